@@ -1,0 +1,27 @@
+#pragma once
+#include <string>
+
+namespace kelto::testing {
+
+// A folder that exists for the lifetime of the object and is removed with
+// everything in it afterwards.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::string& path() const { return m_path; }
+    // The path of `relative` inside the folder (not created).
+    std::string file(const std::string& relative) const;
+    // Writes `content` to `relative`, creating parent folders.
+    std::string write(const std::string& relative, const std::string& content) const;
+
+private:
+    std::string m_path;
+};
+
+std::string readFile(const std::string& path);
+
+} // namespace kelto::testing
