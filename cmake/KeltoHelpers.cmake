@@ -21,3 +21,22 @@ function(kelto_add_test)
     PROPERTIES TIMEOUT ${T_TIMEOUT}
                ENVIRONMENT "KELTO_STAGE_DIR=${KELTO_STAGE_DIR};KELTO_SOURCE_DIR=${CMAKE_SOURCE_DIR};KELTO_BUILD_DIR=${CMAKE_BINARY_DIR}")
 endfunction()
+
+# kelto_add_benchmark(NAME name SOURCES ... LIBS ...)
+# A benchmark program: not part of the default build and not a test. Build and
+# run it by name, e.g. `cmake --build build --target NAME && build/.../NAME`.
+function(kelto_add_benchmark)
+  cmake_parse_arguments(B "" "NAME" "SOURCES;LIBS" ${ARGN})
+  add_executable(${B_NAME} EXCLUDE_FROM_ALL ${B_SOURCES})
+  target_compile_options(${B_NAME} PRIVATE -O2)
+  target_link_libraries(${B_NAME} PRIVATE ${B_LIBS})
+endfunction()
+
+# Adds each listed subfolder that has a CMakeLists.txt.
+macro(kelto_add_present_subdirectories)
+  foreach(sub ${ARGN})
+    if(EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${sub}/CMakeLists.txt")
+      add_subdirectory(${sub})
+    endif()
+  endforeach()
+endmacro()
