@@ -1,0 +1,25 @@
+#pragma once
+#include <string>
+
+namespace kelto::win {
+
+// An exclusive lock on a lock file (flock), held from construction to
+// destruction. It serialises writers across threads and processes that lock
+// the same path; the lock file is created when missing and left in place.
+class FileLock {
+public:
+    explicit FileLock(const std::string& path);
+    ~FileLock();
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+    bool isLocked() const { return m_fd >= 0; }
+    // Why the lock could not be taken.
+    const std::string& error() const { return m_error; }
+
+private:
+    int m_fd = -1;
+    std::string m_error;
+};
+
+} // namespace kelto::win
