@@ -1,5 +1,7 @@
 #include "serverapi/CJsonParse.h"
 
+#include "foundation/JsonRes.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -21,6 +23,62 @@ const rapidjson::Value* firstElementOf(const rapidjson::Value* value)
     if (!value->IsArray())
         return value;
     return value->Empty() ? nullptr : &(*value)[0];
+}
+
+struct ControlType {
+    const char* name;
+    int code;
+};
+
+// The codes are fixed: adaptive controls and analyzers test them. 19 and 20
+// are not assigned.
+constexpr ControlType controlTypes[] = {
+    {"tablecontainer", 1}, {"table", 2}, {"cardheader", 3}, {"listheader", 4}, {"maintitle", 5},
+    {"title", 6}, {"statusbar", 7}, {"processgroup", 8}, {"toolbar", 9}, {"cardtabs", 10},
+    {"groupcontainer", 11}, {"group", 12}, {"linetabs", 13}, {"tabpage", 14}, {"container", 15},
+    {"footer", 16}, {"fileupload", 17}, {"rpttablecontainer", 18}, {"convenientquery", 21},
+    {"tablecontrol", 22}, {"sign", 23}, {"treetablecontainer", 24}, {"tree", 25}, {"searchtree", 26},
+    {"checkboxcontainer", 27}, {"flatrowcontainer", 28}, {"titletips", 29}, {"div", 30}, {"view", 31},
+    {"header", 32}, {"member", 33}, {"voucherdetail", 34}, {"card", 35}, {"creditgathering", 36},
+    {"modal", 37}, {"reportselect", 38}, {"inputnumber", 39}, {"input", 40}, {"price", 41},
+    {"money", 42}, {"select", 43}, {"optionwidget", 43}, {"radio", 44}, {"cascader", 45},
+    {"datepicker", 46}, {"timepicker", 47}, {"timerangepicker", 48}, {"map", 49}, {"attachment", 50},
+    {"checkbox", 51}, {"column", 52}, {"icon", 53}, {"avatar", 54}, {"refer", 55}, {"treerefer", 56},
+    {"listrefer", 57}, {"tag", 58}, {"button", 59}, {"primarybutton", 60}, {"printbutton", 61},
+    {"dropdownbutton", 62}, {"dropdownbuttongroup", 63}, {"dropdown", 64}, {"sumsettingbutton", 65},
+    {"sumareasetting", 66}, {"menupublishbutton", 67}, {"publishmenu", 68}, {"summarysetting", 69},
+    {"draftbutton", 70}, {"printtemplate", 71}, {"datatempbutton", 72}, {"templatebutton", 73},
+    {"spliter", 74}, {"pagetitle", 75}, {"pageicon", 76}, {"pagecode", 77},
+};
+
+const rapidjson::Value* memberOf(const rapidjson::Value& value, const char* name)
+{
+    if (!value.IsObject())
+        return nullptr;
+    const auto member = value.FindMember(name);
+    return member == value.MemberEnd() ? nullptr : &member->value;
+}
+
+// Typed members of a control; a missing member leaves the field as it was,
+// and so does an integer member of another JSON type.
+void readText(const rapidjson::Value& object, const char* name, QString& field)
+{
+    if (const rapidjson::Value* member = memberOf(object, name))
+        field = CJsonParse::valueToText(*member);
+}
+
+void readInt(const rapidjson::Value& object, const char* name, int& field)
+{
+    const rapidjson::Value* member = memberOf(object, name);
+    if (member && member->IsInt())
+        field = member->GetInt();
+}
+
+// Only the JSON literal true counts as true.
+void readFlag(const rapidjson::Value& object, const char* name, bool& field)
+{
+    if (const rapidjson::Value* member = memberOf(object, name))
+        field = member->IsTrue();
 }
 
 } // namespace
@@ -110,10 +168,7 @@ const CJsonParse::JsonValue* CJsonParse::findMember(const JsonValue& value, cons
 
 const CJsonParse::JsonValue* CJsonParse::findMember(const JsonValue& value, const char* name)
 {
-    if (!value.IsObject())
-        return nullptr;
-    const auto member = value.FindMember(name);
-    return member == value.MemberEnd() ? nullptr : &member->value;
+    return memberOf(value, name);
 }
 
 const CJsonParse::JsonValue* CJsonParse::walkPath(const QStringList& path) const
@@ -181,4 +236,177 @@ bool CJsonParse::buildBlockListJson(QString& text, const QVector<QPair<QString, 
     const QJsonObject list{{QStringLiteral("BKOCKS"), blocks}};
     text = QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact));
     return true;
+}
+
+int CJsonParse::controlTypeCode(const QString& name)
+{
+    const QString lower = name.toLower();
+    for (const ControlType& type : controlTypes) {
+        if (lower == QLatin1String(type.name))
+            return type.code;
+    }
+    return 0;
+}
+
+bool CJsonParse::readObjectText(const QString& text, TextMap& map)
+{
+    const QByteArray utf8 = text.toUtf8();
+    rapidjson::Document nested;
+    nested.Parse(utf8.constData(), static_cast<size_t>(utf8.size()));
+    return !nested.HasParseError() && objectToMap(nested, map);
+}
+
+bool CJsonParse::hasRefRetId(const JsonValue& control)
+{
+    const JsonValue* refRetId = findMember(control, "cRefRetId");
+    return refRetId && !valueToText(*refRetId).isEmpty();
+}
+
+void CJsonParse::readRefRetId(JsonRes& field, const JsonValue& control)
+{
+    const JsonValue* refRetId = findMember(control, "cRefRetId");
+    if (refRetId && readObjectText(valueToText(*refRetId), field.extraMap))
+        field.extraMap.insert(field.cItemName, QStringLiteral("name"));
+}
+
+void CJsonParse::readControl(const JsonValue& control, JsonRes& field)
+{
+    field = JsonRes();
+    if (!control.IsObject())
+        return;
+    readText(control, "cItemName", field.cItemName);
+    QString controlType;
+    readText(control, "cControlType", controlType);
+    field.iControlType = controlTypeCode(controlType);
+    if (hasRefRetId(control))
+        readRefRetId(field, control);
+    readText(control, "cShowCaption", field.cShowCaption);
+    readInt(control, "iMaxLength", field.iMaxLength);
+    readFlag(control, "bIsNull", field.bIsNull);
+    readInt(control, "iColWidth", field.iColWidth);
+    readInt(control, "iAlign", field.iAlign);
+    readFlag(control, "bShowIt", field.bShowIt);
+    readFlag(control, "bSelfDefine", field.bSelfDefine);
+    readFlag(control, "bCanModify", field.bCanModify);
+    readText(control, "cRefType", field.cRefType);
+    readText(control, "cFormatData", field.cFormatData);
+    readFlag(control, "bEnum", field.bEnum);
+    const JsonValue* enumString = findMember(control, "cEnumString");
+    TextMap enumMap;
+    if (field.bEnum && enumString && readObjectText(valueToText(*enumString), enumMap))
+        field.enumMap = enumMap;
+}
+
+bool CJsonParse::readFilterItem(const JsonValue& item, JsonRes& field)
+{
+    if (!item.IsObject())
+        return false;
+    readText(item, "itemName", field.cItemName);
+    readText(item, "cShowCaption", field.cShowCaption);
+    if (const JsonValue* controlType = findMember(item, "ctrlType"))
+        field.iControlType = controlTypeCode(valueToText(*controlType));
+    readText(item, "cRefType", field.cRefType);
+    if (const JsonValue* compareLogic = findMember(item, "compareLogic"))
+        field.extraMap.insert(QStringLiteral("compareLogic"), valueToText(*compareLogic));
+    field.bCanModify = true;
+    const JsonValue* enumString = findMember(item, "enumString");
+    field.bEnum = enumString != nullptr;
+    TextMap enumMap;
+    if (enumString && readObjectText(valueToText(*enumString), enumMap))
+        field.enumMap = enumMap;
+    return true;
+}
+
+bool CJsonParse::findContainer(const QString& namingMember, const ContainerMatch& matches,
+                               const JsonValue& container, QVector<JsonRes>& fields)
+{
+    if (!container.IsObject())
+        return false;
+    const JsonValue* controls = findMember(container, "controls");
+    if (findMember(container, namingMember) && matches(container) && controls) {
+        fields.clear();
+        if (controls->IsArray()) {
+            for (const JsonValue& control : controls->GetArray()) {
+                if (!control.IsObject())
+                    continue;
+                JsonRes field;
+                readControl(control, field);
+                fields.append(field);
+            }
+        }
+        if (!fields.isEmpty())
+            return true;
+    }
+    const JsonValue* nested = findMember(container, "containers");
+    return nested && findInContainers(namingMember, matches, *nested, fields);
+}
+
+bool CJsonParse::findInContainers(const QString& namingMember, const ContainerMatch& matches,
+                                  const JsonValue& containers, QVector<JsonRes>& fields)
+{
+    if (!containers.IsArray())
+        return false;
+    for (const JsonValue& container : containers.GetArray()) {
+        if (findContainer(namingMember, matches, container, fields))
+            return true;
+    }
+    return false;
+}
+
+CJsonParse::ContainerMatch CJsonParse::listMatch(const QString& namingMember, const QString& wanted)
+{
+    return [namingMember, wanted](const JsonValue& container) {
+        return valueToText(*findMember(container, namingMember)).contains(wanted, Qt::CaseInsensitive);
+    };
+}
+
+CJsonParse::ContainerMatch CJsonParse::formMatch(const QString& namingMember, const QString& wanted, QString& caption)
+{
+    return [namingMember, wanted, &caption](const JsonValue& container) {
+        if (valueToText(*findMember(container, namingMember)).compare(wanted, Qt::CaseInsensitive) != 0)
+            return false;
+        caption.clear();
+        readText(container, "cName", caption);
+        return true;
+    };
+}
+
+bool CJsonParse::findFormContainer(const QString& namingMember, const QString& wanted, QString& caption,
+                                   const JsonValue& container, QVector<JsonRes>& fields)
+{
+    return findContainer(namingMember, formMatch(namingMember, wanted, caption), container, fields);
+}
+
+bool CJsonParse::findListContainer(const QString& namingMember, const QString& wanted,
+                                   const JsonValue& container, QVector<JsonRes>& fields)
+{
+    return findContainer(namingMember, listMatch(namingMember, wanted), container, fields);
+}
+
+const CJsonParse::JsonValue* CJsonParse::viewContainers() const
+{
+    const JsonValue* data = findMember(m_document, "data");
+    const JsonValue* application = data ? findMember(*data, "viewApplication") : nullptr;
+    const JsonValue* view = application ? findMember(*application, "view") : nullptr;
+    return view ? findMember(*view, "containers") : nullptr;
+}
+
+bool CJsonParse::readFormFields(const QString& namingMember, const QString& wanted, QString& caption,
+                                QVector<JsonRes>& fields) const
+{
+    const JsonValue* containers = viewContainers();
+    return containers && findInContainers(namingMember, formMatch(namingMember, wanted, caption), *containers, fields);
+}
+
+bool CJsonParse::readListColumns(const QString& namingMember, const QString& wanted, QVector<JsonRes>& fields) const
+{
+    const JsonValue* containers = viewContainers();
+    return containers && findInContainers(namingMember, listMatch(namingMember, wanted), *containers, fields);
+}
+
+bool CJsonParse::readColumnsAtPath(const QString& namingMember, const QString& wanted, const QStringList& path,
+                                   QVector<JsonRes>& fields) const
+{
+    const JsonValue* reached = walkPath(path);
+    return reached && findInContainers(namingMember, listMatch(namingMember, wanted), *reached, fields);
 }

@@ -8,6 +8,10 @@
 
 #include <rapidjson/document.h>
 
+#include <functional>
+
+struct JsonRes;
+
 // The client's JSON conversion frame. An object holds the last parsed JSON
 // document (RapidJSON DOM, UTF-8) and offers the readers that take values out
 // of it, all turning JSON values into text by one rule (`valueToText`).
@@ -54,6 +58,39 @@ public:
     // that the AutoCAD plug-in reads (the key is spelled that way on the pipe).
     static bool buildBlockListJson(QString& text, const QVector<QPair<QString, QString>>& pairs);
 
+    // Server UI metadata: containers of controls, read into field definitions.
+
+    // The code of a control type name, in any letter case; 0 for a name the
+    // table does not hold.
+    static int controlTypeCode(const QString& name);
+    // Searches the containers at "data" -> "viewApplication" -> "view" ->
+    // "containers" for one whose `namingMember` equals `wanted` (letter case
+    // ignored) and that has at least one control; `caption` gets the "cName"
+    // of every matching container met.
+    bool readFormFields(const QString& namingMember, const QString& wanted, QString& caption,
+                        QVector<JsonRes>& fields) const;
+    // The same search, matching a `namingMember` that contains `wanted`.
+    bool readListColumns(const QString& namingMember, const QString& wanted, QVector<JsonRes>& fields) const;
+    // The list search over the array reached by walking `path` (as `mapAtPath`).
+    bool readColumnsAtPath(const QString& namingMember, const QString& wanted, const QStringList& path,
+                           QVector<JsonRes>& fields) const;
+    // Depth-first searches from one container: the container itself, then its
+    // nested "containers" in order. `fields` is emptied only at a matching
+    // container that has "controls".
+    static bool findFormContainer(const QString& namingMember, const QString& wanted, QString& caption,
+                                  const JsonValue& container, QVector<JsonRes>& fields);
+    static bool findListContainer(const QString& namingMember, const QString& wanted,
+                                  const JsonValue& container, QVector<JsonRes>& fields);
+    // One control object into a field definition that starts from the defaults.
+    static void readControl(const JsonValue& control, JsonRes& field);
+    // One search-filter item; false when it is no object. Fields the item
+    // does not name keep their values; the field becomes editable.
+    static bool readFilterItem(const JsonValue& item, JsonRes& field);
+    static bool hasRefRetId(const JsonValue& control);
+    // The reference return fields held as JSON text in "cRefRetId", plus the
+    // field's own item name mapped to "name".
+    static void readRefRetId(JsonRes& field, const JsonValue& control);
+
 protected:
     const rapidjson::Document& document() const { return m_document; }
     // The member `name` of `value`, or null when `value` is no object or lacks it.
@@ -63,6 +100,21 @@ protected:
     const JsonValue* walkPath(const QStringList& path) const;
 
 private:
+    using ContainerMatch = std::function<bool(const JsonValue& container)>;
+    static bool findContainer(const QString& namingMember, const ContainerMatch& matches,
+                              const JsonValue& container, QVector<JsonRes>& fields);
+    static bool findInContainers(const QString& namingMember, const ContainerMatch& matches,
+                                 const JsonValue& containers, QVector<JsonRes>& fields);
+    // Form search: the naming member equals `wanted`; sets `caption` at each match.
+    static ContainerMatch formMatch(const QString& namingMember, const QString& wanted, QString& caption);
+    // List search: the naming member contains `wanted`.
+    static ContainerMatch listMatch(const QString& namingMember, const QString& wanted);
+    // The top containers of a bill description, or null.
+    const JsonValue* viewContainers() const;
+    // Adds the key-to-text map of the JSON object held as text in `text`;
+    // false, adding nothing, when the text holds no JSON object.
+    static bool readObjectText(const QString& text, TextMap& map);
+
     rapidjson::Document m_document;
     rapidjson::ParseResult m_lastParse;
 };
