@@ -1,23 +1,22 @@
 #include "testing/TestPaths.h"
 
 #include <cstdlib>
-#include <stdexcept>
 
 namespace kelto::testing {
 namespace {
 
-std::string required(const char* name)
+// The environment names the folders; ctest cannot hand a discovered test more
+// than one variable, so the folders of the build this was compiled in stand in.
+std::string fromEnvironment(const char* name, const char* builtIn)
 {
     const char* value = std::getenv(name);
-    if (!value || !*value)
-        throw std::runtime_error(std::string(name) + " is not set; run the test through ctest");
-    return value;
+    return value && *value ? value : builtIn;
 }
 
 } // namespace
 
-std::string stageDir() { return required("KELTO_STAGE_DIR"); }
-std::string sourceDir() { return required("KELTO_SOURCE_DIR"); }
-std::string buildDir() { return required("KELTO_BUILD_DIR"); }
+std::string stageDir() { return fromEnvironment("KELTO_STAGE_DIR", KELTO_BUILT_STAGE_DIR); }
+std::string sourceDir() { return fromEnvironment("KELTO_SOURCE_DIR", KELTO_BUILT_SOURCE_DIR); }
+std::string buildDir() { return fromEnvironment("KELTO_BUILD_DIR", KELTO_BUILT_BUILD_DIR); }
 
 } // namespace kelto::testing
