@@ -1,0 +1,588 @@
+#include "platform/drawkit/Database.h"
+
+#include "platform/drawkit/DefaultDrawing.h"
+#include "platform/drawkit/DxfReader.h"
+#include "platform/drawkit/DxfWriter.h"
+#include "platform/drawkit/RecordFactory.h"
+#include "platform/drawkit/ValueText.h"
+#include "platform/win/AtomicFile.h"
+
+#include <algorithm>
+
+namespace kelto::drawkit {
+
+namespace {
+constexpr std::string_view kModelSpace = "*Model_Space";
+constexpr std::string_view kPaperSpace = "*Paper_Space";
+constexpr int kHandleCode = 5;
+constexpr int kOwnerCode = 330;
+
+std::size_t afterPair(const std::vector<GroupPair>& pairs, int code, std::string_view value)
+{
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        if (pairs[i].code == code && pairs[i].value == value)
+            return i + 1;
+    }
+    return std::string_view::npos;
+}
+} // namespace
+
+Database::Database() = default;
+Database::~Database() = default;
+
+std::unique_ptr<Database> Database::createNew(std::string_view acadVersion)
+{
+    if (!DefaultDrawing::isKnownVersion(acadVersion))
+        return nullptr;
+    return readText(DefaultDrawing::text(acadVersion), nullptr);
+}
+
+std::unique_ptr<Database> Database::readFile(const std::string& path, DrawingError* error)
+{
+    return DxfReader::readFile(path, error);
+}
+
+std::unique_ptr<Database> Database::readText(std::string text, DrawingError* error)
+{
+    return DxfReader::read(std::move(text), error);
+}
+
+std::string Database::writeText() const
+{
+    return DxfWriter::write(*this);
+}
+
+bool Database::writeFile(const std::string& path, DrawingError* error) const
+{
+    std::string reason;
+    if (kelto::win::writeFileAtomically(path, writeText(), &reason))
+        return true;
+    if (error)
+        *error = DrawingError{"cannot write the drawing '" + path + "': " + reason, 0};
+    return false;
+}
+
+// ---- objects and handles -------------------------------------------------
+
+DbObject* Database::object(ObjectId id)
+{
+    if (id.isNull() || id.index() > m_objects.size())
+        return nullptr;
+    return &m_objects[id.index() - 1];
+}
+
+const DbObject* Database::object(ObjectId id) const
+{
+    if (id.isNull() || id.index() > m_objects.size())
+        return nullptr;
+    return &m_objects[id.index() - 1];
+}
+
+ObjectId Database::idOfHandle(std::uint64_t handle) const
+{
+    const auto it = m_handles.find(handle);
+    return it == m_handles.end() ? ObjectId() : it->second;
+}
+
+ObjectId Database::addObject(DbObject object)
+{
+    m_objects.push_back(std::move(object));
+    DbObject& added = m_objects.back();
+    added.m_id = ObjectId(static_cast<std::uint32_t>(m_objects.size()));
+    if (added.m_handle != 0)
+        m_handles.emplace(added.m_handle, added.m_id);
+    return added.m_id;
+}
+
+std::uint64_t Database::allocateHandle()
+{
+    const std::uint64_t handle = m_nextHandle++;
+    setHeaderValue("$HANDSEED", kHandleCode, ValueText::fromHandle(m_nextHandle));
+    return handle;
+}
+
+ObjectId Database::placeNew(std::vector<GroupPair> pairs, std::uint64_t ownerHandle)
+{
+    const std::uint64_t handle = allocateHandle();
+    DbObject object(RecordFactory::withHandle(std::move(pairs), handle, ownerHandle), 0);
+    object.m_handle = handle;
+    object.m_owner = ownerHandle;
+    return addObject(std::move(object));
+}
+
+void Database::setOwner(DbObject& object, std::uint64_t ownerHandle)
+{
+    object.m_owner = ownerHandle;
+    if (const auto index = object.find(kOwnerCode))
+        object.m_pairs[*index].value = ValueText::fromHandle(ownerHandle);
+}
+
+// ---- sections and header -------------------------------------------------
+
+Database::Section* Database::section(std::string_view name)
+{
+    return const_cast<Section*>(static_cast<const Database*>(this)->section(name));
+}
+
+const Database::Section* Database::section(std::string_view name) const
+{
+    for (const Section& candidate : m_sections) {
+        const DbObject* head = object(candidate.head);
+        if (head && ValueText::equalsNoCase(ValueText::trimmed(head->value(2)), name))
+            return &candidate;
+    }
+    return nullptr;
+}
+
+Database::Section& Database::ensureSection(std::string_view name, std::string_view before)
+{
+    if (Section* existing = section(name))
+        return *existing;
+    Section created;
+    created.head = addObject(DbObject({GroupPair(0, "SECTION"), GroupPair(2, std::string(name))}, 0));
+    created.end = addObject(DbObject({GroupPair(0, "ENDSEC")}, 0));
+    auto position = m_sections.end();
+    if (const Section* next = section(before))
+        position = m_sections.begin() + (next - m_sections.data());
+    return *m_sections.insert(position, created);
+}
+
+const DbObject* Database::headerObject() const
+{
+    const Section* headerSection = section("HEADER");
+    if (!headerSection || headerSection->items.empty())
+        return nullptr;
+    const DbObject* body = object(headerSection->items.front());
+    return body && body->type().empty() ? body : nullptr;
+}
+
+DbObject& Database::header()
+{
+    if (const DbObject* body = headerObject())
+        return *const_cast<DbObject*>(body);
+    const std::string_view first = m_sections.empty() ? std::string_view() : std::string_view("CLASSES");
+    Section& headerSection = ensureSection("HEADER", first);
+    const ObjectId body = addObject(DbObject());
+    headerSection.items.insert(headerSection.items.begin(), body);
+    return *object(body);
+}
+
+std::optional<std::size_t> Database::headerVariable(std::string_view name) const
+{
+    const DbObject* body = headerObject();
+    if (!body)
+        return std::nullopt;
+    const auto& pairs = body->pairs();
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        if (pairs[i].code == 9 && ValueText::trimmed(pairs[i].value) == name)
+            return i;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> Database::headerValue(std::string_view name, int code) const
+{
+    const auto at = headerVariable(name);
+    if (!at)
+        return std::nullopt;
+    const auto& pairs = headerObject()->pairs();
+    for (std::size_t i = *at + 1; i < pairs.size() && pairs[i].code != 9; ++i) {
+        if (code == 0 || pairs[i].code == code)
+            return pairs[i].value;
+    }
+    return std::nullopt;
+}
+
+std::optional<Point3> Database::headerPoint(std::string_view name) const
+{
+    const auto x = headerValue(name, 10);
+    const auto y = headerValue(name, 20);
+    if (!x || !y)
+        return std::nullopt;
+    const auto z = headerValue(name, 30);
+    const auto px = ValueText::toReal(*x);
+    const auto py = ValueText::toReal(*y);
+    if (!px || !py)
+        return std::nullopt;
+    return Point3{*px, *py, z ? ValueText::toReal(*z).value_or(0.0) : 0.0};
+}
+
+void Database::setHeaderValue(std::string_view name, int code, std::string value)
+{
+    DbObject& body = header();
+    auto& pairs = body.m_pairs;
+    const auto at = headerVariable(name);
+    if (!at) {
+        pairs.emplace_back(9, std::string(name));
+        pairs.emplace_back(code, std::move(value));
+    } else {
+        std::size_t i = *at + 1;
+        for (; i < pairs.size() && pairs[i].code != 9; ++i) {
+            if (pairs[i].code == code) {
+                pairs[i].value = std::move(value);
+                return;
+            }
+        }
+        pairs.insert(pairs.begin() + static_cast<std::ptrdiff_t>(i), GroupPair(code, std::move(value)));
+    }
+    if (name == "$ACADVER" || name == "$DWGCODEPAGE")
+        refreshCodec();
+}
+
+void Database::setHeaderPoint(std::string_view name, const Point3& point)
+{
+    setHeaderValue(name, 10, ValueText::fromReal(point.x));
+    setHeaderValue(name, 20, ValueText::fromReal(point.y));
+    setHeaderValue(name, 30, ValueText::fromReal(point.z));
+}
+
+std::string Database::version() const
+{
+    return std::string(ValueText::trimmed(headerValue("$ACADVER").value_or(std::string())));
+}
+
+void Database::refreshCodec()
+{
+    m_codec = TextCodec(version(), headerValue("$DWGCODEPAGE").value_or("ANSI_1252"));
+}
+
+// ---- tables ----------------------------------------------------------------
+
+ObjectId Database::table(std::string_view tableName) const
+{
+    const auto it = m_tables.find(ValueText::upper(tableName));
+    return it == m_tables.end() ? ObjectId() : it->second;
+}
+
+std::vector<ObjectId> Database::tableRecords(std::string_view tableName) const
+{
+    std::vector<ObjectId> records;
+    if (const DbObject* head = object(table(tableName))) {
+        for (ObjectId child : head->children()) {
+            if (!object(child)->isErased())
+                records.push_back(child);
+        }
+    }
+    return records;
+}
+
+std::string Database::recordName(ObjectId record) const
+{
+    const DbObject* found = object(record);
+    return found ? decodeText(found->value(2)) : std::string();
+}
+
+ObjectId Database::findRecord(std::string_view tableName, std::string_view name) const
+{
+    for (ObjectId record : tableRecords(tableName)) {
+        if (ValueText::equalsNoCase(recordName(record), name))
+            return record;
+    }
+    return {};
+}
+
+void Database::bumpRecordCount(ObjectId tableId)
+{
+    DbObject* head = object(tableId);
+    const auto count = head->integer(70, "AcDbSymbolTable");
+    const auto live = static_cast<long long>(tableRecords(ValueText::trimmed(head->value(2))).size());
+    if (count && *count < live)
+        head->setInteger(70, live, "AcDbSymbolTable");
+}
+
+ObjectId Database::addRecord(std::string_view tableName, std::vector<GroupPair> pairs)
+{
+    ObjectId tableId = table(tableName);
+    if (tableId.isNull()) {
+        Section& tables = ensureSection("TABLES", "BLOCKS");
+        tableId = placeNew(RecordFactory::table(tableName), 0);
+        object(tableId)->m_terminator = addObject(DbObject({GroupPair(0, "ENDTAB")}, 0));
+        tables.items.push_back(tableId);
+        m_tables[ValueText::upper(tableName)] = tableId;
+    }
+    const ObjectId record = placeNew(std::move(pairs), object(tableId)->handle());
+    object(tableId)->m_children.push_back(record);
+    bumpRecordCount(tableId);
+    return record;
+}
+
+// ---- blocks and entities -------------------------------------------------
+
+ObjectId Database::modelSpace() const
+{
+    return findBlock(kModelSpace);
+}
+
+ObjectId Database::paperSpace() const
+{
+    return findBlock(kPaperSpace);
+}
+
+bool Database::isLayoutSpace(ObjectId record) const
+{
+    const std::string name = recordName(record);
+    return ValueText::equalsNoCase(name, kModelSpace) || ValueText::equalsNoCase(name, kPaperSpace);
+}
+
+ObjectId Database::blockBegin(ObjectId record) const
+{
+    const auto it = m_blocks.find(record);
+    return it == m_blocks.end() ? ObjectId() : it->second.begin;
+}
+
+ObjectId Database::blockEnd(ObjectId record) const
+{
+    const auto it = m_blocks.find(record);
+    return it == m_blocks.end() ? ObjectId() : it->second.end;
+}
+
+std::vector<ObjectId> Database::entities(ObjectId record) const
+{
+    std::vector<ObjectId> live;
+    const auto it = m_blocks.find(record);
+    if (it == m_blocks.end())
+        return live;
+    live.reserve(it->second.entities.size());
+    for (ObjectId entity : it->second.entities) {
+        if (!object(entity)->isErased())
+            live.push_back(entity);
+    }
+    return live;
+}
+
+ObjectId Database::ownerRecord(ObjectId entity) const
+{
+    const DbObject* found = object(entity);
+    if (!found)
+        return {};
+    const ObjectId owner = idOfHandle(found->ownerHandle());
+    const DbObject* ownerObject = object(owner);
+    return ownerObject && ownerObject->isType("BLOCK_RECORD") ? owner : ObjectId();
+}
+
+ObjectId Database::createBlock(std::string_view name, const Point3& basePoint)
+{
+    const std::string rawName = encodeText(name);
+    const ObjectId record = addRecord("BLOCK_RECORD", RecordFactory::blockRecord(rawName));
+    const std::uint64_t recordHandle = object(record)->handle();
+    const ObjectId begin = placeNew(RecordFactory::blockBegin(rawName, basePoint), recordHandle);
+    const ObjectId end = placeNew(RecordFactory::blockEnd(), recordHandle);
+    object(begin)->m_terminator = end;
+    ensureSection("BLOCKS", "ENTITIES").items.push_back(begin);
+    m_blocks[record] = BlockInfo{begin, end, {}};
+    return record;
+}
+
+ObjectId Database::appendEntity(ObjectId record, std::vector<GroupPair> pairs)
+{
+    const DbObject* owner = object(record);
+    if (!owner || !owner->isType("BLOCK_RECORD"))
+        return {};
+    const bool inPaperSpace = ValueText::equalsNoCase(recordName(record), kPaperSpace);
+    if (inPaperSpace) {
+        const std::size_t at = std::min(afterPair(pairs, 100, "AcDbEntity"), pairs.size());
+        pairs.insert(pairs.begin() + static_cast<std::ptrdiff_t>(at), GroupPair(67, "1"));
+    }
+    const ObjectId entity = placeNew(std::move(pairs), owner->handle());
+    if (isLayoutSpace(record)) {
+        ensureSection("ENTITIES", "OBJECTS").items.push_back(entity);
+        if (m_blocks.find(record) == m_blocks.end())
+            m_blocks[record] = BlockInfo{};
+    } else if (DbObject* begin = object(blockBegin(record))) {
+        begin->m_children.push_back(entity);
+    } else {
+        return {};
+    }
+    m_blocks[record].entities.push_back(entity);
+    return entity;
+}
+
+ObjectId Database::appendSubEntity(ObjectId parent, std::vector<GroupPair> pairs)
+{
+    DbObject* owner = object(parent);
+    if (!owner)
+        return {};
+    const std::uint64_t ownerHandle = owner->handle();
+    const std::string paperFlag(owner->value(67));
+    const std::string layer(owner->value(8));
+    const auto withSpace = [&](std::vector<GroupPair> data) {
+        if (!paperFlag.empty()) {
+            const std::size_t at = std::min(afterPair(data, 100, "AcDbEntity"), data.size());
+            data.insert(data.begin() + static_cast<std::ptrdiff_t>(at), GroupPair(67, paperFlag));
+        }
+        return data;
+    };
+    const ObjectId child = placeNew(withSpace(std::move(pairs)), ownerHandle);
+    owner = object(parent);
+    if (owner->m_terminator.isNull()) {
+        const ObjectId end = placeNew(withSpace(RecordFactory::sequenceEnd(layer)), ownerHandle);
+        owner = object(parent);
+        owner->m_terminator = end;
+        if (owner->isType("INSERT") && !owner->has(66, "AcDbBlockReference")) {
+            const std::size_t at = std::min(afterPair(owner->m_pairs, 100, "AcDbBlockReference"), owner->m_pairs.size());
+            owner->m_pairs.insert(owner->m_pairs.begin() + static_cast<std::ptrdiff_t>(at), GroupPair(66, "1"));
+        }
+    }
+    owner->m_children.push_back(child);
+    return child;
+}
+
+// ---- objects section -----------------------------------------------------
+
+ObjectId Database::rootDictionary() const
+{
+    const Section* objects = section("OBJECTS");
+    if (!objects)
+        return {};
+    for (ObjectId item : objects->items) {
+        if (object(item)->isType("DICTIONARY"))
+            return item;
+    }
+    return {};
+}
+
+ObjectId Database::appendObject(std::vector<GroupPair> pairs, std::uint64_t ownerHandle)
+{
+    const ObjectId created = placeNew(std::move(pairs), ownerHandle);
+    ensureSection("OBJECTS", "THUMBNAILIMAGE").items.push_back(created);
+    return created;
+}
+
+ObjectId Database::extensionDictionary(ObjectId owner) const
+{
+    const DbObject* found = object(owner);
+    return found ? idOfHandle(found->extensionDictionaryHandle()) : ObjectId();
+}
+
+ObjectId Database::ensureExtensionDictionary(ObjectId owner)
+{
+    if (const ObjectId existing = extensionDictionary(owner))
+        return existing;
+    if (!object(owner))
+        return {};
+    const ObjectId dictionary = appendObject(RecordFactory::dictionary(true), object(owner)->handle());
+    auto& pairs = object(owner)->m_pairs;
+    std::size_t at = 1;
+    while (at < pairs.size() && (pairs[at].code == kHandleCode || pairs[at].code == 105))
+        ++at;
+    while (at < pairs.size() && pairs[at].code == 102 && !pairs[at].value.empty() && pairs[at].value.front() == '{') {
+        while (at < pairs.size() && !(pairs[at].code == 102 && pairs[at].value == "}"))
+            ++at;
+        ++at;
+    }
+    at = std::min(at, pairs.size());
+    const std::vector<GroupPair> group = {GroupPair(102, "{ACAD_XDICTIONARY"),
+                                          GroupPair(360, ValueText::fromHandle(object(dictionary)->handle())),
+                                          GroupPair(102, "}")};
+    pairs.insert(pairs.begin() + static_cast<std::ptrdiff_t>(at), group.begin(), group.end());
+    return dictionary;
+}
+
+// ---- layouts ---------------------------------------------------------------
+
+std::vector<ObjectId> Database::layouts() const
+{
+    std::vector<ObjectId> found;
+    if (const Section* objects = section("OBJECTS")) {
+        for (ObjectId item : objects->items) {
+            const DbObject* candidate = object(item);
+            if (candidate->isType("LAYOUT") && !candidate->isErased())
+                found.push_back(item);
+        }
+    }
+    return found;
+}
+
+ObjectId Database::layoutBlock(ObjectId layout) const
+{
+    const DbObject* found = object(layout);
+    if (!found)
+        return {};
+    const auto handle = found->handleAt(kOwnerCode, "AcDbLayout");
+    return handle ? idOfHandle(*handle) : ObjectId();
+}
+
+// ---- erasing ---------------------------------------------------------------
+
+void Database::erase(ObjectId id)
+{
+    DbObject* target = object(id);
+    if (!target || target->m_erased)
+        return;
+    target->m_erased = true;
+    const std::vector<ObjectId> children = target->m_children;
+    const ObjectId terminator = target->m_terminator;
+    const ObjectId dictionary = extensionDictionary(id);
+    for (ObjectId child : children)
+        erase(child);
+    erase(terminator);
+    erase(dictionary);
+    if (target->isType("BLOCK_RECORD")) {
+        erase(blockBegin(id));
+        for (ObjectId entity : entities(id))
+            erase(entity);
+    }
+    if (target->isType("DICTIONARY")) {
+        for (std::size_t index : target->findAll(360)) {
+            const ObjectId owned = idOfHandle(ValueText::toHandle(target->pairs()[index].value).value_or(0));
+            if (const DbObject* entry = object(owned); entry && entry->ownerHandle() == target->handle())
+                erase(owned);
+        }
+    }
+}
+
+// ---- index -----------------------------------------------------------------
+
+void Database::indexBlock(ObjectId begin)
+{
+    const DbObject& block = *object(begin);
+    ObjectId record = idOfHandle(block.ownerHandle());
+    if (record.isNull() || !object(record)->isType("BLOCK_RECORD"))
+        record = findBlock(decodeText(block.value(2)));
+    if (record.isNull())
+        return;
+    BlockInfo& info = m_blocks[record];
+    info.begin = begin;
+    info.end = block.terminator();
+    info.entities = block.children();
+}
+
+ObjectId Database::layoutBlockOwning(const DbObject& entity) const
+{
+    const ObjectId owner = idOfHandle(entity.ownerHandle());
+    if (const DbObject* record = object(owner); record && record->isType("BLOCK_RECORD"))
+        return owner;
+    return entity.integer(67).value_or(0) == 1 ? paperSpace() : modelSpace();
+}
+
+void Database::buildIndex()
+{
+    refreshCodec();
+    if (const Section* tables = section("TABLES")) {
+        for (ObjectId item : tables->items) {
+            const DbObject* head = object(item);
+            if (head->isType("TABLE"))
+                m_tables[ValueText::upper(ValueText::trimmed(head->value(2)))] = item;
+        }
+    }
+    if (const Section* blocks = section("BLOCKS")) {
+        for (ObjectId item : blocks->items) {
+            if (object(item)->isType("BLOCK"))
+                indexBlock(item);
+        }
+    }
+    if (const Section* entitiesSection = section("ENTITIES")) {
+        for (ObjectId item : entitiesSection->items) {
+            const ObjectId record = layoutBlockOwning(*object(item));
+            if (!record.isNull())
+                m_blocks[record].entities.push_back(item);
+        }
+    }
+    std::uint64_t highest = 0;
+    for (const auto& entry : m_handles)
+        highest = std::max(highest, entry.first);
+    const auto seed = ValueText::toHandle(headerValue("$HANDSEED", kHandleCode).value_or(std::string()));
+    m_nextHandle = std::max(seed.value_or(1), highest + 1);
+}
+
+} // namespace kelto::drawkit

@@ -1,0 +1,157 @@
+#pragma once
+#include "platform/drawkit/DbObject.h"
+#include "platform/drawkit/DrawingError.h"
+#include "platform/drawkit/ObjectId.h"
+#include "platform/drawkit/TextCodec.h"
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace kelto::drawkit {
+
+// A drawing: every object of a DXF file in file order, plus the structure
+// derived from it (sections, tables and their records, block definitions with
+// their entities, handles and owners). Reading and writing are lossless: a
+// drawing that was only read writes back byte for byte, and an edit changes
+// only the pairs it edits. New objects get fresh handles (the header's
+// $HANDSEED follows) and owner links that match where they are placed.
+//
+// Symbol names (layers, blocks, styles) are looked up without regard to case,
+// as the drawing programs do; callers that need an exact match compare the
+// name they get back.
+class Database {
+public:
+    // A new drawing with the default objects, in the file version named
+    // ("AC1015" AutoCAD 2000 ... "AC1032" AutoCAD 2018); null for a version
+    // this library does not write.
+    static std::unique_ptr<Database> createNew(std::string_view acadVersion = "AC1032");
+    static std::unique_ptr<Database> readFile(const std::string& path, DrawingError* error);
+    static std::unique_ptr<Database> readText(std::string text, DrawingError* error);
+
+    std::string writeText() const;
+    // Writes atomically: on failure the old file is left as it was.
+    bool writeFile(const std::string& path, DrawingError* error) const;
+
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+    ~Database();
+
+    std::string version() const;
+    const TextCodec& codec() const { return m_codec; }
+    std::string decodeText(std::string_view raw) const { return m_codec.decode(raw); }
+    std::string encodeText(std::string_view utf8) const { return m_codec.encode(utf8); }
+
+    // Header variables ("$INSBASE", ...). The first value pair of the variable
+    // with the given code, or the variable's first value when code is 0.
+    std::optional<std::string> headerValue(std::string_view name, int code = 0) const;
+    std::optional<Point3> headerPoint(std::string_view name) const;
+    // Replaces the value with that code, or adds the variable at the end of
+    // the header.
+    void setHeaderValue(std::string_view name, int code, std::string value);
+    void setHeaderPoint(std::string_view name, const Point3& point);
+
+    DbObject* object(ObjectId id);
+    const DbObject* object(ObjectId id) const;
+    ObjectId idOfHandle(std::uint64_t handle) const;
+    std::size_t objectCount() const { return m_objects.size(); }
+
+    // Tables: "LAYER", "LTYPE", "STYLE", "BLOCK_RECORD", "VIEW", "VPORT",
+    // "DIMSTYLE", "UCS", "APPID".
+    ObjectId table(std::string_view tableName) const;
+    std::vector<ObjectId> tableRecords(std::string_view tableName) const;
+    ObjectId findRecord(std::string_view tableName, std::string_view name) const;
+    std::string recordName(ObjectId record) const;
+    // Appends a record built from `pairs` (type pair first, without handle
+    // and owner, which are added here).
+    ObjectId addRecord(std::string_view tableName, std::vector<GroupPair> pairs);
+
+    // Block records and their entities.
+    ObjectId modelSpace() const;
+    ObjectId paperSpace() const;
+    ObjectId findBlock(std::string_view name) const { return findRecord("BLOCK_RECORD", name); }
+    // The BLOCK and ENDBLK objects of a block record.
+    ObjectId blockBegin(ObjectId record) const;
+    ObjectId blockEnd(ObjectId record) const;
+    std::vector<ObjectId> entities(ObjectId record) const;
+    ObjectId ownerRecord(ObjectId entity) const;
+    ObjectId createBlock(std::string_view name, const Point3& basePoint);
+    // Appends an entity built from `pairs` (type pair first, then its data;
+    // handle, owner and paper-space flag are added here).
+    ObjectId appendEntity(ObjectId record, std::vector<GroupPair> pairs);
+    // Appends an attribute to an insert (or a vertex to a polyline) and gives
+    // the parent its closing SEQEND when it has none.
+    ObjectId appendSubEntity(ObjectId parent, std::vector<GroupPair> pairs);
+
+    // Objects section.
+    ObjectId rootDictionary() const;
+    ObjectId appendObject(std::vector<GroupPair> pairs, std::uint64_t ownerHandle);
+    ObjectId extensionDictionary(ObjectId owner) const;
+    ObjectId ensureExtensionDictionary(ObjectId owner);
+
+    // Layouts: the LAYOUT objects and the block record each one shows.
+    std::vector<ObjectId> layouts() const;
+    ObjectId layoutBlock(ObjectId layout) const;
+
+    // Marks the object (with its attributes, vertices or block contents)
+    // erased: it is skipped by every iteration and not written.
+    void erase(ObjectId id);
+
+    std::uint64_t allocateHandle();
+
+private:
+    friend class DxfReader;
+    friend class DxfWriter;
+
+    struct Section {
+        ObjectId head;
+        std::vector<ObjectId> items;
+        ObjectId end;
+    };
+    struct BlockInfo {
+        ObjectId begin;
+        ObjectId end;
+        std::vector<ObjectId> entities;
+    };
+
+    Database();
+    ObjectId addObject(DbObject object);
+    ObjectId placeNew(std::vector<GroupPair> pairs, std::uint64_t ownerHandle);
+    void setOwner(DbObject& object, std::uint64_t ownerHandle);
+    Section* section(std::string_view name);
+    const Section* section(std::string_view name) const;
+    Section& ensureSection(std::string_view name, std::string_view before);
+    DbObject& header();
+    const DbObject* headerObject() const;
+    std::optional<std::size_t> headerVariable(std::string_view name) const;
+    void buildIndex();
+    void indexBlock(ObjectId begin);
+    void refreshCodec();
+    void bumpRecordCount(ObjectId tableId);
+    bool isLayoutSpace(ObjectId record) const;
+    ObjectId layoutBlockOwning(const DbObject& entity) const;
+
+    std::deque<DbObject> m_objects;
+    std::unordered_map<std::uint64_t, ObjectId> m_handles;
+    std::vector<Section> m_sections;
+    ObjectId m_eof;
+    std::unordered_map<std::string, ObjectId> m_tables;
+    std::unordered_map<ObjectId, BlockInfo> m_blocks;
+    TextCodec m_codec;
+    std::uint64_t m_nextHandle = 1;
+
+    // How the file spells its lines, so that writing gives the same bytes.
+    std::vector<std::string> m_codeLines;
+    std::string m_prefix;
+    std::string m_trailer;
+    bool m_crlf = false;
+    bool m_paddedCodes = true;
+    bool m_finalNewline = true;
+};
+
+} // namespace kelto::drawkit

@@ -1,0 +1,125 @@
+#include "platform/drawkit/RecordFactory.h"
+
+#include "platform/drawkit/ValueText.h"
+
+namespace kelto::drawkit::RecordFactory {
+
+namespace {
+std::string text(std::string_view value)
+{
+    return std::string(value);
+}
+
+Pairs symbolRecord(std::string_view type, std::string_view subclass, std::string_view name)
+{
+    return {GroupPair(0, text(type)), GroupPair(100, "AcDbSymbolTableRecord"), GroupPair(100, text(subclass)),
+            GroupPair(2, text(name)), GroupPair(70, "0")};
+}
+} // namespace
+
+Pairs withHandle(Pairs pairs, std::uint64_t handle, std::uint64_t ownerHandle)
+{
+    const bool dimensionStyle = !pairs.empty() && pairs.front().value == "DIMSTYLE";
+    const auto at = pairs.begin() + (pairs.empty() ? 0 : 1);
+    const auto ownerAt = pairs.insert(at, GroupPair(dimensionStyle ? 105 : 5, ValueText::fromHandle(handle)));
+    pairs.insert(ownerAt + 1, GroupPair(330, ValueText::fromHandle(ownerHandle)));
+    return pairs;
+}
+
+Pairs table(std::string_view tableName)
+{
+    Pairs pairs = {GroupPair(0, "TABLE"), GroupPair(2, text(tableName)), GroupPair(100, "AcDbSymbolTable"),
+                   GroupPair(70, "0")};
+    if (tableName == "DIMSTYLE")
+        pairs.emplace_back(100, "AcDbDimStyleTable");
+    return pairs;
+}
+
+Pairs layer(std::string_view name, int color, std::string_view linetype, std::string_view plotStyleHandle)
+{
+    Pairs pairs = symbolRecord("LAYER", "AcDbLayerTableRecord", name);
+    pairs.emplace_back(62, ValueText::fromInteger(color));
+    pairs.emplace_back(6, text(linetype));
+    pairs.emplace_back(370, "-3");
+    if (!plotStyleHandle.empty())
+        pairs.emplace_back(390, text(plotStyleHandle));
+    return pairs;
+}
+
+Pairs linetype(std::string_view name, std::string_view description)
+{
+    Pairs pairs = symbolRecord("LTYPE", "AcDbLinetypeTableRecord", name);
+    pairs.emplace_back(3, text(description));
+    pairs.emplace_back(72, "65");
+    pairs.emplace_back(73, "0");
+    pairs.emplace_back(40, "0.0");
+    return pairs;
+}
+
+Pairs textStyle(std::string_view name, std::string_view fontFile, std::string_view bigFontFile, double height,
+                double widthFactor)
+{
+    Pairs pairs = symbolRecord("STYLE", "AcDbTextStyleTableRecord", name);
+    pairs.emplace_back(40, ValueText::fromReal(height));
+    pairs.emplace_back(41, ValueText::fromReal(widthFactor));
+    pairs.emplace_back(50, "0.0");
+    pairs.emplace_back(71, "0");
+    pairs.emplace_back(42, "0.2");
+    pairs.emplace_back(3, text(fontFile));
+    pairs.emplace_back(4, text(bigFontFile));
+    return pairs;
+}
+
+Pairs applicationId(std::string_view name)
+{
+    return symbolRecord("APPID", "AcDbRegAppTableRecord", name);
+}
+
+Pairs blockRecord(std::string_view name)
+{
+    return {GroupPair(0, "BLOCK_RECORD"), GroupPair(100, "AcDbSymbolTableRecord"),
+            GroupPair(100, "AcDbBlockTableRecord"), GroupPair(2, text(name)), GroupPair(340, "0")};
+}
+
+Pairs blockBegin(std::string_view name, const Point3& basePoint)
+{
+    return {GroupPair(0, "BLOCK"),
+            GroupPair(100, "AcDbEntity"),
+            GroupPair(8, "0"),
+            GroupPair(100, "AcDbBlockBegin"),
+            GroupPair(2, text(name)),
+            GroupPair(70, "0"),
+            GroupPair(10, ValueText::fromReal(basePoint.x)),
+            GroupPair(20, ValueText::fromReal(basePoint.y)),
+            GroupPair(30, ValueText::fromReal(basePoint.z)),
+            GroupPair(3, text(name)),
+            GroupPair(1, "")};
+}
+
+Pairs blockEnd()
+{
+    return {GroupPair(0, "ENDBLK"), GroupPair(100, "AcDbEntity"), GroupPair(8, "0"), GroupPair(100, "AcDbBlockEnd")};
+}
+
+Pairs sequenceEnd(std::string_view layer)
+{
+    return {GroupPair(0, "SEQEND"), GroupPair(100, "AcDbEntity"), GroupPair(8, layer.empty() ? "0" : text(layer))};
+}
+
+Pairs dictionary(bool hardOwner)
+{
+    Pairs pairs = {GroupPair(0, "DICTIONARY"), GroupPair(100, "AcDbDictionary")};
+    if (hardOwner)
+        pairs.emplace_back(280, "1");
+    pairs.emplace_back(281, "1");
+    return pairs;
+}
+
+Pairs xrecord(const Pairs& data)
+{
+    Pairs pairs = {GroupPair(0, "XRECORD"), GroupPair(100, "AcDbXrecord"), GroupPair(280, "1")};
+    pairs.insert(pairs.end(), data.begin(), data.end());
+    return pairs;
+}
+
+} // namespace kelto::drawkit::RecordFactory

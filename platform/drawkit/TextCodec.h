@@ -1,0 +1,27 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace kelto::drawkit {
+
+// Turns the text values of a drawing into UTF-8 and back. Drawings of
+// AutoCAD 2007 and later hold UTF-8; older ones hold the 8-bit code page named
+// by $DWGCODEPAGE (ANSI_936 is GBK). Either may carry "\U+XXXX" escapes for
+// characters outside that encoding. Writing into an older drawing uses its code
+// page where the character exists there and an escape otherwise, so the file
+// stays readable by every reader of that version.
+class TextCodec {
+public:
+    TextCodec() = default;
+    TextCodec(std::string_view acadVersion, std::string_view codePage);
+
+    std::string decode(std::string_view raw) const;
+    std::string encode(std::string_view utf8) const;
+    bool isUtf8() const { return m_utf8; }
+
+private:
+    std::string m_charset;  // iconv name of the code page; empty for UTF-8 drawings
+    bool m_utf8 = true;
+};
+
+} // namespace kelto::drawkit
