@@ -238,6 +238,38 @@ bool CJsonParse::buildBlockListJson(QString& text, const QVector<QPair<QString, 
     return true;
 }
 
+bool CJsonParse::readAttrMaps(AttrMap& mapping) const
+{
+    const JsonValue* data = findMember(m_document, "data");
+    if (!data || !data->IsArray())
+        return false;
+    for (const JsonValue& line : data->GetArray()) {
+        if (!line.IsObject())
+            continue;
+        QString templateName;
+        readText(line, "tplName", templateName);
+        int area = AttrMapArea_Other;
+        if (const JsonValue* areaName = findMember(line, "area")) {
+            const QString name = valueToText(*areaName);
+            if (name.compare(QLatin1String("title"), Qt::CaseInsensitive) == 0)
+                area = AttrMapArea_Title;
+            else if (name.compare(QLatin1String("detail"), Qt::CaseInsensitive) == 0)
+                area = AttrMapArea_Detail;
+        }
+        QString bizProperty;
+        readText(line, "cBizProperty", bizProperty);
+        AttrMapItem& item = mapping[templateName][area][bizProperty];
+        item.fileProperty.clear();
+        readText(line, "cFileProperty", item.fileProperty);
+        // "2" switches a direction off; any other value switches it on.
+        if (const JsonValue* toCad = findMember(line, "cSyncToCAD"))
+            item.syncToCAD = valueToText(*toCad) != QLatin1String("2");
+        if (const JsonValue* fromCad = findMember(line, "cSyncFromCAD"))
+            item.syncFromCAD = valueToText(*fromCad) != QLatin1String("2");
+    }
+    return true;
+}
+
 int CJsonParse::controlTypeCode(const QString& name)
 {
     const QString lower = name.toLower();

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include "foundation/AttrMapItem.h"
+
 #include <rapidjson/document.h>
 
 #include <functional>
@@ -57,6 +59,12 @@ public:
     // {"BKOCKS": [{"title": ..., "detail": ...}, ...]}, compact: the block list
     // that the AutoCAD plug-in reads (the key is spelled that way on the pipe).
     static bool buildBlockListJson(QString& text, const QVector<QPair<QString, QString>>& pairs);
+
+    // Reads the tenant's attribute mapping lines ("data": an array of
+    // {"tplName", "area", "cBizProperty", "cFileProperty", "cSyncToCAD",
+    // "cSyncFromCAD"}) of the parsed reply into `mapping`, which is added to.
+    // False when "data" is missing or no array.
+    bool readAttrMaps(AttrMap& mapping) const;
 
     // Server UI metadata: containers of controls, read into field definitions.
 
