@@ -1,0 +1,15 @@
+#pragma once
+#include <rapidjson/document.h>
+
+#include <string>
+
+namespace kelto::plmsim {
+
+// Small readers over RapidJSON values that treat a missing member or one of
+// another type as absent, so handlers never trip over a malformed body.
+bool parseJson(const std::string& text, rapidjson::Document& document);
+std::string compactJson(const rapidjson::Value& value);
+const rapidjson::Value* memberOf(const rapidjson::Value& object, const char* name);
+std::string textMember(const rapidjson::Value& object, const char* name);
+
+} // namespace kelto::plmsim

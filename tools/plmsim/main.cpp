@@ -1,0 +1,52 @@
+// plmsim: the local PLM server. See README.md beside this file.
+#include "tools/plmsim/FixtureStore.h"
+#include "tools/plmsim/Options.h"
+#include "tools/plmsim/PlmServer.h"
+
+#include <csignal>
+#include <iostream>
+#include <pthread.h>
+#include <thread>
+
+using namespace kelto::plmsim;
+
+int main(int argc, char** argv)
+{
+    Options options;
+    std::string error;
+    if (!Options::parse({argv + 1, argv + argc}, options, error)) {
+        std::cerr << "plmsim: " << error << '\n' << Options::usage();
+        return 2;
+    }
+    FixtureStore fixtures;
+    if (!fixtures.load(options.dataFolder, error)) {
+        std::cerr << "plmsim: " << error << '\n';
+        return 1;
+    }
+
+    // SIGTERM and SIGINT are taken by a thread of their own, so that stopping
+    // the server does not happen inside a signal handler.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    PlmServer server(fixtures, options.server);
+    if (!server.bind(error)) {
+        std::cerr << "plmsim: " << error << '\n';
+        return 1;
+    }
+    std::thread stopper([&] {
+        int received = 0;
+        sigwait(&stopSignals, &received);
+        server.stop();
+    });
+    std::cout << "plmsim listening on " << server.baseUrl() << std::endl;
+    const bool served = server.run();
+    if (stopper.joinable()) {
+        pthread_kill(stopper.native_handle(), SIGTERM);
+        stopper.join();
+    }
+    return served ? 0 : 1;
+}

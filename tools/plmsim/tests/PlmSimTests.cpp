@@ -1,0 +1,328 @@
+// plmsim as its clients see it: a real process over HTTPS on loopback.
+#include "tools/plmsim/Json.h"
+#include "tools/plmsim/Options.h"
+#include "tools/plmsim/testing/PlmSimProcess.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <rapidjson/pointer.h>
+
+#include <functional>
+#include <map>
+
+using namespace kelto::plmsim;
+
+namespace {
+
+constexpr const char* kUser = "designer01";
+constexpr const char* kPassword = "Kelto#Draft2024";
+
+struct Reply {
+    int status = 0;
+    rapidjson::Document json;
+    int code() const { return json.IsObject() && json.HasMember("code") && json["code"].IsInt() ? json["code"].GetInt() : -1; }
+    const rapidjson::Value& data() const { return json["data"]; }
+};
+
+std::string pointerText(const rapidjson::Value& root, const char* pointer)
+{
+    const rapidjson::Value* value = rapidjson::Pointer(pointer).Get(root);
+    return value && value->IsString() ? value->GetString() : std::string();
+}
+
+struct Login {
+    std::string token;
+    std::string wbat;
+    std::string tenantId;
+    std::string userId;
+};
+
+class PlmSimTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_server.start()) << m_server.output();
+        m_client = std::make_unique<httplib::Client>(m_server.baseUrl());
+        m_client->set_ca_cert_path(PlmSimProcess::caFile());
+        m_client->enable_server_certificate_verification(true);
+    }
+
+    Reply send(const std::string& method, const std::string& path, const std::string& body,
+               const httplib::Headers& headers)
+    {
+        httplib::Result result = method == "GET" ? m_client->Get(path.c_str(), headers)
+                                                 : m_client->Post(path.c_str(), headers, body, "application/json");
+        Reply reply;
+        if (result) {
+            reply.status = result->status;
+            parseJson(result->body, reply.json);
+        }
+        return reply;
+    }
+
+    static httplib::Headers standardHeaders(const Login& login)
+    {
+        return {{"Content-Type", "application/json;charset=utf-8"}, {"userSource", "plm-app"},
+                {"Kog_access_token", login.token}, {"plx1", login.token}, {"tenantId", login.tenantId},
+                {"isAjax", "1"}, {"plmParam1", login.wbat}};
+    }
+
+    static httplib::Headers dialogHeaders(const Login& login, const std::string& tenantId)
+    {
+        return {{"Kog_access_token", login.token}, {"plx1", login.token}, {"tenantId", tenantId},
+                {"wb_at", login.wbat}, {"plmParam1", login.wbat}, {"userSource", "plm-app"}, {"isAjax", "1"}};
+    }
+
+    Login login(const std::string& password = kPassword)
+    {
+        const Reply reply = send("POST", "/base-be/plm/app/auth/Kog/login",
+                                 R"({"autoGetTenant":"true","ick":")" + password
+                                     + R"(","multiLogin":"true","name":")" + kUser + R"("})",
+                                 {});
+        if (reply.code() != 200)
+            return {};
+        return {pointerText(reply.json, "/data/Kog/data/access_token"), pointerText(reply.json, "/data/wbat"),
+                pointerText(reply.json, "/data/tenant/tenantId"),
+                pointerText(reply.json, "/data/userInfo/userDetail/userId")};
+    }
+
+    Reply setTenant(const Login& first, const std::string& tenantId)
+    {
+        const std::string body = R"({"tenant":{"tenantId":")" + tenantId + R"("},"token":")" + first.token
+            + R"(","user":{"autoGetTenant":"true","ick":")" + kPassword
+            + R"(","multiLogin":"true","name":")" + kUser + R"(","phone":"","vcode":"000000"}})";
+        return send("POST", "/base-be/plm/app/auth/Kog/setTenant", body, dialogHeaders(first, tenantId));
+    }
+
+    Login loginWithTenant(const std::string& tenantId = "t-002")
+    {
+        const Login first = login();
+        const Reply chosen = setTenant(first, tenantId);
+        return {pointerText(chosen.json, "/data/Kog/data/access_token"), pointerText(chosen.json, "/data/wbat"),
+                tenantId, first.userId};
+    }
+
+    Reply getStandard(const std::string& path, const Login& session)
+    {
+        return send("GET", path, {}, standardHeaders(session));
+    }
+
+    Reply postStandard(const std::string& path, const std::string& body, const Login& session)
+    {
+        return send("POST", path, body, standardHeaders(session));
+    }
+
+    PlmSimProcess m_server;
+    std::unique_ptr<httplib::Client> m_client;
+};
+
+TEST_F(PlmSimTest, LoginChecksThePassword)
+{
+    struct Case {
+        const char* name;
+        std::string body;
+        int code;
+    };
+    const Case cases[] = {
+        {"right password", R"({"name":"designer01","ick":"Kelto#Draft2024"})", 200},
+        {"wrong password", R"({"name":"designer01","ick":"Kelto#Draft2025"})", 500},
+        {"unknown user", R"({"name":"nobody0","ick":"Kelto#Draft2024"})", 500},
+        {"no password", R"({"name":"designer01"})", 500},
+        {"not JSON", "name=designer01", 400},
+    };
+    for (const Case& c : cases) {
+        const Reply reply = send("POST", "/base-be/plm/app/auth/Kog/login", c.body, {});
+        EXPECT_EQ(reply.status, 200) << c.name;
+        EXPECT_EQ(reply.code(), c.code) << c.name;
+    }
+    const Login first = login();
+    EXPECT_FALSE(first.token.empty());
+    EXPECT_FALSE(first.wbat.empty());
+    EXPECT_EQ(first.tenantId, "t-001");
+    EXPECT_EQ(first.userId, "u-1001");
+}
+
+TEST_F(PlmSimTest, TenantChoiceIssuesANewTokenAndRetiresTheFirst)
+{
+    const Login first = login();
+    const Reply tenants = send("GET", "/base-be/plm/app/auth/Kog/getTenants?userId=u-1001", {},
+                               dialogHeaders(first, first.tenantId));
+    ASSERT_EQ(tenants.code(), 200);
+    ASSERT_TRUE(tenants.data().IsArray());
+    EXPECT_EQ(tenants.data().Size(), 2u);
+
+    EXPECT_EQ(setTenant(first, "t-009").code(), 403) << "a tenant the user does not have";
+    const Reply chosen = setTenant(first, "t-002");
+    ASSERT_EQ(chosen.code(), 200);
+    const std::string second = pointerText(chosen.json, "/data/Kog/data/access_token");
+    EXPECT_FALSE(second.empty());
+    EXPECT_NE(second, first.token);
+    EXPECT_EQ(send("GET", "/base-be/plm/app/auth/Kog/getTenants?userId=u-1001", {},
+                   dialogHeaders(first, first.tenantId))
+                  .code(),
+              401);
+}
+
+TEST_F(PlmSimTest, StandardHeadersAreCheckedOnEveryRequest)
+{
+    const Login before = login();
+    const Login session = loginWithTenant();
+    const std::string path = "/pbs-be/inter/getParameterConfig";
+    struct Case {
+        const char* name;
+        std::function<void(httplib::Headers&)> change;
+        int code;
+    };
+    auto replace = [](const char* name, std::string value) {
+        return [name, value](httplib::Headers& headers) {
+            headers.erase(name);
+            headers.emplace(name, value);
+        };
+    };
+    const Case cases[] = {
+        {"all right", [](httplib::Headers&) {}, 200},
+        {"no plmParam1", [](httplib::Headers& headers) { headers.erase("plmParam1"); }, 401},
+        {"other tenant", replace("tenantId", "t-001"), 401},
+        {"plx1 differs", replace("plx1", "x"), 401},
+        {"retired token", replace("Kog_access_token", before.token), 401},
+        {"no token", [](httplib::Headers& headers) { headers.erase("Kog_access_token"); }, 401},
+    };
+    for (const Case& c : cases) {
+        httplib::Headers headers = standardHeaders(session);
+        c.change(headers);
+        EXPECT_EQ(send("POST", path, "{}", headers).code(), c.code) << c.name;
+    }
+    EXPECT_EQ(getStandard("/base-be/inter/checkHealth", Login{}).code(), 200) << "health needs no session";
+}
+
+TEST_F(PlmSimTest, LogoutEndsTheSession)
+{
+    const Login session = loginWithTenant();
+    EXPECT_EQ(getStandard("/base-be/plm/app/auth/Kog/logout?accesstoken=other", session).code(), 403);
+    EXPECT_EQ(getStandard("/base-be/plm/app/auth/Kog/logout?accesstoken=" + session.token, session).code(), 200);
+    EXPECT_EQ(postStandard("/pbs-be/inter/getParameterConfig", "{}", session).code(), 401);
+}
+
+TEST_F(PlmSimTest, ServesTheTenantConfiguration)
+{
+    const Login session = loginWithTenant();
+    const Reply maps = postStandard("/pbs-be/inter/getMatAttrMaps", R"({"toolName":"AutoCAD"})", session);
+    ASSERT_EQ(maps.code(), 200);
+    EXPECT_GT(maps.data().Size(), 0u);
+    const Reply permissions = postStandard("/base-be/inter/checkAuthedServiceCodes",
+                                           R"({"data":["plm_psdm_dpmgt","imp_gds_doc","unknown"]})", session);
+    ASSERT_EQ(permissions.code(), 200);
+    EXPECT_TRUE(permissions.data()[0].HasMember("imp_gds_doc"));
+    EXPECT_FALSE(permissions.data()[0].HasMember("unknown"));
+    const Reply rules = postStandard("/base-be/inter/getLcTemplatesStAuthByUseIds",
+                                     R"({"key":"doc","useIds":"lct-doc-std,missing"})", session);
+    ASSERT_EQ(rules.code(), 200);
+    EXPECT_EQ(pointerText(rules.json, "/data/lct-doc-std/st-doc-draft"), "Editable,Revisable,Deletable,Transition");
+
+    const std::string bill = "/psdm-be/billmeta/getbill?billno=da9f2739-2e9b-40b8-8715-554b7198c54a";
+    EXPECT_EQ(pointerText(getStandard(bill + "&bIncludeViewModel=true&locale=en", session).json,
+                          "/data/viewmodel/cFilterId"),
+              "flt-mat-001");
+    EXPECT_FALSE(getStandard(bill, session).data().HasMember("viewmodel"));
+    EXPECT_EQ(getStandard("/gds-be/billmeta/getbill?billno=da9f2739-2e9b-40b8-8715-554b7198c54a", session).code(),
+              404)
+        << "a bill of the other service";
+
+    const Reply config = postStandard("/gds-be/inter/checkDocClassify",
+                                      R"({"checkTime":"0000","docId":"0123456789abcdef0123456789abcdef"})", session);
+    ASSERT_EQ(config.code(), 200);
+    const std::string cipher = pointerText(config.json, "/data/rpath");
+    EXPECT_EQ(cipher.size() % 32, 0u);
+    EXPECT_EQ(cipher.find_first_not_of("0123456789abcdef"), std::string::npos);
+}
+
+TEST_F(PlmSimTest, JobsAnswerTheirScriptedPendingCodesThenTheResult)
+{
+    const Login session = loginWithTenant();
+    ASSERT_TRUE(m_server.setFault(R"({"path":"/psdm-be/inter/loadMatClassifyTree","pendingCodes":[30000,12000]})"));
+    const std::string start = R"({"isSyn":false,"sessionId":"loadMatClassifyTreeabc","expireTime":120000})";
+    const std::string poll = R"({"sessionId":"loadMatClassifyTreeabc"})";
+    EXPECT_EQ(postStandard("/psdm-be/inter/loadMatClassifyTree", start, session).code(), 30000);
+    EXPECT_EQ(postStandard("/gds-be/inter/getDataBySessionId", poll, session).code(), 404)
+        << "the other service's poll path does not know the job";
+    EXPECT_EQ(postStandard("/psdm-be/inter/poll", poll, session).code(), 12000);
+    const Reply result = postStandard("/psdm-be/inter/poll", poll, session);
+    ASSERT_EQ(result.code(), 200);
+    EXPECT_EQ(pointerText(result.json, "/data/children/0/name"), "Parts");
+    EXPECT_EQ(postStandard("/psdm-be/inter/poll", poll, session).code(), 404) << "a finished job is gone";
+
+    ASSERT_TRUE(m_server.setFault(R"({"path":"/gds-be/inter/loadDocClassifyTree","pendingCodes":[13000],"pendingForever":true})"));
+    const std::string gdsStart = R"({"isSyn":false,"sessionId":"gdsjob","expireTime":120000})";
+    EXPECT_EQ(postStandard("/gds-be/inter/loadDocClassifyTree", gdsStart, session).code(), 13000);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(postStandard("/gds-be/inter/getDataBySessionId", R"({"sessionId":"gdsjob"})", session).code(), 13000);
+
+    EXPECT_EQ(postStandard("/psdm-be/inter/loadMatClassifyTree", R"({"isSyn":true,"sessionId":"s"})", session).code(),
+              200)
+        << "a job asked for in one reply";
+}
+
+TEST_F(PlmSimTest, ScriptedFaultsChangeTheReplyOfTheirPath)
+{
+    const std::string health = "/base-be/inter/checkHealth";
+    ASSERT_TRUE(m_server.setFault(R"({"path":"/base-be/inter/checkHealth","status":503,"times":1})"));
+    EXPECT_EQ(getStandard(health, Login{}).status, 503);
+    EXPECT_EQ(getStandard(health, Login{}).status, 200) << "the fault was for one request";
+
+    ASSERT_TRUE(m_server.setFault(R"({"path":"/base-be/inter/checkHealth","body":"{\"code\":777}"})"));
+    EXPECT_EQ(getStandard(health, Login{}).code(), 777);
+    ASSERT_TRUE(m_server.setFault(R"({"path":"/base-be/inter/checkHealth","close":true})"));
+    EXPECT_EQ(getStandard(health, Login{}).status, 0) << "no complete reply";
+    ASSERT_TRUE(m_server.clearFaults());
+    EXPECT_EQ(getStandard(health, Login{}).code(), 200);
+
+    for (const char* bad : {"[]", R"({"path":"x"})", R"({"path":"/a","status":42})",
+                            R"({"path":"/a","pendingForever":true})", R"({"path":"/a","body":3})"})
+        EXPECT_FALSE(m_server.setFault(bad)) << bad;
+}
+
+TEST_F(PlmSimTest, RequestLogKeepsRequestsButNotPasswords)
+{
+    ASSERT_TRUE(m_server.clearRequests());
+    login();
+    const std::string log = m_server.requests();
+    rapidjson::Document entries;
+    ASSERT_TRUE(parseJson(log, entries) && entries.IsArray() && entries.Size() == 1u) << log;
+    EXPECT_EQ(pointerText(entries[0], "/path"), "/base-be/plm/app/auth/Kog/login");
+    EXPECT_EQ(log.find(kPassword), std::string::npos);
+    EXPECT_NE(pointerText(entries[0], "/body").find(R"("ick":"***")"), std::string::npos);
+    EXPECT_EQ(m_server.output().find(kPassword), std::string::npos);
+}
+
+TEST_F(PlmSimTest, UnknownPathsGetHttp404)
+{
+    EXPECT_EQ(getStandard("/base-be/inter/noSuchThing", Login{}).status, 404);
+}
+
+TEST(PlmSimOptions, RefusesCommandLinesItCannotServe)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"https", {"--data", "d", "--cert", "c", "--key", "k"}, true},
+        {"plain", {"--data", "d", "--plain-http", "--port", "8080", "--test-control"}, true},
+        {"no data", {"--plain-http"}, false},
+        {"no certificate", {"--data", "d"}, false},
+        {"both transports", {"--data", "d", "--cert", "c", "--key", "k", "--plain-http"}, false},
+        {"not loopback", {"--data", "d", "--plain-http", "--host", "0.0.0.0"}, false},
+        {"bad port", {"--data", "d", "--plain-http", "--port", "70000"}, false},
+        {"missing value", {"--data"}, false},
+        {"unknown", {"--data", "d", "--plain-http", "--verbose", "1"}, false},
+    };
+    for (const Case& c : cases) {
+        Options options;
+        std::string error;
+        EXPECT_EQ(Options::parse(c.arguments, options, error), c.valid) << c.name << ": " << error;
+    }
+}
+
+} // namespace
