@@ -1,6 +1,8 @@
 #include "serverapi/CJsonParse.h"
 
+#include "foundation/BOMInfoNode.h"
 #include "foundation/JsonRes.h"
+#include "foundation/SessionStore.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -79,6 +81,25 @@ void readFlag(const rapidjson::Value& object, const char* name, bool& field)
 {
     if (const rapidjson::Value* member = memberOf(object, name))
         field = member->IsTrue();
+}
+
+// The group-1 text of a property of one kind; empty when the record has none.
+QString propertyText(const BOMInfo& record, int kind, const QString& name)
+{
+    CBasePropertyUnit unit;
+    return record.getProperty(kind, name, unit) ? unit.getValue() : QString();
+}
+
+void appendDetailItems(const BOMInfoNode& node, const std::function<QJsonObject(const BOMInfo&)>& itemOf,
+                       QJsonArray& items, QStringList& paths)
+{
+    const QJsonObject item = itemOf(node.record);
+    if (!item.isEmpty()) {
+        items.append(item);
+        paths.append(node.indexPath());
+    }
+    for (const BOMInfoNode* child : node.children())
+        appendDetailItems(*child, itemOf, items, paths);
 }
 
 } // namespace
@@ -226,6 +247,62 @@ bool CJsonParse::textAtPath(const QStringList& path, const QString& memberName, 
         return false;
     text = valueToText(*member);
     return true;
+}
+
+bool CJsonParse::buildDetailRequest(const BOMInfoNode& root, QJsonObject& body, QStringList& paths,
+                                    const DetailItem& itemOf)
+{
+    QJsonArray items;
+    appendDetailItems(root, itemOf, items, paths);
+    body.insert(QStringLiteral("data"), items);
+    return true;
+}
+
+bool CJsonParse::buildDocsDetailRequest(const BOMInfoNode& root, QJsonObject& body, QStringList& paths)
+{
+    return buildDetailRequest(root, body, paths, [](const BOMInfo& record) {
+        const QString code = propertyText(record, PropKind_Doc, QStringLiteral("code"));
+        const QString revision = propertyText(record, PropKind_Doc, QStringLiteral("revision"));
+        if (code.isEmpty() || revision.isEmpty())
+            return QJsonObject();
+        return QJsonObject{{QStringLiteral("code"), code}, {QStringLiteral("revision"), revision},
+                           {QStringLiteral("id"), QString()}, {QStringLiteral("file"), QStringLiteral("1")}};
+    });
+}
+
+bool CJsonParse::buildMatsDetailRequest(const BOMInfoNode& root, QJsonObject& body, QStringList& paths,
+                                        bool includeOwn)
+{
+    const QString userId = SessionStore::instance()->getUserId();
+    return buildDetailRequest(root, body, paths, [&userId, includeOwn](const BOMInfo& record) {
+        const QString code = propertyText(record, PropKind_Mat, QStringLiteral("code"));
+        const QString revision = propertyText(record, PropKind_Mat, QStringLiteral("revision"));
+        if (code.isEmpty() || revision.isEmpty()
+            || (!includeOwn && propertyText(record, PropKind_Mat, QStringLiteral("creator")) == userId))
+            return QJsonObject();
+        return QJsonObject{{QStringLiteral("code"), code}, {QStringLiteral("revision"), revision},
+                           {QStringLiteral("id"), QString()}};
+    });
+}
+
+bool CJsonParse::buildIdRequest(const BOMInfo& record, int kind, QJsonObject& object)
+{
+    const QString id = propertyText(record, kind, QStringLiteral("id"));
+    if (propertyText(record, kind, QStringLiteral("code")).isEmpty()
+        || propertyText(record, kind, QStringLiteral("revision")).isEmpty() || id.isEmpty())
+        return false;
+    object.insert(QStringLiteral("id"), id);
+    return true;
+}
+
+bool CJsonParse::buildDbomTreesRequest(BOMInfo record, QJsonObject& object)
+{
+    return buildIdRequest(record, PropKind_Doc, object);
+}
+
+bool CJsonParse::buildEBomListRequest(BOMInfo record, QJsonObject& object)
+{
+    return buildIdRequest(record, PropKind_Mat, object);
 }
 
 bool CJsonParse::buildBlockListJson(QString& text, const QVector<QPair<QString, QString>>& pairs)

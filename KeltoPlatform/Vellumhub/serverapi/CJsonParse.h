@@ -12,6 +12,9 @@
 
 #include <functional>
 
+class BOMInfo;
+class BOMInfoNode;
+class QJsonObject;
 struct JsonRes;
 
 // The client's JSON conversion frame. An object holds the last parsed JSON
@@ -55,6 +58,19 @@ public:
     bool mapAtPath(const QStringList& path, TextMap& map) const;
     // The same walk; the text of member `memberName` of the object reached.
     bool textAtPath(const QStringList& path, const QString& memberName, QString& text) const;
+
+    // Request bodies {"data": [items]} asking for the details of the documents
+    // or materials of a CAD tree: one item per node, root first, each node
+    // before its children, for the nodes whose kind has a code and a
+    // revision. `paths` gets each such node's index path, in item order.
+    static bool buildDocsDetailRequest(const BOMInfoNode& root, QJsonObject& body, QStringList& paths);
+    // Without `includeOwn`, materials created by the logged-in user are left out.
+    static bool buildMatsDetailRequest(const BOMInfoNode& root, QJsonObject& body, QStringList& paths,
+                                       bool includeOwn);
+    // {"id": ...} of the record's document (material) when it has a code, a
+    // revision and an id; otherwise false and `object` untouched.
+    static bool buildDbomTreesRequest(BOMInfo record, QJsonObject& object);
+    static bool buildEBomListRequest(BOMInfo record, QJsonObject& object);
 
     // {"BKOCKS": [{"title": ..., "detail": ...}, ...]}, compact: the block list
     // that the AutoCAD plug-in reads (the key is spelled that way on the pipe).
@@ -108,6 +124,12 @@ protected:
     const JsonValue* walkPath(const QStringList& path) const;
 
 private:
+    // The item of one record, or an empty object when the record gets none.
+    using DetailItem = std::function<QJsonObject(const BOMInfo& record)>;
+    static bool buildDetailRequest(const BOMInfoNode& root, QJsonObject& body, QStringList& paths,
+                                   const DetailItem& itemOf);
+    static bool buildIdRequest(const BOMInfo& record, int kind, QJsonObject& object);
+
     using ContainerMatch = std::function<bool(const JsonValue& container)>;
     static bool findContainer(const QString& namingMember, const ContainerMatch& matches,
                               const JsonValue& container, QVector<JsonRes>& fields);
