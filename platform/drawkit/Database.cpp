@@ -306,6 +306,20 @@ ObjectId Database::addRecord(std::string_view tableName, std::vector<GroupPair> 
     return record;
 }
 
+ObjectId Database::addLayer(std::string_view name, int color, std::string_view linetype)
+{
+    const DbObject* zero = object(findRecord("LAYER", "0"));
+    const std::string plotStyle(zero ? zero->value(390) : std::string_view());
+    return addRecord("LAYER", RecordFactory::layer(encodeText(name), color, encodeText(linetype), plotStyle));
+}
+
+ObjectId Database::addTextStyle(std::string_view name, std::string_view fontFile, std::string_view bigFontFile,
+                                double height, double widthFactor)
+{
+    return addRecord("STYLE", RecordFactory::textStyle(encodeText(name), encodeText(fontFile), encodeText(bigFontFile),
+                                                       height, widthFactor));
+}
+
 // ---- blocks and entities -------------------------------------------------
 
 ObjectId Database::modelSpace() const
@@ -500,6 +514,21 @@ ObjectId Database::layoutBlock(ObjectId layout) const
         return {};
     const auto handle = found->handleAt(kOwnerCode, "AcDbLayout");
     return handle ? idOfHandle(*handle) : ObjectId();
+}
+
+std::string Database::layoutName(ObjectId layout) const
+{
+    const DbObject* found = object(layout);
+    return found ? decodeText(found->value(1, "AcDbLayout")) : std::string();
+}
+
+ObjectId Database::findLayout(std::string_view name) const
+{
+    for (ObjectId layout : layouts()) {
+        if (ValueText::equalsNoCase(layoutName(layout), name))
+            return layout;
+    }
+    return {};
 }
 
 // ---- erasing ---------------------------------------------------------------

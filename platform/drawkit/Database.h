@@ -70,6 +70,11 @@ public:
     // Appends a record built from `pairs` (type pair first, without handle
     // and owner, which are added here).
     ObjectId addRecord(std::string_view tableName, std::vector<GroupPair> pairs);
+    // A layer with a colour index and a line type; it takes the plot style
+    // of layer "0".
+    ObjectId addLayer(std::string_view name, int color, std::string_view linetype = "Continuous");
+    ObjectId addTextStyle(std::string_view name, std::string_view fontFile, std::string_view bigFontFile = {},
+                          double height = 0.0, double widthFactor = 1.0);
 
     // Block records and their entities.
     ObjectId modelSpace() const;
@@ -97,6 +102,8 @@ public:
     // Layouts: the LAYOUT objects and the block record each one shows.
     std::vector<ObjectId> layouts() const;
     ObjectId layoutBlock(ObjectId layout) const;
+    std::string layoutName(ObjectId layout) const;
+    ObjectId findLayout(std::string_view name) const;
 
     // Marks the object (with its attributes, vertices or block contents)
     // erased: it is skipped by every iteration and not written.

@@ -2,6 +2,8 @@
 
 #include "platform/drawkit/ValueText.h"
 
+#include <algorithm>
+
 namespace kelto::drawkit {
 
 namespace {
@@ -130,12 +132,46 @@ std::size_t DbObject::insertPosition(std::string_view subclass) const
     return ownRange(subclass).end;
 }
 
-void DbObject::setValue(int code, std::string value, std::string_view subclass)
+namespace {
+// A line break inside a value would end the value early in the file.
+std::string oneLine(std::string value)
 {
     for (char& c : value) {
         if (c == '\n' || c == '\r')
             c = ' ';
     }
+    return value;
+}
+} // namespace
+
+void DbObject::replaceValue(std::size_t index, std::string value)
+{
+    if (index < m_pairs.size())
+        m_pairs[index].value = oneLine(std::move(value));
+}
+
+void DbObject::insertPairs(std::size_t index, std::vector<GroupPair> pairs)
+{
+    for (GroupPair& pair : pairs) {
+        pair.value = oneLine(std::move(pair.value));
+        pair.codeLine = 0;
+    }
+    index = std::min(index, m_pairs.size());
+    m_pairs.insert(m_pairs.begin() + static_cast<std::ptrdiff_t>(index), std::make_move_iterator(pairs.begin()),
+                   std::make_move_iterator(pairs.end()));
+}
+
+void DbObject::erasePairs(std::size_t index, std::size_t count)
+{
+    index = std::min(index, m_pairs.size());
+    count = std::min(count, m_pairs.size() - index);
+    m_pairs.erase(m_pairs.begin() + static_cast<std::ptrdiff_t>(index),
+                  m_pairs.begin() + static_cast<std::ptrdiff_t>(index + count));
+}
+
+void DbObject::setValue(int code, std::string value, std::string_view subclass)
+{
+    value = oneLine(std::move(value));
     if (const auto index = find(code, subclass)) {
         m_pairs[*index].value = std::move(value);
         return;

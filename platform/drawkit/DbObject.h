@@ -62,6 +62,12 @@ public:
     // Removes every own pair of the code within the subclass.
     void remove(int code, std::string_view subclass = {});
 
+    // Pair-level edits by position, for records whose pairs form lists
+    // (dictionary entries, xrecord data). Value texts are kept on one line.
+    void replaceValue(std::size_t index, std::string value);
+    void insertPairs(std::size_t index, std::vector<GroupPair> pairs);
+    void erasePairs(std::size_t index, std::size_t count);
+
     // Handles named in an application group, e.g. "ACAD_XDICTIONARY" (360)
     // or "ACAD_REACTORS" (330).
     std::vector<std::uint64_t> groupHandles(std::string_view groupName) const;

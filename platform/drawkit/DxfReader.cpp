@@ -238,7 +238,7 @@ ObjectId DxfReader::add(DbObject object)
     if (!object.type().empty()) {
         const int handleCode = object.isType("DIMSTYLE") ? 105 : 5;
         if (const auto index = object.find(handleCode)) {
-            const long line = object.line() + 2 * static_cast<long>(*index);
+            const long line = object.line() + 2 * static_cast<long>(*index) + 1;
             const std::string& text = object.pairs()[*index].value;
             const auto handle = ValueText::toHandle(text);
             if (!handle) {

@@ -1,0 +1,134 @@
+#include "DrawkitFixtures.h"
+#include "EzdxfCheck.h"
+
+#include "platform/drawkit/BlockReference.h"
+#include "platform/drawkit/Database.h"
+#include "platform/drawkit/Dictionary.h"
+#include "platform/drawkit/EntityFactory.h"
+#include "platform/drawkit/TextEntity.h"
+#include "platform/drawkit/Xrecord.h"
+#include "testing/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+using namespace kelto::drawkit;
+using namespace kelto::drawkit::test;
+
+namespace {
+
+std::vector<std::string> linesOf(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+ObjectId firstReference(Database& database, ObjectId record, const std::string& blockName)
+{
+    for (ObjectId entity : database.entities(record)) {
+        BlockReference reference(database, entity);
+        if (reference.isValid() && reference.blockName() == blockName)
+            return entity;
+    }
+    return {};
+}
+
+class DrawkitDrawingEdit : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override
+    {
+        original = fixturePath(GetParam());
+        DrawingError error;
+        database = Database::readFile(original, &error);
+        ASSERT_TRUE(database) << error.message;
+    }
+
+    std::string writeOut()
+    {
+        const std::string path = folder.file("edited.dwg");
+        DrawingError error;
+        EXPECT_TRUE(database->writeFile(path, &error)) << error.message;
+        return path;
+    }
+
+    kelto::testing::TempDir folder;
+    std::string original;
+    std::unique_ptr<Database> database;
+};
+
+} // namespace
+
+TEST_P(DrawkitDrawingEdit, AttributeAndXrecordEditsChangeExactlyThoseValues)
+{
+    const ObjectId title = firstReference(*database, database->modelSpace(), "MW_TITLE");
+    ASSERT_FALSE(title.isNull());
+    TextEntity name(*database, BlockReference(*database, title).findAttribute("名称"));
+    ASSERT_EQ(name.text(), "轴承座");
+    name.setText("支架");
+    Dictionary extension(*database, database->extensionDictionary(title));
+    Xrecord base(*database, extension.find("MW_BASEINFO"));
+    ASSERT_EQ(base.text(3), "标准图框");
+    ASSERT_TRUE(base.setText(3, "加长图框"));
+
+    const std::string path = writeOut();
+    const auto before = linesOf(readBytes(original));
+    const auto after = linesOf(readBytes(path));
+    ASSERT_EQ(before.size(), after.size());
+    int changedLines = 0;
+    for (std::size_t i = 0; i < before.size(); ++i)
+        changedLines += before[i] != after[i] ? 1 : 0;
+    EXPECT_EQ(changedLines, 2);
+
+    const auto seen = linesOf(ezdxfCheck({"compare", original, path}));
+    ASSERT_EQ(seen.size(), 2u) << ezdxfCheck({"compare", original, path});
+    EXPECT_NE(seen[0].find("changed ATTRIB"), std::string::npos) << seen[0];
+    EXPECT_NE(seen[0].find("'轴承座' -> '支架'"), std::string::npos) << seen[0];
+    EXPECT_NE(seen[1].find("changed XRECORD"), std::string::npos) << seen[1];
+    EXPECT_NE(seen[1].find("'加长图框'"), std::string::npos) << seen[1];
+}
+
+TEST_P(DrawkitDrawingEdit, AppendedObjectsAreSeenByEzdxfWithoutTouchingTheRest)
+{
+    database->addLayer("MACKUPFROMQOX_李四", 1);
+    const EntityFactory::Look markup{database->encodeText("MACKUPFROMQOX_李四"), 256};
+    const ObjectId model = database->modelSpace();
+    const ObjectId line = database->appendEntity(model, EntityFactory::line(markup, {0, 0, 0}, {50, 25, 0}));
+    database->appendEntity(model, EntityFactory::circle(markup, {10, 10, 0}, 4));
+    database->appendEntity(model, EntityFactory::text(markup, database->encodeText("审核意见"), {5, 5, 0}, 3.5, "Standard"));
+    Dictionary(*database, database->ensureExtensionDictionary(line))
+        .setXrecord("MW_NOTE", {GroupPair(1, database->encodeText("新增")), GroupPair(70, "2")});
+
+    const ObjectId stamp = database->createBlock("STAMP", {0, 0, 0});
+    database->appendEntity(stamp, EntityFactory::circle({}, {0, 0, 0}, 10));
+    database->appendEntity(stamp, EntityFactory::attributeDefinition({}, database->encodeText("审核"), "Reviewer",
+                                                                     database->encodeText("王五"), {-5, 0, 0}, 2.5, 10));
+    BlockReference::create(*database, model, stamp, {100, 100, 0}, {2, 2, 1}, 90);
+    const ObjectId sheet = database->layoutBlock(database->findLayout("A3 图纸"));
+    ASSERT_FALSE(sheet.isNull());
+    BlockReference::create(*database, sheet, stamp, {300, 40, 0});
+
+    const std::string path = writeOut();
+    for (const std::string& seen : linesOf(ezdxfCheck({"compare", original, path})))
+        EXPECT_EQ(seen.rfind("added ", 0), 0u) << seen;
+    const std::string references = ezdxfCheck({"inserts", path});
+    EXPECT_NE(references.find("Model: STAMP 审核=王五"), std::string::npos) << references;
+    EXPECT_NE(references.find("A3 图纸: STAMP 审核=王五"), std::string::npos) << references;
+
+    DrawingError error;
+    const auto reread = Database::readFile(path, &error);
+    ASSERT_TRUE(reread) << error.message;
+    EXPECT_EQ(reread->writeText(), readBytes(path));
+    const ObjectId stampReference = firstReference(*reread, reread->modelSpace(), "STAMP");
+    TextEntity reviewer(*reread, BlockReference(*reread, stampReference).findAttribute("审核"));
+    EXPECT_EQ(reviewer.text(), "王五");
+    EXPECT_DOUBLE_EQ(reviewer.height(), 5.0);
+    EXPECT_NEAR(reviewer.position().x, 100.0, 1e-9);
+    EXPECT_NEAR(reviewer.position().y, 90.0, 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, DrawkitDrawingEdit,
+                         ::testing::Values("title_blocks_r2018.dxf", "title_blocks_r2000_gbk.dxf"));
