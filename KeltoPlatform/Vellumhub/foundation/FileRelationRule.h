@@ -5,7 +5,7 @@
 // One rule of the system parameter "CAD_FileRelation": which files travel with
 // a CAD file. The three lists are parallel where they concern extensions.
 struct FileRelationRule {
-    // Pieces joined in order into the stem of a related file's name.
+    // Fragments joined in order into the stem of a related file's name.
     QVector<QString> nameParts;
     // One related file per extension.
     QVector<QString> extensions;

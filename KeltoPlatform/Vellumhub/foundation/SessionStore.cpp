@@ -379,11 +379,11 @@ QString SessionStore::fileMd5Hex(const QString& path)
     QCryptographicHash hash(QCryptographicHash::Md5);
     qint64 remaining = file.size();
     while (remaining > 0) {
-        const QByteArray piece = file.read(std::min(remaining, kMd5ChunkBytes));
-        if (piece.isEmpty())
+        const QByteArray chunk = file.read(std::min(remaining, kMd5ChunkBytes));
+        if (chunk.isEmpty())
             break;
-        hash.addData(piece);
-        remaining -= piece.size();
+        hash.addData(chunk);
+        remaining -= chunk.size();
     }
     return QString::fromLatin1(hash.result().toHex());
 }
