@@ -1,6 +1,7 @@
 #include "platform/win/CrashDumpWriter.h"
 
 #include "platform/win/DumpFileName.h"
+#include "platform/win/Failure.h"
 
 #include <atomic>
 #include <climits>
@@ -112,13 +113,6 @@ void onFatalSignal(int signal, siginfo_t* info, void*)
         writeText(STDERR_FILENO, "\n");
     }
     ::_exit(128 + signal);
-}
-
-bool fail(std::string* error, const std::string& reason)
-{
-    if (error)
-        *error = reason;
-    return false;
 }
 
 } // namespace

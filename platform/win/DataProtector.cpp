@@ -1,5 +1,6 @@
 #include "platform/win/DataProtector.h"
 
+#include "platform/win/Failure.h"
 #include "platform/win/ReadFile.h"
 #include "platform/win/UserFolders.h"
 
@@ -8,6 +9,7 @@
 #include <openssl/rand.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
@@ -32,13 +34,6 @@ struct SecretBytes {
     ~SecretBytes() { OPENSSL_cleanse(bytes.data(), bytes.size()); }
 };
 
-bool fail(std::string* error, const std::string& reason)
-{
-    if (error)
-        *error = reason;
-    return false;
-}
-
 const unsigned char* bytesOf(const std::string& text)
 {
     return reinterpret_cast<const unsigned char*>(text.data());
@@ -47,20 +42,6 @@ const unsigned char* bytesOf(const std::string& text)
 unsigned char* bytesOf(std::string& text)
 {
     return reinterpret_cast<unsigned char*>(text.data());
-}
-
-bool writeAll(int fd, const std::string& content)
-{
-    size_t done = 0;
-    while (done < content.size()) {
-        const ssize_t written = ::write(fd, content.data() + done, content.size() - done);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        done += static_cast<size_t>(written);
-    }
-    return true;
 }
 
 // Places a new key file at `path` unless one exists: the key is written to
@@ -73,10 +54,18 @@ bool createKeyFile(const std::string& path, std::string* error)
         return fail(error, "cannot make a random key");
     std::string temporary = path + ".tmp-XXXXXX";
     const int fd = ::mkstemp(temporary.data());
-    if (fd < 0)
-        return fail(error, "cannot create " + temporary + ": " + std::strerror(errno));
-    const bool written = writeAll(fd, key.bytes) && ::fsync(fd) == 0;
-    ::close(fd);
+    FILE* file = fd < 0 ? nullptr : ::fdopen(fd, "wb");
+    if (!file) {
+        const int reason = errno;
+        if (fd >= 0) {
+            ::close(fd);
+            ::unlink(temporary.c_str());
+        }
+        return fail(error, "cannot create " + temporary + ": " + std::strerror(reason));
+    }
+    const bool written = std::fwrite(key.bytes.data(), 1, key.bytes.size(), file) == key.bytes.size()
+        && std::fflush(file) == 0 && ::fsync(fd) == 0;
+    std::fclose(file);
     const bool linked = written && (::link(temporary.c_str(), path.c_str()) == 0 || errno == EEXIST);
     const int reason = errno;
     ::unlink(temporary.c_str());

@@ -1,19 +1,13 @@
 #include "platform/win/IniProfile.h"
 
 #include "platform/win/AtomicFile.h"
+#include "platform/win/Failure.h"
 #include "platform/win/IniDocument.h"
 #include "platform/win/ReadFile.h"
 
 
 namespace kelto::win {
 namespace {
-
-bool fail(std::string* error, const std::string& reason)
-{
-    if (error)
-        *error = reason;
-    return false;
-}
 
 bool hasLineBreak(const std::string& text)
 {

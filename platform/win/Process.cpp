@@ -1,5 +1,7 @@
 #include "platform/win/Process.h"
 
+#include "platform/win/Failure.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -18,12 +20,6 @@ namespace kelto::win {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-void setError(std::string* error, const std::string& what, int code)
-{
-    if (error)
-        *error = what + ": " + std::strerror(code);
-}
 
 // Clears what a parent may have set that a freshly started program should
 // not inherit: blocked signals and ignored ones (a parent that ignores SIGPIPE
@@ -115,8 +111,7 @@ std::optional<pid_t> spawnProcess(const std::vector<std::string>& argv,
                                   const SpawnOptions& options, std::string* error)
 {
     if (argv.empty() || argv.front().empty()) {
-        if (error)
-            *error = "no program to start";
+        fail(error, "no program to start");
         return std::nullopt;
     }
     std::vector<char*> arguments;
@@ -140,7 +135,7 @@ std::optional<pid_t> spawnProcess(const std::vector<std::string>& argv,
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (result != 0) {
-        setError(error, "cannot start " + argv.front(), result);
+        fail(error, "cannot start " + argv.front() + ": " + std::strerror(result));
         return std::nullopt;
     }
     return pid;

@@ -1,6 +1,7 @@
 #include "platform/win/ProcessList.h"
 
 #include "platform/win/CaseInsensitive.h"
+#include "platform/win/Failure.h"
 #include "platform/win/Process.h"
 
 #include <algorithm>
@@ -71,8 +72,7 @@ std::optional<std::vector<ProcessEntry>> listProcesses(std::string* error)
     std::error_code failure;
     fs::directory_iterator folder("/proc", failure);
     if (failure) {
-        if (error)
-            *error = "cannot read the process list: " + failure.message();
+        fail(error, "cannot read the process list: " + failure.message());
         return std::nullopt;
     }
     std::vector<ProcessEntry> processes;

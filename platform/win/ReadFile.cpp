@@ -1,5 +1,7 @@
 #include "platform/win/ReadFile.h"
 
+#include "platform/win/Failure.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -26,8 +28,7 @@ std::optional<FileContent> readWholeFile(const std::string& path, std::string* e
     if (fd >= 0)
         ::close(fd);
     if (got < 0) {
-        if (error)
-            *error = "cannot read " + path + ": " + std::strerror(failure);
+        fail(error, "cannot read " + path + ": " + std::strerror(failure));
         return std::nullopt;
     }
     return content;

@@ -2,6 +2,7 @@
 
 #include "platform/win/AtomicFile.h"
 #include "platform/win/CaseInsensitive.h"
+#include "platform/win/Failure.h"
 #include "platform/win/FileLock.h"
 #include "platform/win/ReadFile.h"
 #include "platform/win/RegistryJson.h"
@@ -27,8 +28,7 @@ std::vector<std::string> levelsOf(const std::string& key)
 
 RegistryStatus failed(std::string* error, const std::string& reason)
 {
-    if (error)
-        *error = reason;
+    fail(error, reason);
     return RegistryStatus::Failed;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/win/ShellOpen.h"
 
+#include "platform/win/Failure.h"
 #include "platform/win/Process.h"
 #include "platform/win/UserFolders.h"
 
@@ -9,11 +10,8 @@ namespace kelto::win {
 
 bool shellOpen(const std::string& target, std::string* error)
 {
-    if (target.empty()) {
-        if (error)
-            *error = "nothing to open";
-        return false;
-    }
+    if (target.empty())
+        return fail(error, "nothing to open");
     // A relative name that starts with "-" must not be taken for an option.
     const std::string argument = target.front() == '-' ? "./" + target : target;
     const auto pid = spawnProcess({environmentOr("KELTO_OPEN_COMMAND", "xdg-open"), argument}, {}, error);

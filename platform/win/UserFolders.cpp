@@ -1,5 +1,7 @@
 #include "platform/win/UserFolders.h"
 
+#include "platform/win/Failure.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <pwd.h>
@@ -44,11 +46,8 @@ bool createPrivateFolder(const std::string& folder, std::string* error)
             break;
     }
     fs::create_directories(folder, failure);
-    if (failure) {
-        if (error)
-            *error = "cannot create the folder " + folder + ": " + failure.message();
-        return false;
-    }
+    if (failure)
+        return fail(error, "cannot create the folder " + folder + ": " + failure.message());
     // Only the levels made now become private; existing folders keep their modes.
     for (fs::path level = fs::path(folder); !missing.empty(); level = level.parent_path()) {
         fs::permissions(level, fs::perms::owner_all, fs::perm_options::replace, failure);
