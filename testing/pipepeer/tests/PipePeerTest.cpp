@@ -1,0 +1,143 @@
+#include "shared/pipe/CDraxelPipe.h"
+#include "shared/pipe/PipeCmdEnum.h"
+#include "shared/pipe/PipeFrame.h"
+#include "testing/HelperProcess.h"
+#include "testing/TempDir.h"
+#include "testing/WaitUntil.h"
+#include "testing/pipepeer/PipePeerScript.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <unistd.h>
+
+using kelto::testing::HelperProcess;
+using kelto::testing::TempDir;
+using kelto::testing::readFile;
+using namespace std::chrono_literals;
+
+TEST(PipePeerScript, ReadsEveryStepWithItsTexts)
+{
+    TempDir dir;
+    dir.write("model.json", "{\"CAD_name\":\"arm\"}\n");
+    std::string error;
+    const auto script = PipePeerScript::parse("# a plug-in\n"
+                                              "retries 5 20\n"
+                                              "register solidworks 812\n"
+                                              "\n"
+                                              "send 7\n"
+                                              "answer 105 @model.json\n"
+                                              "answer 112 Secuss\n"
+                                              "send 10 two words\\tand\\x40\\n\r\n"
+                                              "serve\n"
+                                              "expect 1\n"
+                                              "raw 0a 00 3030\n"
+                                              "wait-closed\n"
+                                              "close\n",
+                                              dir.path(), error);
+    ASSERT_TRUE(script) << error;
+    const auto& steps = script->steps();
+    ASSERT_EQ(steps.size(), 11u);
+    EXPECT_EQ(steps[0].tries, 5);
+    EXPECT_EQ(steps[0].intervalMs, 20);
+    EXPECT_EQ(steps[1].cadName, "solidworks");
+    EXPECT_EQ(steps[1].cadPid, "812");
+    EXPECT_EQ(steps[2].code, 7);
+    EXPECT_FALSE(steps[2].hasText);
+    EXPECT_EQ(steps[3].text, "{\"CAD_name\":\"arm\"}\n");
+    EXPECT_EQ(steps[4].text, "Secuss");
+    EXPECT_EQ(steps[5].text, "two words\tand@\n");
+    EXPECT_EQ(steps[5].line, 8);
+    EXPECT_EQ(steps[8].text, std::string("\x0a\x00" "00", 4));
+}
+
+TEST(PipePeerScript, NamesTheLineOfAStepItCannotRead)
+{
+    const struct {
+        const char* line;
+        const char* reason;
+    } cases[] = {
+        {"jump 3", "unknown step"},
+        {"send", "command code"},
+        {"send 256", "command code"},
+        {"send x1", "command code"},
+        {"retries 0 300", "retries"},
+        {"retries 30", "retries"},
+        {"register", "CAD name"},
+        {"raw 0", "hex"},
+        {"raw zz", "hex"},
+        {"send 3 bad\\q", "escape"},
+        {"send 3 cut\\x4", "escape"},
+        {"answer 104 @missing.json", "cannot read"},
+        {"serve now", "nothing more"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(PipePeerScript::parse(std::string("serve\n") + c.line + "\n", "/nonexistent", error))
+            << c.line;
+        EXPECT_EQ(error.rfind("line 2: ", 0), 0u) << c.line << ": " << error;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << c.line << ": " << error;
+    }
+}
+
+TEST(PipePeerScript, EscapedTextsReadBackAsTheyWere)
+{
+    const std::string text = std::string("a\\b\nc\rd\te\x01\x7f", 12) + "\xe4\xb8\xad";
+    const std::string escaped = PipePeerScript::escape(text);
+    EXPECT_EQ(escaped.find('\n'), std::string::npos);
+    EXPECT_EQ(PipePeerScript::unescape(escaped), text);
+}
+
+// The program against a server in this process, as the client would hold it.
+TEST(PipePeerProgram, RegistersServesRequestsAndRecordsWhatItReads)
+{
+    TempDir dir;
+    setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1);
+    dir.write("drawing.json", "{\"Root\":{\"CAD_name\":\"frame\"},\"Mulit\":[]}");
+    const std::string script = dir.write("plugin.txt",
+                                         "retries 500 10\n"
+                                         "register AutoCAD\n"
+                                         "send 3\n"
+                                         "answer 104 @drawing.json\n"
+                                         "serve\n"
+                                         "send 10 saved\n");
+    HelperProcess peer;
+    const std::string clientPid = std::to_string(getpid());
+    ASSERT_TRUE(peer.start(KELTO_PIPEPEER_PROGRAM,
+                           {"--script", QString::fromStdString(script), "--client-pid",
+                            QString::fromStdString(clientPid), "--record",
+                            QString::fromStdString(dir.file("record.txt"))}));
+
+    CDraxelPipe plant;
+    plant.setPipeName("\\\\.\\pipe\\pipeplant_" + clientPid);
+    std::string error;
+    ASSERT_TRUE(plant.createServer(&error, 20s)) << error;
+    int command = 0, flag = 0, length = 0;
+    std::string text;
+    ASSERT_TRUE(plant.readMessage(command, flag, length, text, error)) << error;
+    EXPECT_EQ(command, PipeCmd_ConnectInfo);
+    EXPECT_EQ(text, "AutoCAD;" + std::to_string(peer.pid()));
+    CDraxelPipe cad;
+    cad.setPipeName("\\\\.\\pipe\\pipecad_" + std::to_string(peer.pid()));
+    ASSERT_TRUE(cad.createServer(&error, 20s)) << error;
+
+    ASSERT_TRUE(plant.readMessage(command, flag, length, text, error)) << error;
+    EXPECT_EQ(command, PipeCmd_SaveToCloud);
+    const std::string request = R"({"BKOCKS":[{"title":"QOX-TITLE","detail":""}]})";
+    ASSERT_TRUE(plant.transact(PipeCmd_ReadDrawing, 1, request, command, flag, length, text, error)) << error;
+    EXPECT_EQ(command, PipeCmd_ReadDrawing);
+    EXPECT_EQ(flag, 0);
+    EXPECT_EQ(text, "{\"Root\":{\"CAD_name\":\"frame\"},\"Mulit\":[]}");
+    ASSERT_TRUE(plant.writeMessage(PipeCmd_Finish, 0, "", error)) << error;
+    ASSERT_TRUE(plant.readMessage(command, flag, length, text, error)) << error;
+    EXPECT_EQ(command, PipeCmd_CadMessage);
+    EXPECT_EQ(text, "saved");
+
+    ASSERT_TRUE(peer.waitForExit());
+    EXPECT_EQ(peer.exitCode(), 0) << peer.output().toStdString();
+    std::string requestFrame;
+    ASSERT_TRUE(PipeFrame::encode(PipeCmd_ReadDrawing, 1, request, requestFrame, error));
+    EXPECT_EQ(readFile(dir.file("record.txt")),
+              "104 1 " + std::to_string(requestFrame.size()) + " " + request + "\n1 0 0 \n");
+    unsetenv("XDG_RUNTIME_DIR");
+}
