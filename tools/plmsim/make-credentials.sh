@@ -5,8 +5,9 @@
 #   OUT/server.pem, server.key     server certificate for 127.0.0.1, ::1 and localhost, signed by the CA
 #   OUT/untrusted.pem, .key        a self-signed certificate for the same names, trusted by nobody
 #   OUT/salts.json                 the two salts of the file-storage configuration cipher (plmsim's data folder)
-#   OUT/client/PlmServer.ini       the client's settings: CA file and the same two salts
-#   OUT/client/plmsim-ca.pem       the CA, beside the client's settings
+#   OUT/client/ServerTrust.ini     the client's setting of the CA file it trusts ...
+#   OUT/client/plmsim-ca.pem       ... which is this copy of the CA, beside it
+#   OUT/client/FileServerCipher.ini  the client's copy of the two salts
 # usage: make-credentials.sh OUT
 set -euo pipefail
 out="${1:?usage: make-credentials.sh OUT}"
@@ -33,11 +34,11 @@ openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 
 salt_a="$(openssl rand -hex 32)"
 salt_b="$(openssl rand -hex 32)"
 printf '{"saltA": "%s", "saltB": "%s"}\n' "$salt_a" "$salt_b" > "$work/salts.json"
-printf '[Tls]\nCaFile=plmsim-ca.pem\n\n[FileServerCipher]\nSaltA=%s\nSaltB=%s\n' "$salt_a" "$salt_b" \
-  > "$work/PlmServer.ini"
+printf '[Salts]\nSaltA=%s\nSaltB=%s\n' "$salt_a" "$salt_b" > "$work/FileServerCipher.ini"
+printf '[Tls]\nCaFile=plmsim-ca.pem\n' > "$work/ServerTrust.ini"
 
-chmod 600 "$work"/*.key "$work/salts.json" "$work/PlmServer.ini"
+chmod 600 "$work"/*.key "$work/salts.json" "$work/FileServerCipher.ini"
 mv "$work/server.key" "$work/untrusted.key" "$work/salts.json" "$out/"
 mv "$work/ca.pem" "$work/server.pem" "$work/untrusted.pem" "$out/"
 cp "$out/ca.pem" "$out/client/plmsim-ca.pem"
-mv "$work/PlmServer.ini" "$out/client/"
+mv "$work/FileServerCipher.ini" "$work/ServerTrust.ini" "$out/client/"
