@@ -16,10 +16,11 @@ function(kelto_add_test)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
+  # The folders of the build reach the test compiled into kelto_testing
+  # (TestPaths); the environment can still point a test elsewhere.
   gtest_discover_tests(${T_NAME}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES TIMEOUT ${T_TIMEOUT}
-               ENVIRONMENT "KELTO_STAGE_DIR=${KELTO_STAGE_DIR};KELTO_SOURCE_DIR=${CMAKE_SOURCE_DIR};KELTO_BUILD_DIR=${CMAKE_BINARY_DIR}")
+    PROPERTIES TIMEOUT ${T_TIMEOUT})
 endfunction()
 
 # kelto_add_benchmark(NAME name SOURCES ... LIBS ...)

@@ -3,7 +3,8 @@
 
 namespace kelto::testing {
 
-// Folders that ctest hands to every test through the environment.
+// Folders of the build the test was compiled in; KELTO_STAGE_DIR,
+// KELTO_SOURCE_DIR and KELTO_BUILD_DIR in the environment override them.
 std::string stageDir();   // the staged installed tree (cmake --install)
 std::string sourceDir();  // the repository
 std::string buildDir();   // the build folder (programs that are built, not installed)
