@@ -25,16 +25,27 @@ std::size_t afterPair(const std::vector<GroupPair>& pairs, int code, std::string
     }
     return std::string_view::npos;
 }
+// The paper-space flag of a copied entity says where its source was; where
+// it goes decides anew.
+void removeSpaceFlag(std::vector<GroupPair>& pairs)
+{
+    for (std::size_t i = 0; i < pairs.size() && pairs[i].code < 1000; ++i) {
+        if (pairs[i].code == 67) {
+            pairs.erase(pairs.begin() + static_cast<std::ptrdiff_t>(i));
+            return;
+        }
+    }
+}
 } // namespace
 
 Database::Database() = default;
 Database::~Database() = default;
 
-std::unique_ptr<Database> Database::createNew(std::string_view acadVersion)
+std::unique_ptr<Database> Database::createNew(std::string_view acadVersion, std::string_view codePage)
 {
     if (!DefaultDrawing::isKnownVersion(acadVersion))
         return nullptr;
-    return readText(DefaultDrawing::text(acadVersion), nullptr);
+    return readText(DefaultDrawing::text(acadVersion, codePage), nullptr);
 }
 
 std::unique_ptr<Database> Database::readFile(const std::string& path, DrawingError* error)
@@ -103,7 +114,19 @@ std::uint64_t Database::allocateHandle()
 
 ObjectId Database::placeNew(std::vector<GroupPair> pairs, std::uint64_t ownerHandle)
 {
-    const std::uint64_t handle = allocateHandle();
+    // A copy may come with a handle reserved for it (allocateHandle); any
+    // other handle is replaced by a fresh one.
+    const int handleCode = !pairs.empty() && pairs.front().value == "DIMSTYLE" ? 105 : kHandleCode;
+    std::uint64_t handle = 0;
+    if (pairs.size() > 1 && pairs[1].code == handleCode) {
+        const auto reserved = ValueText::toHandle(pairs[1].value);
+        if (reserved && *reserved < m_nextHandle && idOfHandle(*reserved).isNull())
+            handle = *reserved;
+    }
+    if (handle == 0)
+        handle = allocateHandle();
+    for (GroupPair& pair : pairs)
+        pair.codeLine = 0;
     DbObject object(RecordFactory::withHandle(std::move(pairs), handle, ownerHandle), 0);
     object.m_handle = handle;
     object.m_owner = ownerHandle;
@@ -377,10 +400,17 @@ ObjectId Database::ownerRecord(ObjectId entity) const
 ObjectId Database::createBlock(std::string_view name, const Point3& basePoint)
 {
     const std::string rawName = encodeText(name);
-    const ObjectId record = addRecord("BLOCK_RECORD", RecordFactory::blockRecord(rawName));
+    return addBlock(RecordFactory::blockRecord(rawName), RecordFactory::blockBegin(rawName, basePoint),
+                    RecordFactory::blockEnd());
+}
+
+ObjectId Database::addBlock(std::vector<GroupPair> recordPairs, std::vector<GroupPair> beginPairs,
+                            std::vector<GroupPair> endPairs)
+{
+    const ObjectId record = addRecord("BLOCK_RECORD", std::move(recordPairs));
     const std::uint64_t recordHandle = object(record)->handle();
-    const ObjectId begin = placeNew(RecordFactory::blockBegin(rawName, basePoint), recordHandle);
-    const ObjectId end = placeNew(RecordFactory::blockEnd(), recordHandle);
+    const ObjectId begin = placeNew(std::move(beginPairs), recordHandle);
+    const ObjectId end = placeNew(std::move(endPairs), recordHandle);
     object(begin)->m_terminator = end;
     ensureSection("BLOCKS", "ENTITIES").items.push_back(begin);
     m_blocks[record] = BlockInfo{begin, end, {}};
@@ -393,6 +423,7 @@ ObjectId Database::appendEntity(ObjectId record, std::vector<GroupPair> pairs)
     if (!owner || !owner->isType("BLOCK_RECORD"))
         return {};
     const bool inPaperSpace = ValueText::equalsNoCase(recordName(record), kPaperSpace);
+    removeSpaceFlag(pairs);
     if (inPaperSpace) {
         const std::size_t at = std::min(afterPair(pairs, 100, "AcDbEntity"), pairs.size());
         pairs.insert(pairs.begin() + static_cast<std::ptrdiff_t>(at), GroupPair(67, "1"));
@@ -420,6 +451,7 @@ ObjectId Database::appendSubEntity(ObjectId parent, std::vector<GroupPair> pairs
     const std::string paperFlag(owner->value(67));
     const std::string layer(owner->value(8));
     const auto withSpace = [&](std::vector<GroupPair> data) {
+        removeSpaceFlag(data);
         if (!paperFlag.empty()) {
             const std::size_t at = std::min(afterPair(data, 100, "AcDbEntity"), data.size());
             data.insert(data.begin() + static_cast<std::ptrdiff_t>(at), GroupPair(67, paperFlag));
@@ -558,6 +590,16 @@ void Database::erase(ObjectId id)
                 erase(owned);
         }
     }
+}
+
+void Database::replacePairs(ObjectId id, std::vector<GroupPair> pairs)
+{
+    DbObject* target = object(id);
+    if (!target)
+        return;
+    for (GroupPair& pair : pairs)
+        pair.codeLine = 0;
+    target->m_pairs = RecordFactory::withHandle(std::move(pairs), target->handle(), target->ownerHandle());
 }
 
 // ---- index -----------------------------------------------------------------

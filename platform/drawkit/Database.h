@@ -29,8 +29,11 @@ class Database {
 public:
     // A new drawing with the default objects, in the file version named
     // ("AC1015" AutoCAD 2000 ... "AC1032" AutoCAD 2018); null for a version
-    // this library does not write.
-    static std::unique_ptr<Database> createNew(std::string_view acadVersion = "AC1032");
+    // this library does not write. Drawings before AutoCAD 2007 hold their
+    // texts in the code page given; the default is the one Chinese
+    // workstations write (GBK).
+    static std::unique_ptr<Database> createNew(std::string_view acadVersion = "AC1032",
+                                               std::string_view codePage = "ANSI_936");
     static std::unique_ptr<Database> readFile(const std::string& path, DrawingError* error);
     static std::unique_ptr<Database> readText(std::string text, DrawingError* error);
 
@@ -86,6 +89,8 @@ public:
     std::vector<ObjectId> entities(ObjectId record) const;
     ObjectId ownerRecord(ObjectId entity) const;
     ObjectId createBlock(std::string_view name, const Point3& basePoint);
+    // A block from the pairs of its record, its BLOCK and its ENDBLK.
+    ObjectId addBlock(std::vector<GroupPair> record, std::vector<GroupPair> begin, std::vector<GroupPair> end);
     // Appends an entity built from `pairs` (type pair first, then its data;
     // handle, owner and paper-space flag are added here).
     ObjectId appendEntity(ObjectId record, std::vector<GroupPair> pairs);
@@ -108,6 +113,8 @@ public:
     // Marks the object (with its attributes, vertices or block contents)
     // erased: it is skipped by every iteration and not written.
     void erase(ObjectId id);
+    // Gives an object new pairs; its handle and owner stay.
+    void replacePairs(ObjectId id, std::vector<GroupPair> pairs);
 
     std::uint64_t allocateHandle();
 

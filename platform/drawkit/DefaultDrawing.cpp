@@ -64,11 +64,11 @@ std::string hex(std::uint64_t handle)
     return ValueText::fromHandle(handle);
 }
 
-void header(Emitter& e, std::string_view version)
+void header(Emitter& e, std::string_view version, std::string_view codePage)
 {
     e.beginSection("HEADER");
     e.variable("$ACADVER", 1, version);
-    e.variable("$DWGCODEPAGE", 3, "ANSI_1252");
+    e.variable("$DWGCODEPAGE", 3, codePage);
     e.pointVariable("$INSBASE", 0, 0, 0);
     e.pointVariable("$EXTMIN", 1e20, 1e20, 1e20);
     e.pointVariable("$EXTMAX", -1e20, -1e20, -1e20);
@@ -270,12 +270,12 @@ bool isKnownVersion(std::string_view acadVersion)
     return false;
 }
 
-std::string text(std::string_view acadVersion)
+std::string text(std::string_view acadVersion, std::string_view codePage)
 {
     if (!isKnownVersion(acadVersion))
         return {};
     Emitter e;
-    header(e, acadVersion);
+    header(e, acadVersion, codePage);
     tables(e);
     blocks(e);
     objects(e);

@@ -9,11 +9,12 @@ namespace kelto::drawkit {
 // Continuous, text style "Standard", dimension style "Standard", the active
 // viewport), model and paper space with their layouts and plot settings, and
 // the root dictionary with the group, layout and plot-style dictionaries.
-// Metric (ISO) units. An unknown version gives an empty text.
+// Metric (ISO) units. The code page is the one texts of drawings before
+// AutoCAD 2007 are written in. An unknown version gives an empty text.
 namespace DefaultDrawing {
 
 bool isKnownVersion(std::string_view acadVersion);
-std::string text(std::string_view acadVersion);
+std::string text(std::string_view acadVersion, std::string_view codePage);
 
 } // namespace DefaultDrawing
 } // namespace kelto::drawkit

@@ -2,6 +2,8 @@
 
 #include "platform/drawkit/ValueText.h"
 
+#include <algorithm>
+
 namespace kelto::drawkit::RecordFactory {
 
 namespace {
@@ -20,9 +22,28 @@ Pairs symbolRecord(std::string_view type, std::string_view subclass, std::string
 Pairs withHandle(Pairs pairs, std::uint64_t handle, std::uint64_t ownerHandle)
 {
     const bool dimensionStyle = !pairs.empty() && pairs.front().value == "DIMSTYLE";
+    const int handleCode = dimensionStyle ? 105 : 5;
+    const std::string handleText = ValueText::fromHandle(handle);
+    const std::string ownerText = ValueText::fromHandle(ownerHandle);
+    if (pairs.size() > 1 && pairs[1].code == handleCode) {
+        // A copy of an existing object: keep its layout, set the values.
+        pairs[1].value = handleText;
+        std::size_t at = 2;
+        while (at < pairs.size() && pairs[at].code == 102 && !pairs[at].value.empty() && pairs[at].value.front() == '{') {
+            while (at < pairs.size() && !(pairs[at].code == 102 && pairs[at].value == "}"))
+                ++at;
+            ++at;
+        }
+        at = std::min(at, pairs.size());
+        if (at < pairs.size() && pairs[at].code == 330)
+            pairs[at].value = ownerText;
+        else
+            pairs.insert(pairs.begin() + static_cast<std::ptrdiff_t>(at), GroupPair(330, ownerText));
+        return pairs;
+    }
     const auto at = pairs.begin() + (pairs.empty() ? 0 : 1);
-    const auto ownerAt = pairs.insert(at, GroupPair(dimensionStyle ? 105 : 5, ValueText::fromHandle(handle)));
-    pairs.insert(ownerAt + 1, GroupPair(330, ValueText::fromHandle(ownerHandle)));
+    const auto ownerAt = pairs.insert(at, GroupPair(handleCode, handleText));
+    pairs.insert(ownerAt + 1, GroupPair(330, ownerText));
     return pairs;
 }
 

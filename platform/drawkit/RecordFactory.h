@@ -12,7 +12,8 @@ namespace kelto::drawkit {
 // The group pairs of new table records, block parts and dictionaries, in the
 // order AutoCAD writes them. Names are raw value texts (already encoded for the
 // drawing). Handle and owner are left out; `withHandle` puts them where they
-// belong, right behind the type pair.
+// belong, right behind the type pair, or sets them in a copy of an existing
+// object that has them (after its application groups, as the file has them).
 namespace RecordFactory {
 
 using Pairs = std::vector<GroupPair>;

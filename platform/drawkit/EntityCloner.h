@@ -1,0 +1,62 @@
+#pragma once
+#include "platform/drawkit/GroupPair.h"
+#include "platform/drawkit/ObjectId.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace kelto::drawkit {
+
+class Database;
+class DbObject;
+
+// What cloning does with a layer, line type, text style, dimension style or
+// block that the target already has under the same name.
+enum class DuplicateRecords {
+    KeepExisting,     // the target's record stays and the clones use it
+    ReplaceExisting,  // the target's record takes the source's contents
+};
+
+// Deep-clones entities from one drawing into a block record of another:
+// each entity with its attributes or vertices, its extension dictionary and
+// everything it owns, and the symbol records and block definitions it names
+// (a block reference brings its block, nested blocks included). Handle
+// references among cloned objects are translated; references to objects left
+// behind are cleared, and reactors to them dropped. Texts are re-encoded when
+// the two drawings use different encodings.
+class EntityCloner {
+public:
+    EntityCloner(const Database& source, Database& target, DuplicateRecords mode);
+
+    // Returns the ids of the clones in the target, in the order given.
+    std::vector<ObjectId> clone(const std::vector<ObjectId>& entities, ObjectId targetRecord);
+    // Source id -> target id of every object cloned so far.
+    std::unordered_map<ObjectId, ObjectId> idMap() const;
+
+private:
+    ObjectId cloneEntity(ObjectId source, ObjectId targetRecord);
+    void cloneOwned(const DbObject& source, std::uint64_t newOwner);
+    std::vector<GroupPair> translate(const DbObject& source, bool tableRecord);
+    bool translateHandle(const DbObject& source, GroupPair& pair, bool tableRecord);
+    void dropEmptyReactorGroups(std::vector<GroupPair>& pairs) const;
+    void cloneNamedRecords(std::vector<GroupPair>& pairs, std::string_view type);
+    // Both take the UTF-8 name and give the raw name in the target.
+    std::string cloneRecord(std::string_view table, const std::string& name);
+    std::string cloneBlock(const std::string& name);
+    std::string freeAnonymousName(std::string_view name) const;
+    std::uint64_t reserve(std::uint64_t sourceHandle);
+    std::string text(std::string_view raw) const;
+    std::string templateValue(std::string_view table, int code) const;
+
+    const Database& m_source;
+    Database& m_target;
+    DuplicateRecords m_mode;
+    bool m_transcode;
+    std::unordered_map<std::uint64_t, std::uint64_t> m_handles;
+    std::unordered_map<std::string, std::string> m_records;
+};
+
+} // namespace kelto::drawkit

@@ -1,0 +1,145 @@
+#include "DrawkitFixtures.h"
+#include "EzdxfCheck.h"
+
+#include "platform/drawkit/BlockReference.h"
+#include "platform/drawkit/Database.h"
+#include "platform/drawkit/Dictionary.h"
+#include "platform/drawkit/EntityCloner.h"
+#include "platform/drawkit/EntityFactory.h"
+#include "platform/drawkit/Xrecord.h"
+#include "testing/TempDir.h"
+
+#include <gtest/gtest.h>
+
+using namespace kelto::drawkit;
+using namespace kelto::drawkit::test;
+
+namespace {
+
+std::vector<ObjectId> entitiesOfType(const Database& database, ObjectId record, std::string_view type)
+{
+    std::vector<ObjectId> found;
+    for (ObjectId entity : database.entities(record)) {
+        if (database.object(entity)->isType(type))
+            found.push_back(entity);
+    }
+    return found;
+}
+
+ObjectId referenceTo(Database& database, const std::string& blockName)
+{
+    for (ObjectId entity : entitiesOfType(database, database.modelSpace(), "INSERT")) {
+        if (BlockReference(database, entity).blockName() == blockName)
+            return entity;
+    }
+    return {};
+}
+
+class DrawkitMarkupClone : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override
+    {
+        DrawingError error;
+        source = Database::readFile(fixturePath(GetParam()), &error);
+        ASSERT_TRUE(source) << error.message;
+        markup = Database::createNew("AC1018");
+        ASSERT_TRUE(markup);
+    }
+
+    std::string writeMarkup()
+    {
+        const std::string path = folder.file("review.mkp");
+        DrawingError error;
+        EXPECT_TRUE(markup->writeFile(path, &error)) << error.message;
+        return path;
+    }
+
+    kelto::testing::TempDir folder;
+    std::unique_ptr<Database> source;
+    std::unique_ptr<Database> markup;
+};
+
+} // namespace
+
+TEST_P(DrawkitMarkupClone, TitleBlockReferenceWithAttributesAndXrecordsReachesANewMarkupFile)
+{
+    const ObjectId title = referenceTo(*source, "MW_TITLE");
+    EntityCloner cloner(*source, *markup, DuplicateRecords::ReplaceExisting);
+    const auto clones = cloner.clone({title}, markup->modelSpace());
+    ASSERT_EQ(clones.size(), 1u);
+    EXPECT_EQ(cloner.idMap().at(title), clones.front());
+
+    const std::string path = writeMarkup();
+    EXPECT_EQ(ezdxfCheck({"audit", path}), "");
+    EXPECT_EQ(ezdxfCheck({"inserts", path}),
+              "Model: MW_TITLE 图号=KP-100-001 名称=轴承座 设计{3}=张三 设计日期=2024.05.06 DWG_NO=A-100\n");
+
+    DrawingError error;
+    auto reread = Database::readFile(path, &error);
+    ASSERT_TRUE(reread) << error.message;
+    const ObjectId copied = referenceTo(*reread, "MW_TITLE");
+    Dictionary extension(*reread, reread->extensionDictionary(copied));
+    EXPECT_EQ(Xrecord(*reread, extension.find("MW_BASEINFO")).text(3), "标准图框");
+    EXPECT_FALSE(reread->findRecord("STYLE", "BomFont").isNull());
+    EXPECT_FALSE(reread->findRecord("LAYER", "TITLE").isNull());
+}
+
+TEST_P(DrawkitMarkupClone, NestedBlocksComeAlong)
+{
+    EntityCloner cloner(*source, *markup, DuplicateRecords::KeepExisting);
+    cloner.clone({referenceTo(*source, "FRAME_A3")}, markup->modelSpace());
+    EXPECT_FALSE(markup->findBlock("FRAME_A3").isNull());
+    EXPECT_FALSE(markup->findBlock("LOGO").isNull());
+    EXPECT_EQ(ezdxfCheck({"audit", writeMarkup()}), "");
+}
+
+TEST_P(DrawkitMarkupClone, DimensionBlocksGetFreeAnonymousNames)
+{
+    const auto dimensions = entitiesOfType(*source, source->modelSpace(), "DIMENSION");
+    ASSERT_EQ(dimensions.size(), 1u);
+    EntityCloner(*source, *markup, DuplicateRecords::KeepExisting).clone(dimensions, markup->modelSpace());
+    EntityCloner(*source, *markup, DuplicateRecords::KeepExisting).clone(dimensions, markup->modelSpace());
+    const auto copies = entitiesOfType(*markup, markup->modelSpace(), "DIMENSION");
+    ASSERT_EQ(copies.size(), 2u);
+    EXPECT_NE(markup->object(copies[0])->value(2), markup->object(copies[1])->value(2));
+    EXPECT_EQ(ezdxfCheck({"audit", writeMarkup()}), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, DrawkitMarkupClone,
+                         ::testing::Values("title_blocks_r2018.dxf", "title_blocks_r2000_gbk.dxf"));
+
+// Merging a markup file into a drawing: records of the same name are replaced
+// or kept, as asked.
+struct MergeCase {
+    const char* name;
+    DuplicateRecords mode;
+    const char* expectedColor;
+};
+
+class DrawkitMarkupMerge : public ::testing::TestWithParam<MergeCase> {};
+
+TEST_P(DrawkitMarkupMerge, MarkupLayerOfTheSameName)
+{
+    DrawingError error;
+    auto drawing = Database::readFile(fixturePath("title_blocks_r2018.dxf"), &error);
+    ASSERT_TRUE(drawing) << error.message;
+    auto markup = Database::createNew("AC1018");
+    markup->addLayer("MACKUPFROMQOX_张三", 3);
+    const EntityFactory::Look look{markup->encodeText("MACKUPFROMQOX_张三"), 256};
+    const ObjectId line = markup->appendEntity(markup->modelSpace(), EntityFactory::line(look, {0, 0, 0}, {10, 0, 0}));
+
+    const auto before = drawing->entities(drawing->modelSpace()).size();
+    EntityCloner(*markup, *drawing, GetParam().mode).clone({line}, drawing->modelSpace());
+    EXPECT_EQ(drawing->entities(drawing->modelSpace()).size(), before + 1);
+    EXPECT_EQ(drawing->object(drawing->findRecord("LAYER", "MACKUPFROMQOX_张三"))->value(62), GetParam().expectedColor);
+
+    kelto::testing::TempDir folder;
+    const std::string path = folder.file("merged.dwg");
+    ASSERT_TRUE(drawing->writeFile(path, &error)) << error.message;
+    EXPECT_EQ(ezdxfCheck({"audit", path}), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, DrawkitMarkupMerge,
+                         ::testing::Values(MergeCase{"Replace", DuplicateRecords::ReplaceExisting, "3"},
+                                           MergeCase{"Keep", DuplicateRecords::KeepExisting, "1"}),
+                         [](const auto& info) { return std::string(info.param.name); });
