@@ -1,0 +1,225 @@
+#include "shell/CCadDataProcesser.h"
+
+#include "shared/pipe/PipeCmdEnum.h"
+
+#include <QCoreApplication>
+
+#include <glog/logging.h>
+
+namespace {
+
+constexpr int kMaxProcessIdDigits = 10;
+
+std::string toPipeText(const QString& text)
+{
+    return text.toUtf8().toStdString();
+}
+
+QString fromPipeText(const std::string& text)
+{
+    return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
+}
+
+// The plug-in waits for the client's PipeCmd_Finish after these commands.
+bool isAnsweredCommand(int code)
+{
+    switch (code) {
+    case PipeCmd_Login:
+    case PipeCmd_SaveToCloud:
+    case PipeCmd_OpenFromCloud:
+    case PipeCmd_Logout:
+    case PipeCmd_EditMatAndDoc:
+    case PipeCmd_About:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isDecimalProcessId(const QString& pid)
+{
+    if (pid.isEmpty() || pid.size() > kMaxProcessIdDigits)
+        return false;
+    for (const QChar c : pid) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+CCadDataProcesser::CCadDataProcesser(QObject* parent) : QThread(parent)
+{
+}
+
+CCadDataProcesser::~CCadDataProcesser()
+{
+    stopReader();
+}
+
+bool CCadDataProcesser::createPlantPipe()
+{
+    const std::string name = "\\\\.\\pipe\\pipeplant_" + std::to_string(QCoreApplication::applicationPid());
+    LOG(INFO) << "plant pipe " << name;
+    // A new link: the reader starts reading and no stop is pending.
+    m_stopRequested = false;
+    setReading(true);
+    m_plantPipe.setPipeName(name);
+    std::string error;
+    if (!m_plantPipe.createServer(&error, m_plantPipeWaitLimit)) {
+        LOG(ERROR) << "no plug-in opened the plant pipe " << name << ": error " << error;
+        return false;
+    }
+    return true;
+}
+
+bool CCadDataProcesser::slot_ConnectInfoPipe(const QString& Pid)
+{
+    if (!isDecimalProcessId(Pid)) {
+        LOG(ERROR) << "refused a CAD process id that is not 1 to " << kMaxProcessIdDigits << " decimal digits ("
+                   << Pid.size() << " characters)";
+        return false;
+    }
+    const std::string name = "\\\\.\\pipe\\pipecad_" + toPipeText(Pid);
+    m_cadPipe.setPipeName(name);
+    std::string error;
+    if (!m_cadPipe.createServer(&error, m_cadPipeWaitLimit)) {
+        LOG(WARNING) << "the plug-in did not open the cad pipe " << name << ": error " << error;
+        return false;
+    }
+    return true;
+}
+
+bool CCadDataProcesser::closePipes()
+{
+    m_plantPipe.closePipe();
+    m_cadPipe.closePipe();
+    return true;
+}
+
+void CCadDataProcesser::run()
+{
+    while (waitWhilePaused()) {
+        int code = 0;
+        int flag = 0;
+        int length = 0;
+        std::string text;
+        std::string error;
+        if (!m_plantPipe.readMessage(code, flag, length, text, error)) {
+            if (m_stopRequested)
+                return;
+            LOG(WARNING) << "the CAD link ended: error " << error;
+            emit signal_CadCommond(PipeCmd_CadClose, QStringLiteral("null"));
+            return;
+        }
+        LOG(INFO) << "CAD command " << code << ", frame of " << length << " bytes";
+        // Paused before the hand-over, so that no read is pending while the
+        // GUI thread works on the command and talks on the pipe.
+        if (isAnsweredCommand(code))
+            setReading(false);
+        emit signal_CadCommond(code, fromPipeText(text));
+    }
+}
+
+void CCadDataProcesser::slot_PlantCommond(int iCmd, const QString& str)
+{
+    if (isAnsweredCommand(iCmd) || iCmd == PipeCmd_CadClose) {
+        sendOneWay(PipeCmd_Finish, 0, str);
+        setReading(true);
+    } else if (iCmd == PipeCmd_ConnectInfo) {
+        // Registration gets no answer.
+    } else if (iCmd >= 100 && iCmd <= PipeCmd_ReadDrawing) {
+        m_replyText = requestReply(iCmd, 1, str);
+    } else if (iCmd >= PipeCmd_ReadActiveModel && iCmd <= PipeCmd_ReadAssembly) {
+        m_replyText = requestReply(iCmd, 1, QString());
+    } else if (iCmd >= PipeCmd_WriteMaterial && iCmd <= PipeCmd_WriteEbomAlt) {
+        requestReply(iCmd, 0, str);
+        m_replyText.clear();
+    } else if (iCmd == PipeCmd_OpenFile) {
+        m_replyText = requestReply(iCmd, 1, str);
+    } else {
+        sendOneWay(PipeCmd_Finish, 1, QString());
+    }
+}
+
+QString CCadDataProcesser::requestReply(int code, int flag, const QString& text)
+{
+    if (readerIsReading()) {
+        LOG(ERROR) << "request " << code << " refused: the reader is reading the plant pipe";
+        return QString();
+    }
+    std::string error;
+    if (!m_plantPipe.writeMessage(code, flag, toPipeText(text), error)) {
+        LOG(WARNING) << "request " << code << " not sent: error " << error;
+        return QString();
+    }
+    for (;;) {
+        int answerCode = 0;
+        int answerFlag = 0;
+        int length = 0;
+        std::string answer;
+        if (!m_plantPipe.readMessage(answerCode, answerFlag, length, answer, error)) {
+            LOG(WARNING) << "no answer to request " << code << ": error " << error;
+            return QString();
+        }
+        if (answerCode != PipeCmd_CadMessage)
+            return fromPipeText(answer);
+        // CAD messages are one-way; one that comes now is not the answer.
+        LOG(INFO) << "skipped a CAD message that came while waiting for the answer to request " << code;
+    }
+}
+
+bool CCadDataProcesser::sendOneWay(int code, int flag, const QString& text)
+{
+    std::string error;
+    if (m_plantPipe.writeMessage(code, flag, toPipeText(text), error))
+        return true;
+    LOG(WARNING) << "frame " << code << " not sent: error " << error;
+    return false;
+}
+
+void CCadDataProcesser::stopReader()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_pauseMutex);
+        m_stopRequested = true;
+    }
+    m_pauseChanged.notify_all();
+    m_plantPipe.shutdownPipe();
+    wait();
+}
+
+void CCadDataProcesser::setPauseCheckInterval(std::chrono::milliseconds interval)
+{
+    std::lock_guard<std::mutex> lock(m_pauseMutex);
+    m_pauseCheckInterval = interval;
+}
+
+void CCadDataProcesser::setPipeWaitLimits(std::chrono::milliseconds plantPipe, std::chrono::milliseconds cadPipe)
+{
+    m_plantPipeWaitLimit = plantPipe;
+    m_cadPipeWaitLimit = cadPipe;
+}
+
+bool CCadDataProcesser::waitWhilePaused()
+{
+    std::unique_lock<std::mutex> lock(m_pauseMutex);
+    while (!m_reading && !m_stopRequested)
+        m_pauseChanged.wait_for(lock, m_pauseCheckInterval);
+    return !m_stopRequested;
+}
+
+void CCadDataProcesser::setReading(bool reading)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_pauseMutex);
+        m_reading = reading;
+    }
+    m_pauseChanged.notify_all();
+}
+
+bool CCadDataProcesser::readerIsReading() const
+{
+    return isRunning() && m_reading;
+}
