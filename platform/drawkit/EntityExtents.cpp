@@ -1,0 +1,356 @@
+#include "platform/drawkit/EntityExtents.h"
+
+#include "platform/drawkit/Database.h"
+#include "platform/drawkit/TextMetrics.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+#include <utility>
+
+namespace kelto::drawkit {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kDegree = kPi / 180.0;
+constexpr double kEstimatedCharacterShare = 0.7;
+constexpr double kLineSpacing = 1.667;
+constexpr int kEllipseSteps = 72;
+
+Point3 operator+(const Point3& a, const Point3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+Point3 operator-(const Point3& a, const Point3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+Point3 operator*(const Point3& a, double s) { return {a.x * s, a.y * s, a.z * s}; }
+
+Point3 cross(const Point3& a, const Point3& b)
+{
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+
+Point3 unit(const Point3& v)
+{
+    const double length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+    return length > 0.0 ? v * (1.0 / length) : Point3{0, 0, 1};
+}
+
+// Object coordinates to world coordinates by the arbitrary axis rule of
+// the DXF format.
+Point3 toWorld(const Point3& p, const Point3& normal)
+{
+    const Point3 n = unit(normal);
+    if (std::fabs(n.x) < 1e-12 && std::fabs(n.y) < 1e-12 && n.z > 0)
+        return p;
+    const double limit = 1.0 / 64.0;
+    const Point3 ax = unit(std::fabs(n.x) < limit && std::fabs(n.y) < limit ? cross({0, 1, 0}, n) : cross({0, 0, 1}, n));
+    const Point3 ay = unit(cross(n, ax));
+    return ax * p.x + ay * p.y + n * p.z;
+}
+
+Point3 normalOf(const DbObject& entity)
+{
+    return entity.point(210).value_or(Point3{0, 0, 1});
+}
+
+// An arc in object coordinates, start and end in degrees counter-clockwise.
+void addArc(Extents& box, const Point3& center, double radius, double start, double end, const Point3& normal)
+{
+    while (end < start)
+        end += 360.0;
+    const auto at = [&](double degrees) {
+        return toWorld({center.x + radius * std::cos(degrees * kDegree), center.y + radius * std::sin(degrees * kDegree),
+                        center.z},
+                       normal);
+    };
+    box.add(at(start));
+    box.add(at(end));
+    for (double quadrant = std::ceil(start / 90.0) * 90.0; quadrant < end; quadrant += 90.0)
+        box.add(at(quadrant));
+}
+
+void addBulge(Extents& box, const Point3& from, const Point3& to, double bulge, const Point3& normal)
+{
+    const Point3 chord = to - from;
+    const double length = std::hypot(chord.x, chord.y);
+    if (std::fabs(bulge) < 1e-12 || length == 0.0)
+        return;
+    const double theta = 4.0 * std::atan(bulge);
+    const double radius = length / (2.0 * std::sin(theta / 2.0));
+    const Point3 left{-chord.y / length, chord.x / length, 0};
+    const Point3 center = (from + to) * 0.5 + left * (radius * std::cos(theta / 2.0));
+    const double startAngle = std::atan2(from.y - center.y, from.x - center.x) / kDegree;
+    const double sweep = theta / kDegree;
+    addArc(box, center, std::fabs(radius), sweep > 0 ? startAngle : startAngle + sweep,
+           sweep > 0 ? startAngle + sweep : startAngle, normal);
+}
+
+// The four corners of a box given in an entity's own plane, turned and moved.
+void addRectangle(Extents& box, const Point3& origin, double rotation, double x0, double y0, double width,
+                  double height, const Point3& normal)
+{
+    const double c = std::cos(rotation * kDegree);
+    const double s = std::sin(rotation * kDegree);
+    for (const auto& [x, y] : std::array<std::pair<double, double>, 4>{
+             {{x0, y0}, {x0 + width, y0}, {x0, y0 + height}, {x0 + width, y0 + height}}})
+        box.add(toWorld({origin.x + x * c - y * s, origin.y + x * s + y * c, origin.z}, normal));
+}
+
+} // namespace
+
+EntityExtents::EntityExtents(const Database& database, TextMetrics* metrics) : m_database(database), m_metrics(metrics)
+{
+}
+
+Extents EntityExtents::of(ObjectId id)
+{
+    static const std::unordered_map<std::string_view, Measure> kMeasures = {
+        {"LINE", &EntityExtents::allPoints},       {"POINT", &EntityExtents::allPoints},
+        {"SOLID", &EntityExtents::corners},         {"TRACE", &EntityExtents::corners},
+        {"3DFACE", &EntityExtents::allPoints},      {"LEADER", &EntityExtents::allPoints},
+        {"SPLINE", &EntityExtents::allPoints},      {"CIRCLE", &EntityExtents::circle},
+        {"ARC", &EntityExtents::circle},            {"ELLIPSE", &EntityExtents::ellipse},
+        {"LWPOLYLINE", &EntityExtents::lightPolyline}, {"POLYLINE", &EntityExtents::polyline},
+        {"TEXT", &EntityExtents::text},             {"ATTRIB", &EntityExtents::text},
+        {"ATTDEF", &EntityExtents::text},           {"MTEXT", &EntityExtents::multilineText},
+        {"INSERT", &EntityExtents::blockReference}, {"DIMENSION", &EntityExtents::dimension},
+        {"HATCH", &EntityExtents::hatch},           {"IMAGE", &EntityExtents::image},
+        {"VIEWPORT", &EntityExtents::viewport},
+    };
+    Extents box;
+    const DbObject* entity = m_database.object(id);
+    if (!entity || entity->isErased())
+        return box;
+    const auto measure = kMeasures.find(entity->type());
+    if (measure != kMeasures.end())
+        (this->*(measure->second))(*entity, box);
+    return box;
+}
+
+Extents EntityExtents::ofBlock(ObjectId record)
+{
+    const auto known = m_blocks.find(record);
+    if (known != m_blocks.end())
+        return known->second;
+    m_blocks[record] = Extents();  // a block that holds itself adds nothing
+    Extents box;
+    for (ObjectId entity : m_database.entities(record))
+        box.add(of(entity));
+    m_blocks[record] = box;
+    return box;
+}
+
+void EntityExtents::allPoints(const DbObject& entity, Extents& box)
+{
+    for (int code = 10; code <= 13; ++code) {
+        for (std::size_t index : entity.findAll(code)) {
+            const auto& pairs = entity.pairs();
+            if (index + 1 < pairs.size() && pairs[index + 1].code == code + 10) {
+                const double z = index + 2 < pairs.size() && pairs[index + 2].code == code + 20
+                                     ? std::atof(pairs[index + 2].value.c_str()) : 0.0;
+                box.add({std::atof(pairs[index].value.c_str()), std::atof(pairs[index + 1].value.c_str()), z});
+            }
+        }
+    }
+}
+
+void EntityExtents::corners(const DbObject& entity, Extents& box)
+{
+    Extents local;
+    allPoints(entity, local);
+    const Point3 normal = normalOf(entity);
+    for (const Point3& p : {local.minimum(), local.maximum(), Point3{local.minimum().x, local.maximum().y, 0},
+                            Point3{local.maximum().x, local.minimum().y, 0}}) {
+        if (!local.isEmpty())
+            box.add(toWorld(p, normal));
+    }
+}
+
+// Hatch boundaries: the vertices and edge ends of every boundary path.
+void EntityExtents::hatch(const DbObject& entity, Extents& box)
+{
+    const auto& pairs = entity.pairs();
+    const std::size_t end = entity.extendedDataStart();
+    const Point3 normal = normalOf(entity);
+    bool inPaths = false;
+    for (std::size_t i = 0; i + 1 < end; ++i) {
+        if (pairs[i].code == 91)
+            inPaths = true;
+        if (pairs[i].code == 98)
+            break;
+        if (inPaths && (pairs[i].code == 10 || pairs[i].code == 11) && pairs[i + 1].code == pairs[i].code + 10)
+            box.add(toWorld({std::atof(pairs[i].value.c_str()), std::atof(pairs[i + 1].value.c_str()), 0}, normal));
+    }
+}
+
+void EntityExtents::circle(const DbObject& entity, Extents& box)
+{
+    const Point3 center = entity.point(10).value_or(Point3{});
+    const double radius = entity.real(40).value_or(0.0);
+    const bool full = entity.isType("CIRCLE");
+    addArc(box, center, radius, full ? 0.0 : entity.real(50).value_or(0.0), full ? 360.0 : entity.real(51).value_or(360.0),
+           normalOf(entity));
+}
+
+void EntityExtents::ellipse(const DbObject& entity, Extents& box)
+{
+    const Point3 center = entity.point(10).value_or(Point3{});
+    const Point3 major = entity.point(11).value_or(Point3{1, 0, 0});
+    const Point3 minor = cross(unit(normalOf(entity)), major) * entity.real(40).value_or(1.0);
+    const double start = entity.real(41).value_or(0.0);
+    double end = entity.real(42).value_or(2.0 * kPi);
+    while (end <= start)
+        end += 2.0 * kPi;
+    for (int step = 0; step <= kEllipseSteps; ++step) {
+        const double t = start + (end - start) * step / kEllipseSteps;
+        box.add(center + major * std::cos(t) + minor * std::sin(t));
+    }
+}
+
+void EntityExtents::lightPolyline(const DbObject& entity, Extents& box)
+{
+    const Point3 normal = normalOf(entity);
+    const double elevation = entity.real(38).value_or(0.0);
+    std::vector<std::pair<Point3, double>> vertices;  // point and bulge
+    const auto& pairs = entity.pairs();
+    for (std::size_t index : entity.findAll(10, "AcDbPolyline")) {
+        if (index + 1 >= pairs.size())
+            continue;
+        double bulge = 0.0;
+        for (std::size_t k = index + 2; k < pairs.size() && pairs[k].code != 10 && pairs[k].code != 100; ++k) {
+            if (pairs[k].code == 42)
+                bulge = std::atof(pairs[k].value.c_str());
+        }
+        vertices.push_back({{std::atof(pairs[index].value.c_str()), std::atof(pairs[index + 1].value.c_str()), elevation},
+                            bulge});
+    }
+    const bool closed = (entity.integer(70, "AcDbPolyline").value_or(0) & 1) != 0;
+    for (std::size_t i = 0; i < vertices.size(); ++i) {
+        box.add(toWorld(vertices[i].first, normal));
+        const bool last = i + 1 == vertices.size();
+        if (!last || closed)
+            addBulge(box, vertices[i].first, vertices[last ? 0 : i + 1].first, vertices[i].second, normal);
+    }
+}
+
+void EntityExtents::polyline(const DbObject& entity, Extents& box)
+{
+    const Point3 normal = normalOf(entity);
+    for (ObjectId vertex : entity.children()) {
+        const DbObject* point = m_database.object(vertex);
+        if (point && point->isType("VERTEX"))
+            box.add(toWorld(point->point(10).value_or(Point3{}), normal));
+    }
+}
+
+double EntityExtents::measuredWidth(const DbObject& entity, std::string_view raw, double height, double widthFactor)
+{
+    const std::string text = m_database.decodeText(raw);
+    if (m_metrics) {
+        const std::string style = m_database.decodeText(entity.value(7));
+        return m_metrics->textWidth(m_database, style.empty() ? "Standard" : style, text, height, widthFactor);
+    }
+    std::size_t characters = 0;
+    for (unsigned char c : text)
+        characters += (c & 0xC0) != 0x80 ? 1 : 0;
+    return static_cast<double>(characters) * height * kEstimatedCharacterShare * widthFactor;
+}
+
+void EntityExtents::text(const DbObject& entity, Extents& box)
+{
+    const bool attribute = !entity.isType("TEXT");
+    const std::string_view subclass = entity.isType("ATTDEF") ? "AcDbAttributeDefinition" : "AcDbAttribute";
+    if (entity.isType("ATTRIB") && (entity.integer(70, subclass).value_or(0) & 1) != 0)
+        return;
+    const double height = entity.real(40, "AcDbText").value_or(0.0);
+    const double width = measuredWidth(entity, entity.value(1, "AcDbText"), height,
+                                       entity.real(41, "AcDbText").value_or(1.0));
+    const long long horizontal = entity.integer(72).value_or(0);
+    const long long vertical = attribute ? entity.integer(74, subclass).value_or(0) : entity.integer(73).value_or(0);
+    const bool aligned = horizontal == 3 || horizontal == 5;
+    const bool anchored = (horizontal != 0 || vertical != 0) && !aligned;
+    const Point3 origin = entity.point(anchored ? 11 : 10, "AcDbText").value_or(entity.point(10).value_or(Point3{}));
+    const double shownWidth = aligned ? std::hypot(entity.real(11).value_or(origin.x) - origin.x,
+                                                   entity.real(21).value_or(origin.y) - origin.y)
+                                      : width;
+    const double x0 = horizontal == 1 || horizontal == 4 ? -shownWidth / 2 : horizontal == 2 ? -shownWidth : 0.0;
+    const double y0 = horizontal == 4 || vertical == 2 ? -height / 2 : vertical == 3 ? -height : 0.0;
+    addRectangle(box, origin, entity.real(50, "AcDbText").value_or(0.0), x0, y0, shownWidth, height, normalOf(entity));
+}
+
+void EntityExtents::multilineText(const DbObject& entity, Extents& box)
+{
+    const double height = entity.real(40).value_or(0.0);
+    const std::string raw(entity.value(1));
+    double width = entity.real(41).value_or(0.0);
+    int lines = 0;
+    for (std::size_t start = 0; start <= raw.size(); ++lines) {
+        const std::size_t stop = std::min(raw.find("\\P", start), raw.size());
+        width = std::max(width, measuredWidth(entity, std::string_view(raw).substr(start, stop - start), height, 1.0));
+        start = stop + 2;
+    }
+    const double total = height * (1.0 + (lines - 1) * kLineSpacing);
+    const long long attachment = std::clamp<long long>(entity.integer(71).value_or(1), 1, 9);
+    const long long column = (attachment - 1) % 3;
+    const long long row = (attachment - 1) / 3;
+    const double x0 = -width * 0.5 * static_cast<double>(column);
+    const double y0 = row == 0 ? -total : row == 1 ? -total / 2 : 0.0;
+    double rotation = entity.real(50).value_or(0.0);
+    if (const auto direction = entity.point(11))
+        rotation = std::atan2(direction->y, direction->x) / kDegree;
+    addRectangle(box, entity.point(10).value_or(Point3{}), rotation, x0, y0, width, total, {0, 0, 1});
+}
+
+void EntityExtents::blockReference(const DbObject& entity, Extents& box)
+{
+    constexpr std::string_view kReference = "AcDbBlockReference";
+    const ObjectId record = m_database.findBlock(m_database.decodeText(entity.value(2, kReference)));
+    const Extents contents = ofBlock(record);
+    if (!contents.isEmpty()) {
+        const DbObject* begin = m_database.object(m_database.blockBegin(record));
+        const Point3 base = begin ? begin->point(10).value_or(Point3{}) : Point3{};
+        const Point3 position = entity.point(10, kReference).value_or(Point3{});
+        const Point3 scale{entity.real(41, kReference).value_or(1.0), entity.real(42, kReference).value_or(1.0),
+                           entity.real(43, kReference).value_or(1.0)};
+        const double rotation = entity.real(50, kReference).value_or(0.0) * kDegree;
+        const Point3 normal = normalOf(entity);
+        const Point3& lo = contents.minimum();
+        const Point3& hi = contents.maximum();
+        for (int corner = 0; corner < 8; ++corner) {
+            const Point3 p{corner & 1 ? hi.x : lo.x, corner & 2 ? hi.y : lo.y, corner & 4 ? hi.z : lo.z};
+            const double x = (p.x - base.x) * scale.x;
+            const double y = (p.y - base.y) * scale.y;
+            box.add(toWorld({position.x + x * std::cos(rotation) - y * std::sin(rotation),
+                             position.y + x * std::sin(rotation) + y * std::cos(rotation),
+                             position.z + (p.z - base.z) * scale.z},
+                            normal));
+        }
+    }
+    for (ObjectId attribute : entity.children())
+        box.add(of(attribute));
+}
+
+void EntityExtents::dimension(const DbObject& entity, Extents& box)
+{
+    box.add(ofBlock(m_database.findBlock(m_database.decodeText(entity.value(2)))));
+}
+
+void EntityExtents::image(const DbObject& entity, Extents& box)
+{
+    const Point3 origin = entity.point(10).value_or(Point3{});
+    const Point3 u = entity.point(11).value_or(Point3{1, 0, 0});
+    const Point3 v = entity.point(12).value_or(Point3{0, 1, 0});
+    const Point3 size = entity.point(13).value_or(Point3{1, 1, 0});
+    for (const Point3& corner : {origin, origin + u * size.x, origin + v * size.y, origin + u * size.x + v * size.y})
+        box.add(corner);
+}
+
+void EntityExtents::viewport(const DbObject& entity, Extents& box)
+{
+    const Point3 center = entity.point(10).value_or(Point3{});
+    const double halfWidth = entity.real(40).value_or(0.0) / 2;
+    const double halfHeight = entity.real(41).value_or(0.0) / 2;
+    box.add({center.x - halfWidth, center.y - halfHeight, center.z});
+    box.add({center.x + halfWidth, center.y + halfHeight, center.z});
+}
+
+} // namespace kelto::drawkit
