@@ -57,6 +57,9 @@ public:
     SessionTable& sessions() { return m_sessions; }
     const HeaderGate& gate() const { return m_gate; }
     JobTable& jobs() { return m_jobs; }
+    // For services with routes of their own (file storage), added after bind().
+    httplib::Server& http() { return *m_http; }
+    FaultScript& faults() { return m_faults; }
 
 private:
     void serve(const httplib::Request& request, httplib::Response& response, Access access,

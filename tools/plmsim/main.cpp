@@ -1,4 +1,5 @@
 // plmsim: the local PLM server. See README.md beside this file.
+#include "tools/plmsim/FileStorageService.h"
 #include "tools/plmsim/FixtureStore.h"
 #include "tools/plmsim/Options.h"
 #include "tools/plmsim/PlmServer.h"
@@ -33,7 +34,8 @@ int main(int argc, char** argv)
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     PlmServer server(fixtures, options.server);
-    if (!server.bind(error)) {
+    FileStorageService storage(fixtures, options.dataFolder + "/storage", server.faults());
+    if (!server.bind(error) || !storage.addRoutes(server.http(), error)) {
         std::cerr << "plmsim: " << error << '\n';
         return 1;
     }
