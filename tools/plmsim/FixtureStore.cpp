@@ -69,7 +69,8 @@ bool FixtureStore::load(const std::string& folder, std::string& error)
         if (!loadDocument(folder, name, type, error))
             return false;
     }
-    return loadSalts(error) && loadBills(folder, "psdm", error) && loadBills(folder, "gds", error);
+    return loadSalts(error) && loadBills(folder, "psdm", error) && loadBills(folder, "gds", error)
+        && m_replies.load((fs::path(folder) / "replies").string(), error);
 }
 
 bool FixtureStore::loadDocument(const std::string& folder, const std::string& name,

@@ -1,4 +1,6 @@
 #pragma once
+#include "tools/plmsim/ReplyCatalog.h"
+
 #include <rapidjson/document.h>
 
 #include <map>
@@ -32,6 +34,9 @@ public:
     // UI metadata of a bill of a service, or null when the bill is unknown.
     const rapidjson::Value* bill(const std::string& service, const std::string& billNumber) const;
 
+    // The recorded replies of the read-only routes (folder "replies").
+    const ReplyCatalog& replies() const { return m_replies; }
+
     const std::string& saltA() const { return m_saltA; }
     const std::string& saltB() const { return m_saltB; }
 
@@ -44,6 +49,7 @@ private:
 
     std::map<std::string, rapidjson::Document> m_documents;
     std::map<std::string, rapidjson::Document> m_bills;  // "service/billno"
+    ReplyCatalog m_replies;
     std::string m_saltA;
     std::string m_saltB;
 };

@@ -19,8 +19,8 @@ constexpr JobService kServices[] = {
     {"gds", "/gds-be/inter/getDataBySessionId", "/gds-be/inter/loadDocClassifyTree"},
 };
 
-// A job request carries "isSyn" and "sessionId"; "isSyn" true asks for the
-// result in the reply itself, false for a job that is polled.
+} // namespace
+
 void startJob(Exchange& exchange, JobTable& jobs, const std::string& service, const std::string& finalReply)
 {
     rapidjson::Document body;
@@ -41,6 +41,8 @@ void startJob(Exchange& exchange, JobTable& jobs, const std::string& service, co
     exchange.reply(jobs.start(service, sessionId, finalReply, exchange.fault.pendingCodes,
                               exchange.fault.pendingForever));
 }
+
+namespace {
 
 void pollJob(Exchange& exchange, JobTable& jobs, const std::string& service)
 {

@@ -3,6 +3,7 @@
 #include "tools/plmsim/AuthRoutes.h"
 #include "tools/plmsim/Envelope.h"
 #include "tools/plmsim/JobRoutes.h"
+#include "tools/plmsim/ReadOnlyRoutes.h"
 #include "tools/plmsim/TenantConfigRoutes.h"
 
 #include <httplib.h>
@@ -59,6 +60,7 @@ bool PlmServer::bind(std::string& error)
     addAuthRoutes(*this, m_fixtures);
     addTenantConfigRoutes(*this, m_fixtures);
     addJobRoutes(*this, m_fixtures);
+    addReadOnlyRoutes(*this, m_fixtures);
     if (m_settings.testControl)
         addTestControlRoutes();
 

@@ -237,6 +237,27 @@ TEST_F(PlmSimTest, ServesTheTenantConfiguration)
     EXPECT_EQ(cipher.find_first_not_of("0123456789abcdef"), std::string::npos);
 }
 
+TEST_F(PlmSimTest, ServesRecordedRecordsOnTheReadOnlyRoutes)
+{
+    const Login session = loginWithTenant();
+    EXPECT_EQ(pointerText(getStandard("/psdm-be/inter/getMatDetailByCode?matCode=P-1001&matVer=A", session).json,
+                          "/data/id"),
+              "m-1001");
+    const Reply documents = postStandard("/gds-be/inter/getDocsDetail",
+                                         R"({"data":[{"code":"DWG-9","revision":"A"},{"code":"DWG-3001","revision":"A"}]})",
+                                         session);
+    EXPECT_EQ(pointerText(documents.json, "/data/0/state"), "failed");
+    EXPECT_EQ(pointerText(documents.json, "/data/1/id"), "d-3001");
+    EXPECT_EQ(pointerText(getStandard("/gds-be/pub/ref/getRefMeta?refCode=ref_docclassify_tree", session).json,
+                          "/data/refEntity/cTpltype"),
+              "tree");
+    const Reply page = postStandard("/gds-be/inter/getPageMatsByClassify",
+                                    R"({"classifyTopId":"dc-110","isSyn":true,"sessionId":"p1","expireTime":1})", session);
+    EXPECT_EQ(pointerText(page.json, "/data/record/0/code"), "DWG-3002");
+    EXPECT_EQ(postStandard("/psdm-be/inter/getMatsDetail", R"({"data":[]})", Login{}).code(), 401)
+        << "the routes check the session";
+}
+
 TEST_F(PlmSimTest, JobsAnswerTheirScriptedPendingCodesThenTheResult)
 {
     const Login session = loginWithTenant();

@@ -1,0 +1,333 @@
+#include "tools/plmsim/RecordReplies.h"
+
+#include "tools/plmsim/Envelope.h"
+#include "tools/plmsim/Json.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <optional>
+
+namespace kelto::plmsim {
+namespace {
+
+using rapidjson::Value;
+using Records = RecordReplies::Records;
+using Allocator = rapidjson::Document::AllocatorType;
+
+constexpr int kDefaultPageSize = 50;
+
+const char* kindOf(Records records)
+{
+    return records == Records::Materials ? "materials" : "documents";
+}
+
+const char* classMemberOf(Records records)
+{
+    return records == Records::Materials ? "partclassid" : "doc_classfiy_id";
+}
+
+bool readObject(const std::string& body, rapidjson::Document& document)
+{
+    return parseJson(body, document) && document.IsObject();
+}
+
+const Value* dataOf(const ReplyCatalog::Reply& reply)
+{
+    return memberOf(reply.parsed, "data");
+}
+
+// A positive number sent as a JSON integer or as its text, else the fallback.
+int positiveMember(const Value& object, const char* name, int fallback)
+{
+    const Value* member = memberOf(object, name);
+    int number = 0;
+    if (member && member->IsInt())
+        number = member->GetInt();
+    else if (member && member->IsString())
+        number = std::atoi(member->GetString());
+    return number > 0 ? number : fallback;
+}
+
+// The first element of the array member `name`, or null.
+const Value* firstOf(const Value& object, const char* name)
+{
+    const Value* array = memberOf(object, name);
+    return array && array->IsArray() && !array->Empty() ? &(*array)[0] : nullptr;
+}
+
+// A list row: the object's members without its lists (files, children).
+Value rowOf(const Value& object, Allocator& allocator)
+{
+    Value row(rapidjson::kObjectType);
+    for (const auto& member : object.GetObject()) {
+        if (!member.value.IsArray())
+            row.AddMember(Value(member.name, allocator), Value(member.value, allocator), allocator);
+    }
+    return row;
+}
+
+// The recorded objects of a kind that `keep` accepts.
+std::vector<const Value*> objectsWhere(const ReplyCatalog& catalog, Records records,
+                                       const std::function<bool(const Value&)>& keep)
+{
+    std::vector<const Value*> objects;
+    for (const ReplyCatalog::Reply* reply : catalog.all(kindOf(records))) {
+        const Value* data = dataOf(*reply);
+        if (data && data->IsObject() && keep(*data))
+            objects.push_back(data);
+    }
+    return objects;
+}
+
+const Value* objectWithId(const ReplyCatalog& catalog, Records records, const std::string& id)
+{
+    const std::vector<const Value*> found
+        = objectsWhere(catalog, records, [&id](const Value& object) { return textMember(object, "id") == id; });
+    return found.empty() ? nullptr : found.front();
+}
+
+struct Page {
+    int number = 1;
+    int size = kDefaultPageSize;
+    int count = 1;
+};
+
+// Appends the rows of one page and returns the page with its page count.
+Page appendPage(const std::vector<const Value*>& objects, Page page, Value& rows, Allocator& allocator)
+{
+    const int total = static_cast<int>(objects.size());
+    page.count = std::max(1, (total + page.size - 1) / page.size);
+    const long first = static_cast<long>(page.number - 1) * page.size;
+    for (long i = first; i < total && i < first + page.size; ++i)
+        rows.PushBack(rowOf(*objects[static_cast<size_t>(i)], allocator), allocator);
+    return page;
+}
+
+// One search condition against a value; nullopt for a comparison the server
+// does not offer.
+std::optional<bool> meets(const std::string& logic, const std::string& value, const std::string& wanted)
+{
+    if (logic == "eq")
+        return value == wanted;
+    if (logic == "neq")
+        return value != wanted;
+    if (logic == "like")
+        return value.find(wanted) != std::string::npos;
+    if (logic == "leftlike")
+        return value.compare(0, wanted.size(), wanted) == 0;
+    if (logic == "rightlike")
+        return value.size() >= wanted.size() && value.compare(value.size() - wanted.size(), wanted.size(), wanted) == 0;
+    if (logic == "is_null")
+        return value.empty();
+    if (logic == "is_not_null")
+        return !value.empty();
+    return std::nullopt;
+}
+
+// A root node made from a recorded object that has no recorded tree.
+std::string leafTree(const Value& object)
+{
+    rapidjson::Document data(rapidjson::kArrayType);
+    Value node(object, data.GetAllocator());
+    node.AddMember("childrenCount", 0, data.GetAllocator());
+    node.AddMember("children", Value(rapidjson::kArrayType), data.GetAllocator());
+    data.PushBack(node, data.GetAllocator());
+    return successReply(data);
+}
+
+} // namespace
+
+std::string RecordReplies::detail(Records records, const std::string& code, const std::string& revision) const
+{
+    if (const ReplyCatalog::Reply* reply = m_catalog.find(kindOf(records), ReplyCatalog::codeRevisionKey(code, revision)))
+        return reply->text;
+    return successReply(Value(rapidjson::kObjectType));
+}
+
+std::string RecordReplies::detailList(Records records, const std::string& body) const
+{
+    rapidjson::Document request;
+    const Value* items = readObject(body, request) ? memberOf(request, "data") : nullptr;
+    if (!items || !items->IsArray())
+        return codeReply(400, "\"data\" must be an array of {\"code\", \"revision\"}");
+    rapidjson::Document data(rapidjson::kArrayType);
+    Allocator& allocator = data.GetAllocator();
+    const bool documents = records == Records::Documents;
+    for (const Value& item : items->GetArray()) {
+        const ReplyCatalog::Reply* reply = m_catalog.find(
+            kindOf(records), ReplyCatalog::codeRevisionKey(textMember(item, "code"), textMember(item, "revision")));
+        Value element(rapidjson::kObjectType);
+        if (reply)
+            element.CopyFrom(*dataOf(*reply), allocator);
+        if (documents)
+            element.AddMember("state", rapidjson::StringRef(reply ? "success" : "failed"), allocator);
+        data.PushBack(element, allocator);
+    }
+    return successReply(data);
+}
+
+std::string RecordReplies::classPage(Records records, const std::string& body) const
+{
+    rapidjson::Document request;
+    if (!readObject(body, request))
+        return codeReply(400, "the body must be a JSON object");
+    const std::string classId = textMember(request, "classifyTopId");
+    const std::vector<const Value*> objects = objectsWhere(m_catalog, records, [&](const Value& object) {
+        return textMember(object, classMemberOf(records)) == classId;
+    });
+    rapidjson::Document data(rapidjson::kObjectType);
+    Allocator& allocator = data.GetAllocator();
+    Value rows(rapidjson::kArrayType);
+    const Page page = appendPage(objects,
+                                 {positiveMember(request, "curPageNum", 1),
+                                  positiveMember(request, "pageRecordNum", kDefaultPageSize)},
+                                 rows, allocator);
+    data.AddMember("record", rows, allocator);
+    data.AddMember("sortMeta", Value(rapidjson::kArrayType), allocator);
+    data.AddMember("curPageNum", page.number, allocator);
+    data.AddMember("pageRecordNum", page.size, allocator);
+    data.AddMember("totalPageNum", page.count, allocator);
+    data.AddMember("totalRecordNum", static_cast<int>(objects.size()), allocator);
+    return successReply(data);
+}
+
+std::string RecordReplies::conditionPage(Records records, const std::string& body) const
+{
+    rapidjson::Document request;
+    const Value* query = readObject(body, request) ? memberOf(request, "baseReqDto") : nullptr;
+    if (!query || !query->IsObject())
+        return codeReply(400, "\"baseReqDto\" must be an object");
+    const Value* condition = memberOf(*query, "condition");
+    const Value* conditions = condition ? memberOf(*condition, "commonVOs") : nullptr;
+    const Value noConditions(rapidjson::kArrayType);
+    if (!conditions)
+        conditions = &noConditions;
+    if (!conditions->IsArray())
+        return codeReply(400, "\"commonVOs\" must be an array");
+    for (const Value& item : conditions->GetArray()) {
+        if (!meets(textMember(item, "compareLogic"), {}, {}))
+            return codeReply(400, "unsupported compareLogic \"" + textMember(item, "compareLogic") + "\"");
+    }
+    const std::vector<const Value*> objects = objectsWhere(m_catalog, records, [&](const Value& object) {
+        return std::all_of(conditions->Begin(), conditions->End(), [&object](const Value& item) {
+            return *meets(textMember(item, "compareLogic"), textMember(object, textMember(item, "itemName").c_str()),
+                          textMember(item, "value1"));
+        });
+    });
+    const Value* pageRequest = memberOf(*query, "page");
+    const Value noPage(rapidjson::kObjectType);
+    if (!pageRequest || !pageRequest->IsObject())
+        pageRequest = &noPage;
+    rapidjson::Document data(rapidjson::kObjectType);
+    Allocator& allocator = data.GetAllocator();
+    Value rows(rapidjson::kArrayType);
+    const Page page = appendPage(objects,
+                                 {positiveMember(*pageRequest, "pageIndex", 1),
+                                  positiveMember(*pageRequest, "pageSize", kDefaultPageSize)},
+                                 rows, allocator);
+    data.AddMember("recordList", rows, allocator);
+    data.AddMember("pageIndex", page.number, allocator);
+    data.AddMember("pageSize", page.size, allocator);
+    data.AddMember("pageCount", page.count, allocator);
+    return successReply(data);
+}
+
+std::string RecordReplies::ebom(const std::string& body) const
+{
+    rapidjson::Document request;
+    const Value* item = readObject(body, request) ? firstOf(request, "data") : nullptr;
+    if (!item || !item->IsObject())
+        return codeReply(400, "\"data\" must hold one {\"depth\", \"id\", \"loadVer\"}");
+    const Value* depth = memberOf(*item, "depth");
+    const bool directLinks = depth && depth->IsInt() && depth->GetInt() == 1;
+    const std::string id = textMember(*item, "id");
+    if (const ReplyCatalog::Reply* reply = m_catalog.find(directLinks ? "ebom-children" : "ebom-trees", id))
+        return reply->text;
+    if (const Value* material = objectWithId(m_catalog, Records::Materials, id))
+        return leafTree(*material);
+    return codeReply(404, "no such material");
+}
+
+std::string RecordReplies::documentTree(const std::string& body) const
+{
+    rapidjson::Document request;
+    const Value* top = readObject(body, request) ? firstOf(request, "topdocs") : nullptr;
+    if (!top || !top->IsObject())
+        return codeReply(400, "\"topdocs\" must hold one {\"id\"}");
+    const std::string id = textMember(*top, "id");
+    if (const ReplyCatalog::Reply* reply = m_catalog.find("dbom-trees", id))
+        return reply->text;
+    if (const Value* document = objectWithId(m_catalog, Records::Documents, id))
+        return leafTree(*document);
+    return codeReply(404, "no such document");
+}
+
+std::string RecordReplies::relatedDocuments(const std::string& body) const
+{
+    rapidjson::Document request;
+    const Value* items = readObject(body, request) ? memberOf(request, "data") : nullptr;
+    if (!items || !items->IsArray())
+        return codeReply(400, "\"data\" must be an array of materials");
+    rapidjson::Document data(rapidjson::kObjectType);
+    Allocator& allocator = data.GetAllocator();
+    Value success(rapidjson::kArrayType);
+    Value failed(rapidjson::kArrayType);
+    for (const Value& item : items->GetArray()) {
+        const std::string id = textMember(item, "id");
+        if (const ReplyCatalog::Reply* reply = m_catalog.find("related-docs", id)) {
+            for (const Value& entry : (*dataOf(*reply))["success"].GetArray())
+                success.PushBack(Value(entry, allocator), allocator);
+        } else if (!objectWithId(m_catalog, Records::Materials, id)) {
+            // A material without documents is left out: it has nothing to list.
+            Value entry(rapidjson::kObjectType);
+            entry.AddMember("id", Value(id.c_str(), allocator), allocator);
+            entry.AddMember("code", Value(textMember(item, "code").c_str(), allocator), allocator);
+            entry.AddMember("message", "no such material", allocator);
+            failed.PushBack(entry, allocator);
+        }
+    }
+    data.AddMember("success", success, allocator);
+    data.AddMember("failed", failed, allocator);
+    return successReply(data);
+}
+
+std::string RecordReplies::submittedPart(const std::string& body) const
+{
+    rapidjson::Document request;
+    if (!readObject(body, request))
+        return codeReply(400, "the body must be a JSON object");
+    rapidjson::Document data(rapidjson::kObjectType);
+    Allocator& allocator = data.GetAllocator();
+    int saved = 0;
+    for (const char* list : {"add", "update"}) {
+        Value objects(rapidjson::kArrayType);
+        const Value* submitted = memberOf(request, list);
+        if (submitted && submitted->IsArray()) {
+            for (const Value& object : submitted->GetArray()) {
+                if (object.IsObject()) {
+                    objects.PushBack(Value(object, allocator), allocator);
+                    ++saved;
+                }
+            }
+        }
+        data.AddMember(Value(list, allocator), objects, allocator);
+    }
+    Value messages(rapidjson::kArrayType);
+    if (saved == 0) {
+        Value message(rapidjson::kObjectType);
+        message.AddMember("reason", "nothing to save", allocator);
+        messages.PushBack(message, allocator);
+    }
+    data.AddMember("successCount", saved, allocator);
+    data.AddMember("listMessage", messages, allocator);
+    return successReply(data);
+}
+
+std::string RecordReplies::named(const std::string& kind, const std::string& name, const std::string& fallback) const
+{
+    const ReplyCatalog::Reply* reply = m_catalog.find(kind, name);
+    return reply ? reply->text : fallback;
+}
+
+} // namespace kelto::plmsim
