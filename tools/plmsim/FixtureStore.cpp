@@ -3,43 +3,13 @@
 #include "tools/plmsim/Digest.h"
 #include "tools/plmsim/Json.h"
 
-#include <rapidjson/error/en.h>
-
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace fs = std::filesystem;
 
 namespace kelto::plmsim {
 namespace {
-
-bool readText(const fs::path& path, std::string& text)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    std::ostringstream content;
-    content << in.rdbuf();
-    text = content.str();
-    return true;
-}
-
-bool readDocument(const fs::path& path, rapidjson::Document& document, std::string& error)
-{
-    std::string text;
-    if (!readText(path, text)) {
-        error = path.string() + ": cannot be read";
-        return false;
-    }
-    if (!parseJson(text, document)) {
-        error = path.string() + ": " + rapidjson::GetParseError_En(document.GetParseError())
-            + " at offset " + std::to_string(document.GetErrorOffset());
-        return false;
-    }
-    return true;
-}
 
 bool isSalt(const std::string& text)
 {
@@ -78,7 +48,7 @@ bool FixtureStore::loadDocument(const std::string& folder, const std::string& na
 {
     const fs::path path = fs::path(folder) / (name + ".json");
     rapidjson::Document document;
-    if (!readDocument(path, document, error))
+    if (!readJsonFile(path.string(), document, error))
         return false;
     if (document.GetType() != expected) {
         error = path.string() + ": " + (expected == rapidjson::kArrayType ? "an array" : "an object")
@@ -97,7 +67,7 @@ bool FixtureStore::loadBills(const std::string& folder, const std::string& servi
         if (entry.path().extension() != ".json")
             continue;
         rapidjson::Document document;
-        if (!readDocument(entry.path(), document, error))
+        if (!readJsonFile(entry.path().string(), document, error))
             return false;
         if (!document.IsObject()) {
             error = entry.path().string() + ": an object is expected";

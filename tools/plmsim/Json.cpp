@@ -4,12 +4,35 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <fstream>
+#include <sstream>
+
 namespace kelto::plmsim {
 
 bool parseJson(const std::string& text, rapidjson::Document& document)
 {
     document.Parse(text.c_str(), text.size());
     return !document.HasParseError();
+}
+
+bool readJsonFile(const std::string& path, rapidjson::Document& document, std::string& error, std::string* text)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = path + ": cannot be read";
+        return false;
+    }
+    std::ostringstream content;
+    content << in.rdbuf();
+    const std::string read = content.str();
+    if (text)
+        *text = read;
+    if (!parseJson(read, document)) {
+        error = path + ": " + rapidjson::GetParseError_En(document.GetParseError()) + " at offset "
+            + std::to_string(document.GetErrorOffset());
+        return false;
+    }
+    return true;
 }
 
 std::string compactJson(const rapidjson::Value& value)

@@ -8,6 +8,10 @@ namespace kelto::plmsim {
 // Small readers over RapidJSON values that treat a missing member or one of
 // another type as absent, so handlers never trip over a malformed body.
 bool parseJson(const std::string& text, rapidjson::Document& document);
+// Reads and parses a JSON file; `error` names the file and, for a text that
+// does not parse, the fault and its offset. `text` receives the file as read.
+bool readJsonFile(const std::string& path, rapidjson::Document& document, std::string& error,
+                  std::string* text = nullptr);
 std::string compactJson(const rapidjson::Value& value);
 const rapidjson::Value* memberOf(const rapidjson::Value& object, const char* name);
 std::string textMember(const rapidjson::Value& object, const char* name);

@@ -87,21 +87,33 @@ const Value* objectWithId(const ReplyCatalog& catalog, Records records, const st
     return found.empty() ? nullptr : found.front();
 }
 
-struct Page {
-    int number = 1;
-    int size = kDefaultPageSize;
-    int count = 1;
+// The member names of one form of page, in the request and in the reply.
+struct PageForm {
+    const char* rows;
+    const char* number;
+    const char* size;
+    const char* count;
 };
+constexpr PageForm kClassPage{"record", "curPageNum", "pageRecordNum", "totalPageNum"};
+constexpr PageForm kConditionPage{"recordList", "pageIndex", "pageSize", "pageCount"};
 
-// Appends the rows of one page and returns the page with its page count.
-Page appendPage(const std::vector<const Value*>& objects, Page page, Value& rows, Allocator& allocator)
+// Fills `data` with the rows of the page that `request` asks for and the
+// page figures: its number, its size and the number of pages.
+void fillPage(const std::vector<const Value*>& objects, const Value& request, const PageForm& form,
+              rapidjson::Document& data)
 {
+    Allocator& allocator = data.GetAllocator();
+    const int number = positiveMember(request, form.number, 1);
+    const int size = positiveMember(request, form.size, kDefaultPageSize);
     const int total = static_cast<int>(objects.size());
-    page.count = std::max(1, (total + page.size - 1) / page.size);
-    const long first = static_cast<long>(page.number - 1) * page.size;
-    for (long i = first; i < total && i < first + page.size; ++i)
+    Value rows(rapidjson::kArrayType);
+    const long first = static_cast<long>(number - 1) * size;
+    for (long i = first; i < total && i < first + size; ++i)
         rows.PushBack(rowOf(*objects[static_cast<size_t>(i)], allocator), allocator);
-    return page;
+    data.AddMember(rapidjson::StringRef(form.rows), rows, allocator);
+    data.AddMember(rapidjson::StringRef(form.number), number, allocator);
+    data.AddMember(rapidjson::StringRef(form.size), size, allocator);
+    data.AddMember(rapidjson::StringRef(form.count), std::max(1, (total + size - 1) / size), allocator);
 }
 
 // One search condition against a value; nullopt for a comparison the server
@@ -134,6 +146,17 @@ std::string leafTree(const Value& object)
     node.AddMember("children", Value(rapidjson::kArrayType), data.GetAllocator());
     data.PushBack(node, data.GetAllocator());
     return successReply(data);
+}
+
+// The recorded tree of kind `kind` whose root is `id`; a recorded object
+// without one is a root without children.
+std::string treeOf(const ReplyCatalog& catalog, const char* kind, Records records, const std::string& id)
+{
+    if (const ReplyCatalog::Reply* reply = catalog.find(kind, id))
+        return reply->text;
+    if (const Value* object = objectWithId(catalog, records, id))
+        return leafTree(*object);
+    return codeReply(404, records == Records::Materials ? "no such material" : "no such document");
 }
 
 } // namespace
@@ -177,18 +200,8 @@ std::string RecordReplies::classPage(Records records, const std::string& body) c
         return textMember(object, classMemberOf(records)) == classId;
     });
     rapidjson::Document data(rapidjson::kObjectType);
-    Allocator& allocator = data.GetAllocator();
-    Value rows(rapidjson::kArrayType);
-    const Page page = appendPage(objects,
-                                 {positiveMember(request, "curPageNum", 1),
-                                  positiveMember(request, "pageRecordNum", kDefaultPageSize)},
-                                 rows, allocator);
-    data.AddMember("record", rows, allocator);
-    data.AddMember("sortMeta", Value(rapidjson::kArrayType), allocator);
-    data.AddMember("curPageNum", page.number, allocator);
-    data.AddMember("pageRecordNum", page.size, allocator);
-    data.AddMember("totalPageNum", page.count, allocator);
-    data.AddMember("totalRecordNum", static_cast<int>(objects.size()), allocator);
+    fillPage(objects, request, kClassPage, data);
+    data.AddMember("sortMeta", Value(rapidjson::kArrayType), data.GetAllocator());
     return successReply(data);
 }
 
@@ -217,19 +230,8 @@ std::string RecordReplies::conditionPage(Records records, const std::string& bod
     });
     const Value* pageRequest = memberOf(*query, "page");
     const Value noPage(rapidjson::kObjectType);
-    if (!pageRequest || !pageRequest->IsObject())
-        pageRequest = &noPage;
     rapidjson::Document data(rapidjson::kObjectType);
-    Allocator& allocator = data.GetAllocator();
-    Value rows(rapidjson::kArrayType);
-    const Page page = appendPage(objects,
-                                 {positiveMember(*pageRequest, "pageIndex", 1),
-                                  positiveMember(*pageRequest, "pageSize", kDefaultPageSize)},
-                                 rows, allocator);
-    data.AddMember("recordList", rows, allocator);
-    data.AddMember("pageIndex", page.number, allocator);
-    data.AddMember("pageSize", page.size, allocator);
-    data.AddMember("pageCount", page.count, allocator);
+    fillPage(objects, pageRequest ? *pageRequest : noPage, kConditionPage, data);
     return successReply(data);
 }
 
@@ -241,12 +243,7 @@ std::string RecordReplies::ebom(const std::string& body) const
         return codeReply(400, "\"data\" must hold one {\"depth\", \"id\", \"loadVer\"}");
     const Value* depth = memberOf(*item, "depth");
     const bool directLinks = depth && depth->IsInt() && depth->GetInt() == 1;
-    const std::string id = textMember(*item, "id");
-    if (const ReplyCatalog::Reply* reply = m_catalog.find(directLinks ? "ebom-children" : "ebom-trees", id))
-        return reply->text;
-    if (const Value* material = objectWithId(m_catalog, Records::Materials, id))
-        return leafTree(*material);
-    return codeReply(404, "no such material");
+    return treeOf(m_catalog, directLinks ? "ebom-children" : "ebom-trees", Records::Materials, textMember(*item, "id"));
 }
 
 std::string RecordReplies::documentTree(const std::string& body) const
@@ -255,12 +252,7 @@ std::string RecordReplies::documentTree(const std::string& body) const
     const Value* top = readObject(body, request) ? firstOf(request, "topdocs") : nullptr;
     if (!top || !top->IsObject())
         return codeReply(400, "\"topdocs\" must hold one {\"id\"}");
-    const std::string id = textMember(*top, "id");
-    if (const ReplyCatalog::Reply* reply = m_catalog.find("dbom-trees", id))
-        return reply->text;
-    if (const Value* document = objectWithId(m_catalog, Records::Documents, id))
-        return leafTree(*document);
-    return codeReply(404, "no such document");
+    return treeOf(m_catalog, "dbom-trees", Records::Documents, textMember(*top, "id"));
 }
 
 std::string RecordReplies::relatedDocuments(const std::string& body) const

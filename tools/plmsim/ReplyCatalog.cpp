@@ -2,12 +2,9 @@
 
 #include "tools/plmsim/Json.h"
 
-#include <rapidjson/error/en.h>
 #include <rapidjson/pointer.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace fs = std::filesystem;
 
@@ -60,17 +57,6 @@ std::string embeddedKey(const KeyRule& rule, const rapidjson::Value& reply)
     return parts.size() == 2 ? ReplyCatalog::codeRevisionKey(parts[0], parts[1]) : parts[0];
 }
 
-bool readFile(const fs::path& path, std::string& text)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    std::ostringstream content;
-    content << in.rdbuf();
-    text = content.str();
-    return true;
-}
-
 } // namespace
 
 std::string ReplyCatalog::codeRevisionKey(const std::string& code, const std::string& revision)
@@ -103,15 +89,8 @@ bool ReplyCatalog::loadKind(const std::string& folder, const std::string& kind, 
         if (path.extension() != ".json")
             continue;
         Reply reply;
-        if (!readFile(path, reply.text)) {
-            error = path.string() + ": cannot be read";
+        if (!readJsonFile(path.string(), reply.parsed, error, &reply.text))
             return false;
-        }
-        if (!parseJson(reply.text, reply.parsed)) {
-            error = path.string() + ": " + rapidjson::GetParseError_En(reply.parsed.GetParseError()) + " at offset "
-                + std::to_string(reply.parsed.GetErrorOffset());
-            return false;
-        }
         if (!reply.parsed.IsObject()) {
             error = path.string() + ": a reply object is expected";
             return false;
