@@ -563,6 +563,17 @@ ObjectId Database::findLayout(std::string_view name) const
     return {};
 }
 
+ObjectId Database::currentLayout() const
+{
+    const auto tileMode = ValueText::toInteger(headerValue("$TILEMODE").value_or("1"));
+    const ObjectId shown = tileMode.value_or(1) == 1 ? modelSpace() : paperSpace();
+    for (ObjectId layout : layouts()) {
+        if (layoutBlock(layout) == shown)
+            return layout;
+    }
+    return {};
+}
+
 // ---- erasing ---------------------------------------------------------------
 
 void Database::erase(ObjectId id)

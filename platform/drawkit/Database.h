@@ -109,6 +109,9 @@ public:
     ObjectId layoutBlock(ObjectId layout) const;
     std::string layoutName(ObjectId layout) const;
     ObjectId findLayout(std::string_view name) const;
+    // The layout shown when the drawing opens: model space when $TILEMODE
+    // is 1 (or missing), else the sheet of *Paper_Space.
+    ObjectId currentLayout() const;
 
     // Marks the object (with its attributes, vertices or block contents)
     // erased: it is skipped by every iteration and not written.

@@ -5,6 +5,7 @@
 #include "platform/drawkit/Database.h"
 #include "platform/drawkit/Dictionary.h"
 #include "platform/drawkit/EntityFactory.h"
+#include "platform/drawkit/Layout.h"
 #include "platform/drawkit/TextEntity.h"
 #include "platform/drawkit/Xrecord.h"
 #include "testing/TempDir.h"
@@ -122,12 +123,58 @@ TEST_P(DrawkitDrawingEdit, AppendedObjectsAreSeenByEzdxfWithoutTouchingTheRest)
     const auto reread = Database::readFile(path, &error);
     ASSERT_TRUE(reread) << error.message;
     EXPECT_EQ(reread->writeText(), readBytes(path));
+    // The next free handle follows every handle given out.
+    const auto seed = std::stoull(reread->headerValue("$HANDSEED", 5).value_or("0"), nullptr, 16);
+    for (ObjectId entity : reread->entities(reread->modelSpace()))
+        EXPECT_LT(reread->object(entity)->handle(), seed);
     const ObjectId stampReference = firstReference(*reread, reread->modelSpace(), "STAMP");
     TextEntity reviewer(*reread, BlockReference(*reread, stampReference).findAttribute("审核"));
     EXPECT_EQ(reviewer.text(), "王五");
     EXPECT_DOUBLE_EQ(reviewer.height(), 5.0);
     EXPECT_NEAR(reviewer.position().x, 100.0, 1e-9);
     EXPECT_NEAR(reviewer.position().y, 90.0, 1e-9);
+}
+
+TEST_P(DrawkitDrawingEdit, ErasedObjectsAreGoneAndNothingElseIs)
+{
+    const ObjectId row = firstReference(*database, database->modelSpace(), "MW_BOM");
+    const ObjectId title = firstReference(*database, database->modelSpace(), "MW_TITLE");
+    database->erase(row);
+    Dictionary extension(*database, database->extensionDictionary(title));
+    extension.remove("MW_TITLE");
+    EXPECT_TRUE(extension.find("MW_TITLE").isNull());
+    EXPECT_FALSE(extension.find("MW_BASEINFO").isNull());
+
+    const std::string path = writeOut();
+    int missing = 0;
+    for (const std::string& seen : linesOf(ezdxfCheck({"compare", original, path}))) {
+        if (seen.rfind("missing ", 0) == 0)
+            ++missing;
+        else
+            EXPECT_EQ(seen.rfind("changed DICTIONARY", 0), 0u) << seen;
+    }
+    EXPECT_EQ(missing, 1 + 4 + 1 + 1);  // the reference, its attributes and SEQEND, the xrecord
+}
+
+TEST_P(DrawkitDrawingEdit, PlotSettingsOfALayout)
+{
+    Layout sheet(*database, database->findLayout("A3 图纸"));
+    ASSERT_TRUE(sheet.isValid());
+    EXPECT_EQ(sheet.paperWidth(), 420.0);
+    EXPECT_EQ(sheet.paperHeight(), 297.0);
+    EXPECT_EQ(sheet.paperUnits(), 1);
+    EXPECT_EQ(sheet.plotDevice(), "DWG to PDF.pc3");
+    sheet.setPaperName("ISO_A4_(297.00_x_210.00_MM)");
+    sheet.setPlotRotation(1);
+    sheet.setPlotScale(1.0, 2.0);
+    EXPECT_EQ(sheet.plotScale(), 0.5);
+    EXPECT_EQ(Layout(*database, database->currentLayout()).name(), "Model");
+
+    const std::string path = writeOut();
+    const std::string seen = ezdxfCheck({"compare", original, path});
+    EXPECT_EQ(linesOf(seen).size(), 3u) << seen;
+    for (const char* field : {"paper_size", "plot_rotation", "scale_denominator"})
+        EXPECT_NE(seen.find(field), std::string::npos) << seen;
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, DrawkitDrawingEdit,

@@ -224,3 +224,16 @@ TEST(DrawkitKeptInputObjects, UnknownEntityIsIteratedWithItsOwnType)
     EXPECT_EQ(widget->type(), "ACME_WIDGET");
     EXPECT_EQ(widget->real(10, "AcmeWidget").value_or(0), 1.5);
 }
+
+// A file cut anywhere is either read (cut after the end marker) or refused
+// with a line; it never brings the reader down.
+TEST(DrawkitBadInputFiles, EveryCutIsReadOrRefusedCleanly)
+{
+    const std::string good = readBytes(fixturePath("title_blocks_r2000_gbk.dxf"));
+    for (std::size_t cut = 0; cut < good.size(); cut += 487) {
+        DrawingError error;
+        const auto database = Database::readText(good.substr(0, cut), &error);
+        EXPECT_FALSE(database) << cut;
+        EXPECT_FALSE(error.message.empty()) << cut;
+    }
+}
