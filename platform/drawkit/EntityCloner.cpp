@@ -210,7 +210,7 @@ void EntityCloner::cloneNamedRecords(std::vector<GroupPair>& pairs, std::string_
         }
         if (pair.code == 2 && (type == "INSERT" || type == "DIMENSION"))
             pair.value = cloneBlock(m_target.decodeText(pair.value));
-        if (pair.code == 3 && type == "DIMENSION")
+        if (pair.code == 3 && (type == "DIMENSION" || type == "LEADER"))
             pair.value = cloneRecord("DIMSTYLE", m_target.decodeText(pair.value));
     }
 }

@@ -93,6 +93,32 @@ TEST_P(DrawkitMarkupClone, NestedBlocksComeAlong)
     EXPECT_EQ(ezdxfCheck({"audit", writeMarkup()}), "");
 }
 
+TEST_P(DrawkitMarkupClone, NoteWithItsLeaderKeepsTheirLink)
+{
+    markup->addLayer("MACKUPFROMQOX_张三", 1);
+    const EntityFactory::Look look{markup->encodeText("MACKUPFROMQOX_张三"), 256};
+    const ObjectId note = markup->appendEntity(
+        markup->modelSpace(), EntityFactory::multilineText(look, markup->encodeText("请修改"), {10, 10, 0}, 3.5, 40, "Standard"));
+    auto leader = EntityFactory::Pairs{GroupPair(0, "LEADER"), GroupPair(100, "AcDbEntity"), GroupPair(8, look.layer),
+                                       GroupPair(100, "AcDbLeader"), GroupPair(3, "Standard"), GroupPair(71, "1"),
+                                       GroupPair(73, "0"), GroupPair(76, "2"), GroupPair(10, "0.0"), GroupPair(20, "0.0"),
+                                       GroupPair(30, "0.0"), GroupPair(10, "10.0"), GroupPair(20, "10.0"),
+                                       GroupPair(30, "0.0"), GroupPair(340, markup->object(note)->pairs()[1].value)};
+    const ObjectId arrow = markup->appendEntity(markup->modelSpace(), leader);
+
+    EntityCloner cloner(*markup, *source, DuplicateRecords::ReplaceExisting);
+    const auto clones = cloner.clone({arrow, note}, source->modelSpace());
+    ASSERT_EQ(clones.size(), 2u);
+    const auto annotation = source->object(clones[0])->handleAt(340, "AcDbLeader");
+    ASSERT_TRUE(annotation.has_value());
+    EXPECT_EQ(source->idOfHandle(*annotation), clones[1]);
+
+    const std::string path = folder.file("merged.dwg");
+    DrawingError error;
+    ASSERT_TRUE(source->writeFile(path, &error)) << error.message;
+    EXPECT_EQ(ezdxfCheck({"audit", path}), "");
+}
+
 TEST_P(DrawkitMarkupClone, DimensionBlocksGetFreeAnonymousNames)
 {
     const auto dimensions = entitiesOfType(*source, source->modelSpace(), "DIMENSION");
