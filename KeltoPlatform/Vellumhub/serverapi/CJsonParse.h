@@ -14,6 +14,7 @@
 
 class BOMInfo;
 class BOMInfoNode;
+class BOMInfoNodeArray;
 class QJsonObject;
 struct JsonRes;
 
@@ -115,6 +116,24 @@ public:
     // field's own item name mapped to "name".
     static void readRefRetId(JsonRes& field, const JsonValue& control);
 
+    // Node documents of the CAD plug-ins (CJsonParseNodeDoc.cpp). Mode 0 reads
+    // what the CAD program sent (mapping items flagged "from CAD"), any other
+    // mode writes back (items flagged "to CAD").
+
+    // One node object (the SolidWorks answers) into `node`. False, with the
+    // node untouched, for an empty text, one that is not JSON or no object.
+    bool parseCadText(const QString& text, int mode, BOMInfoNode& node);
+    // {"Root": node, "Mulit": [node, ...]} (the AutoCAD answer): "Root" into
+    // `root`, each "Mulit" tree appended to `mulit`; false as parseCadText.
+    bool parseCadTree(const QString& text, int mode, BOMInfoNode& root, BOMInfoNodeArray& mulit);
+    // {"Mat": entry, "Parents": [entry, ...]} for a material write-back; false,
+    // with `text` untouched, when the material's record is empty.
+    static bool buildMatParentsJson(QString& text, int mode, const BOMInfoNode& material,
+                                    const BOMInfoNodeArray& parents);
+    // The node object of `node` with its whole subtree; false, with `text`
+    // untouched, when the record is empty.
+    static bool buildNodeJson(QString& text, int mode, const BOMInfoNode& node);
+
 protected:
     const rapidjson::Document& document() const { return m_document; }
     // The member `name` of `value`, or null when `value` is no object or lacks it.
@@ -144,6 +163,16 @@ private:
     // Adds the key-to-text map of the JSON object held as text in `text`;
     // false, adding nothing, when the text holds no JSON object.
     static bool readObjectText(const QString& text, TextMap& map);
+
+    // Node documents: the top object of the parsed text, or null.
+    const JsonValue* parsedCadObject(const QString& text);
+    static void readCadNode(const JsonValue& object, int mode, BOMInfoNode& node);
+    static void readCadProperties(const JsonValue& object, int mode, BOMInfo& record);
+    static QJsonObject writeCadNode(const BOMInfoNode& node, int mode);
+    static QJsonObject writeMatEntry(const BOMInfoNode& node, int mode);
+    // Name, configuration, files and properties: what both written forms share.
+    static void writeCadFields(const BOMInfo& record, int mode, QJsonObject& object);
+    static QJsonObject writeCadProperties(const BOMInfo& record, int mode);
 
     rapidjson::Document m_document;
     rapidjson::ParseResult m_lastParse;
