@@ -1,0 +1,5 @@
+#include "foundation/CBizDocValidator.h"
+
+void CBizDocValidator::checkCustom()
+{
+}

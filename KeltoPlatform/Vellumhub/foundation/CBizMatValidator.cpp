@@ -1,0 +1,5 @@
+#include "foundation/CBizMatValidator.h"
+
+void CBizMatValidator::checkCustom()
+{
+}
