@@ -1,0 +1,35 @@
+#pragma once
+#include "widgets/CMyRoundShadowBGDlg.h"
+
+class QLabel;
+class QProgressBar;
+
+// The progress window of file transfers: a title bar, a progress bar and a
+// status line that the transfer code advances step by step. Each change
+// processes pending events so the window repaints during the caller's work.
+// Its cancel button and its title bar's close button emit sig_Cancel(); the
+// transfer decides what a cancel means.
+class DlgProgressBar : public CMyRoundShadowBGDlg {
+    Q_OBJECT
+
+public:
+    explicit DlgProgressBar(const QString& title, QWidget* parent = nullptr);
+
+    void setMaximum(int max);
+    // An empty text leaves the status line as it was.
+    void setValue(int value, const QString& text);
+
+signals:
+    void sig_Cancel();
+
+public slots:
+    void slot_cancelclicked();
+    // One step further; an empty text leaves the status line as it was.
+    void slot_IncreaseValue(QString str);
+
+private:
+    void showStatus(const QString& text);
+
+    QProgressBar* m_bar;
+    QLabel* m_status;
+};

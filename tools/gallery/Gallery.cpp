@@ -1,0 +1,41 @@
+#include "Gallery.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+#include <QPixmap>
+#include <QWidget>
+
+namespace {
+
+constexpr int kMargin = 16;
+const QColor kBackdrop(230, 234, 240);
+
+} // namespace
+
+Gallery::Gallery(const QString& folder)
+    : m_folder(folder)
+{
+    QDir().mkpath(folder);
+}
+
+bool Gallery::shoot(QWidget& widget, const QString& name)
+{
+    QWidget* window = widget.window();
+    if (!window->isVisible())
+        window->show();
+    QApplication::processEvents();
+
+    const QPixmap picture = widget.grab();
+    QImage canvas(picture.size() + QSize(2 * kMargin, 2 * kMargin), QImage::Format_ARGB32);
+    canvas.fill(kBackdrop);
+    QPainter painter(&canvas);
+    painter.drawPixmap(kMargin, kMargin, picture);
+    painter.end();
+
+    const QString path = QDir(m_folder).filePath(name + QStringLiteral(".png"));
+    const bool saved = canvas.save(path);
+    (saved ? m_written : m_failed).append(path);
+    return saved;
+}

@@ -1,0 +1,49 @@
+#include "Gallery.h"
+#include "WidgetScenes.h"
+
+#include "foundation/SessionStore.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QTranslator>
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+
+    QCommandLineParser options;
+    options.setApplicationDescription(QStringLiteral("Renders the client's dialogs and widgets into PNG files."));
+    options.addHelpOption();
+    const QCommandLineOption out(QStringLiteral("out"), QStringLiteral("Folder for the pictures."),
+                                 QStringLiteral("dir"), QStringLiteral(KELTO_GALLERY_OUT_DIR));
+    const QCommandLineOption appDir(QStringLiteral("app-dir"), QStringLiteral("Program folder holding the skins."),
+                                    QStringLiteral("dir"), QStringLiteral(KELTO_GALLERY_APP_DIR));
+    const QCommandLineOption lang(QStringLiteral("lang"), QStringLiteral("Interface language tag, e.g. zh_CN."),
+                                  QStringLiteral("tag"));
+    options.addOptions({out, appDir, lang});
+    options.process(application);
+
+    SessionStore::instance()->setAppDir(options.value(appDir));
+    QTranslator translator;
+    if (options.isSet(lang)) {
+        const QString file = options.value(appDir) + QStringLiteral("/Skins/Vellumhub/Langue/Vellumhub-")
+            + options.value(lang) + QStringLiteral(".qm");
+        if (!translator.load(file)) {
+            std::fprintf(stderr, "cannot load %s\n", qPrintable(file));
+            return 2;
+        }
+        QApplication::installTranslator(&translator);
+    }
+
+    Gallery gallery(options.value(out));
+    shootWidgetScenes(gallery);
+    for (const QString& path : gallery.written())
+        std::printf("%s\n", qPrintable(path));
+    for (const QString& path : gallery.failed())
+        std::fprintf(stderr, "could not write %s\n", qPrintable(path));
+    return gallery.failed().isEmpty() ? 0 : 1;
+}
