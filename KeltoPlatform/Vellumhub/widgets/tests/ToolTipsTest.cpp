@@ -14,6 +14,7 @@ namespace widgets_tests {
 namespace {
 
 using kelto::testing::waitUntil;
+using ToolTips = SkinFolder;
 
 struct LinkCase {
     const char* name;
@@ -51,7 +52,7 @@ public slots:
     void open(const QUrl& url) { opened << url; }
 };
 
-TEST_F(SkinFolder, ClickingTheLinkOpensTheFolder)
+TEST_F(ToolTips, ClickingTheLinkOpensTheFolder)
 {
     UrlRecorder recorder;
     QDesktopServices::setUrlHandler("file", &recorder, "open");
@@ -63,7 +64,7 @@ TEST_F(SkinFolder, ClickingTheLinkOpensTheFolder)
     EXPECT_EQ(recorder.opened[0], QUrl::fromLocalFile("/tmp/work"));
 }
 
-TEST_F(SkinFolder, TipRisesToTheWorkAreaCornerThenLeavesAndCloses)
+TEST_F(ToolTips, RisesToTheWorkAreaCornerThenLeavesAndCloses)
 {
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     QToolTips tip("User login Succeed!");
