@@ -83,6 +83,13 @@ ScriptedAnswerer::Answer ScriptedAnswerer::key(int key)
     };
 }
 
+QStringList ScriptedAnswerer::shownTexts(const QDialog& dialog)
+{
+    QStringList texts;
+    appendShownTexts(dialog, texts);
+    return texts;
+}
+
 int ScriptedAnswerer::answer(QDialog& dialog)
 {
     Record record;

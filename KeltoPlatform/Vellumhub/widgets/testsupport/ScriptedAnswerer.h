@@ -41,6 +41,8 @@ public:
     static Answer key(int key);
 
     const QVector<Record>& records() const { return m_records; }
+    // The texts a dialog shows, as a record holds them.
+    static QStringList shownTexts(const QDialog& dialog);
     // Answers pushed and not yet used.
     int pending() const { return int(m_answers.size()); }
 

@@ -1,0 +1,268 @@
+// Plug-in commands through the main window, with pipepeer answering the
+// client's requests from fixtures: dispatch and end frames, the reads that
+// fill the CAD data store, failed reads, and the write-backs.
+#include "HarnessFixture.h"
+
+#include "foundation/CadDataStore.h"
+#include "foundation/SessionStore.h"
+#include "shell/InterFace_CMyPluginControler.h"
+#include "shell/Vellumhub.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+struct Mapping {
+    const char* templateName;
+    int area;
+    const char* business;
+    const char* cad;
+};
+
+AttrMap attrMap(std::initializer_list<Mapping> items)
+{
+    AttrMap map;
+    for (const Mapping& item : items)
+        map[QString::fromLatin1(item.templateName)][item.area][QString::fromLatin1(item.business)] =
+            AttrMapItem{QString::fromLatin1(item.cad), true, true};
+    return map;
+}
+
+void useAutoCadMappings()
+{
+    SessionStore* session = SessionStore::instance();
+    session->setMatAttrMap(attrMap({{"A3", AttrMapArea_Title, "code", "TB:DWGNO"},
+                                    {"A3", AttrMapArea_Title, "revision", "TB:REV"},
+                                    {"A3", AttrMapArea_Title, "name", "TB:NAME"},
+                                    {"A3", AttrMapArea_Detail, "code", "BOM:PARTNO"},
+                                    {"A3", AttrMapArea_Detail, "revision", "BOM:REV"}}));
+    session->setEbomAttrMap(attrMap({{"A3", AttrMapArea_Detail, "amount", "BOM:QTY"}}));
+    session->setDocAttrMap({});
+}
+
+void useSolidWorksMappings()
+{
+    SessionStore* session = SessionStore::instance();
+    session->setMatAttrMap(attrMap({{"Part", AttrMapArea_Other, "code", "PartNo"},
+                                    {"Part", AttrMapArea_Other, "revision", "Revision"}}));
+    session->setEbomAttrMap(attrMap({{"Part", AttrMapArea_Other, "amount", "Quantity"}}));
+    session->setDocAttrMap({});
+}
+
+QString property(const BOMInfo& record, int kind, const QString& name)
+{
+    CBasePropertyUnit unit;
+    record.getProperty(kind, name, unit);
+    return unit.getValue();
+}
+
+// "CODE[amount]" per line, sub-lines in brackets.
+QString lines(const BOMInfoNode& node)
+{
+    QStringList out;
+    for (const BOMInfoNode* child : node.children()) {
+        QString line = property(child->record, PropKind_Mat, QStringLiteral("code")) + QLatin1Char('[')
+            + property(child->record, PropKind_Ebom, QStringLiteral("amount")) + QLatin1Char(']');
+        if (child->childCount() > 0)
+            line += QLatin1Char('(') + lines(*child) + QLatin1Char(')');
+        out.append(line);
+    }
+    return out.join(QLatin1Char(' '));
+}
+
+QStringList fileNames(const BOMInfo& record)
+{
+    BOMInfo copy = record;
+    QStringList names;
+    for (const DocFileMap& file : static_cast<CDocPropertyEnum*>(copy.enumOf(PropKind_Doc))->getFiles())
+        names.append(file.value(QStringLiteral("fileFullName")));
+    return names;
+}
+
+QByteArray drawingAnswer(const QString& folder)
+{
+    return QStringLiteral(R"({"Root":{"CAD_name":"Bracket assembly","CAD_fullpath":"%1/KP-100.dwg",
+        "Property":{"TB:DWGNO":"KP-100","TB:REV":"A","TB:NAME":"Bracket assembly"},
+        "Child":[{"CAD_name":"Base plate","Property":{"BOM:PARTNO":"KP-101","BOM:REV":"A","BOM:QTY":"2"}},
+                 {"CAD_name":"Column","Property":{"BOM:PARTNO":"KP-102","BOM:REV":"B"}}]},
+        "Mulit":[{"CAD_name":"Column","CAD_fullpath":"%1/KP-102.dwg",
+                  "Property":{"TB:DWGNO":"KP-102","TB:REV":"B","TB:NAME":"Column"},
+                  "Child":[{"CAD_name":"Bolt","Property":{"BOM:PARTNO":"KP-103","BOM:REV":"A","BOM:QTY":"4"}}]}]})")
+        .arg(folder)
+        .toUtf8();
+}
+
+BOMInfo material(const QString& code, const QString& revision, const QString& name)
+{
+    BOMInfo record;
+    record.setProperty(PropKind_Mat, QStringLiteral("code"), CBasePropertyUnit(code));
+    record.setProperty(PropKind_Mat, QStringLiteral("revision"), CBasePropertyUnit(revision));
+    record.setProperty(PropKind_Mat, QStringLiteral("name"), CBasePropertyUnit(name));
+    return record;
+}
+
+} // namespace
+
+class CadCommandTest : public HarnessFixture {};
+
+TEST_F(CadCommandTest, EachCommandIsDispatchedAndEndsWithTheFinishFrame)
+{
+    useAutoCadMappings();
+    m_harness.writeFile(QStringLiteral("drawing.json"), drawingAnswer(m_harness.workFolder()));
+    m_harness.dialogs().setOpenFile(QStringLiteral("/drawings/KP-100.dwg"));
+    start("answer 104 @drawing.json\n"
+          "answer 112 Secuss\n"
+          "register AutoCAD\n"
+          "send 3\nserve\n"
+          "send 4\nserve\n"
+          "send 5\nserve\n"
+          "send 2\nserve\n"
+          "send 7\nserve\n"
+          "send 10 a note from the add-in\n"
+          "send 6\n"
+          "wait-closed\n");
+    loggedInWith(kAutoCadConfig, {{QStringLiteral("imp_gds_doc"), {QStringLiteral("IMP_GDS_DOC_add")}}});
+    m_answers.expect(QStringLiteral("DlgConfimTips"), HarnessAnswerer::press(QStringLiteral("pushButton_cancel")));
+    m_answers.expect(QStringLiteral("DlgConfimTips"), HarnessAnswerer::press(QStringLiteral("pushButton_cancel")));
+    m_answers.expect(kMessageBox, HarnessAnswerer::acknowledge());
+
+    expectPeerDoneAndDialogsAnswered();
+
+    EXPECT_EQ(frameCodes(), (QVector<int>{104, 1, 112, 1, 1, 1, 1}));
+    EXPECT_EQ(frameText(104), QStringLiteral(R"({"BKOCKS":[{"detail":"BOM","title":"TB"}]})"));
+    ASSERT_EQ(m_harness.dialogs().runs().size(), 2);
+    EXPECT_EQ(m_harness.dialogs().runs().at(0).dialog, "DlgSaveToCloud");
+    EXPECT_EQ(m_harness.dialogs().runs().at(1).openAnswer, "Secuss");
+    EXPECT_TRUE(m_harness.hub().isLoggedIn());
+    EXPECT_TRUE(m_answers.records().at(2).texts.join(' ').contains("AutoCAD does not offer"));
+    EXPECT_EQ(m_harness.exitCode(), 0);
+}
+
+TEST_F(CadCommandTest, TheDrawingOfASaveFillsTheCadDataStore)
+{
+    useAutoCadMappings();
+    m_harness.writeFile(QStringLiteral("drawing.json"), drawingAnswer(m_harness.workFolder()));
+    m_harness.writeFile(QStringLiteral("KP-100.dwg"), "drawing");
+    m_harness.writeFile(QStringLiteral("KP-100.pdf"), "print of the drawing");
+    start("answer 104 @drawing.json\nregister AutoCAD\nsend 3\nserve\nclose\n");
+    loggedInWith(kAutoCadConfig);
+
+    expectPeerDoneAndDialogsAnswered();
+
+    ASSERT_EQ(m_harness.dialogs().runs().size(), 1);
+    const BOMInfoNode& tree = m_harness.dialogs().runs().at(0).cadData;
+    EXPECT_EQ(property(tree.record, PropKind_Mat, "code"), "KP-100");
+    EXPECT_EQ(lines(tree), "KP-101[2] KP-102[1](KP-103[4])");
+    EXPECT_EQ(fileNames(tree.record), QStringList({"KP-100.dwg", "KP-100.pdf"}));
+}
+
+TEST_F(CadCommandTest, TheAssemblyOfASolidWorksSaveIsFoldedIntoTheStore)
+{
+    useSolidWorksMappings();
+    const QString folder = m_harness.workFolder();
+    m_harness.writeFile(QStringLiteral("assembly.json"),
+                        QStringLiteral(R"({"CAD_name":"Gearbox","CAD_fullpath":"%1/gearbox.sldasm","Property":{"PartNo":"P-1000","Revision":"A"},
+            "Child":[{"CAD_name":"Bolt","CAD_fullpath":"%1/bolt.sldprt","Property":{"PartNo":"P-1010","Revision":"A"}},
+                     {"CAD_name":"Bolt","CAD_fullpath":"%1/bolt.sldprt","Property":{"PartNo":"P-1010","Revision":"A"}},
+                     {"CAD_name":"Shaft","CAD_fullpath":"%1/shaft.sldprt","Property":{"PartNo":"P-1003","Revision":"A","Quantity":"2"}},
+                     {"CAD_name":"Bolt","CAD_fullpath":"%1/bolt.sldprt","Property":{"PartNo":"P-1010","Revision":"A","Quantity":"0.5"}}]})")
+                            .arg(folder)
+                            .toUtf8());
+    start("answer 107 @assembly.json\nregister solidworks\nsend 3\nserve\nclose\n");
+    loggedInWith(kAutoCadConfig);
+
+    expectPeerDoneAndDialogsAnswered();
+
+    EXPECT_EQ(frameCodes(), (QVector<int>{107, 1}));
+    ASSERT_EQ(m_harness.dialogs().runs().size(), 1);
+    EXPECT_EQ(lines(m_harness.dialogs().runs().at(0).cadData), "P-1010[2.5] P-1003[2]");
+}
+
+struct FailedReadCase {
+    const char* name;
+    const char* cadType;
+    const char* request;
+    const char* answer;  // nullptr: the setting that names the relation is missing
+    const char* message;
+};
+
+class FailedReadTest : public HarnessFixture, public ::testing::WithParamInterface<FailedReadCase> {};
+
+TEST_P(FailedReadTest, StopsTheCommandWithAMessageAndForgetsEarlierData)
+{
+    const FailedReadCase& row = GetParam();
+    useAutoCadMappings();
+    BOMInfoNode earlier;
+    earlier.record = material(QStringLiteral("OLD-1"), QStringLiteral("A"), QStringLiteral("Earlier drawing"));
+    CadDataStore::instance()->setCadData(earlier);
+    const std::string answer = row.answer ? std::string("answer ") + row.request + " " + row.answer + "\n" : "";
+    start(answer + "register " + row.cadType + "\nsend 3\nserve\nclose\n");
+    QMap<QString, QString> config = kAutoCadConfig;
+    if (!row.answer)
+        config.remove(QStringLiteral("ACAD_FileRelation"));
+    loggedInWith(config);
+    m_answers.expect(kMessageBox, HarnessAnswerer::acknowledge());
+
+    expectPeerDoneAndDialogsAnswered();
+
+    EXPECT_TRUE(m_harness.dialogs().runs().isEmpty());
+    const QVector<int> expectedFrames = row.answer ? QVector<int>{QString::fromLatin1(row.request).toInt(), 1} : QVector<int>{1};
+    EXPECT_EQ(frameCodes(), expectedFrames);
+    ASSERT_EQ(m_answers.records().size(), 1);
+    EXPECT_TRUE(m_answers.records().at(0).texts.join(' ').contains(QString::fromUtf8(row.message)))
+        << m_answers.records().at(0).texts.join(' ').toStdString();
+    BOMInfoNode stored;
+    CadDataStore::instance()->getCadData(stored);
+    EXPECT_TRUE(stored.record.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, FailedReadTest,
+    ::testing::Values(FailedReadCase{"DrawingError", "AutoCAD", "104", "Error", "could not read"},
+                      FailedReadCase{"DrawingNotJson", "AutoCAD", "104", "{\"Root\":", "could not read"},
+                      FailedReadCase{"DrawingEmpty", "AutoCAD", "104", "", "sent no data"},
+                      FailedReadCase{"DrawingWithoutRoot", "AutoCAD", "104", "{\"Mulit\":[]}", "no drawing or model data"},
+                      FailedReadCase{"NoRelationSetting", "AutoCAD", "104", nullptr, "ACAD_FileRelation"},
+                      FailedReadCase{"AssemblyError", "solidworks", "107", "Error", "could not read"},
+                      FailedReadCase{"AssemblyWithoutValues", "solidworks", "107", "{\"Child\":[]}",
+                                     "no drawing or model data"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CadCommandTest, WriteBacksOfTheSaveDialogReachThePlugin)
+{
+    useAutoCadMappings();
+    m_harness.writeFile(QStringLiteral("drawing.json"), drawingAnswer(m_harness.workFolder()));
+    BOMInfoNode tree;
+    tree.record = material(QStringLiteral("KP-100"), QStringLiteral("A"), QStringLiteral("Bracket assembly"));
+    tree.appendChild(BOMInfoNode())->record = material(QStringLiteral("KP-102"), QStringLiteral("B"), QStringLiteral("Column"));
+    CadDataStore::instance()->setEbomWriteBack(tree);
+    CadDataStore::instance()->setEbomSubmitted(tree);
+    CadDataStore::instance()->setDocWriteBack(material(QStringLiteral("KP-102"), QStringLiteral("B"), QStringLiteral("Steel column")));
+    m_harness.dialogs().setWriteBacks({PipeCmd_WriteMaterial, PipeCmd_WriteEbom, PipeCmd_WriteDocument});
+    start("answer 104 @drawing.json\nregister AutoCAD\nsend 3\nserve\nclose\n");
+    loggedInWith(kAutoCadConfig);
+
+    expectPeerDoneAndDialogsAnswered();
+
+    EXPECT_EQ(frameCodes(), (QVector<int>{104, 108, 109, 110, 1}));
+    const QJsonObject materialText = QJsonDocument::fromJson(frameText(108).toUtf8()).object();
+    EXPECT_EQ(materialText.value("Mat").toObject().value("CAD_name").toString(), "Steel column");
+    EXPECT_EQ(materialText.value("Parents").toArray().size(), 1);
+    EXPECT_EQ(QJsonDocument::fromJson(frameText(109).toUtf8()).object().value("CAD_name").toString(), "Bracket assembly");
+    EXPECT_EQ(QJsonDocument::fromJson(frameText(110).toUtf8()).object().value("CAD_name").toString(), "Steel column");
+}
+
+TEST_F(CadCommandTest, CommandsThatNeedTheCadProgramWaitForItsRegistration)
+{
+    start("retries 200 10\nregister AutoCAD 12ab\nsend 3\nserve\nclose\n");
+    loggedInWith(kAutoCadConfig);
+    m_answers.expect(kMessageBox, HarnessAnswerer::acknowledge());
+
+    expectPeerDoneAndDialogsAnswered();
+
+    EXPECT_EQ(m_harness.hub().controller(), nullptr);
+    EXPECT_EQ(frameCodes(), (QVector<int>{1}));
+    EXPECT_TRUE(m_answers.records().at(0).texts.join(' ').contains("No CAD program is connected"));
+}
