@@ -10,8 +10,6 @@
 
 #include <rapidjson/error/en.h>
 
-#include <limits>
-
 namespace {
 
 QString textOf(const rapidjson::Value& string)
