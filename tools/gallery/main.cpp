@@ -1,3 +1,4 @@
+#include "AboutScenes.h"
 #include "Gallery.h"
 #include "WidgetScenes.h"
 
@@ -41,6 +42,7 @@ int main(int argc, char** argv)
 
     Gallery gallery(options.value(out));
     shootWidgetScenes(gallery);
+    shootAboutScenes(gallery);
     for (const QString& path : gallery.written())
         std::printf("%s\n", qPrintable(path));
     for (const QString& path : gallery.failed())
