@@ -2,6 +2,7 @@
 
 #include "foundation/CMyFunReplyTimeout.h"
 #include "foundation/SessionStore.h"
+#include "serverapi/CFuncHttpsDataProcesser.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -47,24 +48,12 @@ bool isPendingCode(int jobKind, int code)
     }
 }
 
-// The result code of a reply envelope: "errorCode" (a text) when present,
-// else "code" (a number or a text). False when the body is not such an
-// envelope or reports an error-code failure.
-bool commonResultCode(const QByteArray& body, int& code)
+// A job reply whose code says the job is still running; a reply that is no
+// readable result ends the polling like any other.
+bool isPendingReply(int jobKind, const QByteArray& body)
 {
-    const QJsonDocument document = QJsonDocument::fromJson(body);
-    if (!document.isObject())
-        return false;
-    const QJsonObject root = document.object();
-    if (root.contains(QStringLiteral("errorCode"))) {
-        code = root.value(QStringLiteral("errorCode")).toString().toInt();
-        return code == 0;
-    }
-    if (!root.contains(QStringLiteral("code")))
-        return false;
-    const QJsonValue value = root.value(QStringLiteral("code"));
-    code = value.isString() ? value.toString().toInt() : (value.isDouble() ? value.toInt() : 0);
-    return true;
+    CFuncHttpsDataProcesser processer;
+    return processer.analyzeCommonResult(QString::fromUtf8(body)) && isPendingCode(jobKind, processer.commonCode);
 }
 
 QByteArray compact(const QJsonObject& body)
@@ -268,7 +257,7 @@ void CFuncQHttps::slot_finished(QNetworkReply* reply)
         emit sig_RequesResult(reply->error(), QString::fromUtf8(body));
         return;
     }
-    if (job && isPendingReply(*job, body)) {
+    if (job && isPendingReply(job->kind, body)) {
         if (jobExpired(*job))
             return;
         m_dueJobs.enqueue(job);
@@ -277,12 +266,6 @@ void CFuncQHttps::slot_finished(QNetworkReply* reply)
     }
     emit sig_RequesResult(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
                           QString::fromUtf8(body));
-}
-
-bool CFuncQHttps::isPendingReply(const Job& job, const QByteArray& body) const
-{
-    int code = 0;
-    return commonResultCode(body, code) && isPendingCode(job.kind, code);
 }
 
 bool CFuncQHttps::jobExpired(const Job& job)

@@ -75,7 +75,6 @@ private:
 
     QNetworkReply* sendAsync(QNetworkRequest& request, const QString& url, const QByteArray* body);
     void sendJobRequest(const QString& url, const QJsonObject& body, const QSharedPointer<Job>& job);
-    bool isPendingReply(const Job& job, const QByteArray& body) const;
     bool jobExpired(const Job& job);
     int runSync(QNetworkReply* reply, int timeoutMs, QString& out);
     static void trustConfiguredCa();

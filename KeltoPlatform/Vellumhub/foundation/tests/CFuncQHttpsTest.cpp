@@ -204,6 +204,20 @@ TEST_F(TransportTest, APolledJobEndsWith999WhenItsTimeHasPassed)
     EXPECT_FALSE(requestsTo("/psdm-be/inter/poll").isEmpty());
 }
 
+TEST_F(TransportTest, APollReplyThatIsNoResultEndsThePolling)
+{
+    logIn();
+    ASSERT_TRUE(m_server.setFault(R"({"path":"/psdm-be/inter/loadMatClassifyTree","pendingCodes":[12000]})"));
+    ASSERT_TRUE(m_server.setFault(R"({"path":"/psdm-be/inter/poll","body":"busy, try later"})"));
+    CFuncQHttps http(nullptr);
+    QSignalSpy spy(&http, &CFuncQHttps::sig_RequesResult);
+    http.postJob(url("/psdm-be/inter/loadMatClassifyTree"), {{"loadLevel", "-1"}}, 120000, url("/psdm-be/inter/poll"));
+    ASSERT_TRUE(waitForResults(spy, 1));
+    EXPECT_EQ(resultCode(spy, 0), 200);
+    EXPECT_EQ(resultText(spy, 0), "busy, try later");
+    EXPECT_EQ(requestsTo("/psdm-be/inter/poll").size(), 1);
+}
+
 TEST_F(TransportTest, AnotherRequestOnTheSameObjectLeavesAPolledJobAlone)
 {
     logIn();
