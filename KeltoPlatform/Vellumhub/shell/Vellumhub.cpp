@@ -1,5 +1,6 @@
 #include "shell/Vellumhub.h"
 
+#include "foundation/CfunLanguageManager.h"
 #include "foundation/SessionStore.h"
 #include "platform/win/Process.h"
 #include "shell/CMyACADControler.h"
@@ -55,6 +56,7 @@ Vellumhub::Vellumhub(std::unique_ptr<CloudDialogFactory> dialogs, QWidget* paren
       m_dialogs(dialogs ? std::move(dialogs) : std::make_unique<CloudDialogFactory>()),
       m_processEnd([](int exitCode) { std::exit(exitCode); })
 {
+    CfunLanguageManager::instance()->init();
     buildForm();
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect available = screen->availableGeometry();

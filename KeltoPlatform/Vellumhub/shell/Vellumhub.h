@@ -1,6 +1,8 @@
 #pragma once
+#include "serverapi/CFuncHttpsDataProcesser.h"
 #include "shared/pipe/PipeCmdEnum.h"
 #include "shell/CCadDataProcesser.h"
+#include "widgets/DlgLoading_Gen.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -63,6 +65,7 @@ public slots:
     void slot_ActionExitApp();
     void slot_LoginSucess();
     void slot_ExitLoginWindow();
+    void slot_LogOutRes(int code, const QString& body);
     void slot_CadCommand(int code, const QString& text);
     QString slot_WorkCommad(PipeCmdEnum cmd, const QString& text);
     void slot_WriteBack(int code);
@@ -104,6 +107,8 @@ private:
     bool m_exitCancelled = false;
     bool m_loggedIn = false;
     CCadDataProcesser m_reader;
+    CFuncHttpsDataProcesser m_processer;
+    DlgLoading_Gen m_loading;
     QString m_cadProcessId;
     InterFace_CMyPluginControler* m_controller = nullptr;
     QTimer* m_cadWatch = nullptr;

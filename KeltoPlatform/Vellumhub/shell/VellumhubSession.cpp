@@ -3,8 +3,11 @@
 // about box, and the checks before one material and its document are edited.
 #include "shell/Vellumhub.h"
 
+#include "foundation/CMultiHttpsRequset.h"
 #include "foundation/SessionStore.h"
+#include "serverapi/CJsonParse.h"
 #include "shell/FileRelationSetting.h"
+#include "widgets/DlgAbout.h"
 #include "widgets/DlgConfimTips.h"
 #include "widgets/DlgMessageBox.h"
 
@@ -47,14 +50,52 @@ bool Vellumhub::confirmAndLogout()
     confirm.setTipText(tr("Logout window"), tr("Do You Releally Want Logout?"));
     if (confirm.exec() != 1)
         return false;
-    reportNotAvailable();
+    const QString url = SessionStore::instance()->getServerUrl()
+        + QStringLiteral("/base-be/plm/app/auth/Kog/logout?accesstoken=") + SessionStore::instance()->getAccessToken();
+    CMultiHttpsRequset batch(this);
+    batch.setLoadingGif(1);
+    batch.addGet(url);
+    QVector<HttpBatchResult> results;
+    batch.exec(this, results);
+    const HttpBatchResult reply = results.value(0);
+    slot_LogOutRes(reply.code, reply.body);
     return !m_loggedIn;
 }
 
-bool Vellumhub::showAbout(const QString&)
+void Vellumhub::slot_LogOutRes(int code, const QString& body)
 {
-    reportNotAvailable();
-    return false;
+    m_loading.stopLoading();
+    if (code != 200) {
+        m_processer.showRequestError(code, QString());
+        return;
+    }
+    if (!m_processer.analyzeCommonResult(body)) {
+        m_processer.showAnalysisError(body, QString());
+        return;
+    }
+    if (m_processer.commonCode != 200) {
+        LOG(WARNING) << "the server refused the logout";
+        showInformation(tr("Logout Fail !"));
+        return;
+    }
+    LOG(INFO) << "logged out";
+    m_loggedIn = false;
+    SessionStore* session = SessionStore::instance();
+    session->clearSession();
+    session->setAccessToken(QString());
+    session->setWbat(QString());
+    session->setPassword(QString());
+    showInformation(tr("Logout Success!"));
+}
+
+bool Vellumhub::showAbout(const QString& text)
+{
+    CJsonParse parser;
+    CJsonParse::TextMap about;
+    parser.parseJsonToMap(text, about);
+    DlgAbout dialog(about, nullptr);
+    dialog.exec();
+    return true;
 }
 
 bool Vellumhub::editSingleMatAndDoc()

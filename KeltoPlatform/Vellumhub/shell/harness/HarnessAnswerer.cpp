@@ -104,8 +104,8 @@ void HarnessAnswerer::typeText(QDialog& dialog, const QString& widgetName, const
         return;
     }
     edit->setFocus();
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_Delete);
     QTest::keyClicks(edit, text);
 }
 

@@ -2,12 +2,20 @@
 
 #include <QAbstractItemModel>
 #include <QDialog>
+#include <QLineEdit>
 #include <QListView>
+
+#include <algorithm>
 
 namespace {
 
 const QString kLoginDialog = QStringLiteral("DlgLoginMain");
 const QString kTenantDialog = QStringLiteral("DlgTenantChoose");
+
+bool isMasked(const QString& shown)
+{
+    return std::all_of(shown.begin(), shown.end(), [](QChar c) { return c == QLatin1Char('*'); });
+}
 
 // The row of the tenant list that shows `name`; -1 when there is none.
 int tenantRow(const QListView& list, const QString& name)
@@ -29,9 +37,14 @@ void HarnessLogin::expectIn(HarnessAnswerer& answerer) const
         user.typeText(dialog, QStringLiteral("lineEdit_URL"), login.serverUrl);
         user.typeText(dialog, QStringLiteral("comboBox_User"), login.userName);
         user.typeText(dialog, QStringLiteral("lineEdit_PW"), login.password);
-        if (login.pictures)
-            user.takePicture(dialog, QStringLiteral("login"));
-        user.click(dialog, QStringLiteral("pushButton_Ok"));
+        auto* password = dialog.findChild<QLineEdit*>(QStringLiteral("lineEdit_PW"));
+        // The field masks what was typed after a moment; the user presses "Login" then.
+        user.whenReady(dialog, [password] { return !password || isMasked(password->text()); },
+                       [&dialog, &user, login] {
+                           if (login.pictures)
+                               user.takePicture(dialog, QStringLiteral("login"));
+                           user.click(dialog, QStringLiteral("pushButton_Ok"));
+                       });
     });
     answerer.expect(kTenantDialog, [login](QDialog& dialog, HarnessAnswerer& user) {
         auto* list = dialog.findChild<QListView*>(QStringLiteral("listView"));

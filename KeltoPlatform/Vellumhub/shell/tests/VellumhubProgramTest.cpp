@@ -47,9 +47,10 @@ protected:
     QString logFolder() const { return programFolder() + QStringLiteral("/Log"); }
     QString pipeFolder() const { return QString::fromStdString(m_folder.file("runtime/KeltoPlatform")); }
 
-    void startClient()
+    // The program reads no command line; `arguments` must change nothing.
+    void startClient(const QStringList& arguments = {})
     {
-        ASSERT_TRUE(m_client.start(programFolder() + QStringLiteral("/Vellumhub"), {},
+        ASSERT_TRUE(m_client.start(programFolder() + QStringLiteral("/Vellumhub"), arguments,
                                    {QStringLiteral("XDG_RUNTIME_DIR=") + QString::fromStdString(m_folder.file("runtime")),
                                     QStringLiteral("QT_QPA_PLATFORM=offscreen"), QString::fromLatin1(kWatchInterval)},
                                    QString::fromStdString(m_folder.path())));
@@ -57,9 +58,9 @@ protected:
 
     // Starts the client and pipepeer with `script`, in which CADPID stands for
     // the process the test plays the CAD program with.
-    void startLink(QString script)
+    void startLink(QString script, const QStringList& arguments = {})
     {
-        startClient();
+        startClient(arguments);
         script.replace(QStringLiteral("CADPID"), QString::number(m_cad.pid()));
         const std::string path = m_folder.write("plugin.txt", "retries 1000 10\n" + script.toStdString());
         ASSERT_TRUE(m_peer.start(QStringLiteral(KELTO_PIPEPEER_PROGRAM),
@@ -134,7 +135,8 @@ class VellumhubRegistrationTest : public VellumhubProgramTest, public ::testing:
 TEST_P(VellumhubRegistrationTest, RegistersTheCadProgramAndEndsOnCommand6)
 {
     const QString cadType = QString::fromLatin1(GetParam());
-    startLink(QStringLiteral("register %1 CADPID\nsend 6\nwait-closed\n").arg(cadType));
+    startLink(QStringLiteral("register %1 CADPID\nsend 6\nwait-closed\n").arg(cadType),
+              {QStringLiteral("--no-such-option"), QStringLiteral("drawing.dwg")});
 
     ASSERT_TRUE(clientEndedWith(0));
     ASSERT_TRUE(m_peer.waitForExit());

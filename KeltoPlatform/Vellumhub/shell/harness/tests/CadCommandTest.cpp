@@ -8,9 +8,12 @@
 #include "shell/InterFace_CMyPluginControler.h"
 #include "shell/Vellumhub.h"
 
+#include <QAction>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMenu>
+#include <QSystemTrayIcon>
 
 namespace {
 
@@ -115,6 +118,7 @@ TEST_F(CadCommandTest, EachCommandIsDispatchedAndEndsWithTheFinishFrame)
     start("answer 104 @drawing.json\n"
           "answer 112 Secuss\n"
           "register AutoCAD\n"
+          "send 9 {\"SOFT_Name\":\"Draftlink\",\"SOFT_Version\":\"2018.1\",\"SOFT_Company\":\"Kelto\"}\nserve\n"
           "send 3\nserve\n"
           "send 4\nserve\n"
           "send 5\nserve\n"
@@ -124,19 +128,21 @@ TEST_F(CadCommandTest, EachCommandIsDispatchedAndEndsWithTheFinishFrame)
           "send 6\n"
           "wait-closed\n");
     loggedInWith(kAutoCadConfig, {{QStringLiteral("imp_gds_doc"), {QStringLiteral("IMP_GDS_DOC_add")}}});
+    m_answers.expect(QStringLiteral("DlgAbout"), HarnessAnswerer::press(QStringLiteral("pushButton_cancel")));
     m_answers.expect(QStringLiteral("DlgConfimTips"), HarnessAnswerer::press(QStringLiteral("pushButton_cancel")));
     m_answers.expect(QStringLiteral("DlgConfimTips"), HarnessAnswerer::press(QStringLiteral("pushButton_cancel")));
     m_answers.expect(kMessageBox, HarnessAnswerer::acknowledge());
 
     expectPeerDoneAndDialogsAnswered();
 
-    EXPECT_EQ(frameCodes(), (QVector<int>{104, 1, 112, 1, 1, 1, 1}));
+    EXPECT_EQ(frameCodes(), (QVector<int>{1, 104, 1, 112, 1, 1, 1, 1}));
     EXPECT_EQ(frameText(104), QStringLiteral(R"({"BKOCKS":[{"detail":"BOM","title":"TB"}]})"));
     ASSERT_EQ(m_harness.dialogs().runs().size(), 2);
     EXPECT_EQ(m_harness.dialogs().runs().at(0).dialog, "DlgSaveToCloud");
     EXPECT_EQ(m_harness.dialogs().runs().at(1).openAnswer, "Secuss");
     EXPECT_TRUE(m_harness.hub().isLoggedIn());
-    EXPECT_TRUE(m_answers.records().at(2).texts.join(' ').contains("AutoCAD does not offer"));
+    EXPECT_TRUE(m_answers.records().at(0).texts.join(' ').contains("Draftlink"));
+    EXPECT_TRUE(m_answers.records().at(3).texts.join(' ').contains("AutoCAD does not offer"));
     EXPECT_EQ(m_harness.exitCode(), 0);
 }
 
@@ -265,4 +271,25 @@ TEST_F(CadCommandTest, CommandsThatNeedTheCadProgramWaitForItsRegistration)
     EXPECT_EQ(m_harness.hub().controller(), nullptr);
     EXPECT_EQ(frameCodes(), (QVector<int>{1}));
     EXPECT_TRUE(m_answers.records().at(0).texts.join(' ').contains("No CAD program is connected"));
+}
+
+TEST_F(CadCommandTest, QuitFromTheTrayWhileACommandsDialogIsOpenEndsTheProgram)
+{
+    start("register AutoCAD\nsend 5\nserve\n");
+    m_answers.expect(kMessageBox, [this](QDialog& dialog, HarnessAnswerer& user) {
+        QSystemTrayIcon* tray = m_harness.hub().trayIcon();
+        QAction* quit = tray ? tray->contextMenu()->actions().last() : nullptr;
+        if (!quit || quit->text() != QStringLiteral("Quit")) {
+            user.addFailure(QStringLiteral("the tray menu has no Quit"));
+            return;
+        }
+        quit->trigger();
+        user.click(dialog, QStringLiteral("pushButton_cancel"));
+    });
+
+    EXPECT_FALSE(m_harness.waitForPeer());
+    EXPECT_TRUE(m_harness.peerOutput().contains(QStringLiteral("failed"))) << m_harness.peerOutput().toStdString();
+    EXPECT_TRUE(m_answers.failures().isEmpty()) << m_answers.failures().join('\n').toStdString();
+    EXPECT_EQ(m_harness.exitCode(), 0);
+    EXPECT_EQ(m_harness.hub().trayIcon(), nullptr);
 }
