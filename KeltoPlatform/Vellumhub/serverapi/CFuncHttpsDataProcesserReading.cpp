@@ -1,0 +1,30 @@
+// What the reply analyzers share: finding the members they extract from.
+#include "serverapi/CFuncHttpsDataProcesser.h"
+
+const CJsonParse::JsonValue* CFuncHttpsDataProcesser::memberAt(const JsonValue& root,
+                                                               std::initializer_list<const char*> names)
+{
+    const JsonValue* current = &root;
+    for (const char* name : names) {
+        current = findMember(*current, name);
+        if (!current)
+            return nullptr;
+    }
+    return current;
+}
+
+const CJsonParse::JsonValue* CFuncHttpsDataProcesser::firstDataObject() const
+{
+    const JsonValue* data = findMember(document(), "data");
+    if (!data || !data->IsArray() || data->Empty() || !(*data)[0].IsObject())
+        return nullptr;
+    return &(*data)[0];
+}
+
+const CJsonParse::JsonValue* CFuncHttpsDataProcesser::dataObject() const
+{
+    const JsonValue* data = findMember(document(), "data");
+    if (data && data->IsArray())
+        data = data->Empty() ? nullptr : &(*data)[0];
+    return data && data->IsObject() ? data : nullptr;
+}

@@ -1,0 +1,50 @@
+#include "ReplyFixtures.h"
+
+#include "testing/TestPaths.h"
+#include "tools/plmsim/Envelope.h"
+#include "tools/plmsim/Json.h"
+
+#include <gtest/gtest.h>
+
+#include <rapidjson/pointer.h>
+
+namespace {
+
+std::string dataFolder()
+{
+    return kelto::testing::sourceDir() + "/tools/plmsim/data";
+}
+
+} // namespace
+
+const ReplyFixtures& ReplyFixtures::instance()
+{
+    static const ReplyFixtures fixtures;
+    return fixtures;
+}
+
+ReplyFixtures::ReplyFixtures()
+{
+    std::string error;
+    EXPECT_TRUE(m_catalog.load(dataFolder() + "/replies", error)) << error;
+}
+
+QString ReplyFixtures::recorded(const std::string& kind, const std::string& name) const
+{
+    const std::string reply = m_records.named(kind, name, {});
+    EXPECT_FALSE(reply.empty()) << "no recorded reply " << kind << "/" << name;
+    return replyText(reply);
+}
+
+QString ReplyFixtures::dataFileReply(const std::string& path, const char* pointer)
+{
+    rapidjson::Document document;
+    std::string error;
+    EXPECT_TRUE(kelto::plmsim::readJsonFile(dataFolder() + "/" + path, document, error)) << error;
+    const rapidjson::Value* data = pointer ? rapidjson::Pointer(pointer).Get(document) : &document;
+    if (!data) {
+        ADD_FAILURE() << path << " has no " << pointer;
+        return {};
+    }
+    return replyText(kelto::plmsim::successReply(*data));
+}

@@ -1,0 +1,32 @@
+#pragma once
+#include "tools/plmsim/RecordReplies.h"
+
+#include <QString>
+
+#include <string>
+
+// The replies the analyzer tests read: plmsim's recorded replies and the
+// replies it builds from its data files, as plmsim serves them.
+class ReplyFixtures {
+public:
+    static const ReplyFixtures& instance();
+
+    const kelto::plmsim::RecordReplies& records() const { return m_records; }
+    // A recorded reply by kind and file name.
+    QString recorded(const std::string& kind, const std::string& name) const;
+    // The success reply whose "data" is a data file of plmsim (a path below
+    // its data folder), or the value at the JSON pointer `pointer` in it.
+    static QString dataFileReply(const std::string& path, const char* pointer = nullptr);
+
+private:
+    ReplyFixtures();
+
+    kelto::plmsim::ReplyCatalog m_catalog;
+    kelto::plmsim::RecordReplies m_records{m_catalog};
+};
+
+// Text of a reply built by plmsim.
+inline QString replyText(const std::string& reply)
+{
+    return QString::fromStdString(reply);
+}
