@@ -28,3 +28,10 @@ const CJsonParse::JsonValue* CFuncHttpsDataProcesser::dataObject() const
         data = data->Empty() ? nullptr : &(*data)[0];
     return data && data->IsObject() ? data : nullptr;
 }
+
+CJsonParse::TextMap CFuncHttpsDataProcesser::mapOf(const JsonValue& value)
+{
+    TextMap map;
+    objectToMap(value, map);
+    return map;
+}

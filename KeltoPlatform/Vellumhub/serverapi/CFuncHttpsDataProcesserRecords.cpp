@@ -7,18 +7,11 @@ namespace {
 
 using TextMap = CJsonParse::TextMap;
 
-TextMap mapOf(const CJsonParse::JsonValue& value)
-{
-    TextMap map;
-    CJsonParse::objectToMap(value, map);
-    return map;
-}
-
 // A record that holds each field of a row as a property of `kind`.
 BOMInfo recordOf(const CJsonParse::JsonValue& row, int kind)
 {
     BOMInfo record;
-    const TextMap fields = mapOf(row);
+    const TextMap fields = CFuncHttpsDataProcesser::mapOf(row);
     for (auto field = fields.cbegin(); field != fields.cend(); ++field)
         record.setProperty(kind, field.key(), CBasePropertyUnit(field.value()));
     return record;
@@ -27,7 +20,7 @@ BOMInfo recordOf(const CJsonParse::JsonValue& row, int kind)
 void appendMaps(const CJsonParse::JsonValue& rows, QVector<TextMap>& maps)
 {
     for (const CJsonParse::JsonValue& row : rows.GetArray())
-        maps.append(mapOf(row));
+        maps.append(CFuncHttpsDataProcesser::mapOf(row));
 }
 
 void appendRecords(const CJsonParse::JsonValue& rows, int kind, QVector<BOMInfo>& records)

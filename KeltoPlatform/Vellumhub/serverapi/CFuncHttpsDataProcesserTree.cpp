@@ -16,13 +16,6 @@ const QString kShadowFile = QStringLiteral("0");
 // The server's kind of the main file, whose link code names its shadows.
 const QString kMainFile = QStringLiteral("2");
 
-TextMap mapOf(const JsonValue& value)
-{
-    TextMap map;
-    CJsonParse::objectToMap(value, map);
-    return map;
-}
-
 // A file that lies on the server, with the client's kind when one is given.
 DocFileMap serverFile(DocFileMap file, const QString& fileType = QString())
 {
@@ -38,7 +31,7 @@ void fillNodeRecord(BOMInfo& record, const JsonValue& object, int kind)
 {
     record.orFlags(PropKind_Mat, CBasePropertyEnum::FlagOnServer);
     record.orFlags(PropKind_Ebom, CBasePropertyEnum::FlagOnServer);
-    const TextMap fields = mapOf(object);
+    const TextMap fields = CFuncHttpsDataProcesser::mapOf(object);
     for (auto field = fields.cbegin(); field != fields.cend(); ++field) {
         if (field.key() == QLatin1String("amount"))
             record.setProperty(PropKind_Ebom, field.key(), CBasePropertyUnit(field.value()));
