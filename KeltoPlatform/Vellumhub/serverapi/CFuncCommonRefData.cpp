@@ -1,0 +1,134 @@
+// CFuncCommon: reference rows of forms.
+#include "foundation/BOMInfoNode.h"
+#include "foundation/CBasePropertyEnum.h"
+#include "foundation/CBasePropertyUnitNode.h"
+#include "foundation/CFuncQHttps.h"
+#include "serverapi/CFuncCommon.h"
+#include "serverapi/CFuncHttpsDataProcesser.h"
+#include "widgets/DlgMessageBox.h"
+
+#include <QUrl>
+
+namespace {
+
+constexpr int kTimeoutMs = 120000;
+bool isReferenceField(const JsonRes& field)
+{
+    for (const char* control : {"refer", "treerefer", "listrefer"}) {
+        if (field.iControlType == CJsonParse::controlTypeCode(QLatin1String(control)))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+QVector<JsonRes> CFuncCommon::selectRefFields(const AttrMap& attrMap, const QVector<JsonRes>& fields)
+{
+    QVector<JsonRes> selected;
+    for (const auto& areas : attrMap) {
+        for (const auto& names : areas) {
+            for (auto name = names.cbegin(); name != names.cend(); ++name) {
+                for (const JsonRes& field : fields) {
+                    if (isReferenceField(field)
+                        && (field.cItemName == name.key() || field.extraMap.contains(name.key())))
+                        selected.append(field);
+                }
+            }
+        }
+    }
+    return selected;
+}
+
+bool CFuncCommon::loadRefData(const QString& metaPrefix, const QString& dataUrl, const AttrMap& attrMap,
+                              const QVector<JsonRes>& fields, RefData& refData)
+{
+    for (const JsonRes& field : selectRefFields(attrMap, fields)) {
+        QVector<CBasePropertyUnit> rows;
+        if (loadRefRows(metaPrefix, dataUrl, field, rows))
+            refData.insert(field, rows);
+    }
+    return true;
+}
+
+bool CFuncCommon::loadRefRows(const QString& metaPrefix, const QString& dataUrl, const JsonRes& field,
+                              QVector<CBasePropertyUnit>& rows)
+{
+    QString reply;
+    const int status = transport.getSync(metaPrefix + field.cRefType, kTimeoutMs, reply);
+    if (status != 200) {
+        processer.showRequestError(status, QString());
+        return false;
+    }
+    if (!processer.analyzeRefMeta(reply)) {
+        processer.showAnalysisError(reply, tr("UI Ref Analysis Fail:") + field.cShowCaption);
+        return false;
+    }
+    if (processer.refMetaCode != 200) {
+        processer.showResultError(tr("UI Ref Result Fail:") + processer.refMetaMessage, reply);
+        return false;
+    }
+    const bool tree = processer.refMetaKind == CJsonParse::controlTypeCode(QStringLiteral("treerefer"));
+    if (!tree && processer.refMetaKind != CJsonParse::controlTypeCode(QStringLiteral("listrefer"))) {
+        DlgMessageBox::information(QString(), tr("Unsupport UI type"));
+        return false;
+    }
+    const QString encoded = QString::fromLatin1(QUrl::toPercentEncoding(field.cRefType));
+    const QString url = dataUrl + QStringLiteral("?refUrl=") + encoded
+        + (tree ? QStringLiteral("&refType=tree&pageIndex=0&pageSize=0")
+                : QStringLiteral("&refType=grid&pageIndex=1&pageSize=100000"));
+    const int dataStatus = transport.getSync(url, kTimeoutMs, reply);
+    if (dataStatus != 200) {
+        processer.showRequestError(dataStatus, QString());
+        return false;
+    }
+    const bool read = tree ? processer.analyzeRefTreeData(reply) : processer.analyzeRefGridData(reply);
+    if (!read) {
+        processer.showAnalysisError(reply, tr("Data Ref Analysis Fail:") + field.cShowCaption);
+        return false;
+    }
+    const int code = tree ? processer.refTreeDataCode : processer.refGridDataCode;
+    if (code != 200) {
+        const QString message = tree ? processer.refTreeDataMessage : processer.refGridDataMessage;
+        processer.showResultError(tr("Data Ref Result Fail:") + message, reply);
+        return false;
+    }
+    if (tree)
+        processer.refTree.collectUnits(rows);
+    else
+        rows = processer.refGridRows;
+    return true;
+}
+
+void CFuncCommon::matchRefValues(const RefData& refData, CBasePropertyEnum& properties)
+{
+    for (auto entry = refData.cbegin(); entry != refData.cend(); ++entry) {
+        const JsonRes& field = entry.key();
+        QString foundName = field.cItemName;
+        CBasePropertyUnit property;
+        bool found = properties.getProperty(foundName, property);
+        for (auto extra = field.extraMap.cbegin(); !found && extra != field.extraMap.cend(); ++extra) {
+            foundName = extra.key();
+            found = properties.getProperty(foundName, property);
+        }
+        if (!found || property.getValue().isEmpty())
+            continue;
+        const QString matchColumn = field.extraMap.value(field.cItemName, QStringLiteral("name"));
+        for (CBasePropertyUnit row : entry.value()) {
+            if (row.subValue(matchColumn) != property.getValue())
+                continue;
+            row.setAliases(field.extraMap);
+            row.setValue(row.subValue(field.cItemName));
+            properties.removeProperty(foundName);
+            properties.setProperty(field.cItemName, row);
+        }
+    }
+}
+
+void CFuncCommon::matchRefValuesTree(int kind, const RefData& refData, BOMInfoNode& node)
+{
+    if (CBasePropertyEnum* collection = node.record.enumOf(kind))
+        matchRefValues(refData, *collection);
+    for (BOMInfoNode* child : node.children())
+        matchRefValuesTree(kind, refData, *child);
+}
