@@ -1,5 +1,6 @@
 #include "AboutScenes.h"
 #include "Gallery.h"
+#include "LoginScenes.h"
 #include "WidgetScenes.h"
 
 #include "foundation/SessionStore.h"
@@ -43,6 +44,7 @@ int main(int argc, char** argv)
     Gallery gallery(options.value(out));
     shootWidgetScenes(gallery);
     shootAboutScenes(gallery);
+    shootLoginScenes(gallery);
     for (const QString& path : gallery.written())
         std::printf("%s\n", qPrintable(path));
     for (const QString& path : gallery.failed())

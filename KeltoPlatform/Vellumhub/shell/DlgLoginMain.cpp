@@ -295,8 +295,10 @@ void DlgLoginMain::loadUserSettings(const QString& userName)
     showPasswordPlaceholder();
     checkBox_Remember->setChecked(login.rememberPassword);
     checkBox_Auto->setChecked(login.autoLogin);
-    if (!login.url.isEmpty())
+    if (!login.url.isEmpty()) {
         lineEdit_URL->setText(login.url);
+        lineEdit_URL->setCursorPosition(0);
+    }
 }
 
 void DlgLoginMain::saveUserSettings(const QString& userName, const QString& password, const QString& url,

@@ -99,8 +99,8 @@ void DlgTenantChoose::buildForm()
     auto* verticalLayout = new QVBoxLayout(this);
     verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
     verticalLayout->setSpacing(4);
-    // The top margin keeps the title bar off the base's shadow band.
-    verticalLayout->setContentsMargins(10, 10, 10, 10);
+    // Inside the base's 10-pixel shadow band, with room round the list.
+    verticalLayout->setContentsMargins(20, 10, 20, 10);
 
     lineEdit = new QLineEdit(this);
     lineEdit->setObjectName(QStringLiteral("lineEdit"));
@@ -292,5 +292,8 @@ bool DlgTenantChoose::loadTenantConfig()
 
 void DlgTenantChoose::setTip(const QString& text)
 {
-    label_tip->setText(text);
+    // One line beside the buttons: what does not fit is elided there and
+    // shown whole as the line's tool tip.
+    label_tip->setToolTip(text);
+    label_tip->setText(label_tip->fontMetrics().elidedText(text, Qt::ElideRight, label_tip->width()));
 }

@@ -19,9 +19,10 @@ using kelto::testing::waitUntil;
 const QString kSetTenant = QStringLiteral("/base-be/plm/app/auth/Kog/setTenant");
 const QString kTenantList = QStringLiteral("/base-be/plm/app/auth/Kog/getTenants");
 
+// The tip line in full (the line itself elides what does not fit).
 QString tipOf(QDialog& dialog)
 {
-    return LoginDialogTest::find<QLabel>(dialog, "label_tip")->text();
+    return LoginDialogTest::find<QLabel>(dialog, "label_tip")->toolTip();
 }
 
 QStringList shownRows(QListView& list)
