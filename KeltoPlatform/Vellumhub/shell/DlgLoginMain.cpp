@@ -104,7 +104,7 @@ DlgLoginMain::DlgLoginMain(Variant variant, bool autoLogin, QWidget* parent)
         comboBox_User->lineEdit()->setPlaceholderText(tr("please input User Name"));
     }
     showPasswordPlaceholder();
-    connectForm(variant);
+    connectForm();
     loadUserList();
     if (autoLogin)
         QTimer::singleShot(s_autoLoginDelayMs, this, &DlgLoginMain::on_autoLoginCheck);
@@ -214,15 +214,16 @@ QWidget* DlgLoginMain::buildLoginPanel()
     return widget_View;
 }
 
-void DlgLoginMain::connectForm(Variant variant)
+void DlgLoginMain::connectForm()
 {
     connect(pushButton_Ok, &QPushButton::clicked, this, &DlgLoginMain::on_pushButton_Ok_clicked);
     connect(pushButton_Cancel, &QPushButton::clicked, this, &DlgLoginMain::on_pushButton_Cancel_clicked);
     connect(pushButton_More, &QPushButton::clicked, this, &DlgLoginMain::on_pushButton_More_clicked);
     connect(checkBox_Auto, &QCheckBox::clicked, this, &DlgLoginMain::on_checkBox_Auto_clicked);
     connect(comboBox_User, &QComboBox::currentTextChanged, this, &DlgLoginMain::on_comboBox_User_currentTextChanged);
-    if (variant == Variant::FirstLogin)
-        connect(lineEdit_URL, &CMyLineEditWithBut2::clicked, this, &DlgLoginMain::slot_lineEdit_URL_clicked);
+    // The "Test" button tests the link in both variants: after a logout too it
+    // is shown, and a button that does nothing would only puzzle the user.
+    connect(lineEdit_URL, &CMyLineEditWithBut2::clicked, this, &DlgLoginMain::slot_lineEdit_URL_clicked);
 }
 
 void DlgLoginMain::fillLanguages()

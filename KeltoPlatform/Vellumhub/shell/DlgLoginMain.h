@@ -35,6 +35,7 @@ public:
     // shown user's "Auto login" was remembered.
     explicit DlgLoginMain(QWidget* parent = nullptr);
     // A login after a logout: logs in by itself only when `autoLogin` is set.
+    // Its "Test" button tests the link as in the first login.
     DlgLoginMain(bool autoLogin, QWidget* parent);
     ~DlgLoginMain() override;
 
@@ -76,7 +77,7 @@ private:
     void buildForm();
     QWidget* buildPicturePanel();
     QWidget* buildLoginPanel();
-    void connectForm(Variant variant);
+    void connectForm();
     void fillLanguages();
     void retranslateUi();
     void showPasswordPlaceholder();

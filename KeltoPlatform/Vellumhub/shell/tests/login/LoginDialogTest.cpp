@@ -205,6 +205,29 @@ TEST_F(LoginFlowTest, TheLinkTestTellsWhetherTheServerAnswers)
     EXPECT_TRUE(SessionStore::instance()->getServerUrl().isEmpty());
 }
 
+// After a logout the dialog does not log in by itself, whatever was remembered,
+// and its "Test" button works as in the first login.
+TEST_F(LoginFlowTest, AfterALogoutTheDialogWaitsForTheUser)
+{
+    RememberedLogins::Login remembered;
+    remembered.url = serverUrl();
+    remembered.rememberPassword = true;
+    remembered.autoLogin = true;
+    remembered.password = kPassword;
+    ASSERT_TRUE(RememberedLogins().save(kUser, remembered));
+    DlgLoginMain::setAutoLoginDelay(0);
+    DlgLoginMain dialog(false, nullptr);
+    dialog.show();
+    EXPECT_EQ(find<QComboBox>(dialog, "comboBox_User")->lineEdit()->placeholderText(), "please input User Name");
+
+    m_answers->push(closeNotice());
+    click(dialog, "mSubBut");
+    ASSERT_EQ(notices().size(), 1);
+    EXPECT_TRUE(notices().at(0).contains("Link Right!")) << notices().at(0).toStdString();
+    EXPECT_EQ(requestsTo(QStringLiteral("/base-be/inter/checkHealth")).size(), 1);
+    EXPECT_TRUE(requestsTo(QStringLiteral("/base-be/plm/app/auth/Kog/login")).isEmpty());
+}
+
 TEST_F(LoginFlowTest, ARememberedLoginLogsInByItselfAtTheNextStart)
 {
     {
