@@ -2,7 +2,7 @@
 
 #include "foundation/SessionStore.h"
 #include "foundation/SkinQssPath.h"
-#include "serverapi/CfunLanguageManager.h"
+#include "foundation/CfunLanguageManager.h"
 #include "shell/DlgTenantChoose.h"
 #include "shell/RememberedLogins.h"
 #include "widgets/CMyLineEditWithBut2.h"

@@ -4,7 +4,7 @@
 #include "foundation/CMultiHttpsRequset.h"
 #include "foundation/SessionStore.h"
 #include "serverapi/CFuncHttpsDataProcesser.h"
-#include "serverapi/CfunLanguageManager.h"
+#include "foundation/CfunLanguageManager.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
