@@ -122,10 +122,10 @@ void DlgTenantChoose::buildForm()
     label_tip->setFixedHeight(25);
     label_tip->setTextFormat(Qt::PlainText);
     label_tip->setWordWrap(false);
-    pushButton_ok = new QPushButton(QStringLiteral("OK"), widget);
+    pushButton_ok = new QPushButton(tr("OK"), widget);
     pushButton_ok->setObjectName(QStringLiteral("pushButton_ok"));
     pushButton_ok->setMaximumSize(82, 32);
-    pushButton_cancel = new QPushButton(QStringLiteral("Cancel"), widget);
+    pushButton_cancel = new QPushButton(tr("Cancel"), widget);
     pushButton_cancel->setObjectName(QStringLiteral("pushButton_cancel"));
     pushButton_cancel->setMaximumSize(82, 32);
     horizontalLayout->addWidget(label_tip, 1);
