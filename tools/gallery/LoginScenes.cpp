@@ -3,6 +3,7 @@
 #include "Gallery.h"
 #include "GalleryAnswerer.h"
 
+#include "foundation/CfunLanguageManager.h"
 #include "shell/DlgLoginMain.h"
 #include "shell/DlgTenantChoose.h"
 #include "shell/RememberedLogins.h"
@@ -110,6 +111,8 @@ void shootTenantChoice(Gallery& gallery)
 
 void shootLoginScenes(Gallery& gallery)
 {
+    // The language box offers what the staged setting offers.
+    CfunLanguageManager::instance()->loadSetting();
     const SceneFolder folder;
     shootLogin(gallery);
     shootTenantChoice(gallery);

@@ -111,7 +111,7 @@ bool TenantConfigLoader::load(QWidget* parent)
             ok = handle(part, result.code, result.body) && ok;
         }
     }
-    m_status(QCoreApplication::translate(kContext, "Global config analyze finish!"));
+    m_status(translated(QT_TRANSLATE_NOOP("DlgTenantChoose", "Global config analyze finish!")));
     return ok;
 }
 
@@ -228,7 +228,7 @@ bool TenantConfigLoader::storeFileServerConfig()
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(plain.toLocal8Bit(), &error);
     if (error.error != QJsonParseError::NoError) {
-        m_processer.showResultError(QCoreApplication::translate(kContext, " Parse File Ser Conf Data Fail!"), QString());
+        m_processer.showResultError(translated(QT_TRANSLATE_NOOP("DlgTenantChoose", " Parse File Ser Conf Data Fail!")), QString());
         return false;
     }
     QMap<QString, QString> config;

@@ -177,6 +177,101 @@
     </message>
 </context>
 <context>
+    <name>DlgLoginMain</name>
+    <message>
+        <source>User</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>PW</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>please input User Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>DlgLoginMain</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reserch and development Management Service</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Login</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remenber</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Auto login</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Advance</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>URL</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Test</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>PassWord</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remembered password unavailable, please type it</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please enter a valid link!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Link Right!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Link Error!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please Check Url!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please Check UserName !</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>UserName length must between 6~20!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please Check PassWord !</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>PassWord length must between 8~20!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>User login Succeed!</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>DlgMessageBox</name>
     <message>
         <source>Info</source>
@@ -203,6 +298,137 @@
     </message>
     <message>
         <source>TextLabel</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DlgTenantChoose</name>
+    <message>
+        <source>Please enter your query</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tenant Choose</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please Choose a Tenant!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Requseting the tenant info,please wait!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set tenant fail:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set tenant success!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Global config analyze finish!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>analyze BOM attr map!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Query Bom Attr Res:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Get tenant Bom Attr info fail!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>analyze Mat attr map!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Query Mat Attr Res:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Get tenant Mat Attr info fail!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>analyze Doc attr map!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Query Doc Attr Res:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Get tenant DOC Attr info fail!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>analyze Permission Conf!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Function permission control Error!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>analyze File Ser Conf!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> File Server Config Request Error</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>File Server Config Request Error</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>analyze sys Conf!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> Sys Config Request Error</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>analyze Psdm Bill View!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>analyze Gds Bill View!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>analyze  Psdm Bill Ebom!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>analyze Gds Bill Ebom!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>analyze Psdm Bill Mat!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>analyze Gds Bill Doc!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> Parse File Ser Conf Data Fail!</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

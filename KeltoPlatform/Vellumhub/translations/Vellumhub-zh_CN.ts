@@ -177,6 +177,101 @@
     </message>
 </context>
 <context>
+    <name>DlgLoginMain</name>
+    <message>
+        <source>User</source>
+        <translation>用户名</translation>
+    </message>
+    <message>
+        <source>PW</source>
+        <translation>密码</translation>
+    </message>
+    <message>
+        <source>please input User Name</source>
+        <translation>请输入用户名</translation>
+    </message>
+    <message>
+        <source>DlgLoginMain</source>
+        <translation>登录</translation>
+    </message>
+    <message>
+        <source>Reserch and development Management Service</source>
+        <translation>研发管理服务</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>退出</translation>
+    </message>
+    <message>
+        <source>Login</source>
+        <translation>登录</translation>
+    </message>
+    <message>
+        <source>Remenber</source>
+        <translation>记住密码</translation>
+    </message>
+    <message>
+        <source>Auto login</source>
+        <translation>自动登录</translation>
+    </message>
+    <message>
+        <source>Advance</source>
+        <translation>高级设置</translation>
+    </message>
+    <message>
+        <source>URL</source>
+        <translation>地址</translation>
+    </message>
+    <message>
+        <source>Test</source>
+        <translation>测试</translation>
+    </message>
+    <message>
+        <source>PassWord</source>
+        <translation>密码</translation>
+    </message>
+    <message>
+        <source>Remembered password unavailable, please type it</source>
+        <translation>记住的密码已无法使用，请重新输入</translation>
+    </message>
+    <message>
+        <source>Please enter a valid link!</source>
+        <translation>请输入有效的服务器地址！</translation>
+    </message>
+    <message>
+        <source>Link Right!</source>
+        <translation>连接正常！</translation>
+    </message>
+    <message>
+        <source>Link Error!</source>
+        <translation>连接失败！</translation>
+    </message>
+    <message>
+        <source>Please Check Url!</source>
+        <translation>请检查服务器地址！</translation>
+    </message>
+    <message>
+        <source>Please Check UserName !</source>
+        <translation>请检查用户名！</translation>
+    </message>
+    <message>
+        <source>UserName length must between 6~20!</source>
+        <translation>用户名长度必须在6~20之间！</translation>
+    </message>
+    <message>
+        <source>Please Check PassWord !</source>
+        <translation>请检查密码！</translation>
+    </message>
+    <message>
+        <source>PassWord length must between 8~20!</source>
+        <translation>密码长度必须在8~20之间！</translation>
+    </message>
+    <message>
+        <source>User login Succeed!</source>
+        <translation>用户登录成功！</translation>
+    </message>
+</context>
+<context>
     <name>DlgMessageBox</name>
     <message>
         <source>Info</source>
@@ -204,6 +299,137 @@
     <message>
         <source>TextLabel</source>
         <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DlgTenantChoose</name>
+    <message>
+        <source>Please enter your query</source>
+        <translation>请输入查询内容</translation>
+    </message>
+    <message>
+        <source>Tenant Choose</source>
+        <translation>选择租户</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Please Choose a Tenant!</source>
+        <translation>请选择一个租户！</translation>
+    </message>
+    <message>
+        <source>Requseting the tenant info,please wait!</source>
+        <translation>正在请求租户信息，请稍候！</translation>
+    </message>
+    <message>
+        <source>Set tenant fail:</source>
+        <translation>设置租户失败：</translation>
+    </message>
+    <message>
+        <source>Set tenant success!</source>
+        <translation>设置租户成功！</translation>
+    </message>
+    <message>
+        <source>Global config analyze finish!</source>
+        <translation>全局配置解析完成！</translation>
+    </message>
+    <message>
+        <source>analyze BOM attr map!</source>
+        <translation>正在解析BOM属性映射！</translation>
+    </message>
+    <message>
+        <source>Query Bom Attr Res:</source>
+        <translation>查询BOM属性结果：</translation>
+    </message>
+    <message>
+        <source>Get tenant Bom Attr info fail!</source>
+        <translation>获取租户BOM属性信息失败！</translation>
+    </message>
+    <message>
+        <source>analyze Mat attr map!</source>
+        <translation>正在解析物料属性映射！</translation>
+    </message>
+    <message>
+        <source>Query Mat Attr Res:</source>
+        <translation>查询物料属性结果：</translation>
+    </message>
+    <message>
+        <source>Get tenant Mat Attr info fail!</source>
+        <translation>获取租户物料属性信息失败！</translation>
+    </message>
+    <message>
+        <source>analyze Doc attr map!</source>
+        <translation>正在解析文档属性映射！</translation>
+    </message>
+    <message>
+        <source>Query Doc Attr Res:</source>
+        <translation>查询文档属性结果：</translation>
+    </message>
+    <message>
+        <source>Get tenant DOC Attr info fail!</source>
+        <translation>获取租户文档属性信息失败！</translation>
+    </message>
+    <message>
+        <source>analyze Permission Conf!</source>
+        <translation>正在解析权限配置！</translation>
+    </message>
+    <message>
+        <source>Function permission control Error!</source>
+        <translation>功能权限控制出错！</translation>
+    </message>
+    <message>
+        <source>analyze File Ser Conf!</source>
+        <translation>正在解析文件服务器配置！</translation>
+    </message>
+    <message>
+        <source> File Server Config Request Error</source>
+        <translation> 文件服务器配置请求出错</translation>
+    </message>
+    <message>
+        <source>File Server Config Request Error</source>
+        <translation>文件服务器配置请求出错</translation>
+    </message>
+    <message>
+        <source>analyze sys Conf!</source>
+        <translation>正在解析系统配置！</translation>
+    </message>
+    <message>
+        <source> Sys Config Request Error</source>
+        <translation> 系统配置请求出错</translation>
+    </message>
+    <message>
+        <source>analyze Psdm Bill View!</source>
+        <translation>正在解析物料列表视图！</translation>
+    </message>
+    <message>
+        <source>analyze Gds Bill View!</source>
+        <translation>正在解析文档列表视图！</translation>
+    </message>
+    <message>
+        <source>analyze  Psdm Bill Ebom!</source>
+        <translation>正在解析EBOM提交字段！</translation>
+    </message>
+    <message>
+        <source>analyze Gds Bill Ebom!</source>
+        <translation>正在解析文档提交字段！</translation>
+    </message>
+    <message>
+        <source>analyze Psdm Bill Mat!</source>
+        <translation>正在解析物料表单！</translation>
+    </message>
+    <message>
+        <source>analyze Gds Bill Doc!</source>
+        <translation>正在解析文档表单！</translation>
+    </message>
+    <message>
+        <source> Parse File Ser Conf Data Fail!</source>
+        <translation> 解析文件服务器配置数据失败！</translation>
     </message>
 </context>
 <context>
