@@ -12,6 +12,8 @@
 #include <QJsonObject>
 #include <QWidget>
 
+#include <optional>
+
 namespace {
 
 using Processer = CFuncHttpsDataProcesser;
@@ -43,8 +45,6 @@ const QString kDocBill = QStringLiteral("178cbfe6-e700-4667-8116-711341ab6f97");
 const QString kMatFormBill = QStringLiteral("96bef56d-fc68-4e42-a280-6e2be5751310");
 const QString kDocFormBill = QStringLiteral("40deda4a-a9ea-460f-93f4-21e3fa85914d");
 
-const char* const kContext = "DlgTenantChoose";
-
 QString billUrl(const QString& service, const QString& billNo, bool withViewModel)
 {
     return SessionStore::instance()->getServerUrl() + QStringLiteral("/") + service
@@ -62,8 +62,8 @@ QString serverUrl(const char* path)
 
 struct TenantConfigLoader::Part {
     QString url;
-    bool post = false;
-    QJsonObject body;
+    // Posted with this body; a GET without.
+    std::optional<QJsonObject> body;
     const char* status = nullptr;
     Analyzer analyzer;
     const char* requestContext = nullptr;
@@ -84,7 +84,7 @@ TenantConfigLoader::~TenantConfigLoader() = default;
 
 QString TenantConfigLoader::translated(const char* text)
 {
-    return text ? QCoreApplication::translate(kContext, text) : QString();
+    return text ? QCoreApplication::translate("DlgTenantChoose", text) : QString();
 }
 
 bool TenantConfigLoader::load(QWidget* parent)
@@ -93,8 +93,8 @@ bool TenantConfigLoader::load(QWidget* parent)
     addParts();
     CMultiHttpsRequset batch(parent);
     for (const Part& part : m_parts) {
-        if (part.post)
-            batch.addRequest(part.url, part.body);
+        if (part.body)
+            batch.addRequest(part.url, *part.body);
         else
             batch.addGet(part.url);
     }
@@ -152,66 +152,68 @@ void TenantConfigLoader::addParts()
                                     QJsonArray{QStringLiteral("plm_psdm_dpmgt"), QStringLiteral("plm_psdm_dpcat"),
                                                QStringLiteral("imp_gds_doc"), QStringLiteral("imp_gds_doccat")}}};
 
-    addPart({serverUrl("/pbs-be/inter/getEBomAttrMaps"), true, toolName, QT_TRANSLATE_NOOP("DlgTenantChoose", "analyze BOM attr map!"),
-             kAttrMaps, QT_TRANSLATE_NOOP("DlgTenantChoose", "Query Bom Attr Res:"),
+    addPart({serverUrl("/pbs-be/inter/getEBomAttrMaps"), toolName,
+             QT_TRANSLATE_NOOP("DlgTenantChoose", "analyze BOM attr map!"), kAttrMaps,
+             QT_TRANSLATE_NOOP("DlgTenantChoose", "Query Bom Attr Res:"),
              QT_TRANSLATE_NOOP("DlgTenantChoose", "Query Bom Attr Res:"),
              QT_TRANSLATE_NOOP("DlgTenantChoose", "Get tenant Bom Attr info fail!"),
              [session, &processer] { session->setEbomAttrMap(processer.attrMaps); return true; }});
-    addPart({serverUrl("/pbs-be/inter/getMatAttrMaps"), true, toolName, QT_TRANSLATE_NOOP("DlgTenantChoose", "analyze Mat attr map!"),
-             kAttrMaps, QT_TRANSLATE_NOOP("DlgTenantChoose", "Query Mat Attr Res:"),
+    addPart({serverUrl("/pbs-be/inter/getMatAttrMaps"), toolName,
+             QT_TRANSLATE_NOOP("DlgTenantChoose", "analyze Mat attr map!"), kAttrMaps,
+             QT_TRANSLATE_NOOP("DlgTenantChoose", "Query Mat Attr Res:"),
              QT_TRANSLATE_NOOP("DlgTenantChoose", "Query Mat Attr Res:"),
              QT_TRANSLATE_NOOP("DlgTenantChoose", "Get tenant Mat Attr info fail!"),
              [session, &processer] { session->setMatAttrMap(processer.attrMaps); return true; }});
-    addPart({serverUrl("/pbs-be/inter/getDocAttrMaps"), true, toolName, QT_TRANSLATE_NOOP("DlgTenantChoose", "analyze Doc attr map!"),
-             kAttrMaps, nullptr, QT_TRANSLATE_NOOP("DlgTenantChoose", "Query Doc Attr Res:"),
+    addPart({serverUrl("/pbs-be/inter/getDocAttrMaps"), toolName,
+             QT_TRANSLATE_NOOP("DlgTenantChoose", "analyze Doc attr map!"), kAttrMaps, nullptr,
+             QT_TRANSLATE_NOOP("DlgTenantChoose", "Query Doc Attr Res:"),
              QT_TRANSLATE_NOOP("DlgTenantChoose", "Get tenant DOC Attr info fail!"),
              [session, &processer] { session->setDocAttrMap(processer.attrMaps); return true; }});
-    addPart({serverUrl("/base-be/inter/checkAuthedServiceCodes"), true, serviceCodes,
+    addPart({serverUrl("/base-be/inter/checkAuthedServiceCodes"), serviceCodes,
              QT_TRANSLATE_NOOP("DlgTenantChoose", "analyze Permission Conf!"), kPermissions,
              QT_TRANSLATE_NOOP("DlgTenantChoose", "Function permission control Error!"),
              QT_TRANSLATE_NOOP("DlgTenantChoose", "Function permission control Error!"), nullptr,
              [session, &processer] { session->setFuncPermissions(processer.functionPermissions); return true; }});
-    addPart({serverUrl("/gds-be/inter/checkDocClassify"), true, fileServerBody,
+    addPart({serverUrl("/gds-be/inter/checkDocClassify"), fileServerBody,
              QT_TRANSLATE_NOOP("DlgTenantChoose", "analyze File Ser Conf!"), kFileServer,
              QT_TRANSLATE_NOOP("DlgTenantChoose", " File Server Config Request Error"),
              QT_TRANSLATE_NOOP("DlgTenantChoose", "File Server Config Request Error"), nullptr,
              [this] { return storeFileServerConfig(); }});
-    addPart({serverUrl("/pbs-be/inter/getParameterConfig"), true, QJsonObject(),
+    addPart({serverUrl("/pbs-be/inter/getParameterConfig"), QJsonObject(),
              QT_TRANSLATE_NOOP("DlgTenantChoose", "analyze sys Conf!"), kSysConfig,
              QT_TRANSLATE_NOOP("DlgTenantChoose", " Sys Config Request Error"),
              QT_TRANSLATE_NOOP("DlgTenantChoose", " Sys Config Request Error"), nullptr,
              [session, &processer] { session->setSysConfig(processer.sysConfig); return true; }});
-    addPart({billUrl(QStringLiteral("psdm-be"), kMatBill, true), false, {},
+
+    // The views: only views with columns (and a list view with its
+    // condition) are usable; others fail without a message.
+    const auto& matFields = processer.billViewModelGdsFields;
+    const auto& docFields = processer.billViewModelFields;
+    addPart({billUrl(QStringLiteral("psdm-be"), kMatBill, true), std::nullopt,
              QT_TRANSLATE_NOOP("DlgTenantChoose", "analyze Psdm Bill View!"), kMatView, nullptr, nullptr, nullptr,
-             [session, &processer] {
-                 return !processer.billViewModelGdsFields.isEmpty() && !processer.billViewModelGdsMap.isEmpty()
-                     && session->setMatList(processer.billViewModelGdsFields, processer.billViewModelGdsMap);
+             [session, &processer, &matFields] {
+                 return !matFields.isEmpty() && !processer.billViewModelGdsMap.isEmpty()
+                     && session->setMatList(matFields, processer.billViewModelGdsMap);
              }});
-    addPart({billUrl(QStringLiteral("gds-be"), kDocBill, true), false, {},
+    addPart({billUrl(QStringLiteral("gds-be"), kDocBill, true), std::nullopt,
              QT_TRANSLATE_NOOP("DlgTenantChoose", "analyze Gds Bill View!"), kDocView, nullptr, nullptr, nullptr,
-             [session, &processer] {
-                 return !processer.billViewModelFields.isEmpty() && !processer.billViewModelMap.isEmpty()
-                     && session->setDocList(processer.billViewModelFields, processer.billViewModelMap);
+             [session, &processer, &docFields] {
+                 return !docFields.isEmpty() && !processer.billViewModelMap.isEmpty()
+                     && session->setDocList(docFields, processer.billViewModelMap);
              }});
-    addPart({billUrl(QStringLiteral("psdm-be"), kMatBill, false), false, {},
+    addPart({billUrl(QStringLiteral("psdm-be"), kMatBill, false), std::nullopt,
              QT_TRANSLATE_NOOP("DlgTenantChoose", "analyze  Psdm Bill Ebom!"), kMatView, nullptr, nullptr, nullptr,
-             [session, &processer] {
-                 return !processer.billViewModelGdsFields.isEmpty()
-                     && session->setEbomSubmitFields(processer.billViewModelGdsFields);
-             }});
-    addPart({billUrl(QStringLiteral("gds-be"), kDocBill, false), false, {},
+             [session, &matFields] { return !matFields.isEmpty() && session->setEbomSubmitFields(matFields); }});
+    addPart({billUrl(QStringLiteral("gds-be"), kDocBill, false), std::nullopt,
              QT_TRANSLATE_NOOP("DlgTenantChoose", "analyze Gds Bill Ebom!"), kDocView, nullptr, nullptr, nullptr,
-             [session, &processer] {
-                 return !processer.billViewModelFields.isEmpty()
-                     && session->setDocSubmitFields(processer.billViewModelFields);
-             }});
-    addPart({billUrl(QStringLiteral("psdm-be"), kMatFormBill, false), false, {},
+             [session, &docFields] { return !docFields.isEmpty() && session->setDocSubmitFields(docFields); }});
+    addPart({billUrl(QStringLiteral("psdm-be"), kMatFormBill, false), std::nullopt,
              QT_TRANSLATE_NOOP("DlgTenantChoose", "analyze Psdm Bill Mat!"), kMatForm, nullptr, nullptr, nullptr,
              [session, &processer] {
                  session->setMatForm(processer.billMetaCustomGroups, processer.billMetaCustomCaptions);
                  return session->setMatFormColumns(processer.billMetaCustomColumns);
              }});
-    addPart({billUrl(QStringLiteral("gds-be"), kDocFormBill, false), false, {},
+    addPart({billUrl(QStringLiteral("gds-be"), kDocFormBill, false), std::nullopt,
              QT_TRANSLATE_NOOP("DlgTenantChoose", "analyze Gds Bill Doc!"), kDocForm, nullptr, nullptr, nullptr,
              [session, &processer] {
                  session->setDocForm(processer.billMetaGroups, processer.billMetaCaptions);
@@ -228,7 +230,8 @@ bool TenantConfigLoader::storeFileServerConfig()
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(plain.toLocal8Bit(), &error);
     if (error.error != QJsonParseError::NoError) {
-        m_processer.showResultError(translated(QT_TRANSLATE_NOOP("DlgTenantChoose", " Parse File Ser Conf Data Fail!")), QString());
+        m_processer.showResultError(
+            translated(QT_TRANSLATE_NOOP("DlgTenantChoose", " Parse File Ser Conf Data Fail!")), QString());
         return false;
     }
     QMap<QString, QString> config;

@@ -33,6 +33,8 @@ private:
     void addPart(Part part);
     bool handle(const Part& part, int code, const QString& reply);
     bool storeFileServerConfig();
+    // The translation of a text in the tenant dialog's context, where the
+    // texts show; empty for none.
     static QString translated(const char* text);
 
     CFuncHttpsDataProcesser& m_processer;
