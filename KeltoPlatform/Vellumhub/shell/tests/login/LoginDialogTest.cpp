@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
@@ -16,6 +17,7 @@
 #include <QTcpServer>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
 
 namespace login_tests {
 namespace {
@@ -285,6 +287,21 @@ TEST_F(LoginFlowTest, ADamagedRememberedPasswordHasToBeTypedAgain)
     click(*next, "pushButton_Ok");
     ASSERT_TRUE(waitUntil([&succeeded] { return succeeded.count() == 1; }, kFlowLimit));
     EXPECT_EQ(RememberedLogins().load(kUser).password, kPassword);
+}
+
+TEST_F(LoginFlowTest, ASwitchedLanguageShowsAtOnce)
+{
+    auto dialog = openLogin();
+    auto* login = find<QPushButton>(*dialog, "pushButton_Ok");
+    QTranslator chinese;
+    ASSERT_TRUE(chinese.load(SessionStore::appDir() + QStringLiteral("/Skins/Vellumhub/Langue/Vellumhub-zh_CN.qm")));
+    QCoreApplication::installTranslator(&chinese);
+    EXPECT_TRUE(waitUntil([login] { return login->text() == QString::fromUtf8("登录"); }));
+    EXPECT_EQ(find<QPushButton>(*dialog, "mSubBut")->text(), QString::fromUtf8("测试"));
+    EXPECT_EQ(find<QLabel>(*dialog, "mSublabel")->text(), QString::fromUtf8("地址"));
+    EXPECT_EQ(find<QLineEdit>(*dialog, "lineEdit_PW")->placeholderText(), QString::fromUtf8("密码"));
+    QCoreApplication::removeTranslator(&chinese);
+    EXPECT_TRUE(waitUntil([login] { return login->text() == QLatin1String("Login"); }));
 }
 
 // The main window waits in the dialog's modal run; a tenant choice that is
