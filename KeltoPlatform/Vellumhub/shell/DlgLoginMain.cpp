@@ -513,7 +513,7 @@ void DlgLoginMain::chooseTenant(const QString& loginTenantId)
     forgetPassword();
     if (result == QDialog::Accepted) {
         emit LoginSucess();
-        close();
+        closeHidden();
         return;
     }
     // A remembered password comes back; a typed one has to be typed again.
@@ -526,6 +526,16 @@ void DlgLoginMain::hideKeepingModalRun()
     // QDialog's own hiding would end the modal run the main window waits in,
     // before the tenant choice has decided how the login ends.
     QWidget::setVisible(false);
+}
+
+void DlgLoginMain::closeHidden()
+{
+    // Qt ends a modal run only when a shown dialog hides, and closing a hidden
+    // one does nothing: shown again, but not on screen, it closes for good.
+    setAttribute(Qt::WA_DontShowOnScreen);
+    QWidget::setVisible(true);
+    close();
+    setAttribute(Qt::WA_DontShowOnScreen, false);
 }
 
 void DlgLoginMain::forgetPassword()

@@ -89,6 +89,8 @@ private:
     void chooseTenant(const QString& loginTenantId);
     // Hides the dialog without ending a modal run of it.
     void hideKeepingModalRun();
+    // Closes the dialog hidden for the tenant choice, ending its modal run.
+    void closeHidden();
     void forgetPassword();
 
     static int s_autoLoginDelayMs;

@@ -304,6 +304,29 @@ TEST_F(LoginFlowTest, ASwitchedLanguageShowsAtOnce)
     EXPECT_TRUE(waitUntil([login] { return login->text() == QLatin1String("Login"); }));
 }
 
+// The main window waits in the dialog's modal run: a login that ends must end it.
+TEST_F(LoginFlowTest, ACompletedLoginEndsTheModalRun)
+{
+    m_answers->push(pickTenant(QStringLiteral("Kelto Engineering")));
+    DlgLoginMain dialog;
+    QSignalSpy succeeded(&dialog, &DlgLoginMain::LoginSucess);
+    QTimer::singleShot(0, &dialog, [&] {
+        typeLogin(dialog, serverUrl(), kUser, kPassword);
+        click(dialog, "pushButton_Ok");
+    });
+    // Should the run not end, the test ends it rather than hang.
+    bool stuck = false;
+    QTimer::singleShot(kFlowLimit, &dialog, [&] {
+        stuck = true;
+        dialog.show();
+        dialog.reject();
+    });
+    dialog.QDialog::exec();
+    EXPECT_FALSE(stuck);
+    EXPECT_EQ(succeeded.count(), 1);
+    EXPECT_FALSE(dialog.isVisible());
+}
+
 // The main window waits in the dialog's modal run; a tenant choice that is
 // cancelled must leave it there, with the password forgotten, until the user
 // logs in anew or leaves.
