@@ -53,6 +53,7 @@ bool parseProcessId(const QString& text, pid_t& pid)
 
 Vellumhub::Vellumhub(std::unique_ptr<CloudDialogFactory> dialogs, QWidget* parent)
     : QMainWindow(parent),
+      m_https(this),
       m_dialogs(dialogs ? std::move(dialogs) : std::make_unique<CloudDialogFactory>()),
       m_processEnd([](int exitCode) { std::exit(exitCode); })
 {

@@ -1,4 +1,5 @@
 #pragma once
+#include "foundation/CFuncQHttps.h"
 #include "serverapi/CFuncHttpsDataProcesser.h"
 #include "shared/pipe/PipeCmdEnum.h"
 #include "shell/CCadDataProcesser.h"
@@ -12,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+class BOMInfo;
 class CloudDialogFactory;
 class InterFace_CMyPluginControler;
 class QAction;
@@ -34,6 +36,7 @@ public:
     // KELTO_CAD_WATCH_INTERVAL_MS (milliseconds) replaces it, for tests.
     static constexpr std::chrono::milliseconds kCadWatchInterval{10000};
     static constexpr char kCadWatchIntervalVariable[] = "KELTO_CAD_WATCH_INTERVAL_MS";
+    static constexpr int kExistenceRequestTimeoutMs = 120000;
     // How the exit sequence ends the process: the program's default is exit().
     using ProcessEnd = std::function<void(int exitCode)>;
 
@@ -93,6 +96,20 @@ private:
     bool openFromCloud();
     bool showAbout(const QString& text);
     bool editSingleMatAndDoc();
+    // Whether the server knows the record's material (document) by its code
+    // and revision; a failed request is reported and counts as not known.
+    bool matExistsInCloud(const BOMInfo& record);
+    bool docExistsInCloud(const BOMInfo& record);
+    // The analyzer of a detail reply and its result slot.
+    struct DetailAnalyzer {
+        bool (CFuncHttpsDataProcesser::*analyze)(const QString& reply);
+        int CFuncHttpsDataProcesser::*code;
+        QString CFuncHttpsDataProcesser::*message;
+        CJsonParse::TextMap CFuncHttpsDataProcesser::*detail;
+    };
+    // Asks for the detail of the record's kind by its code and revision; true
+    // when the server answers with a detail that is not empty.
+    bool existsInCloud(const BOMInfo& record, int kind, const QString& pathPattern, const DetailAnalyzer& analyzer);
     // Tells the user that this build lacks the dialog a command needs.
     void reportNotAvailable();
     // Ends the program on the plug-in's word or a lost link.
@@ -107,6 +124,7 @@ private:
     bool m_exitCancelled = false;
     bool m_loggedIn = false;
     CCadDataProcesser m_reader;
+    CFuncQHttps m_https;
     CFuncHttpsDataProcesser m_processer;
     DlgLoading_Gen m_loading;
     QString m_cadProcessId;

@@ -4,20 +4,34 @@
 #include "shell/Vellumhub.h"
 
 #include "foundation/CMultiHttpsRequset.h"
+#include "foundation/CadDataStore.h"
 #include "foundation/SessionStore.h"
 #include "serverapi/CJsonParse.h"
+#include "shell/CloudDialogFactory.h"
+#include "shell/DlgLoginMain.h"
 #include "shell/FileRelationSetting.h"
 #include "widgets/DlgAbout.h"
 #include "widgets/DlgConfimTips.h"
 #include "widgets/DlgMessageBox.h"
 
+#include <QUrl>
+
 #include <glog/logging.h>
 
 bool Vellumhub::showLogin()
 {
-    if (m_loggedIn && !confirmAndLogout())
-        return m_loggedIn;
-    reportNotAvailable();
+    std::unique_ptr<DlgLoginMain> login;
+    if (m_loggedIn) {
+        if (!confirmAndLogout())
+            return m_loggedIn;
+        m_loggedIn = false;
+        login = std::make_unique<DlgLoginMain>(false, nullptr);
+    } else {
+        login = std::make_unique<DlgLoginMain>(nullptr);
+    }
+    connect(login.get(), &DlgLoginMain::LoginSucess, this, &Vellumhub::slot_LoginSucess);
+    connect(login.get(), &DlgLoginMain::ExitLoginWindow, this, &Vellumhub::slot_ExitLoginWindow);
+    login->exec();
     return m_loggedIn;
 }
 
@@ -100,6 +114,78 @@ bool Vellumhub::showAbout(const QString& text)
 
 bool Vellumhub::editSingleMatAndDoc()
 {
-    reportNotAvailable();
-    return false;
+    BOMInfoNode model;
+    CadDataStore::instance()->getCadData(model);
+    const BOMInfo& record = model.record;
+    const bool materialExists = matExistsInCloud(record);
+    const bool documentExists = docExistsInCloud(record);
+    QString missing;
+    const auto require = [&missing](const char* service, const char* function, const QString& message) {
+        if (!SessionStore::instance()->hasFuncPermission(QLatin1String(service), QLatin1String(function)))
+            missing += message + QLatin1Char('\n');
+    };
+    if (materialExists)
+        require("plm_psdm_dpmgt", "IMP_PLM_P_M_edit", tr("No Material edit Permission"));
+    else
+        require("plm_psdm_dpmgt", "IMP_PLM_P_M_add", tr("No Material add Permission"));
+    if (documentExists)
+        require("imp_gds_doc", "IMP_GDS_DOC_edit", tr("No Document edit Permission"));
+    else
+        require("imp_gds_doc", "IMP_GDS_DOC_add", tr("No Document add Permission"));
+    if (!missing.isEmpty()) {
+        showInformation(missing);
+        return false;
+    }
+    const std::optional<int> result = m_dialogs->runSingleMatAndDocEdit(*this, record);
+    if (!result) {
+        reportNotAvailable();
+        return false;
+    }
+    return *result == 1;
+}
+
+bool Vellumhub::matExistsInCloud(const BOMInfo& record)
+{
+    return existsInCloud(record, PropKind_Mat, QStringLiteral("/psdm-be/inter/getMatDetailByCode?matCode=%1&matVer=%2"),
+                         {&CFuncHttpsDataProcesser::analyzeMatDetail, &CFuncHttpsDataProcesser::matDetailCode,
+                          &CFuncHttpsDataProcesser::matDetailMessage, &CFuncHttpsDataProcesser::matDetail});
+}
+
+bool Vellumhub::docExistsInCloud(const BOMInfo& record)
+{
+    return existsInCloud(record, PropKind_Doc,
+                         QStringLiteral("/gds-be/inter/getDocDetailByCode?docCode=%1&docVer=%2&file=1"),
+                         {&CFuncHttpsDataProcesser::analyzeDocDetail, &CFuncHttpsDataProcesser::docDetailCode,
+                          &CFuncHttpsDataProcesser::docDetailMessage, &CFuncHttpsDataProcesser::docDetail});
+}
+
+bool Vellumhub::existsInCloud(const BOMInfo& record, int kind, const QString& pathPattern,
+                              const DetailAnalyzer& analyzer)
+{
+    CBasePropertyUnit code;
+    CBasePropertyUnit revision;
+    record.getProperty(kind, QStringLiteral("code"), code);
+    record.getProperty(kind, QStringLiteral("revision"), revision);
+    if (code.isEmpty() || revision.isEmpty())
+        return false;
+    const QString url = SessionStore::instance()->getServerUrl()
+        + pathPattern.arg(QString::fromLatin1(QUrl::toPercentEncoding(code.getValue())),
+                          QString::fromLatin1(QUrl::toPercentEncoding(revision.getValue())));
+    QString body;
+    m_loading.startLoading(this, 1, false, false);
+    const int status = m_https.getSync(url, kExistenceRequestTimeoutMs, body);
+    m_loading.stopLoading();
+    if (status != 200) {
+        m_processer.showRequestError(status, QString());
+        return false;
+    }
+    if (!(m_processer.*analyzer.analyze)(body)) {
+        m_processer.showAnalysisError(body, QString());
+        return false;
+    }
+    if (m_processer.*analyzer.code != 200) {
+        m_processer.showResultError(m_processer.*analyzer.message, body);
+        return false;
+    }
+    return !(m_processer.*analyzer.detail).isEmpty();
 }

@@ -45,6 +45,7 @@ public:
     bool startClient(const std::string& script);
     Vellumhub& hub() { return *m_hub; }
     HarnessDialogFactory& dialogs() { return *m_dialogs; }
+    const HarnessDialogFactory& dialogs() const { return *m_dialogs; }
 
     // Waits, running the client's events, until the peer has ended; whether it
     // ended in time with code 0.
