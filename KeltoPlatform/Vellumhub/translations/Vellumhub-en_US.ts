@@ -40,6 +40,17 @@
     </message>
 </context>
 <context>
+    <name>CMyACADControler</name>
+    <message>
+        <source>The system setting &quot;%1&quot; is missing or empty, so the drawing cannot be read.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>AutoCAD does not offer the editing of one material and its document.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>CMyBottomButView</name>
     <message>
         <source>Ok</source>
@@ -433,6 +444,21 @@
     </message>
 </context>
 <context>
+    <name>InterFace_CMyPluginControler</name>
+    <message>
+        <source>The CAD program sent no data.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The CAD program could not read the drawing or model.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The CAD program sent no drawing or model data.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>QObject</name>
     <message>
         <source>Validate failed :</source>
@@ -463,6 +489,80 @@
     </message>
     <message>
         <source>Tips</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Vellumhub</name>
+    <message>
+        <source>Vellumhub</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show Main Win</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No User login ,Can Not Logout!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No CAD program is connected, so this command cannot run.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No Material and Document Permission,Please check!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This function is not available yet.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Get File Relatetion Setting Fail! Only upload Origin File?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Logout window</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Do You Releally Want Logout?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Logout Fail !</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Logout Success!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No Material edit Permission</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No Material add Permission</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No Document edit Permission</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No Document add Permission</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>VellumhubClass</name>
+    <message>
+        <source>Vellumhub</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -40,6 +40,17 @@
     </message>
 </context>
 <context>
+    <name>CMyACADControler</name>
+    <message>
+        <source>The system setting &quot;%1&quot; is missing or empty, so the drawing cannot be read.</source>
+        <translation>系统参数“%1”缺失或为空，无法读取图纸。</translation>
+    </message>
+    <message>
+        <source>AutoCAD does not offer the editing of one material and its document.</source>
+        <translation>AutoCAD 不提供单个物料及其文档的编辑。</translation>
+    </message>
+</context>
+<context>
     <name>CMyBottomButView</name>
     <message>
         <source>Ok</source>
@@ -433,6 +444,21 @@
     </message>
 </context>
 <context>
+    <name>InterFace_CMyPluginControler</name>
+    <message>
+        <source>The CAD program sent no data.</source>
+        <translation>CAD 程序没有发送数据。</translation>
+    </message>
+    <message>
+        <source>The CAD program could not read the drawing or model.</source>
+        <translation>CAD 程序无法读取图纸或模型。</translation>
+    </message>
+    <message>
+        <source>The CAD program sent no drawing or model data.</source>
+        <translation>CAD 程序没有发送图纸或模型数据。</translation>
+    </message>
+</context>
+<context>
     <name>QObject</name>
     <message>
         <source>Validate failed :</source>
@@ -464,6 +490,80 @@
     <message>
         <source>Tips</source>
         <translation>提示</translation>
+    </message>
+</context>
+<context>
+    <name>Vellumhub</name>
+    <message>
+        <source>Vellumhub</source>
+        <translation>Vellumhub</translation>
+    </message>
+    <message>
+        <source>Show Main Win</source>
+        <translation>显示主窗口</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>退出</translation>
+    </message>
+    <message>
+        <source>No User login ,Can Not Logout!</source>
+        <translation>没有用户登录，无法注销！</translation>
+    </message>
+    <message>
+        <source>No CAD program is connected, so this command cannot run.</source>
+        <translation>没有连接 CAD 程序，无法执行此命令。</translation>
+    </message>
+    <message>
+        <source>No Material and Document Permission,Please check!</source>
+        <translation>没有物料和文档权限，请检查！</translation>
+    </message>
+    <message>
+        <source>This function is not available yet.</source>
+        <translation>此功能暂未提供。</translation>
+    </message>
+    <message>
+        <source>Get File Relatetion Setting Fail! Only upload Origin File?</source>
+        <translation>获取文件关联设置失败！是否只上传原文件？</translation>
+    </message>
+    <message>
+        <source>Logout window</source>
+        <translation>注销</translation>
+    </message>
+    <message>
+        <source>Do You Releally Want Logout?</source>
+        <translation>确定要注销吗？</translation>
+    </message>
+    <message>
+        <source>Logout Fail !</source>
+        <translation>注销失败！</translation>
+    </message>
+    <message>
+        <source>Logout Success!</source>
+        <translation>注销成功！</translation>
+    </message>
+    <message>
+        <source>No Material edit Permission</source>
+        <translation>没有物料编辑权限</translation>
+    </message>
+    <message>
+        <source>No Material add Permission</source>
+        <translation>没有物料新增权限</translation>
+    </message>
+    <message>
+        <source>No Document edit Permission</source>
+        <translation>没有文档编辑权限</translation>
+    </message>
+    <message>
+        <source>No Document add Permission</source>
+        <translation>没有文档新增权限</translation>
+    </message>
+</context>
+<context>
+    <name>VellumhubClass</name>
+    <message>
+        <source>Vellumhub</source>
+        <translation>Vellumhub</translation>
     </message>
 </context>
 </TS>

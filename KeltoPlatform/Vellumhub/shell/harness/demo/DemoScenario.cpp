@@ -7,6 +7,7 @@
 #include "shell/harness/HarnessAnswerer.h"
 #include "shell/harness/HarnessLogin.h"
 
+#include <QCoreApplication>
 #include <QDir>
 
 #include <algorithm>
@@ -166,7 +167,7 @@ bool DemoScenario::checkSave(const ClientHarness& harness)
 bool DemoScenario::checkLogout(const CommandEnd& end, const HarnessAnswerer& answerer)
 {
     const bool confirmed = !answerer.records().isEmpty()
-        && answerer.records().last().texts.join(' ').contains(QStringLiteral("Logout Success!"));
+        && answerer.records().last().texts.join(' ').contains(QCoreApplication::translate("Vellumhub", "Logout Success!"));
     const bool ok = end.code == PipeCmd_Logout && !end.loggedIn && confirmed
         && SessionStore::instance()->getAccessToken().isEmpty();
     report(ok, QStringLiteral("logout"), ok ? QStringLiteral("the server accepted the logout; the session is closed")

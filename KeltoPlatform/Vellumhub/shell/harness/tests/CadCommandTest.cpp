@@ -9,6 +9,7 @@
 #include "shell/Vellumhub.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -142,7 +143,8 @@ TEST_F(CadCommandTest, EachCommandIsDispatchedAndEndsWithTheFinishFrame)
     EXPECT_EQ(m_harness.dialogs().runs().at(1).openAnswer, "Secuss");
     EXPECT_TRUE(m_harness.hub().isLoggedIn());
     EXPECT_TRUE(m_answers.records().at(0).texts.join(' ').contains("Draftlink"));
-    EXPECT_TRUE(m_answers.records().at(3).texts.join(' ').contains("AutoCAD does not offer"));
+    EXPECT_TRUE(m_answers.records().at(3).texts.join(' ').contains(
+        QCoreApplication::translate("CMyACADControler", "AutoCAD does not offer the editing of one material and its document.")));
     EXPECT_EQ(m_harness.exitCode(), 0);
 }
 
@@ -191,8 +193,16 @@ struct FailedReadCase {
     const char* cadType;
     const char* request;
     const char* answer;  // nullptr: the setting that names the relation is missing
+    // The message as the user reads it, in the context of the class that shows it.
+    const char* context;
     const char* message;
 };
+
+constexpr char kControler[] = "InterFace_CMyPluginControler";
+constexpr char kUnreadable[] = "The CAD program could not read the drawing or model.";
+constexpr char kNoAnswer[] = "The CAD program sent no data.";
+constexpr char kNoNodes[] = "The CAD program sent no drawing or model data.";
+constexpr char kNoRelation[] = "The system setting \"%1\" is missing or empty, so the drawing cannot be read.";
 
 class FailedReadTest : public HarnessFixture, public ::testing::WithParamInterface<FailedReadCase> {};
 
@@ -217,7 +227,8 @@ TEST_P(FailedReadTest, StopsTheCommandWithAMessageAndForgetsEarlierData)
     const QVector<int> expectedFrames = row.answer ? QVector<int>{QString::fromLatin1(row.request).toInt(), 1} : QVector<int>{1};
     EXPECT_EQ(frameCodes(), expectedFrames);
     ASSERT_EQ(m_answers.records().size(), 1);
-    EXPECT_TRUE(m_answers.records().at(0).texts.join(' ').contains(QString::fromUtf8(row.message)))
+    const QString message = QCoreApplication::translate(row.context, row.message).arg("ACAD_FileRelation");
+    EXPECT_TRUE(m_answers.records().at(0).texts.join(' ').contains(message))
         << m_answers.records().at(0).texts.join(' ').toStdString();
     BOMInfoNode stored;
     CadDataStore::instance()->getCadData(stored);
@@ -226,14 +237,13 @@ TEST_P(FailedReadTest, StopsTheCommandWithAMessageAndForgetsEarlierData)
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, FailedReadTest,
-    ::testing::Values(FailedReadCase{"DrawingError", "AutoCAD", "104", "Error", "could not read"},
-                      FailedReadCase{"DrawingNotJson", "AutoCAD", "104", "{\"Root\":", "could not read"},
-                      FailedReadCase{"DrawingEmpty", "AutoCAD", "104", "", "sent no data"},
-                      FailedReadCase{"DrawingWithoutRoot", "AutoCAD", "104", "{\"Mulit\":[]}", "no drawing or model data"},
-                      FailedReadCase{"NoRelationSetting", "AutoCAD", "104", nullptr, "ACAD_FileRelation"},
-                      FailedReadCase{"AssemblyError", "solidworks", "107", "Error", "could not read"},
-                      FailedReadCase{"AssemblyWithoutValues", "solidworks", "107", "{\"Child\":[]}",
-                                     "no drawing or model data"}),
+    ::testing::Values(FailedReadCase{"DrawingError", "AutoCAD", "104", "Error", kControler, kUnreadable},
+                      FailedReadCase{"DrawingNotJson", "AutoCAD", "104", "{\"Root\":", kControler, kUnreadable},
+                      FailedReadCase{"DrawingEmpty", "AutoCAD", "104", "", kControler, kNoAnswer},
+                      FailedReadCase{"DrawingWithoutRoot", "AutoCAD", "104", "{\"Mulit\":[]}", kControler, kNoNodes},
+                      FailedReadCase{"NoRelationSetting", "AutoCAD", "104", nullptr, "CMyACADControler", kNoRelation},
+                      FailedReadCase{"AssemblyError", "solidworks", "107", "Error", kControler, kUnreadable},
+                      FailedReadCase{"AssemblyWithoutValues", "solidworks", "107", "{\"Child\":[]}", kControler, kNoNodes}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CadCommandTest, WriteBacksOfTheSaveDialogReachThePlugin)
@@ -270,7 +280,8 @@ TEST_F(CadCommandTest, CommandsThatNeedTheCadProgramWaitForItsRegistration)
 
     EXPECT_EQ(m_harness.hub().controller(), nullptr);
     EXPECT_EQ(frameCodes(), (QVector<int>{1}));
-    EXPECT_TRUE(m_answers.records().at(0).texts.join(' ').contains("No CAD program is connected"));
+    EXPECT_TRUE(m_answers.records().at(0).texts.join(' ').contains(
+        QCoreApplication::translate("Vellumhub", "No CAD program is connected, so this command cannot run.")));
 }
 
 TEST_F(CadCommandTest, QuitFromTheTrayWhileACommandsDialogIsOpenEndsTheProgram)
@@ -279,7 +290,7 @@ TEST_F(CadCommandTest, QuitFromTheTrayWhileACommandsDialogIsOpenEndsTheProgram)
     m_answers.expect(kMessageBox, [this](QDialog& dialog, HarnessAnswerer& user) {
         QSystemTrayIcon* tray = m_harness.hub().trayIcon();
         QAction* quit = tray ? tray->contextMenu()->actions().last() : nullptr;
-        if (!quit || quit->text() != QStringLiteral("Quit")) {
+        if (!quit || quit->text() != QCoreApplication::translate("Vellumhub", "Quit")) {
             user.addFailure(QStringLiteral("the tray menu has no Quit"));
             return;
         }

@@ -6,6 +6,7 @@
 #include "shell/Vellumhub.h"
 #include "shell/harness/HarnessLogin.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -39,9 +40,10 @@ protected:
                             QStringLiteral("Kelto Engineering")};
     }
 
-    // The client answered with one finish frame per command and the user's last box said `text`.
-    void expectLastBoxSaid(const QString& text)
+    // The user's last box said the main window's `message`, as the user reads it.
+    void expectLastBoxSaid(const char* message)
     {
+        const QString text = QCoreApplication::translate("Vellumhub", message);
         ASSERT_FALSE(m_answers.records().isEmpty());
         EXPECT_TRUE(m_answers.records().last().texts.join(' ').contains(text))
             << m_answers.records().last().texts.join(' ').toStdString();
@@ -103,8 +105,8 @@ TEST_F(SessionCommandTest, AnAcceptedLogoutForgetsTheCredentials)
     ASSERT_EQ(logouts.size(), 1);
     EXPECT_EQ(logouts.at(0).toObject().value("query").toObject().value("accesstoken").toString(), token);
     ASSERT_EQ(m_answers.records().size(), 5);
-    EXPECT_TRUE(m_answers.records().at(3).texts.join(' ').contains("Logout Success!"));
-    expectLastBoxSaid(QStringLiteral("No User login ,Can Not Logout!"));
+    EXPECT_TRUE(m_answers.records().at(3).texts.join(' ').contains(QCoreApplication::translate("Vellumhub", "Logout Success!")));
+    expectLastBoxSaid("No User login ,Can Not Logout!");
 }
 
 TEST_F(SessionCommandTest, ALogoutTheServerRefusesKeepsTheUserLoggedIn)
@@ -132,7 +134,7 @@ TEST_F(SessionCommandTest, ALogoutTheServerRefusesKeepsTheUserLoggedIn)
     ASSERT_EQ(logouts.size(), 1);
     EXPECT_EQ(logouts.at(0).toObject().value("query").toObject().value("accesstoken").toString(),
               "token-the-server-never-issued");
-    expectLastBoxSaid(QStringLiteral("Logout Fail !"));
+    expectLastBoxSaid("Logout Fail !");
 }
 
 class EditCheckTest : public SessionCommandTest {
@@ -184,7 +186,10 @@ TEST_F(EditCheckTest, MissingPermissionsAreListedTogetherAndNoEditorOpens)
     expectPeerDoneAndDialogsAnswered();
 
     EXPECT_TRUE(m_harness.dialogs().runs().isEmpty());
-    expectLastBoxSaid(QStringLiteral("No Material edit Permission\nNo Document add Permission"));
+    ASSERT_FALSE(m_answers.records().isEmpty());
+    EXPECT_TRUE(m_answers.records().last().texts.join(' ').contains(
+        QCoreApplication::translate("Vellumhub", "No Material edit Permission") + QLatin1Char('\n')
+        + QCoreApplication::translate("Vellumhub", "No Document add Permission")));
 }
 
 TEST_F(EditCheckTest, AFailedExistenceRequestIsReportedAndCountsAsUnknown)
