@@ -304,3 +304,32 @@ TEST_F(CadCommandTest, QuitFromTheTrayWhileACommandsDialogIsOpenEndsTheProgram)
     EXPECT_EQ(m_harness.exitCode(), 0);
     EXPECT_EQ(m_harness.hub().trayIcon(), nullptr);
 }
+
+TEST_F(CadCommandTest, ClosingTheWindowToLeaveEndsTheLinkAndKeepsTheProgram)
+{
+    start("register AutoCAD\nwait-closed\n");
+    m_answers.expect(QStringLiteral("DlgExitConfirm"), [](QDialog& dialog, HarnessAnswerer& user) {
+        user.click(dialog, QStringLiteral("radioButton_exit"));
+        user.click(dialog, QStringLiteral("pushButton_ok"));
+    });
+
+    m_harness.hub().close();
+
+    expectPeerDoneAndDialogsAnswered();
+    EXPECT_TRUE(m_harness.peerOutput().contains(QStringLiteral("link closed"))) << m_harness.peerOutput().toStdString();
+    EXPECT_FALSE(m_harness.exitCode().has_value());
+    EXPECT_NE(m_harness.hub().trayIcon(), nullptr);
+}
+
+TEST_F(CadCommandTest, ClosingTheWindowToTheTrayKeepsTheLink)
+{
+    start("register AutoCAD\nsend 5\nserve\nclose\n");
+    m_answers.expect(QStringLiteral("DlgExitConfirm"), HarnessAnswerer::press(QStringLiteral("pushButton_ok")));
+    m_answers.expect(kMessageBox, HarnessAnswerer::acknowledge());
+
+    m_harness.hub().close();
+
+    expectPeerDoneAndDialogsAnswered();
+    EXPECT_EQ(frameCodes(), (QVector<int>{1}));
+    EXPECT_FALSE(m_harness.hub().isVisible());
+}
