@@ -17,11 +17,11 @@ std::optional<FileRelationRule> FileRelationSetting::parse(const QString& value)
     for (const QString& part : halves.at(0).split(QLatin1Char(';'), Qt::SkipEmptyParts))
         rule.nameParts.append(part);
     for (const QString& item : halves.at(1).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-        const QStringList pieces = item.split(QLatin1Char('['));
-        if (pieces.size() > 2)
+        const QStringList fields = item.split(QLatin1Char('['));
+        if (fields.size() > 2)
             continue;
-        const QString mode = pieces.size() == 2 ? pieces.at(1) : kModeWithoutMark;
-        rule.extensions.append(pieces.at(0));
+        const QString mode = fields.size() == 2 ? fields.at(1) : kModeWithoutMark;
+        rule.extensions.append(fields.at(0));
         rule.typeFlags.append(mode.startsWith(QLatin1Char('0')));
     }
     return rule;
