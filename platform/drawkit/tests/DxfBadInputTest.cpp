@@ -145,12 +145,33 @@ TEST_P(DrawkitBadInput, IsRefusedWithTheLineWhereReadingStopped)
 INSTANTIATE_TEST_SUITE_P(Cases, DrawkitBadInput, ::testing::ValuesIn(kBadInputs),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(DrawkitBadInputFiles, BinaryDwgIsRefusedWithItsVersion)
+// Real AutoCAD drawings in the binary format, from AutoCAD 2000 to 2018.
+struct BinaryDrawing {
+    const char* name;
+    const char* version;
+};
+
+const BinaryDrawing kBinaryDrawings[] = {
+    {"example_2000", "AC1015"}, {"2004_HatchG", "AC1018"}, {"example_2007", "AC1021"},
+    {"example_2010", "AC1024"}, {"2013_gh109_1", "AC1027"}, {"2018_Dynblocks", "AC1032"},
+    {"sample_2018", "AC1032"},
+};
+
+class DrawkitBinaryDwg : public ::testing::TestWithParam<BinaryDrawing> {};
+
+TEST_P(DrawkitBinaryDwg, IsRefusedWithItsVersion)
 {
+    const std::string path = sharedDwgPath(std::string(GetParam().name) + ".dwg");
+    ASSERT_FALSE(path.empty()) << "the shared DWG drawings are missing";
     DrawingError error;
-    EXPECT_FALSE(Database::readFile("/work/shared/fixtures/dwg/2018_Line.dwg", &error));
-    EXPECT_NE(error.message.find("binary DWG drawing (version AC1032)"), std::string::npos) << error.message;
+    EXPECT_FALSE(Database::readFile(path, &error));
+    EXPECT_NE(error.message.find(std::string("binary DWG drawing (version ") + GetParam().version + ")"),
+              std::string::npos)
+        << error.message;
 }
+
+INSTANTIATE_TEST_SUITE_P(Files, DrawkitBinaryDwg, ::testing::ValuesIn(kBinaryDrawings),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DrawkitBadInputFiles, MissingFileSaysSo)
 {

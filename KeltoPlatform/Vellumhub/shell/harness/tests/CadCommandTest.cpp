@@ -313,6 +313,7 @@ TEST_F(CadCommandTest, ClosingTheWindowToLeaveEndsTheLinkAndKeepsTheProgram)
         user.click(dialog, QStringLiteral("pushButton_ok"));
     });
 
+    waitForRegistration();
     m_harness.hub().close();
 
     expectPeerDoneAndDialogsAnswered();

@@ -2,6 +2,7 @@
 
 #include "foundation/SessionStore.h"
 #include "shell/Vellumhub.h"
+#include "testing/WaitUntil.h"
 
 const QMap<QString, QString> HarnessFixture::kAutoCadConfig = {
     {QStringLiteral("ACAD_FileRelation"), QStringLiteral("code;revision")},
@@ -11,6 +12,13 @@ const QMap<QString, QString> HarnessFixture::kAutoCadConfig = {
 void HarnessFixture::start(const std::string& script)
 {
     ASSERT_TRUE(m_harness.startClient(script)) << m_harness.peerOutput().toStdString();
+}
+
+void HarnessFixture::waitForRegistration()
+{
+    ASSERT_TRUE(kelto::testing::waitUntil([this] { return m_harness.hub().controller() != nullptr; },
+                                          ClientHarness::kPeerLimit))
+        << m_harness.peerOutput().toStdString();
 }
 
 void HarnessFixture::loggedInWith(const QMap<QString, QString>& sysConfig,

@@ -15,6 +15,9 @@ class HarnessFixture : public ::testing::Test {
 protected:
     // Starts the client and the peer with `script`.
     void start(const std::string& script);
+    // Runs the client's events until the peer's registration has reached the
+    // main window, so that a test acts on a linked client.
+    void waitForRegistration();
     // Marks a user as logged in the way a finished login does, with the
     // tenant configuration a test needs, without the login dialogs.
     void loggedInWith(const QMap<QString, QString>& sysConfig, const QMap<QString, QStringList>& permissions = {});
