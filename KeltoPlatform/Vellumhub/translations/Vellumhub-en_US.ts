@@ -21,6 +21,57 @@
     </message>
 </context>
 <context>
+    <name>CFuncCommon</name>
+    <message>
+        <source>File SerInit Fail!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>File Transfer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Start Prepare Data!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Start Translate File!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Building Docs and Files RelationShip!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>There is no valid upload file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Doc and File RelationShip Bulid Fail!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>UI Ref Analysis Fail:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>UI Ref Result Fail:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unsupport UI type</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Data Ref Analysis Fail:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Data Ref Result Fail:</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>CFuncHttpsDataProcesser</name>
     <message>
         <source>Request Error :</source>
@@ -37,6 +88,25 @@
     <message>
         <source>HTTP_ERROR_MSG_RESULT</source>
         <translation>The server&apos;s reply carries no result code.</translation>
+    </message>
+</context>
+<context>
+    <name>CLifeStaValidator</name>
+    <message>
+        <source>Validate failed :</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Current LifeStatus not support Current action</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Current LifeStatus Query Error</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Current LifeStatus Analyze Error!</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>

@@ -21,6 +21,57 @@
     </message>
 </context>
 <context>
+    <name>CFuncCommon</name>
+    <message>
+        <source>File SerInit Fail!</source>
+        <translation>文件服务初始化失败！</translation>
+    </message>
+    <message>
+        <source>File Transfer</source>
+        <translation>文件传输</translation>
+    </message>
+    <message>
+        <source>Start Prepare Data!</source>
+        <translation>开始准备数据！</translation>
+    </message>
+    <message>
+        <source>Start Translate File!</source>
+        <translation>开始传输文件！</translation>
+    </message>
+    <message>
+        <source>Building Docs and Files RelationShip!</source>
+        <translation>正在建立文档与文件的关系！</translation>
+    </message>
+    <message>
+        <source>There is no valid upload file</source>
+        <translation>没有可上传的有效文件</translation>
+    </message>
+    <message>
+        <source>Doc and File RelationShip Bulid Fail!</source>
+        <translation>建立文档与文件的关系失败！</translation>
+    </message>
+    <message>
+        <source>UI Ref Analysis Fail:</source>
+        <translation>界面参照解析失败：</translation>
+    </message>
+    <message>
+        <source>UI Ref Result Fail:</source>
+        <translation>界面参照结果失败：</translation>
+    </message>
+    <message>
+        <source>Unsupport UI type</source>
+        <translation>不支持的界面类型</translation>
+    </message>
+    <message>
+        <source>Data Ref Analysis Fail:</source>
+        <translation>数据参照解析失败：</translation>
+    </message>
+    <message>
+        <source>Data Ref Result Fail:</source>
+        <translation>数据参照结果失败：</translation>
+    </message>
+</context>
+<context>
     <name>CFuncHttpsDataProcesser</name>
     <message>
         <source>Request Error :</source>
@@ -37,6 +88,25 @@
     <message>
         <source>HTTP_ERROR_MSG_RESULT</source>
         <translation>服务器的回复中没有结果代码。</translation>
+    </message>
+</context>
+<context>
+    <name>CLifeStaValidator</name>
+    <message>
+        <source>Validate failed :</source>
+        <translation>校验失败：</translation>
+    </message>
+    <message>
+        <source>Current LifeStatus not support Current action</source>
+        <translation>当前生命周期状态不支持当前操作</translation>
+    </message>
+    <message>
+        <source>Current LifeStatus Query Error</source>
+        <translation>当前生命周期状态查询出错</translation>
+    </message>
+    <message>
+        <source>Current LifeStatus Analyze Error!</source>
+        <translation>当前生命周期状态解析出错！</translation>
     </message>
 </context>
 <context>
