@@ -2,6 +2,7 @@
 
 #include "platform/drawkit/Database.h"
 #include "platform/drawkit/DbObject.h"
+#include "testing/TableRow.h"
 #include "testing/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,9 @@ using kelto::drawkit::DrawingError;
 using namespace kelto::drawkit::test;
 
 namespace {
+
+using kelto::testing::CaseName;
+using kelto::testing::operator<<;
 
 // The 1-based line number of the first line equal to `text` at or after line `from`.
 long lineOf(const std::string& content, const std::string& text, long from = 1)
@@ -114,11 +118,6 @@ const BadInput kBadInputs[] = {
      "binary DXF"},
 };
 
-void PrintTo(const BadInput& input, std::ostream* out)
-{
-    *out << input.name;
-}
-
 class DrawkitBadInput : public ::testing::TestWithParam<BadInput> {};
 
 } // namespace
@@ -142,8 +141,9 @@ TEST_P(DrawkitBadInput, IsRefusedWithTheLineWhereReadingStopped)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, DrawkitBadInput, ::testing::ValuesIn(kBadInputs),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, DrawkitBadInput, ::testing::ValuesIn(kBadInputs), CaseName());
+
+namespace {
 
 // Real AutoCAD drawings in the binary format, from AutoCAD 2000 to 2018.
 struct BinaryDrawing {
@@ -159,6 +159,8 @@ const BinaryDrawing kBinaryDrawings[] = {
 
 class DrawkitBinaryDwg : public ::testing::TestWithParam<BinaryDrawing> {};
 
+} // namespace
+
 TEST_P(DrawkitBinaryDwg, IsRefusedWithItsVersion)
 {
     const std::string path = sharedDwgPath(std::string(GetParam().name) + ".dwg");
@@ -170,8 +172,7 @@ TEST_P(DrawkitBinaryDwg, IsRefusedWithItsVersion)
         << error.message;
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, DrawkitBinaryDwg, ::testing::ValuesIn(kBinaryDrawings),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Files, DrawkitBinaryDwg, ::testing::ValuesIn(kBinaryDrawings), CaseName());
 
 TEST(DrawkitBadInputFiles, MissingFileSaysSo)
 {
@@ -180,6 +181,8 @@ TEST(DrawkitBadInputFiles, MissingFileSaysSo)
     EXPECT_FALSE(Database::readFile(folder.file("absent.dwg"), &error));
     EXPECT_NE(error.message.find("cannot open the drawing"), std::string::npos) << error.message;
 }
+
+namespace {
 
 // Objects this library has no name for, odd line layouts and bytes after the
 // end marker are kept exactly as they are.
@@ -214,12 +217,9 @@ const KeptInput kKeptInputs[] = {
     {"NoFinalLineEnd", [](const std::string& good) { return good.substr(0, good.size() - 1); }},
 };
 
-void PrintTo(const KeptInput& input, std::ostream* out)
-{
-    *out << input.name;
-}
-
 class DrawkitKeptInput : public ::testing::TestWithParam<KeptInput> {};
+
+} // namespace
 
 TEST_P(DrawkitKeptInput, IsReadAndWrittenBackUnchanged)
 {
@@ -230,8 +230,7 @@ TEST_P(DrawkitKeptInput, IsReadAndWrittenBackUnchanged)
     EXPECT_TRUE(database->writeText() == input);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, DrawkitKeptInput, ::testing::ValuesIn(kKeptInputs),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, DrawkitKeptInput, ::testing::ValuesIn(kKeptInputs), CaseName());
 
 TEST(DrawkitKeptInputObjects, UnknownEntityIsIteratedWithItsOwnType)
 {

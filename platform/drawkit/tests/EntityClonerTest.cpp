@@ -7,12 +7,15 @@
 #include "platform/drawkit/EntityCloner.h"
 #include "platform/drawkit/EntityFactory.h"
 #include "platform/drawkit/Xrecord.h"
+#include "testing/TableRow.h"
 #include "testing/TempDir.h"
 
 #include <gtest/gtest.h>
 
 using namespace kelto::drawkit;
 using namespace kelto::drawkit::test;
+using kelto::testing::CaseName;
+using kelto::testing::operator<<;
 
 namespace {
 
@@ -168,4 +171,4 @@ TEST_P(DrawkitMarkupMerge, MarkupLayerOfTheSameName)
 INSTANTIATE_TEST_SUITE_P(Modes, DrawkitMarkupMerge,
                          ::testing::Values(MergeCase{"Replace", DuplicateRecords::ReplaceExisting, "3"},
                                            MergeCase{"Keep", DuplicateRecords::KeepExisting, "1"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());

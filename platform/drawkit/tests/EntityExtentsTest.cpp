@@ -5,6 +5,7 @@
 #include "platform/drawkit/EntityExtents.h"
 #include "platform/drawkit/EntityFactory.h"
 #include "platform/drawkit/TextMetrics.h"
+#include "testing/TableRow.h"
 
 #include <gtest/gtest.h>
 
@@ -15,17 +16,15 @@ using namespace kelto::drawkit::test;
 
 namespace {
 
+using kelto::testing::CaseName;
+using kelto::testing::operator<<;
+
 struct ExtentsCase {
     const char* name;
     std::function<ObjectId(Database&)> make;
     Point3 minimum;
     Point3 maximum;
 };
-
-void PrintTo(const ExtentsCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
 
 ObjectId append(Database& d, EntityFactory::Pairs pairs)
 {
@@ -74,8 +73,7 @@ TEST_P(DrawkitEntityExtents, BoxOfTheEntity)
     EXPECT_NEAR(box.maximum().y, GetParam().maximum.y, 1e-9);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, DrawkitEntityExtents, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, DrawkitEntityExtents, ::testing::ValuesIn(kCases), CaseName());
 
 TEST(DrawkitEntityExtentsOfDrawings, TitleBlockReferenceCoversItsFrame)
 {

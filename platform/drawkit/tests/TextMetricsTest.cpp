@@ -2,11 +2,14 @@
 
 #include "platform/drawkit/Database.h"
 #include "platform/drawkit/TextMetrics.h"
+#include "testing/TableRow.h"
 
 #include <gtest/gtest.h>
 
 using namespace kelto::drawkit;
 using namespace kelto::drawkit::test;
+using kelto::testing::CaseName;
+using kelto::testing::operator<<;
 
 namespace {
 constexpr const char* kFonts = "/usr/share/fonts/truetype/wqy";
@@ -52,11 +55,6 @@ const WidthCase kWidthCases[] = {
 
 class DrawkitTextWidth : public ::testing::TestWithParam<WidthCase> {};
 
-void PrintTo(const WidthCase& width, std::ostream* out)
-{
-    *out << width.name;
-}
-
 TEST_P(DrawkitTextWidth, RelatesAsExpected)
 {
     TextMetrics fonts = metrics();
@@ -67,8 +65,7 @@ TEST_P(DrawkitTextWidth, RelatesAsExpected)
     EXPECT_NEAR(width / other, c.ratio, 1e-12);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, DrawkitTextWidth, ::testing::ValuesIn(kWidthCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, DrawkitTextWidth, ::testing::ValuesIn(kWidthCases), CaseName());
 
 TEST(DrawkitTextMetrics, WidthIsDeterministicAndPlausible)
 {

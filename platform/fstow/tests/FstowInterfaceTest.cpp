@@ -1,5 +1,6 @@
 #include "platform/fstow/ObjectName.h"
 #include "platform/fstow/fstow.h"
+#include "testing/TableRow.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,9 @@
 #include <vector>
 
 namespace {
+
+using kelto::testing::CaseName;
+using kelto::testing::operator<<;
 
 FstowText text(const char* value)
 {
@@ -53,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(Fstow, ConfigStowServerTest,
                       ConfigCase{"negativeLength", [](StowServerConfig& c) { c.spwd.length = -1; }, false},
                       ConfigCase{"nullWithLength", [](StowServerConfig& c) { c.sbuck = {nullptr, 4}; }, false},
                       ConfigCase{"noAddress", [](StowServerConfig& c) { c.surl = {nullptr, 0}; }, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(Fstow, NullConfigurationIsRefused)
 {
@@ -111,6 +115,6 @@ INSTANTIATE_TEST_SUITE_P(Fstow, ObjectNameTest,
                       NameCase{"leadingSlash", "/att/x", false},
                       NameCase{"trailingSlash", "att/x/", false},
                       NameCase{"nulByte", std::string("att/x\0y", 7), false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 } // namespace

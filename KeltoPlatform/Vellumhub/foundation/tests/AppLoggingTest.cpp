@@ -1,5 +1,6 @@
 #include "foundation/AppLogging.h"
 #include "foundation/SessionStore.h"
+#include "testing/TableRow.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -10,9 +11,11 @@
 #include <gtest/gtest.h>
 
 #include "ProgramFolder.h"
-#include "TableRow.h"
 
 namespace foundation_tests {
+
+using kelto::testing::CaseName;
+using kelto::testing::operator<<;
 
 // A program folder of its own and a clock the test moves; logging is ended
 // and the clock restored afterwards.
@@ -54,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(AppLogging, LogCleanUpTest,
                       AgeCase{"fourDaysJustAfterMidnight", "Log", 4, QTime(0, 0, 1), false},
                       AgeCase{"fiveDays", "Log", 5, QTime(12, 0), false},
                       AgeCase{"lowerCaseFolder", "log", 5, QTime(12, 0), false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(LogFolder, SubfoldersAreLeftAlone)
 {

@@ -1,13 +1,15 @@
 #include "foundation/BOMInfo.h"
 #include "foundation/SessionStore.h"
+#include "testing/TableRow.h"
 
 #include <QVariant>
 
 #include <gtest/gtest.h>
 
-#include "TableRow.h"
-
 namespace foundation_tests {
+
+using kelto::testing::CaseName;
+using kelto::testing::operator<<;
 
 TEST(BOMInfo, NewRecord)
 {
@@ -62,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(BOMInfo, PropertyMaskTest,
                       MaskCase{"nonKindBitAfterHit", 9, "name", true, "ebom"},
                       MaskCase{"absent", 71, "missing", false, "untouched"},
                       MaskCase{"emptyMask", 0, "name", false, "untouched"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 struct StatusCase {
     const char* name;
@@ -88,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(BOMInfo, StatusRuleTest,
                       StatusCase{"notOnServer", 2, PropKind_Mat, 1, 2},
                       StatusCase{"otherKindOnServerIsNew", 100, PropKind_Doc, 2, 2},
                       StatusCase{"unknownKindChangesNothing", 2, 8, 2, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(BOMInfo, MergeFromMergesEveryKindAndRecomputesStatus)
 {
@@ -219,7 +221,7 @@ INSTANTIATE_TEST_SUITE_P(BOMInfo, CodeRevisionTest,
                       CodeRevisionCase{"noRevision", QString(), "M1", "", PropKind_Mat, false},
                       CodeRevisionCase{"emptyEarlierKindHides", "", "M1", "A", 5, false},
                       CodeRevisionCase{"filledEarlierKindCounts", "E1", "", "A", 5, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(BOMInfo, SameCodeRevision)
 {
@@ -289,7 +291,7 @@ INSTANTIATE_TEST_SUITE_P(BOMInfo, FileToBizTest,
                       FileToBizCase{"caseMatters", PropKind_Mat, "name", true, false, ""},
                       FileToBizCase{"emptyMapOfKind", PropKind_Ebom, "NAME", true, false, ""},
                       FileToBizCase{"cadLocalUnchanged", PropKind_CadLocal, "LAYER", true, true, "LAYER"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 struct BizToFileCase {
     const char* name;
@@ -317,6 +319,6 @@ INSTANTIATE_TEST_SUITE_P(BOMInfo, BizToFileTest,
                       BizToFileCase{"flagOff", PropKind_Mat, "weight", false, false, {}},
                       BizToFileCase{"noItem", PropKind_Mat, "colour", true, false, {}},
                       BizToFileCase{"cadLocalUnchanged", PropKind_CadLocal, "layer", true, true, {"layer"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 } // namespace foundation_tests

@@ -1,15 +1,17 @@
 #include "foundation/CBizDocValidator.h"
 #include "foundation/CBizMatValidator.h"
 #include "foundation/CBizValidateException.h"
+#include "testing/TableRow.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
-#include "TableRow.h"
-
 namespace foundation_tests {
 namespace {
+
+using kelto::testing::CaseName;
+using kelto::testing::operator<<;
 
 JsonRes field(const QString& name, const QString& caption, bool nullable)
 {
@@ -98,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(BizValidator, BizValidatorTest,
                       without(without(kComplete, "doc_classfiy_id_name"), "name"),
                       "Validate failed :the property[Class]cannot be empty"},
         ValidatorCase{"keyWithoutGroupHasNoFields", {"基础信息", "absent"}, documentForm(), kComplete, ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(BizValidator, AliasOfAnotherUnitDoesNotFillARequiredField)
 {

@@ -1,5 +1,6 @@
 #include "foundation/CFunTransferFile.h"
 #include "foundation/SessionStore.h"
+#include "testing/TableRow.h"
 #include "testing/TempDir.h"
 
 #include <QCryptographicHash>
@@ -10,9 +11,12 @@
 #include <gtest/gtest.h>
 
 #include "StorageFixture.h"
-#include "TableRow.h"
 
 namespace foundation_tests {
+
+using kelto::testing::CaseName;
+using kelto::testing::operator<<;
+
 namespace {
 
 // Receives the transfer events on the GUI thread, as a progress window does.
@@ -230,7 +234,7 @@ INSTANTIATE_TEST_SUITE_P(Transfer, UnsafeRemoteNameTest,
                       UnsafeNameCase{"leadingSlash", "/att/uuid/file.dwg"},
                       UnsafeNameCase{"emptyComponent", "att//file.dwg"},
                       UnsafeNameCase{"empty", ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(TransferTest, EachBatchReportsToTheObjectThatStartedIt)
 {
@@ -324,6 +328,6 @@ INSTANTIATE_TEST_SUITE_P(Transfer, ConfigServerTest,
                       ConfigCase{"dkeyFillingItsField", obsConfig(QString(1025, 'k')), true},
                       ConfigCase{"dkeyLongerThanItsField", obsConfig(QString(1026, 'k')), false},
                       ConfigCase{"noAddressRefusedByTheLibrary", {{"type", "PRV_CEPH"}, {"dkey", "k"}}, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 } // namespace foundation_tests

@@ -4,6 +4,7 @@
 #include "foundation/CFuncQHttps.h"
 #include "foundation/CFunEcryptDecode.h"
 #include "foundation/SessionStore.h"
+#include "testing/TableRow.h"
 
 #include <QJsonDocument>
 #include <QNetworkReply>
@@ -12,6 +13,9 @@
 
 namespace transport_tests {
 namespace {
+
+using kelto::testing::CaseName;
+using kelto::testing::operator<<;
 
 using TransportTest = PlmServerTest;
 
@@ -187,8 +191,7 @@ TEST_P(JobPolling, PollsWhileTheCodeIsPendingForItsPath)
     EXPECT_EQ(spy.count(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(PendingCodes, JobPolling, ::testing::ValuesIn(kPollCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(PendingCodes, JobPolling, ::testing::ValuesIn(kPollCases), CaseName());
 
 TEST_F(TransportTest, APolledJobEndsWith999WhenItsTimeHasPassed)
 {

@@ -1,14 +1,17 @@
 #include "foundation/CLifeStaValidator.h"
+#include "testing/TableRow.h"
 
 #include <QJsonDocument>
 
 #include <gtest/gtest.h>
 
 #include "CFuncQHttpsFixture.h"
-#include "TableRow.h"
 
 namespace foundation_tests {
 namespace {
+
+using kelto::testing::CaseName;
+using kelto::testing::operator<<;
 
 const char* const kLcPath = "/base-be/inter/getLcTemplatesStAuthByUseIds";
 
@@ -76,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(Lifecycle, LifecycleSingleTest,
                       SingleCase{"typeTwoRefused", 2, 2, "st-mat-draft", "lct-mat-std", kNotSupported, 0},
                       SingleCase{"typeThreeRefused", 3, 2, "st-mat-draft", "lct-mat-std", kNotSupported, 0},
                       SingleCase{"unknownTypeRefused", 4, 2, "st-mat-draft", "lct-mat-std", kNotSupported, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 struct FaultCase {
     const char* name;
@@ -102,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(Lifecycle, LifecycleFaultTest,
                                 "Validate failed :Current LifeStatus Analyze Error!"},
                       FaultCase{"refusedByServer", R"("body": "{\"code\":500,\"message\":\"rules unavailable\"}")",
                                 "Validate failed :rules unavailable"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(LifecycleTest, BatchSendsEachTemplateOnceAndListsFailuresInOrder)
 {

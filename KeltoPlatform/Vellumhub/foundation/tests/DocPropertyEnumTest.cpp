@@ -1,10 +1,12 @@
 #include "foundation/CDocPropertyEnum.h"
+#include "testing/TableRow.h"
 
 #include <gtest/gtest.h>
 
-#include "TableRow.h"
-
 namespace foundation_tests {
+
+using kelto::testing::CaseName;
+using kelto::testing::operator<<;
 
 DocFileMap fileOf(const QString& name, const QString& url, const QString& fileType = "3",
                   const QString& isLocal = "true")
@@ -71,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(DocPropertyEnum, FileMergeTest,
         FileMergeCase{"fullNameWinsOverUrl", {withFullName(fileOf("a", "has-url"), ""), fileOf("b", "u2")}, {},
                       {"u2"}},
         FileMergeCase{"fullNameKeepsFileWithoutUrl", {withFullName(fileOf("a", ""), "C:/a.dwg")}, {}, {""}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(DocPropertyEnum, PlainCollectionMergesOnlyProperties)
 {

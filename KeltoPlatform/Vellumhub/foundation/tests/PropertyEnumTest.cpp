@@ -1,10 +1,12 @@
 #include "foundation/CBasePropertyEnum.h"
+#include "testing/TableRow.h"
 
 #include <gtest/gtest.h>
 
-#include "TableRow.h"
-
 namespace foundation_tests {
+
+using kelto::testing::CaseName;
+using kelto::testing::operator<<;
 
 CBasePropertyUnit unitOf(int origin, const QString& value)
 {
@@ -78,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(PropertyEnum, KeepRuleTest,
         KeepCase{"equalTheirsWinEmptyNeverReplaces", 0, "mine", 0, "theirs", false, true, true},
         KeepCase{"equalTheirsWinEmptyNeverFillsEmpty", 0, "", 0, "theirs", false, true, true},
         KeepCase{"equalTheirsWinEmptyNeverKeepsFilled", 0, "mine", 0, "", false, true, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(PropertyEnum, MergeAddsMissingOnlyWhenAsked)
 {
@@ -212,7 +214,7 @@ TEST_P(InsertUnitsTest, RespectsOverwrite)
 INSTANTIATE_TEST_SUITE_P(PropertyEnum, InsertUnitsTest,
     ::testing::Values(InsertCase{"keepFilled", false, "old", "new", "new", "old"},
                       InsertCase{"overwrite", true, "new", "new", "new", "new"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(PropertyEnum, ResetAndFlags)
 {

@@ -1,12 +1,14 @@
 #include "foundation/CBasePropertyUnit.h"
+#include "testing/TableRow.h"
 
 #include <QVariant>
 
 #include <gtest/gtest.h>
 
-#include "TableRow.h"
-
 namespace foundation_tests {
+
+using kelto::testing::CaseName;
+using kelto::testing::operator<<;
 
 struct TrimCase {
     const char* name;
@@ -32,7 +34,7 @@ INSTANTIATE_TEST_SUITE_P(PropertyUnit, TrimTest,
                       TrimCase{"onlyStripped", " \r\n ", "", ""},
                       TrimCase{"empty", "", "", ""},
                       TrimCase{"ownSet", "xxabcx", "x", "abc"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 struct TruthCase {
     const char* name;
@@ -51,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(PropertyUnit, TruthTest,
     ::testing::Values(TruthCase{"lower", "true", true}, TruthCase{"mixed", "TrUe", true},
                       TruthCase{"leadingSpace", " true", false}, TruthCase{"one", "1", false},
                       TruthCase{"empty", "", false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(PropertyUnit, SubValuesGoThroughAliases)
 {

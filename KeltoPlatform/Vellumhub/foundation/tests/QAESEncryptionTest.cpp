@@ -1,8 +1,12 @@
 #include "foundation/QAESEncryption.h"
+#include "testing/TableRow.h"
 
 #include <gtest/gtest.h>
 
 namespace {
+
+using kelto::testing::CaseName;
+using kelto::testing::operator<<;
 
 QByteArray hex(const char* digits)
 {
@@ -86,8 +90,7 @@ TEST_P(AesKnownAnswer, EncryptsAndDecryptsTheStandardVectors)
     EXPECT_EQ(aes.decode(hex(vector.cipher), hex(vector.key), hex(vector.iv)).toHex(), QByteArray(vector.plain));
 }
 
-INSTANTIATE_TEST_SUITE_P(Standards, AesKnownAnswer, ::testing::ValuesIn(kKnownAnswers),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Standards, AesKnownAnswer, ::testing::ValuesIn(kKnownAnswers), CaseName());
 
 struct PaddingCase {
     const char* name;
@@ -119,8 +122,7 @@ TEST_P(AesPadding, AppendsItsBytes)
     EXPECT_EQ(QAESEncryption::pad(input, c.padding), input + hex(c.addedHex));
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, AesPadding, ::testing::ValuesIn(kPaddingCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, AesPadding, ::testing::ValuesIn(kPaddingCases), CaseName());
 
 TEST(QAESEncryption, DecryptionKeepsThePadding)
 {

@@ -1,5 +1,6 @@
 #include "foundation/SessionStore.h"
 #include "foundation/SkinQssPath.h"
+#include "testing/TableRow.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -11,9 +12,11 @@
 #include <gtest/gtest.h>
 
 #include "ProgramFolder.h"
-#include "TableRow.h"
 
 namespace foundation_tests {
+
+using kelto::testing::CaseName;
+using kelto::testing::operator<<;
 
 struct SizeCase {
     qint64 bytes;
@@ -65,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(SessionHelpers, PathHelpersTest,
         PathCase{"noSuffix", "C:\\a\\b", "C:\\a", "b", "C:\\a\\b", "b"},
         PathCase{"dottedFolder", "/data/v1.2/readme", "/data/v1.2", "readme", "/data/v1.2/readme", "readme"},
         PathCase{"twoDots", "C:\\a\\b.tar.gz", "C:\\a", "b.tar.gz", "gz", "b.tar"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(SessionHelpers, NewUuidIsThirtyTwoLowerHexDigits)
 {
@@ -179,6 +182,6 @@ INSTANTIATE_TEST_SUITE_P(SessionHelpers, ConvertDateTimeTest,
         DateCase{"dateOnlyFormat", "yyyy-MM-dd", "2023-05-06T12:34:56", QDateTime(kDay, QTime(0, 0))},
         DateCase{"unreadableTime", "yyyy-MM-dd HH:mm:ss", "2023-05-06Tnoon", QDateTime(kDay, QTime(0, 0))},
         DateCase{"unreadableDate", "yyyy-MM-dd HH:mm:ss", "yesterday", QDateTime()}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 } // namespace foundation_tests

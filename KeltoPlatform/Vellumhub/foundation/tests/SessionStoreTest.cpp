@@ -1,12 +1,14 @@
 #include "foundation/SessionStore.h"
+#include "testing/TableRow.h"
 
 #include <QVariant>
 
 #include <gtest/gtest.h>
 
-#include "TableRow.h"
-
 namespace foundation_tests {
+
+using kelto::testing::CaseName;
+using kelto::testing::operator<<;
 
 struct CadTypeCase {
     const char* name;
@@ -30,7 +32,7 @@ INSTANTIATE_TEST_SUITE_P(SessionStore, CadTypeTest,
                       CadTypeCase{"autocad", "AutoCAD", "3"},
                       CadTypeCase{"solidworks", "SolidWorks", "3"},
                       CadTypeCase{"empty", "", "3"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(SessionStore, ScreenSizeStartsAtFullHd)
 {
@@ -87,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(SessionStore, PermissionTest,
         PermissionCase{"otherFunction", {{"imp_gds_doc", {"IMP_GDS_DOC_edit"}}}, true, false},
         PermissionCase{"caseDiffers", {{"imp_gds_doc", {"imp_gds_doc_add"}}}, true, false},
         PermissionCase{"granted", {{"imp_gds_doc", {"IMP_GDS_DOC_edit", "IMP_GDS_DOC_add"}}}, true, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TenatInfo fullTenant()
 {

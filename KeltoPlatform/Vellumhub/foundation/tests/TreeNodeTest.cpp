@@ -1,12 +1,14 @@
 #include "foundation/BOMInfoNode.h"
 #include "foundation/CBasePropertyUnitNode.h"
 #include "foundation/CadDataStore.h"
+#include "testing/TableRow.h"
 
 #include <gtest/gtest.h>
 
-#include "TableRow.h"
-
 namespace foundation_tests {
+
+using kelto::testing::CaseName;
+using kelto::testing::operator<<;
 
 BOMInfoNode nodeNamed(const QString& name)
 {
@@ -74,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(TreeNode, IndexPathTest,
     ::testing::Values(IndexCase{"root", {}, "0"}, IndexCase{"firstChild", {0}, "1"},
                       IndexCase{"thirdChild", {2}, "3"}, IndexCase{"secondOfThird", {2, 1}, "3.2"},
                       IndexCase{"deepest", {2, 1, 0}, "3.2.1"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(TreeNode, AppendChildCopiesDeeplyAndLeavesTheSource)
 {

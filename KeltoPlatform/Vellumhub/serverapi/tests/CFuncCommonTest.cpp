@@ -1,14 +1,16 @@
 #include "foundation/BOMInfoNode.h"
 #include "foundation/SessionStore.h"
 #include "serverapi/CFuncCommon.h"
+#include "testing/TableRow.h"
 
 #include <QJsonArray>
 
 #include <gtest/gtest.h>
 
-#include "NamedCase.h"
-
 namespace {
+
+using kelto::testing::CaseName;
+using kelto::testing::operator<<;
 
 struct NameCase {
     const char* name;

@@ -2,7 +2,7 @@
 #include "foundation/JsonRes.h"
 #include "serverapi/CFuncHttpsDataProcesser.h"
 #include "serverapi/SecretMask.h"
-#include "serverapi/tests/NamedCase.h"
+#include "testing/TableRow.h"
 #include "testsupport/ScriptedAnswerer.h"
 
 #include <glog/logging.h>
@@ -11,6 +11,9 @@
 #include <mutex>
 
 namespace {
+
+using kelto::testing::CaseName;
+using kelto::testing::operator<<;
 
 // Starts every slot from a state an earlier reply left, so a table row shows
 // what a reply changes and what it keeps.

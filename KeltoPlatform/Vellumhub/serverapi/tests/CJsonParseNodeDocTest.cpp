@@ -2,6 +2,7 @@
 #include "foundation/SessionStore.h"
 #include "serverapi/BOMInfoNodeArray.h"
 #include "serverapi/CJsonParse.h"
+#include "testing/TableRow.h"
 #include "testing/TempDir.h"
 #include "testing/TestPaths.h"
 
@@ -13,9 +14,10 @@
 
 #include <gtest/gtest.h>
 
-#include "NamedCase.h"
-
 namespace {
+
+using kelto::testing::CaseName;
+using kelto::testing::operator<<;
 
 // The tenant's mappings of the tests: the drawing number goes to the
 // material and the document code both ways, the name only from CAD, the

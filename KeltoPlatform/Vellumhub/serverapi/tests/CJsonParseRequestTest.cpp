@@ -1,7 +1,7 @@
 #include "foundation/BOMInfoNode.h"
 #include "foundation/SessionStore.h"
 #include "serverapi/CJsonParse.h"
-#include "serverapi/tests/NamedCase.h"
+#include "testing/TableRow.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -9,6 +9,9 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+using kelto::testing::CaseName;
+using kelto::testing::operator<<;
 
 void set(BOMInfo& record, int kind, const QMap<QString, QString>& properties)
 {

@@ -1,5 +1,5 @@
 #include "serverapi/CJsonParse.h"
-#include "serverapi/tests/NamedCase.h"
+#include "testing/TableRow.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+using kelto::testing::CaseName;
+using kelto::testing::operator<<;
 
 using TextMap = CJsonParse::TextMap;
 

@@ -1,6 +1,6 @@
 #include "foundation/JsonRes.h"
 #include "serverapi/CJsonParse.h"
-#include "serverapi/tests/NamedCase.h"
+#include "testing/TableRow.h"
 #include "testing/TestPaths.h"
 
 #include <QFile>
@@ -9,6 +9,9 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+using kelto::testing::CaseName;
+using kelto::testing::operator<<;
 
 // One line per field definition, so a table row states a whole definition.
 QString describe(const JsonRes& field)

@@ -1,8 +1,12 @@
 #include "shell/FileRelationSetting.h"
+#include "testing/TableRow.h"
 
 #include <gtest/gtest.h>
 
 namespace {
+
+using kelto::testing::CaseName;
+using kelto::testing::operator<<;
 
 struct SettingCase {
     const char* name;
@@ -38,6 +42,6 @@ INSTANTIATE_TEST_SUITE_P(
         SettingCase{"NoBracket", "FileName;pdf", false, {}, {}, {}},
         SettingCase{"TwoBrackets", "a(b(c)", false, {}, {}, {}},
         SettingCase{"Empty", "", false, {}, {}, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 } // namespace

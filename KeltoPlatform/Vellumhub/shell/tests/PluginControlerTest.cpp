@@ -6,11 +6,14 @@
 #include "serverapi/BOMInfoNodeArray.h"
 #include "shell/CMyACADControler.h"
 #include "shell/CMySWControler.h"
+#include "testing/TableRow.h"
 #include "testing/TempDir.h"
 
 #include <gtest/gtest.h>
 
+using kelto::testing::CaseName;
 using kelto::testing::TempDir;
+using kelto::testing::operator<<;
 
 namespace {
 
@@ -272,7 +275,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RelationSettingCase{"LeadingSeparator", ";code", true, {";code"}},
                       RelationSettingCase{"Empty", "", false, {}},
                       RelationSettingCase{"Missing", nullptr, false, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(AutoCadBlockListTest, OnePairPerTemplateFromTheFirstTitleAndDetailItems)
 {
@@ -348,4 +351,4 @@ INSTANTIATE_TEST_SUITE_P(Values, SolidWorksAmountTest,
                                            AmountCase{"Large", "1234567", "1234567.25", "2469134.25"},
                                            AmountCase{"NotANumber", "two", "3", "3"},
                                            AmountCase{"Rounding", "0.1", "0.2", "0.3"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());

@@ -46,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(CMyRoundShadowBGDlg, BorderBand,
                       BandCase{"bottom", {34, 35}, Qt::BottomEdge},
                       BandCase{"innerTopLeft", {10, 10}, {}},
                       BandCase{"innerBottomRight", {34, 34}, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(FramelessDialog, IsATranslucentFramelessDialog)
 {
@@ -99,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(CMyRoundShadowBGDlg, Press,
                       PressCase{"dragAnywhereInBand", true, true, {2, 2}},
                       PressCase{"resizableInBand", true, false, {2, 60}},
                       PressCase{"plain", false, false, {100, 60}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 } // namespace
 } // namespace widgets_tests

@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(DlgLoading_Gen, BlockingStart,
     ::testing::Values(BlockCase{"withAnimation", 1, true}, BlockCase{"loginAnimation", 0, true},
                       BlockCase{"missingFile", 1, false}, BlockCase{"kindAboveRange", 6, true},
                       BlockCase{"kindBelowRange", -1, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(LoadingOverlay, WithoutAnimationItShowsTheCaptionAlone)
 {

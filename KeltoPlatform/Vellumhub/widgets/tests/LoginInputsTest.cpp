@@ -138,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(CMyPasswordLineEdit, PasswordEdits,
         EditCase{"undoWithNothingToUndo", {setPassword("pw"), undo}, "pw"},
         EditCase{"typeAfterSetPassword", {setPassword("pw"), cursorAt(2), type("x")}, "pwx"},
         EditCase{"setEmptyPassword", {type("abc"), setPassword("")}, ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(CMyPasswordLineEdit, ShowsTypingBrieflyThenMasks)
 {
@@ -257,7 +257,7 @@ INSTANTIATE_TEST_SUITE_P(CMyIPCtrl, AddressTyping,
                       TypeCase{"lettersRefused", 0, "a1", "1", 0},
                       TypeCase{"periodMovesOnKeepingDigits", 0, "12.", "12", 1},
                       TypeCase{"commaMovesOn", 2, "7,", "7", 3}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(AddressInput, MovingOnSelectsTheNextField)
 {

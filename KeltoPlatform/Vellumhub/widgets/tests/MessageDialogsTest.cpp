@@ -29,11 +29,6 @@ struct AnswerCase {
     int result;
 };
 
-std::string caseName(const ::testing::TestParamInfo<AnswerCase>& info)
-{
-    return info.param.name;
-}
-
 // --- DlgMessageBox ---
 
 struct CaptionCase {
@@ -64,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(DlgMessageBox, MessageBoxCaption,
                       CaptionCase{"informationTitled", false, "confing Error", "confing Error"},
                       CaptionCase{"questionEmpty", true, "", "Ques"},
                       CaptionCase{"questionTitled", true, "Save", "Save"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 class QuestionAnswer : public SkinFolder, public ::testing::WithParamInterface<AnswerCase> {};
 
@@ -81,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(DlgMessageBox, QuestionAnswer,
                       AnswerCase{"cancel", ScriptedAnswerer::click("pushButton_cancel"), 0},
                       AnswerCase{"closeButton", ScriptedAnswerer::click("pushButton_close"), 0},
                       AnswerCase{"escape", ScriptedAnswerer::key(Qt::Key_Escape), 0}),
-    caseName);
+    CaseName());
 
 class InformationAnswer : public SkinFolder, public ::testing::WithParamInterface<AnswerCase> {};
 
@@ -96,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(DlgMessageBox, InformationAnswer,
     ::testing::Values(AnswerCase{"itsOneButton", ScriptedAnswerer::click("pushButton_cancel"), 0},
                       AnswerCase{"closeButton", ScriptedAnswerer::click("pushButton_close"), 0},
                       AnswerCase{"escape", ScriptedAnswerer::key(Qt::Key_Escape), 0}),
-    caseName);
+    CaseName());
 
 TEST_F(MessageDialogs, InformationShowsOneButtonReadingOk)
 {
@@ -203,7 +198,7 @@ INSTANTIATE_TEST_SUITE_P(DlgConfimTips, ConfirmAnswer,
     ::testing::Values(AnswerCase{"ok", ScriptedAnswerer::click("pushButton_ok"), 1},
                       AnswerCase{"cancel", ScriptedAnswerer::click("pushButton_cancel"), 0},
                       AnswerCase{"titleBarClose", ScriptedAnswerer::click("mBut"), 0}),
-    caseName);
+    CaseName());
 
 // --- DlgExitConfirm ---
 
@@ -240,7 +235,7 @@ INSTANTIATE_TEST_SUITE_P(DlgExitConfirm, ExitAnswer,
                                {false}},
                       ExitCase{"cancel", "radioButton_exit", ScriptedAnswerer::click("pushButton_cancel"), 0, {true}},
                       ExitCase{"escapeSaysNothing", nullptr, ScriptedAnswerer::key(Qt::Key_Escape), 0, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(DlgExitConfirm, ChoicesAreExclusiveAndTrayIsFirst)
 {
@@ -298,7 +293,7 @@ INSTANTIATE_TEST_SUITE_P(DlgErrorTipTable, ErrorListAnswer,
     ::testing::Values(AnswerCase{"ok", ScriptedAnswerer::click("pushButton_ok"), 1},
                       AnswerCase{"cancel", ScriptedAnswerer::click("pushButton_cancel"), 0},
                       AnswerCase{"titleBarClose", ScriptedAnswerer::click("mBut"), 0}),
-    caseName);
+    CaseName());
 
 } // namespace
 } // namespace widgets_tests

@@ -122,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(CMyBottomButView, ButtonRowEnable,
     ::testing::Values(EnableCase{"zeroIsOk", 0, "pushButton_ok"}, EnableCase{"oneIsCancel", 1, "pushButton_cancel"},
                       EnableCase{"twoIsCancel", 2, "pushButton_cancel"},
                       EnableCase{"minusOneIsCancel", -1, "pushButton_cancel"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(TitleBars, ButtonRowReportsClicksAndRenamesOk)
 {

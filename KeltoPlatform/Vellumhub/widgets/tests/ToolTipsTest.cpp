@@ -41,7 +41,7 @@ INSTANTIATE_TEST_SUITE_P(QToolTips, TipLink,
                       LinkCase{"trailingSlash", "/home/user/", "Path:", "/home/user"},
                       LinkCase{"backslashesOnly", "C:\\work\\part.dwg", "Tips:", "C:\\work\\part.dwg"},
                       LinkCase{"markupIsEscaped", "/tmp/a\"b<c>/x.dwg", "Path:", "/tmp/a\"b<c>"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 // Records the URLs the desktop would open.
 class UrlRecorder : public QObject {

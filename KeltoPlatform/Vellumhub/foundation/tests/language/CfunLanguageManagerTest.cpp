@@ -1,6 +1,6 @@
 #include "foundation/CfunLanguageManager.h"
 #include "foundation/SessionStore.h"
-#include "serverapi/tests/NamedCase.h"
+#include "testing/TableRow.h"
 #include "testing/TempDir.h"
 #include "testing/TestPaths.h"
 #include "testsupport/ScriptedAnswerer.h"
@@ -17,7 +17,9 @@
 
 namespace {
 
+using kelto::testing::CaseName;
 using kelto::testing::TempDir;
+using kelto::testing::operator<<;
 
 const char* const twoLanguages =
     R"({"CurLanguage":1,"Language":[{"Tag":"zh_CN","ShowText":"简体中文"},{"Tag":"en_US","ShowText":"English"}]})";

@@ -1,14 +1,16 @@
 // Every analyzer against the reply envelopes that are not a plain success:
 // unreadable texts, refusals in both envelope forms, a reply without a code.
 #include "serverapi/CFuncHttpsDataProcesser.h"
-
-#include "../NamedCase.h"
+#include "testing/TableRow.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
 namespace {
+
+using kelto::testing::CaseName;
+using kelto::testing::operator<<;
 
 using Processer = CFuncHttpsDataProcesser;
 

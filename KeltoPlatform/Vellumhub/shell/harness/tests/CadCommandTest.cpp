@@ -7,6 +7,7 @@
 #include "foundation/SessionStore.h"
 #include "shell/InterFace_CMyPluginControler.h"
 #include "shell/Vellumhub.h"
+#include "testing/TableRow.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -15,6 +16,9 @@
 #include <QJsonObject>
 #include <QMenu>
 #include <QSystemTrayIcon>
+
+using kelto::testing::CaseName;
+using kelto::testing::operator<<;
 
 namespace {
 
@@ -244,7 +248,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FailedReadCase{"NoRelationSetting", "AutoCAD", "104", nullptr, "CMyACADControler", kNoRelation},
                       FailedReadCase{"AssemblyError", "solidworks", "107", "Error", kControler, kUnreadable},
                       FailedReadCase{"AssemblyWithoutValues", "solidworks", "107", "{\"Child\":[]}", kControler, kNoNodes}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(CadCommandTest, WriteBacksOfTheSaveDialogReachThePlugin)
 {

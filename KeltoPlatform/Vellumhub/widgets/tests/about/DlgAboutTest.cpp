@@ -1,7 +1,7 @@
 #include "foundation/CfunLanguageManager.h"
 #include "foundation/SessionStore.h"
 #include "platform/win/VersionInfo.h"
-#include "serverapi/tests/NamedCase.h"
+#include "testing/TableRow.h"
 #include "testing/TempDir.h"
 #include "testsupport/ScriptedAnswerer.h"
 #include "widgets/DlgAbout.h"
@@ -15,7 +15,9 @@
 
 namespace {
 
+using kelto::testing::CaseName;
 using kelto::testing::TempDir;
+using kelto::testing::operator<<;
 
 const char* const agreement = "\xEF\xBB\xBF" "Draxel 软件许可协议\n\n1. 许可授予\n";
 
