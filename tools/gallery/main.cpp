@@ -1,6 +1,7 @@
 #include "AboutScenes.h"
 #include "Gallery.h"
 #include "LoginScenes.h"
+#include "PagerScenes.h"
 #include "WidgetScenes.h"
 
 #include "foundation/SessionStore.h"
@@ -45,6 +46,7 @@ int main(int argc, char** argv)
     shootWidgetScenes(gallery);
     shootAboutScenes(gallery);
     shootLoginScenes(gallery);
+    shootPagerScenes(gallery);
     for (const QString& path : gallery.written())
         std::printf("%s\n", qPrintable(path));
     for (const QString& path : gallery.failed())
