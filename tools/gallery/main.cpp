@@ -1,4 +1,5 @@
 #include "AboutScenes.h"
+#include "ClassTreeScenes.h"
 #include "Gallery.h"
 #include "LoginScenes.h"
 #include "PagerScenes.h"
@@ -47,6 +48,7 @@ int main(int argc, char** argv)
     shootAboutScenes(gallery);
     shootLoginScenes(gallery);
     shootPagerScenes(gallery);
+    shootClassTreeScenes(gallery);
     for (const QString& path : gallery.written())
         std::printf("%s\n", qPrintable(path));
     for (const QString& path : gallery.failed())

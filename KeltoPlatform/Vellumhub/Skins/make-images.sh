@@ -115,3 +115,13 @@ mkdir -p "$(dirname "$icon")"
 "$convert" -size 32x32 xc:none -fill "rgb(76,159,246)" -draw "circle 16,16 16,1" \
   -fill none -stroke white -strokewidth 3 -draw "polyline 9,16 14,21 23,11" \
   -define png:exclude-chunks=date,time "$icon"
+
+# The classification tree's icons: a blue folder for every node, a darker stack for the root row.
+tree="$blue/CommonView/TreeSearch"
+"$convert" -size 16x16 xc:none -fill "rgb(76,159,246)" -draw "roundrectangle 1,2 7,5 1,1" \
+  -draw "roundrectangle 1,4 14,13 1,1" -fill "rgb(140,194,250)" -draw "rectangle 2,6 13,7" \
+  -define png:exclude-chunks=date,time "$tree/nodeico.png"
+"$convert" -size 16x16 xc:none -fill "rgb(47,127,216)" -draw "roundrectangle 1,1 14,4 1,1" \
+  -draw "roundrectangle 1,6 14,9 1,1" -draw "roundrectangle 1,11 14,14 1,1" \
+  -fill white -draw "rectangle 3,2 5,3" -draw "rectangle 3,7 5,8" -draw "rectangle 3,12 5,13" \
+  -define png:exclude-chunks=date,time "$tree/rootico.png"
