@@ -53,22 +53,18 @@ bool TreeRowFinder::matches(const QStandardItem* item) const
 
 QModelIndex TreeRowFinder::after(const QModelIndex& start) const
 {
-    const QStandardItem* from = m_model.itemFromIndex(start);
-    if (!from)
-        return {};
-    for (QStandardItem* item = nextInPreOrder(from); item; item = nextInPreOrder(item)) {
-        if (matches(item))
-            return item->index();
-    }
-    return {};
+    return walk(start, nextInPreOrder);
 }
 
 QModelIndex TreeRowFinder::before(const QModelIndex& start) const
 {
+    return walk(start, previousInPreOrder);
+}
+
+QModelIndex TreeRowFinder::walk(const QModelIndex& start, Step step) const
+{
     const QStandardItem* from = m_model.itemFromIndex(start);
-    if (!from)
-        return {};
-    for (QStandardItem* item = previousInPreOrder(from); item; item = previousInPreOrder(item)) {
+    for (QStandardItem* item = from ? step(from) : nullptr; item; item = step(item)) {
         if (matches(item))
             return item->index();
     }

@@ -28,6 +28,10 @@ public:
     QModelIndex last() const;
 
 private:
+    using Step = QStandardItem* (*)(const QStandardItem*);
+
+    // The first match met by stepping from `start`, `start` itself excluded.
+    QModelIndex walk(const QModelIndex& start, Step step) const;
     bool matches(const QStandardItem* item) const;
     QModelIndex firstFrom(QStandardItem* item) const;
     QModelIndex lastFrom(QStandardItem* item) const;

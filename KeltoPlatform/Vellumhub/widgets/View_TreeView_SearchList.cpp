@@ -130,27 +130,26 @@ void View_TreeView_SearchList::slot_Clicked(const QModelIndex& index)
     emit sig_SelectChanged(m_model->itemFromIndex(index));
 }
 
-QModelIndex View_TreeView_SearchList::firstSelected() const
-{
-    return m_tree->selectionModel()->selectedIndexes().value(0);
-}
-
 void View_TreeView_SearchList::slot_butUpclicked()
 {
-    if (m_search->text().isEmpty())
-        return;
-    const TreeRowFinder finder(*m_model, m_search->text());
-    const QModelIndex start = firstSelected();
-    showFound(start.isValid() ? finder.before(start) : finder.last());
+    findFromSelection(false);
 }
 
 void View_TreeView_SearchList::slot_butDownclicked()
 {
+    findFromSelection(true);
+}
+
+void View_TreeView_SearchList::findFromSelection(bool downward)
+{
     if (m_search->text().isEmpty())
         return;
     const TreeRowFinder finder(*m_model, m_search->text());
-    const QModelIndex start = firstSelected();
-    showFound(start.isValid() ? finder.after(start) : finder.first());
+    const QModelIndex start = m_tree->selectionModel()->selectedIndexes().value(0);
+    if (start.isValid())
+        showFound(downward ? finder.after(start) : finder.before(start));
+    else
+        showFound(downward ? finder.first() : finder.last());
 }
 
 void View_TreeView_SearchList::showFound(const QModelIndex& found)

@@ -49,7 +49,9 @@ private:
     // was deleted while events were pumped.
     std::unique_ptr<QStandardItem> buildRow(const CBasePropertyUnitNode& node,
                                             const QPointer<View_TreeView_SearchList>& alive);
-    QModelIndex firstSelected() const;
+    // Searches from the first selected row, or from the tree's end that the
+    // search direction starts at when nothing is selected.
+    void findFromSelection(bool downward);
     void showFound(const QModelIndex& found);
 
     QLineEdit* m_search;
