@@ -3,6 +3,7 @@
 #include "Gallery.h"
 #include "LoginScenes.h"
 #include "PagerScenes.h"
+#include "RecordTreeScenes.h"
 #include "WidgetScenes.h"
 
 #include "foundation/SessionStore.h"
@@ -49,6 +50,7 @@ int main(int argc, char** argv)
     shootLoginScenes(gallery);
     shootPagerScenes(gallery);
     shootClassTreeScenes(gallery);
+    shootRecordTreeScenes(gallery);
     for (const QString& path : gallery.written())
         std::printf("%s\n", qPrintable(path));
     for (const QString& path : gallery.failed())

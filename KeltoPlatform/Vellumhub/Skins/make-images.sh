@@ -125,3 +125,9 @@ tree="$blue/CommonView/TreeSearch"
   -draw "roundrectangle 1,6 14,9 1,1" -draw "roundrectangle 1,11 14,14 1,1" \
   -fill white -draw "rectangle 3,2 5,3" -draw "rectangle 3,7 5,8" -draw "rectangle 3,12 5,13" \
   -define png:exclude-chunks=date,time "$tree/rootico.png"
+
+# The record trees' icon for an item without children; they share the root and
+# node icons above.
+"$convert" -size 16x16 xc:none -fill white -stroke "rgb(76,159,246)" -strokewidth 1 \
+  -draw "roundrectangle 2.5,2.5 13.5,13.5 2,2" -stroke none -fill "rgb(76,159,246)" -draw "circle 8,8 8,5.5" \
+  -define png:exclude-chunks=date,time "$tree/itemico.png"
