@@ -1,4 +1,5 @@
 #include "AboutScenes.h"
+#include "AdaptiveScenes.h"
 #include "ClassTreeScenes.h"
 #include "Gallery.h"
 #include "LoginScenes.h"
@@ -51,6 +52,7 @@ int main(int argc, char** argv)
     shootPagerScenes(gallery);
     shootClassTreeScenes(gallery);
     shootRecordTreeScenes(gallery);
+    shootAdaptiveScenes(gallery);
     for (const QString& path : gallery.written())
         std::printf("%s\n", qPrintable(path));
     for (const QString& path : gallery.failed())
