@@ -16,6 +16,8 @@ CMyAdptCtrlRadio::CMyAdptCtrlRadio(QWidget* host)
     : InterFace_CMyAdaptiveCtrl(host)
     , m_group(new QButtonGroup(host))
 {
+    // The buttons sit at the left, before this stretch.
+    hostLayout()->addStretch();
     connect(m_group, &QButtonGroup::idClicked, this, &CMyAdptCtrlRadio::slot_buttonClicked);
 }
 
@@ -37,7 +39,7 @@ void CMyAdptCtrlRadio::setData(const JsonRes& field, const CBasePropertyUnit& va
             button->setEnabled(m_enabled);
             m_group->addButton(button);
             m_keyOfId.insert(m_group->id(button), entry.key());
-            hostLayout()->addWidget(button);
+            hostLayout()->insertWidget(hostLayout()->count() - 1, button);
             // Checking from code emits no click, so setData reports nothing.
             button->setChecked(entry.key() == value.getValue());
         }
