@@ -217,10 +217,10 @@ TEST_P(ClassTreeFind, SelectsTheNextMatch)
     m_view->setRootText("Root", c.rootEnabled);
     if (*c.start)
         click(rowAt(c.start));
-    ASSERT_EQ(selectedPath(), c.start);
+    ASSERT_EQ(selectedPath().toStdString(), c.start);
 
     find(c.text, c.button);
-    EXPECT_EQ(selectedPath(), c.expected);
+    EXPECT_EQ(selectedPath().toStdString(), c.expected);
     // Finding a row opens the branches above it.
     const QModelIndexList selected = tree()->selectionModel()->selectedIndexes();
     for (QModelIndex above = selected.value(0).parent(); above.isValid(); above = above.parent())
