@@ -1,6 +1,7 @@
 #include "AboutScenes.h"
 #include "AdaptiveScenes.h"
 #include "ClassTreeScenes.h"
+#include "DownloadPageScenes.h"
 #include "Gallery.h"
 #include "LoginScenes.h"
 #include "PagerScenes.h"
@@ -53,6 +54,7 @@ int main(int argc, char** argv)
     shootClassTreeScenes(gallery);
     shootRecordTreeScenes(gallery);
     shootAdaptiveScenes(gallery);
+    shootDownloadPageScenes(gallery);
     for (const QString& path : gallery.written())
         std::printf("%s\n", qPrintable(path));
     for (const QString& path : gallery.failed())
