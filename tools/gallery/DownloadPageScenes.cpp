@@ -24,11 +24,12 @@ public:
     ViewDownEditDocTreeWidget* tree;
 };
 
-JsonRes field(const char* name, const char* caption)
+JsonRes field(const char* name, const char* caption, int width)
 {
     JsonRes column;
     column.cItemName = QLatin1String(name);
     column.cShowCaption = QLatin1String(caption);
+    column.iColWidth = width;
     return column;
 }
 
@@ -51,12 +52,11 @@ void shootDownloadPageScenes(Gallery& gallery)
     session->setFileServerConfig({{"type", "PRV_CEPH"}, {"surl", "https://127.0.0.1:9"}, {"dkey", "key"}});
     {
         ScenePage page;
-        page.tree->setHeaders({field("code", "Code"), field("name", "Name"), field("file", "File")});
+        page.tree->setHeaders({field("code", "Code", 200), field("name", "Name", 220), field("file", "File", 200)});
         BOMInfoNode root = document("DOC-1000", QStringLiteral("Pump assembly"), "pump.dwg", 2);
         root.appendChild(document("DOC-1010", QStringLiteral("Housing"), "housing.dwg", 2));
         root.appendChild(document("DOC-1020", QStringLiteral("叶轮"), "impeller.dwg", 0));
         page.tree->loadTree(root);
-        page.resize(1000, 520);
         gallery.shoot(page, QStringLiteral("download_page"));
     }
     session->setFileServerConfig(fileServer);
