@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLayout>
 #include <QPushButton>
@@ -167,6 +168,17 @@ TEST_F(DownloadPageEnd, OkRemembersTheFolderBesideOtherGroups)
     EXPECT_TRUE(stored.contains("DownloadPath=" + gbk(chosen))) << stored.toStdString();
     EXPECT_TRUE(stored.contains("[class%20ViewOther]\nDownloadPath=/elsewhere")) << stored.toStdString();
     EXPECT_EQ(Page().downloadPath(), chosen);
+}
+
+TEST_F(DownloadPageEnd, OkStillAcceptsWhenTheFolderCannotBeRemembered)
+{
+    // A folder in the settings file's place: it can be neither read nor replaced.
+    ASSERT_TRUE(QDir().mkpath(recordPath()));
+    Page page;
+    EXPECT_EQ(page.downloadPath(), programFolder());
+    QTest::mouseClick(button(page, "pushButton_ok"), Qt::LeftButton);
+    EXPECT_EQ(page.result(), QDialog::Accepted);
+    EXPECT_TRUE(QFileInfo(recordPath()).isDir());
 }
 
 struct LeaveCase {
