@@ -6,6 +6,7 @@
 #include "LoginScenes.h"
 #include "PagerScenes.h"
 #include "RecordTreeScenes.h"
+#include "SaveTreeScenes.h"
 #include "WidgetScenes.h"
 
 #include "foundation/SessionStore.h"
@@ -53,6 +54,7 @@ int main(int argc, char** argv)
     shootPagerScenes(gallery);
     shootClassTreeScenes(gallery);
     shootRecordTreeScenes(gallery);
+    shootSaveTreeScenes(gallery);
     shootAdaptiveScenes(gallery);
     shootDownloadPageScenes(gallery);
     for (const QString& path : gallery.written())
