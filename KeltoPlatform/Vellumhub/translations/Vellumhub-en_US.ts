@@ -121,6 +121,13 @@
     </message>
 </context>
 <context>
+    <name>CMyAdptCtrlButton</name>
+    <message>
+        <source>NULL</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>CMyBottomButView</name>
     <message>
         <source>Ok</source>
@@ -128,6 +135,13 @@
     </message>
     <message>
         <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CMyMultiPageBottom2</name>
+    <message>
+        <source>row/page</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -208,6 +222,45 @@
     </message>
     <message>
         <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DlgEditPage</name>
+    <message>
+        <source>EDIT</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>File SerInit Fail!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Lok DownLoad File</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>unfold</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>DownLoad</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ver Rule</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>expand all</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -633,6 +686,63 @@
     <name>VellumhubClass</name>
     <message>
         <source>Vellumhub</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ViewDocsTreeWidget</name>
+    <message>
+        <source>Exist</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not Exist</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1:length out off Range</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> is NULL</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Document not Exit in Cloud!</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ViewEbomTreeWidget</name>
+    <message>
+        <source>Exist</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not Exist</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1:length out off Range</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> is NULL</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Material not Exit in Cloud!</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>View_TreeView_SearchList</name>
+    <message>
+        <source>Please enter your query</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Root</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

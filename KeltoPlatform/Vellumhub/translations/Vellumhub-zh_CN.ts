@@ -121,6 +121,13 @@
     </message>
 </context>
 <context>
+    <name>CMyAdptCtrlButton</name>
+    <message>
+        <source>NULL</source>
+        <translation>空</translation>
+    </message>
+</context>
+<context>
     <name>CMyBottomButView</name>
     <message>
         <source>Ok</source>
@@ -129,6 +136,13 @@
     <message>
         <source>Cancel</source>
         <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>CMyMultiPageBottom2</name>
+    <message>
+        <source>row/page</source>
+        <translation>行/页</translation>
     </message>
 </context>
 <context>
@@ -209,6 +223,45 @@
     <message>
         <source>Cancel</source>
         <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>DlgEditPage</name>
+    <message>
+        <source>EDIT</source>
+        <translation>编辑</translation>
+    </message>
+    <message>
+        <source>File SerInit Fail!</source>
+        <translation>文件服务初始化失败！</translation>
+    </message>
+    <message>
+        <source>Lok DownLoad File</source>
+        <translation>锁定下载文件</translation>
+    </message>
+    <message>
+        <source>unfold</source>
+        <translation>展开</translation>
+    </message>
+    <message>
+        <source>DownLoad</source>
+        <translation>下载</translation>
+    </message>
+    <message>
+        <source>Ver Rule</source>
+        <translation>版本规则</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>expand all</source>
+        <translation>全部展开</translation>
     </message>
 </context>
 <context>
@@ -634,6 +687,63 @@
     <message>
         <source>Vellumhub</source>
         <translation>Vellumhub</translation>
+    </message>
+</context>
+<context>
+    <name>ViewDocsTreeWidget</name>
+    <message>
+        <source>Exist</source>
+        <translation>已存在</translation>
+    </message>
+    <message>
+        <source>Not Exist</source>
+        <translation>不存在</translation>
+    </message>
+    <message>
+        <source>%1:length out off Range</source>
+        <translation>%1：长度超出范围</translation>
+    </message>
+    <message>
+        <source> is NULL</source>
+        <translation>为空</translation>
+    </message>
+    <message>
+        <source>Document not Exit in Cloud!</source>
+        <translation>文档在云端不存在！</translation>
+    </message>
+</context>
+<context>
+    <name>ViewEbomTreeWidget</name>
+    <message>
+        <source>Exist</source>
+        <translation>已存在</translation>
+    </message>
+    <message>
+        <source>Not Exist</source>
+        <translation>不存在</translation>
+    </message>
+    <message>
+        <source>%1:length out off Range</source>
+        <translation>%1：长度超出范围</translation>
+    </message>
+    <message>
+        <source> is NULL</source>
+        <translation>为空</translation>
+    </message>
+    <message>
+        <source>Material not Exit in Cloud!</source>
+        <translation>物料在云端不存在！</translation>
+    </message>
+</context>
+<context>
+    <name>View_TreeView_SearchList</name>
+    <message>
+        <source>Please enter your query</source>
+        <translation>请输入查询内容</translation>
+    </message>
+    <message>
+        <source>Root</source>
+        <translation>根节点</translation>
     </message>
 </context>
 </TS>
