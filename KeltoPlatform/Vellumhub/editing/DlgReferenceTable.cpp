@@ -1,0 +1,79 @@
+#include "editing/DlgReferenceTable.h"
+
+#include "editing/ReferenceReply.h"
+#include "foundation/SessionStore.h"
+#include "foundation/SkinQssPath.h"
+#include "widgets/DlgLoading_Gen.h"
+#include "widgets/ViewBaseMulPagTable.h"
+
+#include <QMap>
+
+namespace {
+constexpr int kSkinId = 29;
+constexpr int kLoadingAnimation = 1;
+}
+
+DlgReferenceTable::DlgReferenceTable(const JsonRes& field, int refModule, const QVector<JsonRes>& columns,
+                                     QWidget* parent)
+    : DlgReferenceBase(parent)
+    , refModule(refModule)
+    , m_https(nullptr)
+    , m_table(new ViewBaseMulPagTable(this))
+    , m_field(field)
+    , m_columns(columns)
+{
+    setObjectName(QStringLiteral("DlgReferenceTable"));
+    m_table->setObjectName(QStringLiteral("ViewBaseMulPagTable"));
+    m_table->setHeaders(m_columns);
+    setContent(m_field.cShowCaption, m_table);
+    SessionStore::loadQss(this, getSkinQssPath(kSkinId));
+    connect(this, &DlgReferenceTable::signal_FirstShow, this, &DlgReferenceTable::slot_FirstShow,
+            Qt::QueuedConnection);
+}
+
+void DlgReferenceTable::showEvent(QShowEvent* event)
+{
+    DlgReferenceBase::showEvent(event);
+    emit signal_FirstShow();
+}
+
+void DlgReferenceTable::slot_FirstShow()
+{
+    disconnect(this, &DlgReferenceTable::signal_FirstShow, this, &DlgReferenceTable::slot_FirstShow);
+    connect(&m_https, &CFuncQHttps::sig_RequesResult, this, &DlgReferenceTable::slot_TableDataRes);
+    m_https.getAsync(reference_reply::dataUrl(refModule, m_field.cRefType,
+                                              QStringLiteral("&refType=grid&pageIndex=1&pageSize=100000")));
+    DlgLoading_Gen::getInstance()->startLoading(this, kLoadingAnimation, true, false);
+}
+
+void DlgReferenceTable::slot_TableDataRes(int status, QString reply)
+{
+    DlgLoading_Gen::getInstance()->stopLoading();
+    disconnect(&m_https, &CFuncQHttps::sig_RequesResult, this, &DlgReferenceTable::slot_TableDataRes);
+    if (!reference_reply::accept(m_processer, &CFuncHttpsDataProcesser::analyzeRefGridData,
+                                 m_processer.refGridDataCode, m_processer.refGridDataMessage, status, reply))
+        return;
+    for (const CBasePropertyUnit& row : qAsConst(m_processer.refGridRows)) {
+        QMap<QString, CBasePropertyUnit> cells;
+        const QMap<QString, QString>& values = row.subValueMap();
+        for (auto cell = values.cbegin(); cell != values.cend(); ++cell)
+            cells.insert(cell.key(), CBasePropertyUnit(cell.value()));
+        m_table->setTableData(cells);
+    }
+}
+
+void DlgReferenceTable::slot_clickOK()
+{
+    QMap<QString, CBasePropertyUnit> row;
+    m_table->getRowData(m_table->getCurrentIndex(), row);
+    CBasePropertyUnit chosen;
+    for (auto cell = row.cbegin(); cell != row.cend(); ++cell)
+        chosen.setSubValue(cell.key(), cell.value().getValue());
+    chosen.setValue(row.value(QStringLiteral("name")).getValue());
+    emit sig_OK(chosen);
+}
+
+void DlgReferenceTable::slot_clickCancel()
+{
+    emit sig_Cancel();
+}

@@ -1,0 +1,43 @@
+#pragma once
+#include "editing/DlgReferenceBase.h"
+#include "foundation/CBasePropertyUnit.h"
+#include "foundation/CFuncQHttps.h"
+#include "foundation/JsonRes.h"
+#include "serverapi/CFuncHttpsDataProcesser.h"
+
+#include <QVector>
+
+class ViewBaseMulPagTable;
+
+// The grid picker of a reference: every row of the reference in one paged
+// table. OK hands over the selected row (the page's first when none is
+// selected) as one unit: value its "name", sub-values all its cells.
+class DlgReferenceTable : public DlgReferenceBase {
+    Q_OBJECT
+
+public:
+    DlgReferenceTable(const JsonRes& field, int refModule, const QVector<JsonRes>& columns,
+                      QWidget* parent = nullptr);
+
+signals:
+    void sig_OK(CBasePropertyUnit unit);
+    void sig_Cancel();
+    void signal_FirstShow();
+
+public slots:
+    void slot_clickOK() override;
+    void slot_clickCancel() override;
+    void slot_FirstShow();
+    void slot_TableDataRes(int status, QString reply);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    int refModule;
+    CFuncQHttps m_https;
+    ViewBaseMulPagTable* m_table;
+    JsonRes m_field;
+    QVector<JsonRes> m_columns;
+    CFuncHttpsDataProcesser m_processer;
+};

@@ -1,0 +1,26 @@
+#pragma once
+#include <QString>
+
+class CFuncHttpsDataProcesser;
+
+namespace reference_reply {
+
+using Analyzer = bool (CFuncHttpsDataProcesser::*)(const QString&);
+
+// Runs a reference reply through the three checks every reply passes: the
+// transport status, the analyzer (`analyze`), and the server's result code,
+// which the analyzer leaves in `code` and `message` (slots of `processer`).
+// A failed check is reported to the user; true only when the analyzed data
+// may be used.
+bool accept(CFuncHttpsDataProcesser& processer, Analyzer analyze, const int& code, const QString& message,
+            int status, const QString& reply);
+
+// The server address followed by the service folder of a reference: the
+// document service's for module 2, the material service's for any other.
+QString serviceUrl(int refModule);
+
+// The address of a reference's rows or nodes: `refCode` percent-encoded,
+// followed by `typeAndPage` ("&refType=...&pageIndex=...&pageSize=...").
+QString dataUrl(int refModule, const QString& refCode, const QString& typeAndPage);
+
+} // namespace reference_reply
