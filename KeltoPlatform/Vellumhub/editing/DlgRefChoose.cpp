@@ -5,14 +5,12 @@
 #include "editing/ReferenceReply.h"
 #include "foundation/CfunLanguageManager.h"
 #include "serverapi/CJsonParse.h"
-#include "widgets/DlgLoading_Gen.h"
 #include "widgets/DlgMessageBox.h"
 
 #include <QHBoxLayout>
 #include <QUrl>
 
 namespace {
-constexpr int kLoadingAnimation = 1;
 constexpr int kWidth = 700;
 constexpr int kHeight = 570;
 }
@@ -50,14 +48,12 @@ void DlgRefChoose::slot_FirstShow()
         + QString::fromLatin1(QUrl::toPercentEncoding(m_field.cRefType))
         + CfunLanguageManager::instance()->localeSuffix();
     connect(&m_https, &CFuncQHttps::sig_RequesResult, this, &DlgRefChoose::slot_RequesRes);
-    m_https.getAsync(url);
-    DlgLoading_Gen::getInstance()->startLoading(this, kLoadingAnimation, true, false);
+    reference_reply::requestAndWait(m_https, this, url);
 }
 
 void DlgRefChoose::slot_RequesRes(int status, QString reply)
 {
     disconnect(&m_https, &CFuncQHttps::sig_RequesResult, this, &DlgRefChoose::slot_RequesRes);
-    DlgLoading_Gen::getInstance()->stopLoading();
     if (!reference_reply::accept(m_processer, &CFuncHttpsDataProcesser::analyzeRefMeta, m_processer.refMetaCode,
                                  m_processer.refMetaMessage, status, reply)) {
         reject();

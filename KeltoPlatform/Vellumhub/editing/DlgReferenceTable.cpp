@@ -3,14 +3,12 @@
 #include "editing/ReferenceReply.h"
 #include "foundation/SessionStore.h"
 #include "foundation/SkinQssPath.h"
-#include "widgets/DlgLoading_Gen.h"
 #include "widgets/ViewBaseMulPagTable.h"
 
 #include <QMap>
 
 namespace {
 constexpr int kSkinId = 29;
-constexpr int kLoadingAnimation = 1;
 }
 
 DlgReferenceTable::DlgReferenceTable(const JsonRes& field, int refModule, const QVector<JsonRes>& columns,
@@ -41,14 +39,13 @@ void DlgReferenceTable::slot_FirstShow()
 {
     disconnect(this, &DlgReferenceTable::signal_FirstShow, this, &DlgReferenceTable::slot_FirstShow);
     connect(&m_https, &CFuncQHttps::sig_RequesResult, this, &DlgReferenceTable::slot_TableDataRes);
-    m_https.getAsync(reference_reply::dataUrl(refModule, m_field.cRefType,
-                                              QStringLiteral("&refType=grid&pageIndex=1&pageSize=100000")));
-    DlgLoading_Gen::getInstance()->startLoading(this, kLoadingAnimation, true, false);
+    const QString url = reference_reply::dataUrl(refModule, m_field.cRefType,
+                                                 QStringLiteral("&refType=grid&pageIndex=1&pageSize=100000"));
+    reference_reply::requestAndWait(m_https, this, url);
 }
 
 void DlgReferenceTable::slot_TableDataRes(int status, QString reply)
 {
-    DlgLoading_Gen::getInstance()->stopLoading();
     disconnect(&m_https, &CFuncQHttps::sig_RequesResult, this, &DlgReferenceTable::slot_TableDataRes);
     if (!reference_reply::accept(m_processer, &CFuncHttpsDataProcesser::analyzeRefGridData,
                                  m_processer.refGridDataCode, m_processer.refGridDataMessage, status, reply))

@@ -4,12 +4,10 @@
 #include "foundation/CBasePropertyUnitNode.h"
 #include "foundation/SessionStore.h"
 #include "foundation/SkinQssPath.h"
-#include "widgets/DlgLoading_Gen.h"
 #include "widgets/DlgMessageBox.h"
 
 namespace {
 constexpr int kSkinId = 28;
-constexpr int kLoadingAnimation = 1;
 }
 
 DlgReferenceTree::DlgReferenceTree(const JsonRes& field, int refModule, QWidget* parent)
@@ -36,14 +34,13 @@ void DlgReferenceTree::slot_FirstShow()
 {
     disconnect(this, &DlgReferenceTree::signal_FirstShow, this, &DlgReferenceTree::slot_FirstShow);
     connect(&m_https, &CFuncQHttps::sig_RequesResult, this, &DlgReferenceTree::slot_TreeDataRes);
-    m_https.getAsync(reference_reply::dataUrl(refModule, m_field.cRefType,
-                                              QStringLiteral("&refType=tree&pageIndex=0&pageSize=0")));
-    DlgLoading_Gen::getInstance()->startLoading(this, kLoadingAnimation, true, false);
+    const QString url =
+        reference_reply::dataUrl(refModule, m_field.cRefType, QStringLiteral("&refType=tree&pageIndex=0&pageSize=0"));
+    reference_reply::requestAndWait(m_https, this, url);
 }
 
 void DlgReferenceTree::slot_TreeDataRes(int status, QString reply)
 {
-    DlgLoading_Gen::getInstance()->stopLoading();
     disconnect(&m_https, &CFuncQHttps::sig_RequesResult, this, &DlgReferenceTree::slot_TreeDataRes);
     if (!reference_reply::accept(m_processer, &CFuncHttpsDataProcesser::analyzeRefTreeData,
                                  m_processer.refTreeDataCode, m_processer.refTreeDataMessage, status, reply))

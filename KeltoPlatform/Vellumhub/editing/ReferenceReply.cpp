@@ -1,7 +1,9 @@
 #include "editing/ReferenceReply.h"
 
+#include "foundation/CFuncQHttps.h"
 #include "foundation/SessionStore.h"
 #include "serverapi/CFuncHttpsDataProcesser.h"
+#include "widgets/DlgLoading_Gen.h"
 
 #include <QUrl>
 
@@ -9,11 +11,19 @@ namespace reference_reply {
 
 namespace {
 constexpr int kDocumentModule = 2;
+constexpr int kLoadingAnimation = 1;
+} // namespace
+
+void requestAndWait(CFuncQHttps& https, QWidget* waiting, const QString& url)
+{
+    https.getAsync(url);
+    DlgLoading_Gen::getInstance()->startLoading(waiting, kLoadingAnimation, true, false);
 }
 
 bool accept(CFuncHttpsDataProcesser& processer, Analyzer analyze, const int& code, const QString& message,
             int status, const QString& reply)
 {
+    DlgLoading_Gen::getInstance()->stopLoading();
     if (status != 200) {
         processer.showRequestError(status, QString());
         return false;

@@ -81,6 +81,19 @@ protected:
         return ready ? m_dialog->findChild<Picker*>() : nullptr;
     }
 
+    QWidget* waitForPicker(bool tree, const QString& dataPath)
+    {
+        return tree ? static_cast<QWidget*>(waitForPicker<DlgReferenceTree>(dataPath))
+                    : static_cast<QWidget*>(waitForPicker<DlgReferenceTable>(dataPath));
+    }
+
+    // The view that shows a picker's rows or nodes.
+    static QAbstractItemView* rowsView(QWidget& picker, bool tree)
+    {
+        return tree ? static_cast<QAbstractItemView*>(picker.findChild<QTreeView*>(QStringLiteral("treeView")))
+                    : static_cast<QAbstractItemView*>(picker.findChild<QTableWidget*>(QStringLiteral("m_table")));
+    }
+
     bool waitForEnd() { return kelto::testing::waitUntil([&] { return m_finished->count() > 0; }, kLimit); }
 
     static bool overlayRunning()
@@ -130,7 +143,10 @@ protected:
         ASSERT_TRUE(m_server.setFault(QJsonDocument(fault).toJson(QJsonDocument::Compact).toStdString()));
     }
 
-    static ScriptedAnswerer::Answer closeNotice() { return ScriptedAnswerer::click(QStringLiteral("pushButton_cancel")); }
+    static ScriptedAnswerer::Answer closeNotice()
+    {
+        return ScriptedAnswerer::click(QStringLiteral("pushButton_cancel"));
+    }
 
     QWidget m_caller;
     std::unique_ptr<ScriptedAnswerer> m_answers;
@@ -161,16 +177,14 @@ TEST_P(PresentationTest, HostsThePickerOfThePresentationTitledWithTheCaption)
 {
     const PresentationCase& row = GetParam();
     open(row.refCode, row.module, QStringLiteral("Classification"));
-    QWidget* picker = row.tree ? static_cast<QWidget*>(waitForPicker<DlgReferenceTree>(row.dataPath))
-                               : static_cast<QWidget*>(waitForPicker<DlgReferenceTable>(row.dataPath));
+    QWidget* picker = waitForPicker(row.tree, row.dataPath);
     ASSERT_NE(picker, nullptr);
     EXPECT_EQ(requestsTo(row.metaPath).size(), 1);
     EXPECT_EQ(requestsTo(row.dataPath).size(), 1);
     EXPECT_EQ(m_finished->count(), 0);
     EXPECT_EQ(picker->findChild<QLabel*>(QStringLiteral("mLabel"))->text(), QStringLiteral("Classification"));
 
-    auto* view = row.tree ? static_cast<QAbstractItemView*>(picker->findChild<QTreeView*>(QStringLiteral("treeView")))
-                          : static_cast<QAbstractItemView*>(picker->findChild<QTableWidget*>(QStringLiteral("m_table")));
+    auto* view = rowsView(*picker, row.tree);
     ASSERT_NE(view, nullptr);
     const QModelIndex parent = row.tree ? view->model()->index(0, 0) : QModelIndex();
     QStringList shown;
@@ -254,8 +268,9 @@ TEST_F(RefChooseTest, TreeOkWithoutANodeAsksForOneThenAcceptsTheClickedNode)
     EXPECT_EQ(m_finished->count(), 0);
 
     auto* tree = picker->findChild<QTreeView*>(QStringLiteral("treeView"));
-    const QModelIndexList found = tree->model()->match(tree->model()->index(0, 0, tree->model()->index(0, 0)),
-                                                       Qt::DisplayRole, QStringLiteral("Assemblies"), 1, Qt::MatchExactly);
+    const QModelIndex firstNode = tree->model()->index(0, 0, tree->model()->index(0, 0));
+    const QModelIndexList found =
+        tree->model()->match(firstNode, Qt::DisplayRole, QStringLiteral("Assemblies"), 1, Qt::MatchExactly);
     ASSERT_EQ(found.size(), 1);
     clickRow(*tree, found.first());
     click(*picker, "pushButton_ok");
@@ -281,8 +296,7 @@ TEST_P(LeaveTest, RejectsWithoutAChoice)
 {
     const LeaveCase& row = GetParam();
     open(row.tree ? QStringLiteral("ref_partclass") : QStringLiteral("ref_unit"), kMaterialModule);
-    QWidget* picker = row.tree ? static_cast<QWidget*>(waitForPicker<DlgReferenceTree>(kMaterialData))
-                               : static_cast<QWidget*>(waitForPicker<DlgReferenceTable>(kMaterialData));
+    QWidget* picker = waitForPicker(row.tree, kMaterialData);
     ASSERT_NE(picker, nullptr);
 
     click(*picker, row.button);
@@ -357,16 +371,14 @@ TEST_P(RowFailureTest, TellsTheUserAndLeavesThePickerOpenAndEmpty)
     replyNext(kMaterialData, row.status, row.body);
     m_answers->push(closeNotice());
     open(row.tree ? QStringLiteral("ref_partclass") : QStringLiteral("ref_unit"), kMaterialModule);
-    QWidget* picker = row.tree ? static_cast<QWidget*>(waitForPicker<DlgReferenceTree>(kMaterialData))
-                               : static_cast<QWidget*>(waitForPicker<DlgReferenceTable>(kMaterialData));
+    QWidget* picker = waitForPicker(row.tree, kMaterialData);
     ASSERT_NE(picker, nullptr);
     ASSERT_TRUE(kelto::testing::waitUntil([&] { return m_answers->pending() == 0; }, kLimit));
 
     expectOneNotice(row.notice);
     EXPECT_EQ(m_finished->count(), 0);
     EXPECT_TRUE(m_dialog->isVisible());
-    auto* view = row.tree ? static_cast<QAbstractItemView*>(picker->findChild<QTreeView*>(QStringLiteral("treeView")))
-                          : static_cast<QAbstractItemView*>(picker->findChild<QTableWidget*>(QStringLiteral("m_table")));
+    auto* view = rowsView(*picker, row.tree);
     EXPECT_EQ(view->model()->rowCount(), 0);
 }
 
