@@ -436,6 +436,20 @@
     </message>
 </context>
 <context>
+    <name>DlgRefChoose</name>
+    <message>
+        <source>Unsupport UI type</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DlgReferenceTree</name>
+    <message>
+        <source>Please Choose Item!</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>DlgTenantChoose</name>
     <message>
         <source>Please enter your query</source>
