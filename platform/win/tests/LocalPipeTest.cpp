@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <pwd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -83,10 +85,28 @@ protected:
 
     std::string folder() const { return m_runtime.path() + "/KeltoPlatform"; }
 
+    // The socket file appears at bind(), a moment before listen(): only a
+    // socket the kernel lists as accepting connections takes a client.
     static bool waitListening(const std::string& name)
     {
         const std::string path = *LocalPipe::socketPath(name);
-        return waitUntil([&] { return std::filesystem::exists(path); });
+        return waitUntil([&] { return isListening(path); });
+    }
+
+    static bool isListening(const std::string& path)
+    {
+        constexpr unsigned long kAcceptingConnections = 0x10000;
+        std::ifstream sockets("/proc/net/unix");
+        std::string line;
+        std::getline(sockets, line);
+        while (std::getline(sockets, line)) {
+            std::istringstream fields(line);
+            std::string slot, references, protocol, flags, type, state, inode, socketPath;
+            fields >> slot >> references >> protocol >> flags >> type >> state >> inode >> socketPath;
+            if (socketPath == path && (std::stoul(flags, nullptr, 16) & kAcceptingConnections) != 0)
+                return true;
+        }
+        return false;
     }
 
     static void connectPair(const std::string& name, LocalPipe& server, LocalPipe& client)
