@@ -56,11 +56,14 @@ protected:
                                    QString::fromStdString(m_folder.path())));
     }
 
-    // Starts the client and pipepeer with `script`, in which CADPID stands for
-    // the process the test plays the CAD program with.
+    // Starts the client and, once its plant pipe exists, pipepeer with
+    // `script`, in which CADPID stands for the process the test plays the CAD
+    // program with. A script may shorten the peer's retries for a pipe that
+    // never opens; a slow start of the client must not use them up.
     void startLink(QString script, const QStringList& arguments = {})
     {
         startClient(arguments);
+        ASSERT_TRUE(plantPipeCreated()) << m_client.output().toStdString();
         script.replace(QStringLiteral("CADPID"), QString::number(m_cad.pid()));
         const std::string path = m_folder.write("plugin.txt", "retries 1000 10\n" + script.toStdString());
         ASSERT_TRUE(m_peer.start(QStringLiteral(KELTO_PIPEPEER_PROGRAM),
@@ -96,7 +99,9 @@ protected:
     bool plantPipeCreated() const
     {
         // A socket is a system entry for QDir.
-        return waitUntil([&] { return !QDir(pipeFolder()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System); });
+        return waitUntil(
+            [&] { return !QDir(pipeFolder()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System); },
+            kEndLimit);
     }
 
     // The program ended normally, and it was the CAD watch that ended it.
