@@ -1,6 +1,7 @@
 #include "DownloadPageScenes.h"
 
 #include "Gallery.h"
+#include "SceneColumn.h"
 
 #include "foundation/SessionStore.h"
 #include "widgets/ViewDownEditDocTreeWidget.h"
@@ -26,11 +27,7 @@ public:
 
 JsonRes field(const char* name, const char* caption, int width)
 {
-    JsonRes column;
-    column.cItemName = QLatin1String(name);
-    column.cShowCaption = QLatin1String(caption);
-    column.iColWidth = width;
-    return column;
+    return sceneColumn(QLatin1String(name), QLatin1String(caption), width);
 }
 
 BOMInfoNode document(const char* code, const QString& name, const char* file, int checkState)

@@ -1,6 +1,7 @@
 #include "PagerScenes.h"
 
 #include "Gallery.h"
+#include "SceneColumn.h"
 
 #include "widgets/CMyMultiPageBottom2.h"
 #include "widgets/ViewBaseMulPagTable.h"
@@ -32,21 +33,13 @@ void shootBars(Gallery& gallery)
     gallery.shoot(many, QStringLiteral("pager_page_31_of_48_scrolled"));
 }
 
-JsonRes column(const QString& itemName, const QString& caption)
-{
-    JsonRes definition;
-    definition.cItemName = itemName;
-    definition.cShowCaption = caption;
-    return definition;
-}
-
 void shootTable(Gallery& gallery)
 {
     ViewBaseMulPagTable table;
     table.resize(640, 420);
-    table.setHeaders({column(QStringLiteral("code"), QStringLiteral("Code")),
-                      column(QStringLiteral("name"), QStringLiteral("Name")),
-                      column(QStringLiteral("spec"), QStringLiteral("Specification"))});
+    table.setHeaders({sceneColumn(QStringLiteral("code"), QStringLiteral("Code")),
+                      sceneColumn(QStringLiteral("name"), QStringLiteral("Name")),
+                      sceneColumn(QStringLiteral("spec"), QStringLiteral("Specification"))});
     const QStringList names{QStringLiteral("支架"), QStringLiteral("Bracket"), QStringLiteral("轴承座"),
                             QStringLiteral("Cover plate")};
     for (int i = 0; i < 57; ++i) {

@@ -1,6 +1,7 @@
 #include "RecordTreeScenes.h"
 
 #include "Gallery.h"
+#include "SceneColumn.h"
 
 #include "widgets/View_TreeWidget_Gen.h"
 
@@ -19,11 +20,7 @@ public:
 
 JsonRes field(const char* name, const char* caption, int width)
 {
-    JsonRes column;
-    column.cItemName = QLatin1String(name);
-    column.cShowCaption = QLatin1String(caption);
-    column.iColWidth = width;
-    return column;
+    return sceneColumn(QLatin1String(name), QLatin1String(caption), width);
 }
 
 QVector<JsonRes> columns()

@@ -1,6 +1,7 @@
 #include "SaveTreeScenes.h"
 
 #include "Gallery.h"
+#include "SceneColumn.h"
 
 #include "widgets/ViewDocsTreeWidget.h"
 #include "widgets/ViewEbomTreeWidget.h"
@@ -9,10 +10,7 @@ namespace {
 
 JsonRes field(const char* name, const char* caption, int width, int maxLength = 255)
 {
-    JsonRes column;
-    column.cItemName = QLatin1String(name);
-    column.cShowCaption = QLatin1String(caption);
-    column.iColWidth = width;
+    JsonRes column = sceneColumn(QLatin1String(name), QLatin1String(caption), width);
     column.iMaxLength = maxLength;
     return column;
 }
