@@ -125,9 +125,7 @@ ObjectId Database::placeNew(std::vector<GroupPair> pairs, std::uint64_t ownerHan
     }
     if (handle == 0)
         handle = allocateHandle();
-    for (GroupPair& pair : pairs)
-        pair.codeLine = 0;
-    DbObject object(RecordFactory::withHandle(std::move(pairs), handle, ownerHandle), 0);
+    DbObject object = DbObject::created(RecordFactory::withHandle(std::move(pairs), handle, ownerHandle));
     object.m_handle = handle;
     object.m_owner = ownerHandle;
     return addObject(std::move(object));
@@ -137,7 +135,7 @@ void Database::setOwner(DbObject& object, std::uint64_t ownerHandle)
 {
     object.m_owner = ownerHandle;
     if (const auto index = object.find(kOwnerCode))
-        object.m_pairs[*index].value = ValueText::fromHandle(ownerHandle);
+        object.replaceValue(*index, ValueText::fromHandle(ownerHandle));
 }
 
 // ---- sections and header -------------------------------------------------
@@ -162,8 +160,8 @@ Database::Section& Database::ensureSection(std::string_view name, std::string_vi
     if (Section* existing = section(name))
         return *existing;
     Section created;
-    created.head = addObject(DbObject({GroupPair(0, "SECTION"), GroupPair(2, std::string(name))}, 0));
-    created.end = addObject(DbObject({GroupPair(0, "ENDSEC")}, 0));
+    created.head = addObject(DbObject::created({GroupPair(0, "SECTION"), GroupPair(2, std::string(name))}));
+    created.end = addObject(DbObject::created({GroupPair(0, "ENDSEC")}));
     auto position = m_sections.end();
     if (const Section* next = section(before))
         position = m_sections.begin() + (next - m_sections.data());
@@ -233,20 +231,19 @@ std::optional<Point3> Database::headerPoint(std::string_view name) const
 void Database::setHeaderValue(std::string_view name, int code, std::string value)
 {
     DbObject& body = header();
-    auto& pairs = body.m_pairs;
+    const auto& pairs = body.pairs();
     const auto at = headerVariable(name);
     if (!at) {
-        pairs.emplace_back(9, std::string(name));
-        pairs.emplace_back(code, std::move(value));
+        body.insertPairs(pairs.size(), {GroupPair(9, std::string(name)), GroupPair(code, std::move(value))});
     } else {
         std::size_t i = *at + 1;
         for (; i < pairs.size() && pairs[i].code != 9; ++i) {
             if (pairs[i].code == code) {
-                pairs[i].value = std::move(value);
+                body.replaceValue(i, std::move(value));
                 return;
             }
         }
-        pairs.insert(pairs.begin() + static_cast<std::ptrdiff_t>(i), GroupPair(code, std::move(value)));
+        body.insertPairs(i, {GroupPair(code, std::move(value))});
     }
     if (name == "$ACADVER" || name == "$DWGCODEPAGE")
         refreshCodec();
@@ -319,7 +316,7 @@ ObjectId Database::addRecord(std::string_view tableName, std::vector<GroupPair> 
     if (tableId.isNull()) {
         Section& tables = ensureSection("TABLES", "BLOCKS");
         tableId = placeNew(RecordFactory::table(tableName), 0);
-        object(tableId)->m_terminator = addObject(DbObject({GroupPair(0, "ENDTAB")}, 0));
+        object(tableId)->m_terminator = addObject(DbObject::created({GroupPair(0, "ENDTAB")}));
         tables.items.push_back(tableId);
         m_tables[ValueText::upper(tableName)] = tableId;
     }
@@ -417,11 +414,17 @@ ObjectId Database::addBlock(std::vector<GroupPair> recordPairs, std::vector<Grou
     return record;
 }
 
+bool Database::canHoldEntities(ObjectId record) const
+{
+    const DbObject* found = object(record);
+    return found && !found->isErased() && found->isType("BLOCK_RECORD") && !blockBegin(record).isNull();
+}
+
 ObjectId Database::appendEntity(ObjectId record, std::vector<GroupPair> pairs)
 {
-    const DbObject* owner = object(record);
-    if (!owner || !owner->isType("BLOCK_RECORD"))
+    if (!canHoldEntities(record))
         return {};
+    const DbObject* owner = object(record);
     const bool inPaperSpace = ValueText::equalsNoCase(recordName(record), kPaperSpace);
     removeSpaceFlag(pairs);
     if (inPaperSpace) {
@@ -429,23 +432,19 @@ ObjectId Database::appendEntity(ObjectId record, std::vector<GroupPair> pairs)
         pairs.insert(pairs.begin() + static_cast<std::ptrdiff_t>(at), GroupPair(67, "1"));
     }
     const ObjectId entity = placeNew(std::move(pairs), owner->handle());
-    if (isLayoutSpace(record)) {
+    BlockInfo& block = m_blocks[record];
+    if (isLayoutSpace(record))
         ensureSection("ENTITIES", "OBJECTS").items.push_back(entity);
-        if (m_blocks.find(record) == m_blocks.end())
-            m_blocks[record] = BlockInfo{};
-    } else if (DbObject* begin = object(blockBegin(record))) {
-        begin->m_children.push_back(entity);
-    } else {
-        return {};
-    }
-    m_blocks[record].entities.push_back(entity);
+    else
+        object(block.begin)->m_children.push_back(entity);
+    block.entities.push_back(entity);
     return entity;
 }
 
 ObjectId Database::appendSubEntity(ObjectId parent, std::vector<GroupPair> pairs)
 {
     DbObject* owner = object(parent);
-    if (!owner)
+    if (!owner || owner->isErased() || !(owner->isType("INSERT") || owner->isType("POLYLINE")))
         return {};
     const std::uint64_t ownerHandle = owner->handle();
     const std::string paperFlag(owner->value(67));
@@ -465,8 +464,8 @@ ObjectId Database::appendSubEntity(ObjectId parent, std::vector<GroupPair> pairs
         owner = object(parent);
         owner->m_terminator = end;
         if (owner->isType("INSERT") && !owner->has(66, "AcDbBlockReference")) {
-            const std::size_t at = std::min(afterPair(owner->m_pairs, 100, "AcDbBlockReference"), owner->m_pairs.size());
-            owner->m_pairs.insert(owner->m_pairs.begin() + static_cast<std::ptrdiff_t>(at), GroupPair(66, "1"));
+            const std::size_t at = std::min(afterPair(owner->pairs(), 100, "AcDbBlockReference"), owner->pairs().size());
+            owner->insertPairs(at, {GroupPair(66, "1")});
         }
     }
     owner->m_children.push_back(child);
@@ -507,7 +506,7 @@ ObjectId Database::ensureExtensionDictionary(ObjectId owner)
     if (!object(owner))
         return {};
     const ObjectId dictionary = appendObject(RecordFactory::dictionary(true), object(owner)->handle());
-    auto& pairs = object(owner)->m_pairs;
+    const auto& pairs = object(owner)->pairs();
     std::size_t at = 1;
     while (at < pairs.size() && (pairs[at].code == kHandleCode || pairs[at].code == 105))
         ++at;
@@ -516,11 +515,9 @@ ObjectId Database::ensureExtensionDictionary(ObjectId owner)
             ++at;
         ++at;
     }
-    at = std::min(at, pairs.size());
-    const std::vector<GroupPair> group = {GroupPair(102, "{ACAD_XDICTIONARY"),
-                                          GroupPair(360, ValueText::fromHandle(object(dictionary)->handle())),
-                                          GroupPair(102, "}")};
-    pairs.insert(pairs.begin() + static_cast<std::ptrdiff_t>(at), group.begin(), group.end());
+    object(owner)->insertPairs(at, {GroupPair(102, "{ACAD_XDICTIONARY"),
+                                    GroupPair(360, ValueText::fromHandle(object(dictionary)->handle())),
+                                    GroupPair(102, "}")});
     return dictionary;
 }
 
@@ -608,9 +605,7 @@ void Database::replacePairs(ObjectId id, std::vector<GroupPair> pairs)
     DbObject* target = object(id);
     if (!target)
         return;
-    for (GroupPair& pair : pairs)
-        pair.codeLine = 0;
-    target->m_pairs = RecordFactory::withHandle(std::move(pairs), target->handle(), target->ownerHandle());
+    target->replaceAllPairs(RecordFactory::withHandle(std::move(pairs), target->handle(), target->ownerHandle()));
 }
 
 // ---- index -----------------------------------------------------------------

@@ -91,11 +91,16 @@ public:
     ObjectId createBlock(std::string_view name, const Point3& basePoint);
     // A block from the pairs of its record, its BLOCK and its ENDBLK.
     ObjectId addBlock(std::vector<GroupPair> record, std::vector<GroupPair> begin, std::vector<GroupPair> end);
+    // A live block record with its block definition, which entities can be
+    // appended to.
+    bool canHoldEntities(ObjectId record) const;
     // Appends an entity built from `pairs` (type pair first, then its data;
-    // handle, owner and paper-space flag are added here).
+    // handle, owner and paper-space flag are added here). The null id, with
+    // nothing changed, when the record cannot hold entities.
     ObjectId appendEntity(ObjectId record, std::vector<GroupPair> pairs);
     // Appends an attribute to an insert (or a vertex to a polyline) and gives
-    // the parent its closing SEQEND when it has none.
+    // the parent its closing SEQEND when it has none. The null id, with
+    // nothing changed, when the parent is not a live insert or polyline.
     ObjectId appendSubEntity(ObjectId parent, std::vector<GroupPair> pairs);
 
     // Objects section.

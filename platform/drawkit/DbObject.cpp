@@ -132,30 +132,37 @@ std::size_t DbObject::insertPosition(std::string_view subclass) const
     return ownRange(subclass).end;
 }
 
-namespace {
-// A line break inside a value would end the value early in the file.
-std::string oneLine(std::string value)
+GroupPair DbObject::admitted(GroupPair pair)
 {
-    for (char& c : value) {
-        if (c == '\n' || c == '\r')
-            c = ' ';
-    }
-    return value;
+    pair.value = ValueText::singleLine(std::move(pair.value));
+    pair.codeLine = 0;
+    return pair;
 }
-} // namespace
+
+DbObject DbObject::created(std::vector<GroupPair> pairs)
+{
+    DbObject object;
+    object.replaceAllPairs(std::move(pairs));
+    return object;
+}
+
+void DbObject::replaceAllPairs(std::vector<GroupPair> pairs)
+{
+    for (GroupPair& pair : pairs)
+        pair = admitted(std::move(pair));
+    m_pairs = std::move(pairs);
+}
 
 void DbObject::replaceValue(std::size_t index, std::string value)
 {
     if (index < m_pairs.size())
-        m_pairs[index].value = oneLine(std::move(value));
+        m_pairs[index].value = admitted(GroupPair(m_pairs[index].code, std::move(value))).value;
 }
 
 void DbObject::insertPairs(std::size_t index, std::vector<GroupPair> pairs)
 {
-    for (GroupPair& pair : pairs) {
-        pair.value = oneLine(std::move(pair.value));
-        pair.codeLine = 0;
-    }
+    for (GroupPair& pair : pairs)
+        pair = admitted(std::move(pair));
     index = std::min(index, m_pairs.size());
     m_pairs.insert(m_pairs.begin() + static_cast<std::ptrdiff_t>(index), std::make_move_iterator(pairs.begin()),
                    std::make_move_iterator(pairs.end()));
@@ -171,13 +178,10 @@ void DbObject::erasePairs(std::size_t index, std::size_t count)
 
 void DbObject::setValue(int code, std::string value, std::string_view subclass)
 {
-    value = oneLine(std::move(value));
-    if (const auto index = find(code, subclass)) {
-        m_pairs[*index].value = std::move(value);
-        return;
-    }
-    const auto position = m_pairs.begin() + static_cast<std::ptrdiff_t>(insertPosition(subclass));
-    m_pairs.insert(position, GroupPair(code, std::move(value)));
+    if (const auto index = find(code, subclass))
+        replaceValue(*index, std::move(value));
+    else
+        insertPairs(insertPosition(subclass), {GroupPair(code, std::move(value))});
 }
 
 void DbObject::setReal(int code, double value, std::string_view subclass)

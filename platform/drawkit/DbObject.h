@@ -20,10 +20,19 @@ namespace kelto::drawkit {
 // subclass markers is searched whole. Setters replace the value text of an
 // existing pair and leave every other pair as it was; a missing pair is added
 // at the end of its subclass.
+//
+// Every value that enters an object from anywhere but the file it was read
+// from passes one gate (`admitted`), whichever setter, factory or database
+// operation brings it: a line break in it becomes a blank, so no value can
+// end early in the written file and add pairs or objects of its own.
 class DbObject {
 public:
     DbObject() = default;
+    // An object as the file holds it, read at `line`; its pairs are kept as
+    // they are.
     DbObject(std::vector<GroupPair> pairs, long line);
+    // A new object made by the program: every pair passes the gate.
+    static DbObject created(std::vector<GroupPair> pairs);
 
     // The value of the leading 0 pair ("LINE", "TABLE", ...); empty for a
     // section body such as the header variables.
@@ -63,10 +72,12 @@ public:
     void remove(int code, std::string_view subclass = {});
 
     // Pair-level edits by position, for records whose pairs form lists
-    // (dictionary entries, xrecord data). Value texts are kept on one line.
+    // (dictionary entries, xrecord data).
     void replaceValue(std::size_t index, std::string value);
     void insertPairs(std::size_t index, std::vector<GroupPair> pairs);
     void erasePairs(std::size_t index, std::size_t count);
+    // Gives the object new pairs, all of them through the gate.
+    void replaceAllPairs(std::vector<GroupPair> pairs);
 
     // Handles named in an application group, e.g. "ACAD_XDICTIONARY" (360)
     // or "ACAD_REACTORS" (330).
@@ -84,6 +95,7 @@ private:
         std::size_t begin;
         std::size_t end;
     };
+    static GroupPair admitted(GroupPair pair);
     Range ownRange(std::string_view subclass) const;
     std::size_t insertPosition(std::string_view subclass) const;
     template <typename Visit>

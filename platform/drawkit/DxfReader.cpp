@@ -4,6 +4,7 @@
 #include "platform/drawkit/DxfSyntaxError.h"
 #include "platform/drawkit/ValueText.h"
 
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -30,6 +31,18 @@ std::string shown(std::string_view text)
     for (char c : text.substr(0, limit))
         result += (static_cast<unsigned char>(c) < 0x20) ? '?' : c;
     return "\"" + result + (text.size() > limit ? "...\"" : "\"");
+}
+
+// "AC" and four digits, as every AutoCAD version is named.
+bool isVersionName(std::string_view version)
+{
+    if (version.size() != 6 || version.substr(0, 2) != "AC")
+        return false;
+    for (char c : version.substr(2)) {
+        if (!std::isdigit(static_cast<unsigned char>(c)))
+            return false;
+    }
+    return true;
 }
 
 bool isDwgSignature(std::string_view text)
@@ -99,6 +112,7 @@ std::unique_ptr<Database> DxfReader::read(std::string text, DrawingError* error)
             DxfReader reader(*database, body, crlf);
             reader.parse();
             database->buildIndex();
+            reader.checkDrawing();
             return database;
         } catch (const LineEndMismatch&) {
             // Mixed line ends: read again taking every "\n" as the end, so
@@ -297,8 +311,10 @@ void DxfReader::parseSection(DbObject head)
     const auto items = [&]() -> std::vector<ObjectId>& { return m_database.m_sections[sectionIndex].items; };
     if (!body.empty())
         items().push_back(add(DbObject(std::move(body), headLine + 4)));
-    if (name == "HEADER")
+    if (name == "HEADER") {
+        m_headerSeen = true;
         checkVersion();
+    }
     for (;;) {
         std::optional<DbObject> object = nextObject();
         if (!object) {
@@ -383,10 +399,34 @@ void DxfReader::checkVersion() const
     const std::string version = m_database.version();
     if (version.empty())
         throw DxfSyntaxError(m_line, at(m_line) + "the header names no drawing version ($ACADVER)");
+    if (!isVersionName(version)) {
+        throw DxfSyntaxError(m_line, at(m_line) + "the drawing version " + shown(version) +
+                                         " ($ACADVER) is not an AutoCAD version (AC1015, AC1018, ...)");
+    }
     if (version < "AC1015") {
         throw DxfSyntaxError(m_line, at(m_line) + "the drawing version " + version +
                                          " is older than AutoCAD 2000 (AC1015); only AutoCAD 2000 and later "
                                          "drawings can be read");
+    }
+}
+
+// What the reading of a whole file cannot see while it goes: a drawing must
+// say which version it is, and have the model space and every block its
+// block records announce, since every user of the drawing relies on them.
+void DxfReader::checkDrawing() const
+{
+    if (!m_headerSeen) {
+        throw DxfSyntaxError(0, "the drawing has no HEADER section, so it names no drawing version ($ACADVER); "
+                                "only AutoCAD 2000 and later drawings can be read");
+    }
+    if (m_database.modelSpace().isNull())
+        throw DxfSyntaxError(0, "the drawing has no model space (block record *Model_Space)");
+    for (ObjectId record : m_database.tableRecords("BLOCK_RECORD")) {
+        if (m_database.blockBegin(record).isNull()) {
+            const long line = m_database.object(record)->line();
+            throw DxfSyntaxError(line, at(line) + "the block record " + shown(m_database.recordName(record)) +
+                                           " has no block definition (BLOCK ... ENDBLK) in the BLOCKS section");
+        }
     }
 }
 

@@ -14,7 +14,9 @@ class Database;
 // Reads ASCII DXF text into a database, keeping every pair as it stands and
 // how the file spells its lines (line ends, code-line layout, bytes after the
 // end marker). A file that is not ASCII DXF of AutoCAD 2000 or later, or that
-// is damaged, gives a DrawingError naming the line where reading stopped.
+// is damaged, gives a DrawingError naming the line where reading stopped. A
+// drawing read is whole: it names its version, and has its model space and
+// the block definition of every block record.
 class DxfReader {
 public:
     static std::unique_ptr<Database> readFile(const std::string& path, DrawingError* error);
@@ -37,6 +39,7 @@ private:
     ObjectId parseBlockOrTable(DbObject head, std::string_view endType, bool holdsEntities);
     ObjectId parseEntity(DbObject head);
     void checkVersion() const;
+    void checkDrawing() const;
 
     Database& m_database;
     std::string_view m_text;
@@ -45,6 +48,7 @@ private:
     bool m_crlf = false;
     bool m_firstCode = true;
     bool m_lastLineEnded = true;
+    bool m_headerSeen = false;
     std::optional<GroupPair> m_pending;
     long m_pendingLine = 0;
     std::optional<DbObject> m_peeked;

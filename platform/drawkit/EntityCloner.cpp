@@ -67,15 +67,40 @@ std::unordered_map<ObjectId, ObjectId> EntityCloner::idMap() const
     return ids;
 }
 
-std::vector<ObjectId> EntityCloner::clone(const std::vector<ObjectId>& entities, ObjectId targetRecord)
+void EntityCloner::fail(const std::string& reason)
+{
+    if (!m_failure)
+        m_failure = DrawingError{"cannot clone: " + reason, 0};
+}
+
+std::vector<ObjectId> EntityCloner::clone(const std::vector<ObjectId>& entities, ObjectId targetRecord,
+                                          DrawingError* error)
+{
+    m_failure.reset();
+    std::vector<ObjectId> clones;
+    if (m_target.canHoldEntities(targetRecord)) {
+        clones = cloneInto(entities, targetRecord);
+    } else {
+        fail("the target drawing has no block record here to hold entities (missing, erased or without its "
+             "block definition)");
+        clones.assign(entities.size(), ObjectId());
+    }
+    if (m_failure && error)
+        *error = *m_failure;
+    return clones;
+}
+
+std::vector<ObjectId> EntityCloner::cloneInto(const std::vector<ObjectId>& entities, ObjectId targetRecord)
 {
     // Handles first, so that entities pointing at each other (a leader and
     // its annotation) find their partners whatever the order.
     for (ObjectId id : entities) {
         if (const DbObject* source = m_source.object(id)) {
             reserve(source->handle());
-            for (ObjectId child : source->children())
-                reserve(m_source.object(child)->handle());
+            for (ObjectId child : source->children()) {
+                if (const DbObject* part = m_source.object(child))
+                    reserve(part->handle());
+            }
         }
     }
     std::vector<ObjectId> clones;
@@ -87,16 +112,28 @@ std::vector<ObjectId> EntityCloner::clone(const std::vector<ObjectId>& entities,
 ObjectId EntityCloner::cloneEntity(ObjectId sourceId, ObjectId targetRecord)
 {
     const DbObject* source = m_source.object(sourceId);
-    if (!source || source->isErased())
+    if (!source || source->isErased() || source->type().empty()) {
+        fail("an entity to clone is not a live object of the source drawing");
         return {};
+    }
     const ObjectId clone = m_target.appendEntity(targetRecord, translate(*source, false));
-    cloneOwned(*source, m_target.object(clone)->handle());
+    const DbObject* placed = m_target.object(clone);
+    if (!placed) {
+        fail("the target drawing refused the " + std::string(source->type()));
+        return {};
+    }
+    cloneOwned(*source, placed->handle());
     for (ObjectId childId : source->children()) {
-        const DbObject& child = *m_source.object(childId);
-        if (child.isErased())
+        const DbObject* child = m_source.object(childId);
+        if (!child || child->isErased())
             continue;
-        const ObjectId childClone = m_target.appendSubEntity(clone, translate(child, false));
-        cloneOwned(child, m_target.object(childClone)->handle());
+        const DbObject* childClone = m_target.object(m_target.appendSubEntity(clone, translate(*child, false)));
+        if (!childClone) {
+            fail("the target drawing refused the " + std::string(child->type()) + " of a " +
+                 std::string(source->type()));
+            continue;
+        }
+        cloneOwned(*child, childClone->handle());
     }
     return clone;
 }
@@ -115,8 +152,8 @@ void EntityCloner::cloneOwned(const DbObject& source, std::uint64_t newOwner)
         const std::uint64_t reserved = reserve(owned->handle());
         if (!m_target.idOfHandle(reserved).isNull())
             continue;
-        const ObjectId clone = m_target.appendObject(translate(*owned, false), newOwner);
-        cloneOwned(*owned, m_target.object(clone)->handle());
+        if (const DbObject* clone = m_target.object(m_target.appendObject(translate(*owned, false), newOwner)))
+            cloneOwned(*owned, clone->handle());
     }
 }
 
@@ -236,11 +273,11 @@ std::string EntityCloner::cloneRecord(std::string_view table, const std::string&
                 pair.value = cloneRecord("LTYPE", m_target.decodeText(pair.value));
         }
     }
-    if (existing.isNull()) {
-        m_target.addRecord(table, std::move(pairs));
-    } else {
-        m_handles[source->handle()] = m_target.object(existing)->handle();
+    if (const DbObject* kept = m_target.object(existing)) {
+        m_handles[source->handle()] = kept->handle();
         m_target.replacePairs(existing, std::move(pairs));
+    } else {
+        m_target.addRecord(table, std::move(pairs));
     }
     return targetName;
 }
@@ -261,7 +298,10 @@ std::string EntityCloner::cloneBlock(const std::string& name)
     if (const auto done = m_records.find(key); done != m_records.end())
         return done->second;
     const ObjectId sourceRecord = m_source.findBlock(name);
-    if (sourceRecord.isNull() || isLayoutSpaceName(name))
+    const DbObject* recordPart = m_source.object(sourceRecord);
+    const DbObject* beginPart = m_source.object(m_source.blockBegin(sourceRecord));
+    const DbObject* endPart = m_source.object(m_source.blockEnd(sourceRecord));
+    if (!recordPart || !beginPart || !endPart || isLayoutSpaceName(name))
         return m_target.encodeText(name);
     const bool anonymous = !name.empty() && name.front() == '*';
     const ObjectId existing = anonymous ? ObjectId() : m_target.findBlock(name);
@@ -279,15 +319,16 @@ std::string EntityCloner::cloneBlock(const std::string& name)
             }
             return pairs;
         };
-        targetRecord = m_target.addBlock(renamed(translate(*m_source.object(sourceRecord), true)),
-                                         renamed(translate(*m_source.object(m_source.blockBegin(sourceRecord)), false)),
-                                         translate(*m_source.object(m_source.blockEnd(sourceRecord)), false));
+        targetRecord = m_target.addBlock(renamed(translate(*recordPart, true)), renamed(translate(*beginPart, false)),
+                                         translate(*endPart, false));
     } else {
         for (ObjectId entity : m_target.entities(existing))
             m_target.erase(entity);
     }
-    const std::vector<ObjectId> contents = m_source.entities(sourceRecord);
-    clone(contents, targetRecord);
+    if (m_target.canHoldEntities(targetRecord))
+        cloneInto(m_source.entities(sourceRecord), targetRecord);
+    else
+        fail("the target drawing's block " + name + " cannot hold the block's entities");
     return targetName;
 }
 

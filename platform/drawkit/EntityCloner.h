@@ -1,8 +1,10 @@
 #pragma once
+#include "platform/drawkit/DrawingError.h"
 #include "platform/drawkit/GroupPair.h"
 #include "platform/drawkit/ObjectId.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -26,18 +28,26 @@ enum class DuplicateRecords {
 // (a block reference brings its block, nested blocks included). Handle
 // references among cloned objects are translated; references to objects left
 // behind are cleared, and reactors to them dropped. Texts are re-encoded when
-// the two drawings use different encodings.
+// the two drawings use different encodings. A reference to a block the source
+// does not define keeps its name and brings no block.
 class EntityCloner {
 public:
     EntityCloner(const Database& source, Database& target, DuplicateRecords mode);
 
-    // Returns the ids of the clones in the target, in the order given.
-    std::vector<ObjectId> clone(const std::vector<ObjectId>& entities, ObjectId targetRecord);
+    // Returns the ids of the clones in the target, in the order given. An
+    // entity that could not be cloned (it is not a live entity of the source,
+    // or the target record cannot hold entities) has the null id there, and
+    // `error` says why; a target record that cannot hold entities changes
+    // nothing in the target.
+    std::vector<ObjectId> clone(const std::vector<ObjectId>& entities, ObjectId targetRecord,
+                                DrawingError* error = nullptr);
     // Source id -> target id of every object cloned so far.
     std::unordered_map<ObjectId, ObjectId> idMap() const;
 
 private:
+    std::vector<ObjectId> cloneInto(const std::vector<ObjectId>& entities, ObjectId targetRecord);
     ObjectId cloneEntity(ObjectId source, ObjectId targetRecord);
+    void fail(const std::string& reason);
     void cloneOwned(const DbObject& source, std::uint64_t newOwner);
     std::vector<GroupPair> translate(const DbObject& source, bool tableRecord);
     bool translateHandle(const DbObject& source, GroupPair& pair, bool tableRecord);
@@ -57,6 +67,7 @@ private:
     bool m_transcode;
     std::unordered_map<std::uint64_t, std::uint64_t> m_handles;
     std::unordered_map<std::string, std::string> m_records;
+    std::optional<DrawingError> m_failure;
 };
 
 } // namespace kelto::drawkit

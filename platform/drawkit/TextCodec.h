@@ -10,6 +10,11 @@ namespace kelto::drawkit {
 // characters outside that encoding. Writing into an older drawing uses its code
 // page where the character exists there and an escape otherwise, so the file
 // stays readable by every reader of that version.
+//
+// A byte that is not text in the drawing's encoding (a damaged value) is not
+// dropped: it decodes to the code point U+DC00 + byte, which no text holds,
+// and encodes back to that same byte, in either kind of drawing. A value that
+// is read and written back therefore keeps every byte.
 class TextCodec {
 public:
     TextCodec() = default;
@@ -20,6 +25,8 @@ public:
     bool isUtf8() const { return m_utf8; }
 
 private:
+    std::string encodeInCodePage(std::string_view utf8) const;
+
     std::string m_charset;  // iconv name of the code page; empty for UTF-8 drawings
     bool m_utf8 = true;
 };

@@ -15,6 +15,21 @@ std::string_view trimmed(std::string_view text)
     return text;
 }
 
+std::string singleLine(std::string text)
+{
+    if (text.find_first_of("\r\n") == std::string::npos)
+        return text;
+    std::string line;
+    line.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            ++i;
+        line += (c == '\r' || c == '\n') ? ' ' : c;
+    }
+    return line;
+}
+
 std::optional<double> toReal(std::string_view text)
 {
     text = trimmed(text);

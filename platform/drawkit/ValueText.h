@@ -20,6 +20,11 @@ std::string fromReal(double value);
 std::string fromInteger(long long value);
 std::string fromHandle(std::uint64_t handle);
 
+// The text with each line break (CR LF, CR or LF) turned into one blank: a
+// value is one line of the file, and a break would end it and start pairs
+// of its own.
+std::string singleLine(std::string text);
+
 std::string_view trimmed(std::string_view text);
 bool equalsNoCase(std::string_view a, std::string_view b);
 std::string upper(std::string_view text);

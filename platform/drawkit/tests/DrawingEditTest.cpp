@@ -12,31 +12,10 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
-
 using namespace kelto::drawkit;
 using namespace kelto::drawkit::test;
 
 namespace {
-
-std::vector<std::string> linesOf(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
-ObjectId firstReference(Database& database, ObjectId record, const std::string& blockName)
-{
-    for (ObjectId entity : database.entities(record)) {
-        BlockReference reference(database, entity);
-        if (reference.isValid() && reference.blockName() == blockName)
-            return entity;
-    }
-    return {};
-}
 
 class DrawkitDrawingEdit : public ::testing::TestWithParam<const char*> {
 protected:
@@ -163,7 +142,7 @@ TEST_P(DrawkitDrawingEdit, PlotSettingsOfALayout)
     EXPECT_EQ(sheet.paperWidth(), 420.0);
     EXPECT_EQ(sheet.paperHeight(), 297.0);
     EXPECT_EQ(sheet.paperUnits(), 1);
-    EXPECT_EQ(sheet.plotDevice(), "DWG to PDF.pc3");
+    EXPECT_EQ(sheet.plotDevice(), "none_device");
     sheet.setPaperName("ISO_A4_(297.00_x_210.00_MM)");
     sheet.setPlotRotation(1);
     sheet.setPlotScale(1.0, 2.0);

@@ -1,14 +1,24 @@
 #pragma once
+#include "platform/drawkit/ObjectId.h"
+
 #include <string>
+#include <vector>
+
+namespace kelto::drawkit {
+class Database;
+}
 
 namespace kelto::drawkit::test {
 
 // Paths of the committed test drawings and scripts.
 std::string fixturePath(const std::string& name);
 std::string readBytes(const std::string& path);
-// A real binary DWG drawing of the workplace's shared test data, which sits
-// in a "shared" folder beside the repository or beside one of its parents
-// (a work tree may be nested); empty when there is none.
-std::string sharedDwgPath(const std::string& name);
+// A real binary DWG drawing of the committed test data (fixtures/dwg, whose
+// README says where the drawings come from).
+std::string dwgFixturePath(const std::string& name);
+
+std::vector<std::string> linesOf(const std::string& text);
+// The first block reference in `record` to the block named `blockName`.
+ObjectId firstReference(Database& database, ObjectId record, const std::string& blockName);
 
 } // namespace kelto::drawkit::test

@@ -163,8 +163,7 @@ class DrawkitBinaryDwg : public ::testing::TestWithParam<BinaryDrawing> {};
 
 TEST_P(DrawkitBinaryDwg, IsRefusedWithItsVersion)
 {
-    const std::string path = sharedDwgPath(std::string(GetParam().name) + ".dwg");
-    ASSERT_FALSE(path.empty()) << "the shared DWG drawings are missing";
+    const std::string path = dwgFixturePath(std::string(GetParam().name) + ".dwg");
     DrawingError error;
     EXPECT_FALSE(Database::readFile(path, &error));
     EXPECT_NE(error.message.find(std::string("binary DWG drawing (version ") + GetParam().version + ")"),

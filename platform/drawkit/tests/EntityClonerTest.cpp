@@ -31,11 +31,7 @@ std::vector<ObjectId> entitiesOfType(const Database& database, ObjectId record, 
 
 ObjectId referenceTo(Database& database, const std::string& blockName)
 {
-    for (ObjectId entity : entitiesOfType(database, database.modelSpace(), "INSERT")) {
-        if (BlockReference(database, entity).blockName() == blockName)
-            return entity;
-    }
-    return {};
+    return firstReference(database, database.modelSpace(), blockName);
 }
 
 class DrawkitMarkupClone : public ::testing::TestWithParam<const char*> {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using kelto::drawkit::Database;
 using kelto::drawkit::DrawingError;
 using namespace kelto::drawkit::test;
@@ -34,4 +36,18 @@ TEST(DrawkitNewDrawingVersion, UnknownVersionGivesNoDrawing)
 {
     EXPECT_FALSE(Database::createNew("AC1009"));
     EXPECT_FALSE(Database::createNew("R2018"));
+}
+
+TEST(DrawkitNewDrawingFile, FollowsTheUmask)
+{
+    const mode_t previous = ::umask(077);
+    kelto::testing::TempDir folder;
+    const std::string path = folder.file("new.dwg");
+    DrawingError error;
+    const bool written = Database::createNew("AC1032")->writeFile(path, &error);
+    ::umask(previous);
+    ASSERT_TRUE(written) << error.message;
+    struct stat info {};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
 }
