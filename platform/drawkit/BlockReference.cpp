@@ -99,6 +99,8 @@ ObjectId BlockReference::create(Database& database, ObjectId ownerRecord, Object
     const Point3 base = begin->point(10).value_or(Point3{});
     const ObjectId reference = database.appendEntity(
         ownerRecord, EntityFactory::blockReference({}, rawName, position, scale, rotationDegrees));
+    if (reference.isNull())
+        return {};
     for (ObjectId entity : database.entities(blockRecord)) {
         TextEntity definition(database, entity);
         if (!database.object(entity)->isType("ATTDEF") || definition.isConstant())
