@@ -7,6 +7,7 @@
 #include "PagerScenes.h"
 #include "RecordTreeScenes.h"
 #include "SaveTreeScenes.h"
+#include "SearchTableScenes.h"
 #include "WidgetScenes.h"
 
 #include "foundation/SessionStore.h"
@@ -57,6 +58,7 @@ int main(int argc, char** argv)
     shootSaveTreeScenes(gallery);
     shootAdaptiveScenes(gallery);
     shootDownloadPageScenes(gallery);
+    shootSearchTableScenes(gallery);
     for (const QString& path : gallery.written())
         std::printf("%s\n", qPrintable(path));
     for (const QString& path : gallery.failed())

@@ -3,9 +3,11 @@
 #include "editing/ReferenceReply.h"
 #include "foundation/SessionStore.h"
 #include "foundation/SkinQssPath.h"
+#include "widgets/DlgMessageBox.h"
 #include "widgets/ViewBaseMulPagTable.h"
 
 #include <QMap>
+#include <QTableWidget>
 
 namespace {
 constexpr int kSkinId = 29;
@@ -59,8 +61,20 @@ void DlgReferenceTable::slot_TableDataRes(int status, QString reply)
     }
 }
 
+bool DlgReferenceTable::hasSelectedRow() const
+{
+    const auto* rows = m_table->findChild<QTableWidget*>(QStringLiteral("m_table"));
+    return rows && !rows->selectedItems().isEmpty();
+}
+
 void DlgReferenceTable::slot_clickOK()
 {
+    // A row the user never chose must not end up in a search or in the
+    // server's data, and neither must an empty value from an empty table.
+    if (!hasSelectedRow()) {
+        DlgMessageBox::information(QString(), tr("Please Choose Item!"));
+        return;
+    }
     QMap<QString, CBasePropertyUnit> row;
     m_table->getRowData(m_table->getCurrentIndex(), row);
     CBasePropertyUnit chosen;

@@ -10,8 +10,9 @@
 class ViewBaseMulPagTable;
 
 // The grid picker of a reference: every row of the reference in one paged
-// table. OK hands over the selected row (the page's first when none is
-// selected) as one unit: value its "name", sub-values all its cells.
+// table. OK hands over the selected row (after a sort, the row shown) as one
+// unit: value its "name", sub-values all its cells; without a selected row
+// the user is asked to choose one and the picker stays open.
 class DlgReferenceTable : public DlgReferenceBase {
     Q_OBJECT
 
@@ -34,6 +35,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    bool hasSelectedRow() const;
+
     int refModule;
     CFuncQHttps m_https;
     ViewBaseMulPagTable* m_table;

@@ -760,4 +760,93 @@
         <translation>根节点</translation>
     </message>
 </context>
+<context>
+    <name>DlgReferenceTable</name>
+    <message>
+        <source>Please Choose Item!</source>
+        <translation>请选择一项！</translation>
+    </message>
+</context>
+<context>
+    <name>DlgSearchConditionList</name>
+    <message>
+        <source>%1(Equal)</source>
+        <translation>%1(等于)</translation>
+    </message>
+    <message>
+        <source>%1(NotEqual)</source>
+        <translation>%1(不等于)</translation>
+    </message>
+    <message>
+        <source>%1(Less)</source>
+        <translation>%1(小于)</translation>
+    </message>
+    <message>
+        <source>%1(Greater)</source>
+        <translation>%1(大于)</translation>
+    </message>
+    <message>
+        <source>%1(EqualLess)</source>
+        <translation>%1(小于等于)</translation>
+    </message>
+    <message>
+        <source>%1(EqualGreater)</source>
+        <translation>%1(大于等于)</translation>
+    </message>
+    <message>
+        <source>%1(Between)</source>
+        <translation>%1(介于)</translation>
+    </message>
+    <message>
+        <source>%1(Include)</source>
+        <translation>%1(包含于)</translation>
+    </message>
+    <message>
+        <source>%1(NotInclude)</source>
+        <translation>%1(不包含于)</translation>
+    </message>
+    <message>
+        <source>%1(Like)</source>
+        <translation>%1(模糊匹配)</translation>
+    </message>
+    <message>
+        <source>%1(LeftLike)</source>
+        <translation>%1(左匹配)</translation>
+    </message>
+    <message>
+        <source>%1(RightLike)</source>
+        <translation>%1(右匹配)</translation>
+    </message>
+    <message>
+        <source>%1(Null)</source>
+        <translation>%1(为空)</translation>
+    </message>
+    <message>
+        <source>%1(NotNull)</source>
+        <translation>%1(不为空)</translation>
+    </message>
+    <message>
+        <source>Query Condition</source>
+        <translation>查询条件</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>重置</translation>
+    </message>
+</context>
+<context>
+    <name>View_TableView_SearchList</name>
+    <message>
+        <source>Dev Material Manage</source>
+        <translation>研发物料管理</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>查询</translation>
+    </message>
+    <message>
+        <source>Index</source>
+        <translation>序号</translation>
+    </message>
+</context>
 </TS>

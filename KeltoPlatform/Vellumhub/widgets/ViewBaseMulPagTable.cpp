@@ -3,8 +3,8 @@
 #include "foundation/SessionStore.h"
 #include "foundation/SkinQssPath.h"
 #include "widgets/CMyMultiPageBottom2.h"
+#include "widgets/PagedTableSetup.h"
 
-#include <QHeaderView>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -24,17 +24,7 @@ ViewBaseMulPagTable::ViewBaseMulPagTable(QWidget* parent)
     SessionStore::loadQss(this, getSkinQssPath(kSkinId));
 
     m_table->setObjectName(QStringLiteral("m_table"));
-    // Pages appear in record order until the user picks a column.
-    m_table->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
-    m_table->setSortingEnabled(true);
-    m_table->setAlternatingRowColors(true);
-    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_table->horizontalHeader()->setStretchLastSection(true);
-    m_table->horizontalHeader()->setHighlightSections(false);
-    m_table->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    m_table->verticalHeader()->setVisible(false);
-    m_table->verticalHeader()->setDefaultSectionSize(20);
+    setUpPagedTable(*m_table);
 
     m_pager->setObjectName(QStringLiteral("CMyMultiPageBottom2"));
     int totalPages = 0;

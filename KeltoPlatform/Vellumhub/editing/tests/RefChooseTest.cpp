@@ -3,12 +3,10 @@
 #include "editing/DlgReferenceTree.h"
 #include "testing/TableRow.h"
 #include "testing/WaitUntil.h"
-#include "testsupport/ScriptedAnswerer.h"
 
 #include <QAbstractItemView>
-#include <QJsonDocument>
+#include <QHeaderView>
 #include <QLabel>
-#include <QPushButton>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
@@ -16,15 +14,13 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <memory>
 
-#include "CFuncQHttpsFixture.h"
+#include "EditingServerTest.h"
 
 namespace editing_tests {
 using kelto::testing::operator<<;
 
-constexpr std::chrono::seconds kLimit{20};
 constexpr int kMaterialModule = 1;
 constexpr int kDocumentModule = 2;
 
@@ -38,23 +34,13 @@ JsonRes referenceField(const QString& refCode, const QString& caption)
     return field;
 }
 
-// A logged-in session against plmsim and a caller window; the picker dialog
-// runs shown (as exec() shows it) while the test plays the user's part.
-// Message boxes take their answers from a ScriptedAnswerer.
-class RefChooseTest : public transport_tests::PlmServerTest {
+// A caller window over which the picker dialog runs shown (as exec() shows it).
+class RefChooseTest : public EditingServerTest {
 protected:
     void SetUp() override
     {
-        PlmServerTest::SetUp();
-        logIn();
-        m_answers = std::make_unique<ScriptedAnswerer>();
+        EditingServerTest::SetUp();
         m_caller.show();
-    }
-    void TearDown() override
-    {
-        EXPECT_EQ(m_answers->pending(), 0) << "scripted answers left unused";
-        m_answers.reset();
-        PlmServerTest::TearDown();
     }
 
     DlgRefChoose& open(const QString& refCode, int module, const QString& caption = QStringLiteral("Unit"))
@@ -96,29 +82,6 @@ protected:
 
     bool waitForEnd() { return kelto::testing::waitUntil([&] { return m_finished->count() > 0; }, kLimit); }
 
-    static bool overlayRunning()
-    {
-        for (QWidget* window : QApplication::topLevelWidgets()) {
-            if (window->inherits("DlgLoading_Gen") && window->isVisible())
-                return true;
-        }
-        return false;
-    }
-
-    static void click(QWidget& parent, const char* name)
-    {
-        auto* button = parent.findChild<QPushButton*>(QLatin1String(name));
-        ASSERT_NE(button, nullptr) << name;
-        QTest::mouseClick(button, Qt::LeftButton);
-    }
-
-    static void clickRow(QAbstractItemView& view, const QModelIndex& index)
-    {
-        ASSERT_TRUE(index.isValid());
-        view.scrollTo(index);
-        QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.visualRect(index).center());
-    }
-
     // The unit the caller reads after the run.
     CBasePropertyUnit selected() const
     {
@@ -128,28 +91,9 @@ protected:
     }
 
     // Exactly one message box was shown, and it showed `text`.
-    void expectOneNotice(const QString& text) const
-    {
-        ASSERT_EQ(m_answers->records().size(), 1);
-        const ScriptedAnswerer::Record& record = m_answers->records().first();
-        EXPECT_EQ(record.dialogClass, QStringLiteral("DlgMessageBox"));
-        EXPECT_TRUE(record.texts.contains(text)) << record.texts.join(" | ").toStdString();
-    }
-
-    // The next reply of `path` is `body` with HTTP status `status`.
-    void replyNext(const QString& path, int status, const QString& body)
-    {
-        const QJsonObject fault{{"path", path}, {"status", status}, {"body", body}, {"times", 1}};
-        ASSERT_TRUE(m_server.setFault(QJsonDocument(fault).toJson(QJsonDocument::Compact).toStdString()));
-    }
-
-    static ScriptedAnswerer::Answer closeNotice()
-    {
-        return ScriptedAnswerer::click(QStringLiteral("pushButton_cancel"));
-    }
+    void expectOneNotice(const QString& text) const { expectNotices({text}); }
 
     QWidget m_caller;
-    std::unique_ptr<ScriptedAnswerer> m_answers;
     std::unique_ptr<DlgRefChoose> m_dialog;
     std::unique_ptr<QSignalSpy> m_finished;
     std::unique_ptr<QSignalSpy> m_chosen;
@@ -213,7 +157,7 @@ struct GridChoiceCase {
     std::string name;
     // A reply in place of the recorded rows; none: the recorded ones.
     QString rows;
-    // The table row clicked before OK; -1: none.
+    // The table row clicked before OK.
     int clickedRow;
     QString value;
     QMap<QString, QString> subValues;
@@ -230,8 +174,7 @@ TEST_P(GridChoiceTest, OkAcceptsWithTheRowAsUnit)
     auto* picker = waitForPicker<DlgReferenceTable>(kMaterialData);
     ASSERT_NE(picker, nullptr);
     auto* table = picker->findChild<QTableWidget*>(QStringLiteral("m_table"));
-    if (row.clickedRow >= 0)
-        clickRow(*table, table->model()->index(row.clickedRow, 0));
+    clickRow(*table, table->model()->index(row.clickedRow, 0));
 
     click(*picker, "pushButton_ok");
 
@@ -247,15 +190,42 @@ TEST_P(GridChoiceTest, OkAcceptsWithTheRowAsUnit)
 INSTANTIATE_TEST_SUITE_P(
     RefChoose, GridChoiceTest,
     ::testing::Values(
-        GridChoiceCase{"NothingSelectedTakesTheFirstRow", {}, -1, "Piece",
-                       {{"code", "PCS"}, {"id", "u-pcs"}, {"name", "Piece"}, {"precision", "0"}}},
         GridChoiceCase{"ClickedRow", {}, 2, "Kilogram",
                        {{"code", "KG"}, {"id", "u-kg"}, {"name", "Kilogram"}, {"precision", "3"}}},
         GridChoiceCase{"RowWithoutNameGivesAnEmptyValue",
-                       R"({"code":200,"message":"success","data":{"recordList":[{"id":"u-x","code":"X"}]}})", -1, "",
+                       R"({"code":200,"message":"success","data":{"recordList":[{"id":"u-x","code":"X"}]}})", 0, "",
                        // The table keeps an empty cell for each column a row lacks.
                        {{"code", "X"}, {"id", "u-x"}, {"name", ""}, {"precision", ""}}}),
     kelto::testing::CaseName());
+
+TEST_F(RefChooseTest, GridOkWithoutASelectedRowAsksForOneThenAcceptsTheRowShownAfterASort)
+{
+    open(QStringLiteral("ref_unit"), kMaterialModule);
+    auto* picker = waitForPicker<DlgReferenceTable>(kMaterialData);
+    ASSERT_NE(picker, nullptr);
+    m_answers->push(closeNotice());
+    click(*picker, "pushButton_ok");
+    expectOneNotice(QStringLiteral("Please Choose Item!"));
+    EXPECT_EQ(m_finished->count(), 0);
+    EXPECT_TRUE(picker->isVisible());
+
+    auto* table = picker->findChild<QTableWidget*>(QStringLiteral("m_table"));
+    const int nameColumn = 1;
+    QHeaderView* header = table->horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(nameColumn) + header->sectionSize(nameColumn) / 2,
+                             header->height() / 2));
+    const QString shownFirst = table->item(0, nameColumn)->text();
+    ASSERT_NE(shownFirst, QStringLiteral("Piece")) << "the rows did not move";
+    clickRow(*table, table->model()->index(0, 0));
+    click(*picker, "pushButton_ok");
+
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_EQ(m_dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(selected().getValue(), shownFirst);
+    const QMap<QString, QString> ids{{"Set", "u-set"}, {"Kilogram", "u-kg"}};
+    EXPECT_EQ(selected().subValue(QStringLiteral("id")), ids.value(shownFirst));
+}
 
 TEST_F(RefChooseTest, TreeOkWithoutANodeAsksForOneThenAcceptsTheClickedNode)
 {
@@ -394,21 +364,24 @@ INSTANTIATE_TEST_SUITE_P(
                        "Result Error :no right to the reference"}),
     kelto::testing::CaseName());
 
-TEST_F(RefChooseTest, GridOkWithoutRowsAcceptsAnEmptyUnit)
+TEST_F(RefChooseTest, GridOkOnAReferenceWithoutRowsAsksForARowAndStaysOpen)
 {
-    replyNext(kMaterialData, 200, R"({"code":200,"message":"success","data":{"recordList":[]}})");
     m_answers->push(closeNotice());
-    open(QStringLiteral("ref_unit"), kMaterialModule);
+    open(QStringLiteral("ref_supplier"), kMaterialModule);
     auto* picker = waitForPicker<DlgReferenceTable>(kMaterialData);
     ASSERT_NE(picker, nullptr);
     ASSERT_TRUE(kelto::testing::waitUntil([&] { return m_answers->pending() == 0; }, kLimit));
 
+    m_answers->push(closeNotice());
     click(*picker, "pushButton_ok");
 
+    expectNotices({QStringLiteral("Analysis  Error !"), QStringLiteral("Please Choose Item!")});
+    EXPECT_EQ(m_finished->count(), 0);
+    EXPECT_TRUE(picker->isVisible());
+    click(*picker, "pushButton_cancel");
     ASSERT_TRUE(waitForEnd());
-    EXPECT_EQ(m_dialog->result(), QDialog::Accepted);
-    EXPECT_TRUE(selected().isEmpty());
-    EXPECT_TRUE(selected().subValueMap().isEmpty());
+    EXPECT_EQ(m_dialog->result(), QDialog::Rejected);
+    EXPECT_EQ(m_chosen->count(), 0);
 }
 
 } // namespace editing_tests

@@ -2,13 +2,11 @@
 #include "foundation/JsonRes.h"
 #include "serverapi/CFuncHttpsDataProcesser.h"
 #include "serverapi/SecretMask.h"
+#include "testing/LogLines.h"
 #include "testing/TableRow.h"
 #include "testsupport/ScriptedAnswerer.h"
 
-#include <glog/logging.h>
 #include <gtest/gtest.h>
-
-#include <mutex>
 
 namespace {
 
@@ -112,30 +110,6 @@ TEST(AnalyzerConvention, ExtractsOnlyOnSuccessAndKeepsOtherSlots)
     EXPECT_EQ(processer.commonMessage, "common failure");
 }
 
-// Collects the lines the program log receives while it exists.
-class LogLines : public google::LogSink {
-public:
-    LogLines() { google::AddLogSink(this); }
-    ~LogLines() override { google::RemoveLogSink(this); }
-
-    void send(google::LogSeverity severity, const char*, const char*, int, const struct ::tm*, const char* message,
-              size_t length) override
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_lines.append({severity, QString::fromUtf8(message, int(length))});
-    }
-
-    QVector<QPair<google::LogSeverity, QString>> lines()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_lines;
-    }
-
-private:
-    std::mutex m_mutex;
-    QVector<QPair<google::LogSeverity, QString>> m_lines;
-};
-
 struct ReportCase {
     const char* name;
     std::function<void(const CFuncHttpsDataProcesser&)> report;
@@ -150,7 +124,7 @@ TEST_P(ErrorReport, ShowsAModalBoxThenLogsOneInformationLine)
     const CFuncHttpsDataProcesser processer;
     ScriptedAnswerer answers;
     answers.push(ScriptedAnswerer::click("pushButton_cancel"));
-    LogLines log;
+    kelto::testing::LogLines log;
     GetParam().report(processer);
     ASSERT_EQ(answers.records().size(), 1);
     EXPECT_EQ(answers.records().at(0).dialogClass, "DlgMessageBox");

@@ -1,0 +1,47 @@
+#pragma once
+#include "testsupport/ScriptedAnswerer.h"
+
+#include <QModelIndex>
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+#include <memory>
+
+#include "CFuncQHttpsFixture.h"
+
+class QAbstractItemView;
+class QWidget;
+
+namespace editing_tests {
+
+constexpr std::chrono::seconds kLimit{20};
+
+// A logged-in session against plmsim for the editing dialogs, which run
+// shown while the test plays the user's part. The program folder holds the
+// repository's skins, so dialogs look as installed. Message boxes and the
+// dialogs the code under test runs modally take their answers from a
+// ScriptedAnswerer; an answer left unused fails the test.
+class EditingServerTest : public transport_tests::PlmServerTest {
+public:
+    // Whether the loading overlay is up.
+    static bool overlayRunning();
+    // Clicks the button named `name` among the descendants of `parent`.
+    static void click(QWidget& parent, const char* name);
+    static void clickRow(QAbstractItemView& view, const QModelIndex& index);
+
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The message boxes shown so far showed `texts`, one each, in this order.
+    void expectNotices(const QStringList& texts) const;
+    // The next reply of `path` is `body` with HTTP status `status`.
+    void replyNext(const QString& path, int status, const QString& body);
+    // Closes a message box.
+    static ScriptedAnswerer::Answer closeNotice();
+
+    std::unique_ptr<ScriptedAnswerer> m_answers;
+};
+
+} // namespace editing_tests
