@@ -30,6 +30,16 @@ public:
         return m_lines;
     }
 
+    // Whether a line of this severity holds `part`.
+    bool contains(google::LogSeverity severity, const QString& part)
+    {
+        for (const auto& line : lines()) {
+            if (line.first == severity && line.second.contains(part))
+                return true;
+        }
+        return false;
+    }
+
 private:
     std::mutex m_mutex;
     QVector<QPair<google::LogSeverity, QString>> m_lines;

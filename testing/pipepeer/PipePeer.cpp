@@ -40,6 +40,8 @@ bool PipePeer::runStep(const PipePeerStep& step, std::string& reason)
         m_tries = step.tries;
         m_interval = std::chrono::milliseconds(step.intervalMs);
         return true;
+    case Kind::Connect:
+        return connectToClient(reason);
     case Kind::Register:
         return registerWithClient(step, reason);
     case Kind::Send:
@@ -56,6 +58,7 @@ bool PipePeer::runStep(const PipePeerStep& step, std::string& reason)
     case Kind::WaitClosed:
         return waitClosed();
     case Kind::Close:
+        m_linked = false;
         m_plantPipe.closePipe();
         m_cadPipe.closePipe();
         return true;
@@ -76,13 +79,22 @@ bool PipePeer::openWithRetries(CDraxelPipe& pipe, const std::string& name, int t
     return false;
 }
 
-bool PipePeer::registerWithClient(const PipePeerStep& step, std::string& reason)
+bool PipePeer::connectToClient(std::string& reason)
 {
-    const std::string cadPid = step.cadPid.empty() ? m_ownPid : step.cadPid;
     if (!openWithRetries(m_plantPipe, "\\\\.\\pipe\\pipeplant_" + m_clientPid, m_tries, m_interval, reason)) {
         reason = "the plant pipe did not open: " + reason;
         return false;
     }
+    m_linked = true;
+    return true;
+}
+
+bool PipePeer::registerWithClient(const PipePeerStep& step, std::string& reason)
+{
+    const std::string cadPid = step.cadPid.empty() ? m_ownPid : step.cadPid;
+    // A plug-in that registers again does so on the link it holds.
+    if (!m_linked && !connectToClient(reason))
+        return false;
     if (!m_plantPipe.writeMessage(PipeCmd_ConnectInfo, 0, step.cadName + ";" + cadPid, reason))
         return false;
     std::string cadError;

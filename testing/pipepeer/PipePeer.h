@@ -25,6 +25,7 @@ public:
 
 private:
     bool runStep(const PipePeerStep& step, std::string& reason);
+    bool connectToClient(std::string& reason);
     bool registerWithClient(const PipePeerStep& step, std::string& reason);
     bool serve(std::string& reason);
     bool expect(const PipePeerStep& step, std::string& reason);
@@ -38,6 +39,7 @@ private:
     int m_tries = 30;
     std::chrono::milliseconds m_interval{300};
     std::map<int, std::string> m_answers;
+    bool m_linked = false;
     CDraxelPipe m_plantPipe;
     CDraxelPipe m_cadPipe;
 };

@@ -126,7 +126,8 @@ private:
         const struct {
             const char* keyword;
             Kind kind;
-        } bareSteps[] = {{"serve", Kind::Serve}, {"wait-closed", Kind::WaitClosed}, {"close", Kind::Close}};
+        } bareSteps[] = {{"connect", Kind::Connect}, {"serve", Kind::Serve}, {"wait-closed", Kind::WaitClosed},
+                       {"close", Kind::Close}};
         for (const auto& bare : bareSteps) {
             if (keyword == bare.keyword) {
                 step.kind = bare.kind;

@@ -9,12 +9,15 @@
 //
 //   retries COUNT INTERVAL_MS   how `register` opens each pipe (default 30 300:
 //                               30 tries, 300 ms apart, like the plug-ins)
+//   connect                     opens "\\.\pipe\pipeplant_<client pid>" only
 //   register CAD [PID]          opens "\\.\pipe\pipeplant_<client pid>", sends
 //                               code 8 "CAD;PID" and opens "\\.\pipe\pipecad_PID"
 //                               (PID: the peer's own process id when left out;
 //                               any other id, such as one of a process the test
 //                               can end, is taken as given); a cad pipe that
-//                               does not open is reported and the script goes on
+//                               does not open is reported and the script goes on;
+//                               on a link already open it only sends and opens the
+//                               cad pipe, as a plug-in that registers again
 //   send CODE [TEXT]            writes one frame with flag 0
 //   answer CODE [TEXT]          the text that `serve` answers request CODE with
 //                               (empty when not given); a later line replaces it
@@ -36,7 +39,7 @@
 // Every frame that the peer reads is recorded as one line:
 //   CODE FLAG LENGTH TEXT       TEXT escaped as above, so a line stays one line.
 struct PipePeerStep {
-    enum class Kind { Retries, Register, Send, Answer, Serve, Expect, Raw, WaitClosed, Close };
+    enum class Kind { Retries, Connect, Register, Send, Answer, Serve, Expect, Raw, WaitClosed, Close };
 
     Kind kind = Kind::Close;
     int line = 0;

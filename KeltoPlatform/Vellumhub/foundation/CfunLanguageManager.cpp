@@ -129,7 +129,9 @@ bool CfunLanguageManager::installLanguage(const QString& tag)
     }
     auto translator = std::make_unique<QTranslator>();
     if (!translator->load(path)) {
+        // A damaged file cannot be installed: the user hears so, as for any translator that fails.
         LOG(WARNING) << "Translation does not load: " << path.toStdString();
+        showConfigError(tr("Install Translator Fail!"));
         return false;
     }
     // Qt reports a translation without entries as not installed although it

@@ -33,7 +33,7 @@ public:
     void init();
     // Installs an offered language and saves it as the current one. False,
     // with the language in use kept, when the tag is not offered or its
-    // translation does not load.
+    // translation is missing or does not load (the user is told which).
     bool switchLanguage(const QString& tag);
 
     QString curLanguage() const;
@@ -45,7 +45,8 @@ public:
 
     bool loadSetting();
     // Loads the tag's translation and only then puts it in place of the one
-    // installed; on any failure the installed translation stays.
+    // installed; on any failure the installed translation stays and the
+    // user gets the failure's message.
     bool installLanguage(const QString& tag);
     void updateAgreementPath(const QString& tag);
     void updateLocaleSuffix(const QString& tag);

@@ -1,10 +1,15 @@
 #include "shell/CCadDataProcesser.h"
 
 #include "shared/pipe/PipeCmdEnum.h"
+#include "shared/pipe/PipeFrame.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
 
 #include <glog/logging.h>
+
+#include <thread>
 
 namespace {
 
@@ -18,22 +23,6 @@ std::string toPipeText(const QString& text)
 QString fromPipeText(const std::string& text)
 {
     return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
-}
-
-// The plug-in waits for the client's PipeCmd_Finish after these commands.
-bool isAnsweredCommand(int code)
-{
-    switch (code) {
-    case PipeCmd_Login:
-    case PipeCmd_SaveToCloud:
-    case PipeCmd_OpenFromCloud:
-    case PipeCmd_Logout:
-    case PipeCmd_EditMatAndDoc:
-    case PipeCmd_About:
-        return true;
-    default:
-        return false;
-    }
 }
 
 bool isDecimalProcessId(const QString& pid)
@@ -53,6 +42,21 @@ CCadDataProcesser::CCadDataProcesser(QObject* parent) : QThread(parent)
 {
 }
 
+bool CCadDataProcesser::isAnsweredCommand(int code)
+{
+    switch (code) {
+    case PipeCmd_Login:
+    case PipeCmd_SaveToCloud:
+    case PipeCmd_OpenFromCloud:
+    case PipeCmd_Logout:
+    case PipeCmd_EditMatAndDoc:
+    case PipeCmd_About:
+        return true;
+    default:
+        return false;
+    }
+}
+
 CCadDataProcesser::~CCadDataProcesser()
 {
     stopReader();
@@ -64,6 +68,7 @@ bool CCadDataProcesser::createPlantPipe()
     LOG(INFO) << "plant pipe " << name;
     // A new link: the reader starts reading and no stop is pending.
     m_stopRequested = false;
+    m_requestFailure = RequestFailure::None;
     setReading(true);
     m_plantPipe.setPipeName(name);
     std::string error;
@@ -93,7 +98,13 @@ bool CCadDataProcesser::slot_ConnectInfoPipe(const QString& Pid)
 
 bool CCadDataProcesser::closePipes()
 {
-    m_plantPipe.closePipe();
+    // The answer's reader may still use the plant pipe: it is woken now and
+    // the pipe closed once it has let go.
+    m_closeWhenAnswered = m_awaitingAnswer;
+    if (m_awaitingAnswer)
+        m_plantPipe.shutdownPipe();
+    else
+        m_plantPipe.closePipe();
     m_cadPipe.closePipe();
     return true;
 }
@@ -145,29 +156,99 @@ void CCadDataProcesser::slot_PlantCommond(int iCmd, const QString& str)
 
 QString CCadDataProcesser::requestReply(int code, int flag, const QString& text)
 {
+    if (m_requestFailure != RequestFailure::None) {
+        LOG(WARNING) << "request " << code << " not sent: the link to the plug-in is lost";
+        return QString();
+    }
     if (readerIsReading()) {
         LOG(ERROR) << "request " << code << " refused: the reader is reading the plant pipe";
         return QString();
     }
-    std::string error;
-    if (!m_plantPipe.writeMessage(code, flag, toPipeText(text), error)) {
-        LOG(WARNING) << "request " << code << " not sent: error " << error;
+    if (m_awaitingAnswer) {
+        LOG(ERROR) << "request " << code << " refused: another request is waiting for its answer";
         return QString();
     }
+    std::string frame;
+    std::string error;
+    if (!PipeFrame::encode(code, flag, toPipeText(text), frame, error)) {
+        LOG(ERROR) << "request " << code << " not sent: " << error;
+        return QString();
+    }
+    if (!m_plantPipe.writeBytes(frame, error)) {
+        LOG(WARNING) << "request " << code << " not sent: error " << error;
+        loseLink(RequestFailure::LinkBroken);
+        return QString();
+    }
+    const std::optional<std::string> answer = awaitAnswer(code);
+    return answer ? fromPipeText(*answer) : QString();
+}
+
+std::optional<std::string> CCadDataProcesser::awaitAnswer(int code)
+{
+    AnswerRead read;
+    std::atomic<bool> readerDone{false};
+    QEventLoop loop;
+    m_awaitingAnswer = true;
+    std::thread reader([&] {
+        read = readAnswer(code);
+        readerDone = true;
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    QTimer limit;
+    limit.setSingleShot(true);
+    connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    limit.start(m_answerWaitLimit);
+    loop.exec();
+    // The limit passed, or the application is ending: the read is woken.
+    const bool waitCut = !readerDone;
+    if (waitCut)
+        m_plantPipe.shutdownPipe();
+    reader.join();
+    m_awaitingAnswer = false;
+    if (m_stopRequested) {
+        loseLink(RequestFailure::Stopped);
+    } else if (waitCut && !limit.isActive()) {
+        LOG(WARNING) << "request " << code << " got no answer within " << m_answerWaitLimit.count() << " ms";
+        loseLink(RequestFailure::NoAnswerInTime);
+    } else if (waitCut || !read.text) {
+        LOG(WARNING) << "no answer to request " << code << ": error " << read.error;
+        loseLink(RequestFailure::LinkBroken);
+    } else if (m_closeWhenAnswered) {
+        closePipes();
+    }
+    return read.text;
+}
+
+CCadDataProcesser::AnswerRead CCadDataProcesser::readAnswer(int code)
+{
     for (;;) {
         int answerCode = 0;
         int answerFlag = 0;
         int length = 0;
-        std::string answer;
-        if (!m_plantPipe.readMessage(answerCode, answerFlag, length, answer, error)) {
-            LOG(WARNING) << "no answer to request " << code << ": error " << error;
-            return QString();
+        AnswerRead read;
+        std::string text;
+        if (!m_plantPipe.readMessage(answerCode, answerFlag, length, text, read.error))
+            return read;
+        if (answerCode == code) {
+            read.text = std::move(text);
+            return read;
         }
-        if (answerCode != PipeCmd_CadMessage)
-            return fromPipeText(answer);
-        // CAD messages are one-way; one that comes now is not the answer.
-        LOG(INFO) << "skipped a CAD message that came while waiting for the answer to request " << code;
+        // CAD messages are one-way and may come at any time; any other frame
+        // is out of step and is not the answer either.
+        if (answerCode == PipeCmd_CadMessage)
+            LOG(INFO) << "skipped a CAD message that came while request " << code << " waited for its answer";
+        else
+            LOG(WARNING) << "skipped a frame of code " << answerCode << " that came while request " << code
+                         << " waited for its answer";
     }
+}
+
+void CCadDataProcesser::loseLink(RequestFailure failure)
+{
+    m_requestFailure = failure;
+    m_plantPipe.shutdownPipe();
+    if (m_closeWhenAnswered)
+        closePipes();
 }
 
 bool CCadDataProcesser::sendOneWay(int code, int flag, const QString& text)

@@ -8,6 +8,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
+#include <string>
 
 // The client's side of the CAD link. It owns the two pipes to the plug-in:
 // the plant pipe, named after this process, which carries every frame in both
@@ -22,8 +24,16 @@
 // A lost or broken link is reported once, as PipeCmd_CadClose with the text
 // "null"; a stop that the owner asks for (stopReader) reports nothing.
 //
+// A request waits for its answer with a limit, and only a frame with the
+// request's own code is the answer (others are logged and skipped). While it
+// waits, the GUI thread's events go on (tray, CAD watch): a worker thread
+// reads the answer. A request that gets no answer (the link breaks, or the
+// limit passes) shuts the plant pipe down: the frames are out of step from
+// then on, so the link counts as lost. Later requests are refused, and once
+// the command ends the reader reports the lost link as PipeCmd_CadClose.
+//
 // Texts cross the pipe as UTF-8, the local 8-bit encoding here. Everything but
-// run belongs to the GUI thread.
+// run and the answer reads belongs to the GUI thread.
 class CCadDataProcesser : public QThread {
     Q_OBJECT
 public:
@@ -33,16 +43,34 @@ public:
     // much longer than that would only keep a client that nobody reaches.
     static constexpr std::chrono::milliseconds kPlantPipeWaitLimit{30000};
     static constexpr std::chrono::milliseconds kCadPipeWaitLimit{10000};
+    // A plug-in reads a large drawing or assembly for minutes; one that has
+    // not answered by then never will.
+    static constexpr std::chrono::milliseconds kAnswerWaitLimit{600000};
+
+    // Why the link's requests end without an answer.
+    enum class RequestFailure {
+        None,
+        Stopped,        // the owner stopped the reader (stopReader)
+        LinkBroken,     // the write or the read failed
+        NoAnswerInTime, // the answer did not come within the limit
+    };
 
     explicit CCadDataProcesser(QObject* parent = nullptr);
     ~CCadDataProcesser() override;
 
+    // Whether the plug-in waits for PipeCmd_Finish after this command of its
+    // own (2, 3, 4, 5, 7, 9), so that the reader pauses until then.
+    static bool isAnsweredCommand(int code);
+
     // Creates the plant pipe and blocks until the plug-in has opened it.
     bool createPlantPipe();
     bool closePipes();
-    // One request and its answer on the plant pipe; empty when either fails.
-    // CAD messages (code 10) that come before the answer are skipped.
+    // One request and its answer on the plant pipe; empty when either fails
+    // or the answer does not come within the limit.
     QString requestReply(int code, int flag, const QString& text);
+    // None while the link's requests get their answers; after the first that
+    // got none, why (until the next plant pipe).
+    RequestFailure requestFailure() const { return m_requestFailure; }
     bool sendOneWay(int code, int flag, const QString& text);
     // The answer text of the last request that the relay carried.
     QString replyText() const { return m_replyText; }
@@ -53,6 +81,7 @@ public:
 
     void setPauseCheckInterval(std::chrono::milliseconds interval);
     void setPipeWaitLimits(std::chrono::milliseconds plantPipe, std::chrono::milliseconds cadPipe);
+    void setAnswerWaitLimit(std::chrono::milliseconds limit) { m_answerWaitLimit = limit; }
 
 signals:
     void signal_CadCommond(int iCmd, const QString& str);
@@ -69,6 +98,17 @@ protected:
     void run() override;
 
 private:
+    struct AnswerRead {
+        std::optional<std::string> text;
+        std::string error;
+    };
+
+    // Waits for the answer to request `code`, running the GUI thread's events.
+    std::optional<std::string> awaitAnswer(int code);
+    // The worker's read: frames until one of `code` (or a failure).
+    AnswerRead readAnswer(int code);
+    // Ends the link after a request that got no answer.
+    void loseLink(RequestFailure failure);
     bool waitWhilePaused();
     void setReading(bool reading);
     bool readerIsReading() const;
@@ -78,9 +118,13 @@ private:
     QString m_replyText;
     std::atomic<bool> m_reading{true};
     std::atomic<bool> m_stopRequested{false};
+    RequestFailure m_requestFailure = RequestFailure::None;
+    bool m_awaitingAnswer = false;
+    bool m_closeWhenAnswered = false;
     std::mutex m_pauseMutex;
     std::condition_variable m_pauseChanged;
     std::chrono::milliseconds m_pauseCheckInterval = kPauseCheckInterval;
     std::chrono::milliseconds m_plantPipeWaitLimit = kPlantPipeWaitLimit;
     std::chrono::milliseconds m_cadPipeWaitLimit = kCadPipeWaitLimit;
+    std::chrono::milliseconds m_answerWaitLimit = kAnswerWaitLimit;
 };

@@ -228,17 +228,23 @@ void DlgLoginMain::connectForm()
 
 void DlgLoginMain::fillLanguages()
 {
-    CfunLanguageManager* languages = CfunLanguageManager::instance();
-    const QMap<QString, QString> offered = languages->languages();
+    const QMap<QString, QString> offered = CfunLanguageManager::instance()->languages();
     {
         const QSignalBlocker quiet(comboBox_Lang);
         for (auto language = offered.cbegin(); language != offered.cend(); ++language)
             comboBox_Lang->addItem(language.value(), language.key());
-        comboBox_Lang->setCurrentIndex(comboBox_Lang->findText(offered.value(languages->curLanguage()),
-                                                               Qt::MatchExactly | Qt::MatchCaseSensitive));
     }
+    showCurrentLanguage();
     connect(comboBox_Lang, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &DlgLoginMain::on_comboBox_Lang_currentIndexChanged);
+}
+
+void DlgLoginMain::showCurrentLanguage()
+{
+    CfunLanguageManager* languages = CfunLanguageManager::instance();
+    const QSignalBlocker quiet(comboBox_Lang);
+    comboBox_Lang->setCurrentIndex(comboBox_Lang->findText(languages->languages().value(languages->curLanguage()),
+                                                           Qt::MatchExactly | Qt::MatchCaseSensitive));
 }
 
 void DlgLoginMain::retranslateUi()
@@ -322,7 +328,9 @@ void DlgLoginMain::on_comboBox_User_currentTextChanged(const QString& text)
 
 void DlgLoginMain::on_comboBox_Lang_currentIndexChanged(int index)
 {
-    CfunLanguageManager::instance()->switchLanguage(comboBox_Lang->itemData(index).toString());
+    // The manager has told the user why; the box goes back to the language the texts are in.
+    if (!CfunLanguageManager::instance()->switchLanguage(comboBox_Lang->itemData(index).toString()))
+        showCurrentLanguage();
 }
 
 void DlgLoginMain::on_checkBox_Auto_clicked()

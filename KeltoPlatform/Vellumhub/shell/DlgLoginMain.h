@@ -79,6 +79,8 @@ private:
     QWidget* buildLoginPanel();
     void connectForm();
     void fillLanguages();
+    // Selects the language in use in the language box, without switching.
+    void showCurrentLanguage();
     void retranslateUi();
     void showPasswordPlaceholder();
     // The first failing check's message, or the empty text when the login may be sent.

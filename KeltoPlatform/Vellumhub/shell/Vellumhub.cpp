@@ -1,5 +1,6 @@
 #include "shell/Vellumhub.h"
 
+#include "foundation/CadDataStore.h"
 #include "foundation/CfunLanguageManager.h"
 #include "foundation/SessionStore.h"
 #include "platform/win/Process.h"
@@ -32,6 +33,8 @@ const QString kTrayIconPath = QStringLiteral(":/Vellumhub/Resources/TitleIcon.pn
 const QString kAutoCadType = QStringLiteral("AutoCAD");
 const QString kSolidWorksType = QStringLiteral("solidworks");
 constexpr int kMaxProcessIdDigits = 10;
+// A CAD type that is not served is logged in part: it comes from the plug-in.
+constexpr int kMaxLoggedCadTypeLength = 40;
 
 // A CAD process id: 1 to 10 decimal digits naming a possible process.
 bool parseProcessId(const QString& text, pid_t& pid)
@@ -157,6 +160,9 @@ void Vellumhub::slot_Cancel(bool cancelled)
 
 void Vellumhub::slot_CadCommand(int code, const QString& text)
 {
+    // What a command writes back comes from its own dialogs, never from an earlier command's.
+    if (CCadDataProcesser::isAnsweredCommand(code))
+        CadDataStore::instance()->clearWriteBacks();
     switch (code) {
     case PipeCmd_Login:
         showLogin();
@@ -215,13 +221,25 @@ bool Vellumhub::readCadData(int cmd)
     if (m_controller->handleCommand(cmd, failure))
         return true;
     LOG(WARNING) << "command " << cmd << " stopped: the CAD data could not be read";
-    showInformation(failure);
+    // A lost link has had its own message.
+    if (m_reader.requestFailure() == CCadDataProcesser::RequestFailure::None)
+        showInformation(failure);
     return false;
 }
 
 void Vellumhub::onConnectInfo(const QString& text)
 {
+    if (m_controller) {
+        LOG(WARNING) << "a second registration is ignored";
+        return;
+    }
     const QStringList parts = text.split(QLatin1Char(';'));
+    const QString cadType = parts.at(0);
+    if (cadType != kSolidWorksType && cadType != kAutoCadType) {
+        LOG(WARNING) << "registration refused: no CAD program of the type \""
+                     << cadType.left(kMaxLoggedCadTypeLength).toStdString() << "\" is served";
+        return;
+    }
     const QString processId = parts.value(1);
     pid_t pid = 0;
     if (!parseProcessId(processId, pid)) {
@@ -229,20 +247,12 @@ void Vellumhub::onConnectInfo(const QString& text)
                    << processId.size() << " characters)";
         return;
     }
-    if (m_controller) {
-        LOG(WARNING) << "a second registration is ignored";
-        return;
-    }
-    SessionStore::instance()->setCadType(parts.at(0));
-    const QString cadType = SessionStore::instance()->getCadType();
+    SessionStore::instance()->setCadType(cadType);
     if (cadType == kSolidWorksType)
         m_controller = new CMySWControler(this);
-    else if (cadType == kAutoCadType)
-        m_controller = new CMyACADControler(this);
     else
-        LOG(WARNING) << "no controller for the CAD type " << cadType.toStdString();
-    if (m_controller)
-        connect(m_controller, &InterFace_CMyPluginControler::SendCommand, this, &Vellumhub::slot_WorkCommad);
+        m_controller = new CMyACADControler(this);
+    connect(m_controller, &InterFace_CMyPluginControler::SendCommand, this, &Vellumhub::slot_WorkCommad);
     LOG(INFO) << "plug-in registered: " << cadType.toStdString() << ", CAD process " << pid;
     m_cadProcessId = processId;
     emit signal_ConnectInfoPipe(processId);
@@ -268,7 +278,28 @@ void Vellumhub::slot_CheckCADPidAvailable()
 QString Vellumhub::slot_WorkCommad(PipeCmdEnum cmd, const QString& text)
 {
     emit signal_PlantCommand(cmd, text);
+    reportLostLink();
     return m_reader.replyText();
+}
+
+void Vellumhub::reportLostLink()
+{
+    const CCadDataProcesser::RequestFailure failure = m_reader.requestFailure();
+    if (m_lostLinkReported || failure == CCadDataProcesser::RequestFailure::None
+        || failure == CCadDataProcesser::RequestFailure::Stopped)
+        return;
+    // The command ends after this; the reader then finds the link shut and
+    // reports it as the CAD program's end.
+    m_lostLinkReported = true;
+    if (failure == CCadDataProcesser::RequestFailure::NoAnswerInTime)
+        showInformation(tr("The CAD program did not answer in time. The link to it is closed."));
+    else
+        showInformation(tr("The link to the CAD program broke before it answered."));
+}
+
+void Vellumhub::setPluginAnswerLimit(std::chrono::milliseconds limit)
+{
+    m_reader.setAnswerWaitLimit(limit);
 }
 
 void Vellumhub::slot_WriteBack(int code)

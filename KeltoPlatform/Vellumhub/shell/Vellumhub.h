@@ -12,6 +12,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class BOMInfo;
 class CloudDialogFactory;
@@ -48,6 +49,9 @@ public:
     // returns false.
     bool connectPlugin();
     void setProcessEnd(ProcessEnd end);
+    // How long a request waits for the plug-in's answer (the reader's default
+    // unless a test shortens it).
+    void setPluginAnswerLimit(std::chrono::milliseconds limit);
 
     bool isLoggedIn() const { return m_loggedIn; }
     // The controller of the registered CAD program; none before command 8.
@@ -81,7 +85,10 @@ private:
     void buildForm();
     void createTrayMenu();
     void retranslate();
+    // Registers the plug-in once, for a CAD type that has a controller.
     void onConnectInfo(const QString& text);
+    // Tells the user, once, that a request lost the link to the plug-in.
+    void reportLostLink();
     // Commands that work on the CAD data need a registered controller.
     bool requireController();
     // Logs in first when nobody is; whether a user is logged in afterwards.
@@ -97,9 +104,10 @@ private:
     bool showAbout(const QString& text);
     bool editSingleMatAndDoc();
     // Whether the server knows the record's material (document) by its code
-    // and revision; a failed request is reported and counts as not known.
-    bool matExistsInCloud(const BOMInfo& record);
-    bool docExistsInCloud(const BOMInfo& record);
+    // and revision (not when either is empty); nothing, after its message,
+    // when the check failed.
+    std::optional<bool> matExistsInCloud(const BOMInfo& record);
+    std::optional<bool> docExistsInCloud(const BOMInfo& record);
     // The analyzer of a detail reply and its result slot.
     struct DetailAnalyzer {
         bool (CFuncHttpsDataProcesser::*analyze)(const QString& reply);
@@ -109,7 +117,8 @@ private:
     };
     // Asks for the detail of the record's kind by its code and revision; true
     // when the server answers with a detail that is not empty.
-    bool existsInCloud(const BOMInfo& record, int kind, const QString& pathPattern, const DetailAnalyzer& analyzer);
+    std::optional<bool> existsInCloud(const BOMInfo& record, int kind, const QString& pathPattern,
+                                      const DetailAnalyzer& analyzer);
     // Tells the user that this build lacks the dialog a command needs.
     void reportNotAvailable();
     // Ends the program on the plug-in's word or a lost link.
@@ -123,6 +132,7 @@ private:
     QMenu* m_trayMenu = nullptr;
     bool m_exitCancelled = false;
     bool m_loggedIn = false;
+    bool m_lostLinkReported = false;
     CCadDataProcesser m_reader;
     CFuncQHttps m_https;
     CFuncHttpsDataProcesser m_processer;

@@ -65,7 +65,8 @@ bool Vellumhub::confirmAndLogout()
     if (confirm.exec() != 1)
         return false;
     const QString url = SessionStore::instance()->getServerUrl()
-        + QStringLiteral("/base-be/plm/app/auth/Kog/logout?accesstoken=") + SessionStore::instance()->getAccessToken();
+        + QStringLiteral("/base-be/plm/app/auth/Kog/logout?accesstoken=")
+        + QString::fromLatin1(QUrl::toPercentEncoding(SessionStore::instance()->getAccessToken()));
     CMultiHttpsRequset batch(this);
     batch.setLoadingGif(1);
     batch.addGet(url);
@@ -94,6 +95,7 @@ void Vellumhub::slot_LogOutRes(int code, const QString& body)
     }
     LOG(INFO) << "logged out";
     m_loggedIn = false;
+    CadDataStore::instance()->clearWriteBacks();
     SessionStore* session = SessionStore::instance();
     session->clearSession();
     session->setAccessToken(QString());
@@ -117,18 +119,24 @@ bool Vellumhub::editSingleMatAndDoc()
     BOMInfoNode model;
     CadDataStore::instance()->getCadData(model);
     const BOMInfo& record = model.record;
-    const bool materialExists = matExistsInCloud(record);
-    const bool documentExists = docExistsInCloud(record);
+    // A check that failed says nothing about the server's records: guessing
+    // "not there" would add a second copy of an existing one.
+    const std::optional<bool> materialExists = matExistsInCloud(record);
+    if (!materialExists)
+        return false;
+    const std::optional<bool> documentExists = docExistsInCloud(record);
+    if (!documentExists)
+        return false;
     QString missing;
     const auto require = [&missing](const char* service, const char* function, const QString& message) {
         if (!SessionStore::instance()->hasFuncPermission(QLatin1String(service), QLatin1String(function)))
             missing += message + QLatin1Char('\n');
     };
-    if (materialExists)
+    if (*materialExists)
         require("plm_psdm_dpmgt", "IMP_PLM_P_M_edit", tr("No Material edit Permission"));
     else
         require("plm_psdm_dpmgt", "IMP_PLM_P_M_add", tr("No Material add Permission"));
-    if (documentExists)
+    if (*documentExists)
         require("imp_gds_doc", "IMP_GDS_DOC_edit", tr("No Document edit Permission"));
     else
         require("imp_gds_doc", "IMP_GDS_DOC_add", tr("No Document add Permission"));
@@ -144,14 +152,14 @@ bool Vellumhub::editSingleMatAndDoc()
     return *result == 1;
 }
 
-bool Vellumhub::matExistsInCloud(const BOMInfo& record)
+std::optional<bool> Vellumhub::matExistsInCloud(const BOMInfo& record)
 {
     return existsInCloud(record, PropKind_Mat, QStringLiteral("/psdm-be/inter/getMatDetailByCode?matCode=%1&matVer=%2"),
                          {&CFuncHttpsDataProcesser::analyzeMatDetail, &CFuncHttpsDataProcesser::matDetailCode,
                           &CFuncHttpsDataProcesser::matDetailMessage, &CFuncHttpsDataProcesser::matDetail});
 }
 
-bool Vellumhub::docExistsInCloud(const BOMInfo& record)
+std::optional<bool> Vellumhub::docExistsInCloud(const BOMInfo& record)
 {
     return existsInCloud(record, PropKind_Doc,
                          QStringLiteral("/gds-be/inter/getDocDetailByCode?docCode=%1&docVer=%2&file=1"),
@@ -159,8 +167,8 @@ bool Vellumhub::docExistsInCloud(const BOMInfo& record)
                           &CFuncHttpsDataProcesser::docDetailMessage, &CFuncHttpsDataProcesser::docDetail});
 }
 
-bool Vellumhub::existsInCloud(const BOMInfo& record, int kind, const QString& pathPattern,
-                              const DetailAnalyzer& analyzer)
+std::optional<bool> Vellumhub::existsInCloud(const BOMInfo& record, int kind, const QString& pathPattern,
+                                             const DetailAnalyzer& analyzer)
 {
     CBasePropertyUnit code;
     CBasePropertyUnit revision;
@@ -177,15 +185,15 @@ bool Vellumhub::existsInCloud(const BOMInfo& record, int kind, const QString& pa
     m_loading.stopLoading();
     if (status != 200) {
         m_processer.showRequestError(status, QString());
-        return false;
+        return std::nullopt;
     }
     if (!(m_processer.*analyzer.analyze)(body)) {
         m_processer.showAnalysisError(body, QString());
-        return false;
+        return std::nullopt;
     }
     if (m_processer.*analyzer.code != 200) {
         m_processer.showResultError(m_processer.*analyzer.message, body);
-        return false;
+        return std::nullopt;
     }
     return !(m_processer.*analyzer.detail).isEmpty();
 }

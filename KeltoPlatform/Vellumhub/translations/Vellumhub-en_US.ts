@@ -695,6 +695,14 @@
         <source>No Document add Permission</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>The CAD program did not answer in time. The link to it is closed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The link to the CAD program broke before it answered.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>VellumhubClass</name>

@@ -695,6 +695,14 @@
         <source>No Document add Permission</source>
         <translation>没有文档新增权限</translation>
     </message>
+    <message>
+        <source>The CAD program did not answer in time. The link to it is closed.</source>
+        <translation>CAD 程序未能及时应答，与它的连接已关闭。</translation>
+    </message>
+    <message>
+        <source>The link to the CAD program broke before it answered.</source>
+        <translation>与 CAD 程序的连接在应答前已断开。</translation>
+    </message>
 </context>
 <context>
     <name>VellumhubClass</name>

@@ -23,6 +23,7 @@ TEST(PipePeerScript, ReadsEveryStepWithItsTexts)
     std::string error;
     const auto script = PipePeerScript::parse("# a plug-in\n"
                                               "retries 5 20\n"
+                                              "connect\n"
                                               "register solidworks 812\n"
                                               "\n"
                                               "send 7\n"
@@ -37,18 +38,19 @@ TEST(PipePeerScript, ReadsEveryStepWithItsTexts)
                                               dir.path(), error);
     ASSERT_TRUE(script) << error;
     const auto& steps = script->steps();
-    ASSERT_EQ(steps.size(), 11u);
+    ASSERT_EQ(steps.size(), 12u);
     EXPECT_EQ(steps[0].tries, 5);
     EXPECT_EQ(steps[0].intervalMs, 20);
-    EXPECT_EQ(steps[1].cadName, "solidworks");
-    EXPECT_EQ(steps[1].cadPid, "812");
-    EXPECT_EQ(steps[2].code, 7);
-    EXPECT_FALSE(steps[2].hasText);
-    EXPECT_EQ(steps[3].text, "{\"CAD_name\":\"arm\"}\n");
-    EXPECT_EQ(steps[4].text, "Secuss");
-    EXPECT_EQ(steps[5].text, "two words\tand@\n");
-    EXPECT_EQ(steps[5].line, 8);
-    EXPECT_EQ(steps[8].text, std::string("\x0a\x00" "00", 4));
+    EXPECT_EQ(steps[1].kind, PipePeerStep::Kind::Connect);
+    EXPECT_EQ(steps[2].cadName, "solidworks");
+    EXPECT_EQ(steps[2].cadPid, "812");
+    EXPECT_EQ(steps[3].code, 7);
+    EXPECT_FALSE(steps[3].hasText);
+    EXPECT_EQ(steps[4].text, "{\"CAD_name\":\"arm\"}\n");
+    EXPECT_EQ(steps[5].text, "Secuss");
+    EXPECT_EQ(steps[6].text, "two words\tand@\n");
+    EXPECT_EQ(steps[6].line, 9);
+    EXPECT_EQ(steps[9].text, std::string("\x0a\x00" "00", 4));
 }
 
 TEST(PipePeerScript, NamesTheLineOfAStepItCannotRead)

@@ -211,4 +211,34 @@ TEST(CadDataStore, WriteBackRecordsAndTrees)
     EXPECT_EQ(out.status(), 3);
 }
 
+TEST(CadDataStore, ClearingTheWriteBacksKeepsTheCadData)
+{
+    CadDataStore* store = CadDataStore::instance();
+    const BOMInfoNode tree = sampleTree();
+    store->setCadData(tree);
+    store->setEbomWriteBack(tree);
+    store->setEbomSubmitted(tree);
+    BOMInfo record;
+    record.setStatus(3);
+    store->setDocWriteBack(record);
+
+    store->clearWriteBacks();
+
+    BOMInfoNode writeBack;
+    store->getEbomWriteBack(writeBack);
+    EXPECT_EQ(writeBack.childCount(), 0);
+    EXPECT_TRUE(writeBack.record.isEmpty());
+    BOMInfoNode submitted;
+    store->getEbomSubmitted(submitted);
+    EXPECT_EQ(submitted.childCount(), 0);
+    EXPECT_TRUE(submitted.record.isEmpty());
+    BOMInfo out;
+    store->getDocWriteBack(out);
+    EXPECT_TRUE(out.isEmpty());
+    EXPECT_EQ(out.status(), BOMInfo().status());
+    BOMInfoNode cadData;
+    store->getCadData(cadData);
+    EXPECT_EQ(preOrder(cadData), kSampleOrder);
+}
+
 } // namespace foundation_tests

@@ -12,8 +12,20 @@ bool HarnessDialogFactory::note(const QString& dialog)
     return m_available;
 }
 
+void HarnessDialogFactory::setWriteBackRecords(const BOMInfoNode& ebom, const BOMInfoNode& submitted,
+                                               const BOMInfo& record)
+{
+    m_writeBackRecords = WriteBackRecords{ebom, submitted, record};
+}
+
 void HarnessDialogFactory::writeBack(Vellumhub& hub) const
 {
+    if (m_writeBackRecords) {
+        CadDataStore* store = CadDataStore::instance();
+        store->setEbomWriteBack(m_writeBackRecords->ebom);
+        store->setEbomSubmitted(m_writeBackRecords->submitted);
+        store->setDocWriteBack(m_writeBackRecords->record);
+    }
     for (const int code : m_writeBacks)
         hub.slot_WriteBack(code);
 }

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QVector>
 
+#include <optional>
+
 // Stands in for the dialogs of the save, open and edit commands when the
 // client runs in the harness. Each run notes the CAD data the command left in
 // the CAD data store (what a real dialog would work on) and does what the
@@ -21,6 +23,10 @@ public:
     };
 
     void setWriteBacks(const QVector<int>& codes) { m_writeBacks = codes; }
+    // What the save and edit runs leave in the CAD data store for their
+    // write-backs (the EBOM prepared, the EBOM accepted, the record), as the
+    // real dialogs do before they hand over the codes.
+    void setWriteBackRecords(const BOMInfoNode& ebom, const BOMInfoNode& submitted, const BOMInfo& record);
     void setOpenFile(const QString& path) { m_openFile = path; }
     void setAvailable(bool available) { m_available = available; }
     const QVector<Run>& runs() const { return m_runs; }
@@ -34,7 +40,14 @@ private:
     bool note(const QString& dialog);
     void writeBack(Vellumhub& hub) const;
 
+    struct WriteBackRecords {
+        BOMInfoNode ebom;
+        BOMInfoNode submitted;
+        BOMInfo record;
+    };
+
     QVector<int> m_writeBacks;
+    std::optional<WriteBackRecords> m_writeBackRecords;
     QString m_openFile;
     bool m_available = true;
     QVector<Run> m_runs;

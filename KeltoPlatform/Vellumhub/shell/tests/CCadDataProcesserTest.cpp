@@ -8,6 +8,7 @@
 #include "testing/WaitUntil.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -242,6 +243,57 @@ TEST_F(CCadDataProcesserTest, RelaysEveryRequestWithItsFlagAndKeepsTheAnswersTha
     m_processer.slot_PlantCommond(42, QStringLiteral("x"));
     expectPeerFinished();
     EXPECT_EQ(peerRecord(), expectedRecord + "1 0 0 \n1 1 0 \n");
+}
+
+TEST_F(CCadDataProcesserTest, ARequestWithoutAnswerEndsAtTheLimitWhileEventsGoOnAndLosesTheLink)
+{
+    link("register AutoCAD\nsend 3\nexpect 104\nwait-closed\n");
+    ASSERT_TRUE(waitForCommands(2));
+    m_processer.setAnswerWaitLimit(300ms);
+    int ticks = 0;
+    QTimer clock;
+    QObject::connect(&clock, &QTimer::timeout, [&ticks] { ++ticks; });
+    clock.start(10);
+
+    m_processer.slot_PlantCommond(PipeCmd_ReadDrawing, kReadDrawingRequest);
+
+    EXPECT_TRUE(m_processer.replyText().isEmpty());
+    EXPECT_EQ(m_processer.requestFailure(), CCadDataProcesser::RequestFailure::NoAnswerInTime);
+    EXPECT_GT(ticks, 0);
+    // Out of step for good: a later request is not sent.
+    m_processer.slot_PlantCommond(PipeCmd_WriteDocument, QStringLiteral("{}"));
+    // Once the command ends, the reader finds the link shut and reports it once.
+    m_processer.slot_PlantCommond(PipeCmd_SaveToCloud, QString());
+    ASSERT_TRUE(waitForReaderEnd());
+    EXPECT_EQ(codes(), (std::vector<int>{PipeCmd_ConnectInfo, PipeCmd_SaveToCloud, PipeCmd_CadClose}));
+    expectPeerFinished();
+    EXPECT_TRUE(m_peer.output().contains("link closed"));
+    EXPECT_EQ(peerRecord(), recordLine(PipeCmd_ReadDrawing, 1, kReadDrawingRequest));
+}
+
+TEST_F(CCadDataProcesserTest, OnlyAFrameWithTheRequestsCodeIsItsAnswer)
+{
+    link("register AutoCAD\nsend 3\nexpect 104\nsend 105 not the drawing\nsend 1\nsend 104 the drawing\nexpect 1\n");
+    ASSERT_TRUE(waitForCommands(2));
+
+    m_processer.slot_PlantCommond(PipeCmd_ReadDrawing, kReadDrawingRequest);
+
+    EXPECT_EQ(m_processer.replyText(), "the drawing");
+    EXPECT_EQ(m_processer.requestFailure(), CCadDataProcesser::RequestFailure::None);
+    m_processer.slot_PlantCommond(PipeCmd_SaveToCloud, QString());
+    expectPeerFinished();
+}
+
+TEST_F(CCadDataProcesserTest, APeerThatLeavesBeforeAnsweringBreaksTheLink)
+{
+    link("register AutoCAD\nsend 3\nexpect 104\nclose\n");
+    ASSERT_TRUE(waitForCommands(2));
+
+    m_processer.slot_PlantCommond(PipeCmd_ReadDrawing, kReadDrawingRequest);
+
+    EXPECT_TRUE(m_processer.replyText().isEmpty());
+    EXPECT_EQ(m_processer.requestFailure(), CCadDataProcesser::RequestFailure::LinkBroken);
+    expectPeerFinished();
 }
 
 TEST_F(CCadDataProcesserTest, ALinkThatBreaksInAFrameIsReportedOnceAsCadClose)

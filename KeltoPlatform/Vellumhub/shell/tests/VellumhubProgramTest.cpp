@@ -168,6 +168,24 @@ TEST_F(VellumhubProgramTest, AProcessIdThatIsNotDecimalRegistersNothing)
     EXPECT_FALSE(log.contains(QStringLiteral("plug-in registered")));
 }
 
+// A registration for a CAD type that has no controller registers nothing (no
+// cad pipe, no watch); the plug-in's next, valid one is the registration.
+TEST_F(VellumhubProgramTest, ARegistrationOfAnUnknownCadTypeRegistersNothing)
+{
+    startLink(QStringLiteral("retries 50 10\nregister autocad CADPID\n"
+                             "retries 1000 10\nregister AutoCAD CADPID\nsend 6\nwait-closed\n"));
+
+    ASSERT_TRUE(clientEndedWith(0));
+    ASSERT_TRUE(m_peer.waitForExit());
+    EXPECT_EQ(m_peer.exitCode(), 0) << m_peer.output().toStdString();
+    EXPECT_EQ(m_peer.output().count(QStringLiteral("cad pipe not opened")), 1) << m_peer.output().toStdString();
+    const QString log = logText();
+    EXPECT_TRUE(log.contains(QStringLiteral("registration refused: no CAD program of the type \"autocad\"")))
+        << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("plug-in registered: autocad"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("plug-in registered: AutoCAD, CAD process %1").arg(m_cad.pid())));
+}
+
 TEST_F(VellumhubProgramTest, ALostLinkEndsTheProgram)
 {
     startLink(QStringLiteral("register AutoCAD CADPID\nclose\n"));

@@ -198,7 +198,14 @@ TEST_F(LanguageTree, ATranslationThatDoesNotLoadKeepsTheLanguageInUse)
     ASSERT_EQ(translatedProbe(), chineseProbe);
     m_tree.write("common/platform/bin/Skins/Vellumhub/Langue/Vellumhub-en_US.qm", "not a translation");
     const std::string before = setting();
+    ScriptedAnswerer answers;
+    answers.push(ScriptedAnswerer::click("pushButton_cancel"));
     EXPECT_FALSE(manager.switchLanguage("en_US"));
+    // Told in the language still in use.
+    ASSERT_EQ(answers.records().size(), 1);
+    EXPECT_TRUE(answers.records().at(0).texts.contains(
+        QCoreApplication::translate("CfunLanguageManager", "Install Translator Fail!")))
+        << answers.records().at(0).texts.join(" | ").toStdString();
     EXPECT_EQ(manager.curLanguage(), "zh_CN");
     EXPECT_EQ(translatedProbe(), chineseProbe);
     EXPECT_EQ(setting(), before);

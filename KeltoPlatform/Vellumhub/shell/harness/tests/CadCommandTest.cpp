@@ -5,9 +5,12 @@
 
 #include "foundation/CadDataStore.h"
 #include "foundation/SessionStore.h"
+#include "shell/CMyACADControler.h"
 #include "shell/InterFace_CMyPluginControler.h"
 #include "shell/Vellumhub.h"
+#include "testing/LogLines.h"
 #include "testing/TableRow.h"
+#include "testing/WaitUntil.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -16,9 +19,11 @@
 #include <QJsonObject>
 #include <QMenu>
 #include <QSystemTrayIcon>
+#include <QTimer>
 
 using kelto::testing::CaseName;
 using kelto::testing::operator<<;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -257,9 +262,8 @@ TEST_F(CadCommandTest, WriteBacksOfTheSaveDialogReachThePlugin)
     BOMInfoNode tree;
     tree.record = material(QStringLiteral("KP-100"), QStringLiteral("A"), QStringLiteral("Bracket assembly"));
     tree.appendChild(BOMInfoNode())->record = material(QStringLiteral("KP-102"), QStringLiteral("B"), QStringLiteral("Column"));
-    CadDataStore::instance()->setEbomWriteBack(tree);
-    CadDataStore::instance()->setEbomSubmitted(tree);
-    CadDataStore::instance()->setDocWriteBack(material(QStringLiteral("KP-102"), QStringLiteral("B"), QStringLiteral("Steel column")));
+    m_harness.dialogs().setWriteBackRecords(
+        tree, tree, material(QStringLiteral("KP-102"), QStringLiteral("B"), QStringLiteral("Steel column")));
     m_harness.dialogs().setWriteBacks({PipeCmd_WriteMaterial, PipeCmd_WriteEbom, PipeCmd_WriteDocument});
     start("answer 104 @drawing.json\nregister AutoCAD\nsend 3\nserve\nclose\n");
     loggedInWith(kAutoCadConfig);
@@ -337,4 +341,127 @@ TEST_F(CadCommandTest, ClosingTheWindowToTheTrayKeepsTheLink)
     expectPeerDoneAndDialogsAnswered();
     EXPECT_EQ(frameCodes(), (QVector<int>{1}));
     EXPECT_FALSE(m_harness.hub().isVisible());
+}
+
+// The plug-in takes a request and never answers it: the command ends with
+// its message once the limit has passed, and the link counts as lost, so the
+// program ends as when the CAD program closes.
+TEST_F(CadCommandTest, ARequestThePluginNeverAnswersEndsTheCommandAtTheLimit)
+{
+    useAutoCadMappings();
+    start("register AutoCAD\nsend 3\nexpect 104\nwait-closed\n");
+    m_harness.hub().setPluginAnswerLimit(500ms);
+    loggedInWith(kAutoCadConfig);
+    m_answers.expect(kMessageBox, HarnessAnswerer::acknowledge());
+
+    // The command ends after its message; then the lost link ends the program.
+    ASSERT_TRUE(kelto::testing::waitUntil([this] { return m_harness.exitCode().has_value(); }, ClientHarness::kPeerLimit));
+    expectPeerDoneAndDialogsAnswered();
+
+    EXPECT_TRUE(m_harness.peerOutput().contains(QStringLiteral("link closed"))) << m_harness.peerOutput().toStdString();
+    EXPECT_EQ(frameCodes(), (QVector<int>{104}));
+    ASSERT_EQ(m_answers.records().size(), 1);
+    EXPECT_TRUE(m_answers.records().at(0).texts.join(' ').contains(QCoreApplication::translate(
+        "Vellumhub", "The CAD program did not answer in time. The link to it is closed.")))
+        << m_answers.records().at(0).texts.join(' ').toStdString();
+    EXPECT_TRUE(m_harness.dialogs().runs().isEmpty());
+    EXPECT_EQ(m_harness.exitCode(), 0);
+}
+
+// While a request waits for the plug-in, the tray's menu works: its "Quit"
+// ends the program at once, long before the limit.
+TEST_F(CadCommandTest, TheTrayAnswersWhileARequestWaits)
+{
+    useAutoCadMappings();
+    start("register AutoCAD\nsend 3\nexpect 104\nwait-closed\n");
+    m_harness.hub().setPluginAnswerLimit(ClientHarness::kPeerLimit * 10);
+    loggedInWith(kAutoCadConfig);
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [this, &user] {
+        if (!frameCodes().contains(PipeCmd_ReadDrawing))
+            return;
+        user.stop();
+        m_harness.hub().trayIcon()->contextMenu()->actions().last()->trigger();
+    });
+    user.start(10);
+
+    expectPeerDoneAndDialogsAnswered();
+
+    EXPECT_FALSE(user.isActive());
+    EXPECT_EQ(m_harness.exitCode(), 0);
+    EXPECT_TRUE(m_harness.dialogs().runs().isEmpty());
+    EXPECT_TRUE(m_answers.records().isEmpty());
+}
+
+// Only a frame with the request's own code is its answer: another frame that
+// comes first is not taken for the drawing.
+TEST_F(CadCommandTest, AFrameOfAnotherCodeIsNotTakenForTheDrawing)
+{
+    useAutoCadMappings();
+    m_harness.writeFile(QStringLiteral("drawing.json"), drawingAnswer(m_harness.workFolder()));
+    m_harness.writeFile(QStringLiteral("other.json"),
+                        R"({"Root":{"CAD_name":"Not the drawing","Property":{"TB:DWGNO":"KP-999","TB:REV":"Z"}}})");
+    start("register AutoCAD\nsend 3\nexpect 104\nsend 105 @other.json\nsend 104 @drawing.json\nexpect 1\nclose\n");
+    loggedInWith(kAutoCadConfig);
+
+    expectPeerDoneAndDialogsAnswered();
+
+    ASSERT_EQ(m_harness.dialogs().runs().size(), 1);
+    const BOMInfoNode& tree = m_harness.dialogs().runs().at(0).cadData;
+    EXPECT_EQ(property(tree.record, PropKind_Mat, "code"), "KP-100");
+    EXPECT_EQ(lines(tree), "KP-101[2] KP-102[1](KP-103[4])");
+}
+
+// The first registration of a CAD type the client serves is the only one:
+// one of another type, before it, registers nothing, and one after it is
+// ignored; neither opens a cad pipe.
+TEST_F(CadCommandTest, OnlyTheFirstRegistrationOfAServedCadTypeCounts)
+{
+    kelto::testing::LogLines log;
+    start("connect\nretries 50 10\nregister autocad\n"
+          "retries 2000 10\nregister AutoCAD\nsend 5\nserve\n"
+          "retries 50 10\nregister solidworks\nsend 5\nserve\nclose\n");
+    m_answers.expect(kMessageBox, HarnessAnswerer::acknowledge());
+    m_answers.expect(kMessageBox, HarnessAnswerer::acknowledge());
+
+    expectPeerDoneAndDialogsAnswered();
+
+    EXPECT_NE(qobject_cast<CMyACADControler*>(m_harness.hub().controller()), nullptr);
+    EXPECT_EQ(SessionStore::instance()->getCadType(), "AutoCAD");
+    EXPECT_EQ(m_harness.peerOutput().count(QStringLiteral("cad pipe not opened")), 2) << m_harness.peerOutput().toStdString();
+    EXPECT_TRUE(log.contains(google::GLOG_WARNING, QStringLiteral("registration refused: no CAD program of the type \"autocad\"")));
+    EXPECT_TRUE(log.contains(google::GLOG_WARNING, QStringLiteral("a second registration is ignored")));
+    int registered = 0;
+    for (const auto& line : log.lines())
+        registered += line.second.contains(QStringLiteral("plug-in registered")) ? 1 : 0;
+    EXPECT_EQ(registered, 1);
+    EXPECT_EQ(frameCodes(), (QVector<int>{1, 1}));
+}
+
+// What a command writes back comes from its own dialogs: records an earlier
+// command left are gone when the next command starts.
+TEST_F(CadCommandTest, AWriteBackNeverCarriesAnEarlierCommandsRecords)
+{
+    useAutoCadMappings();
+    m_harness.writeFile(QStringLiteral("drawing.json"), drawingAnswer(m_harness.workFolder()));
+    BOMInfoNode earlier;
+    earlier.record = material(QStringLiteral("OLD-7"), QStringLiteral("C"), QStringLiteral("Earlier column"));
+    earlier.appendChild(BOMInfoNode())->record = material(QStringLiteral("OLD-8"), QStringLiteral("C"), QStringLiteral("Earlier bolt"));
+    CadDataStore::instance()->setEbomWriteBack(earlier);
+    CadDataStore::instance()->setEbomSubmitted(earlier);
+    CadDataStore::instance()->setDocWriteBack(earlier.record);
+    m_harness.dialogs().setWriteBacks({PipeCmd_WriteMaterial, PipeCmd_WriteEbom, PipeCmd_WriteDocument});
+    start("answer 104 @drawing.json\nregister AutoCAD\nsend 3\nserve\nclose\n");
+    loggedInWith(kAutoCadConfig);
+
+    expectPeerDoneAndDialogsAnswered();
+
+    EXPECT_EQ(frameCodes(), (QVector<int>{104, 108, 109, 110, 1}));
+    for (const int code : {108, 109, 110}) {
+        EXPECT_FALSE(frameText(code).contains(QStringLiteral("OLD-"))) << code << ": " << frameText(code).toStdString();
+        EXPECT_FALSE(frameText(code).contains(QStringLiteral("Earlier"))) << code;
+    }
+    BOMInfo left;
+    CadDataStore::instance()->getDocWriteBack(left);
+    EXPECT_TRUE(left.isEmpty());
 }

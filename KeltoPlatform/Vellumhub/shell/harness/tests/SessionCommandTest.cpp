@@ -2,14 +2,19 @@
 // the checks before the editing of one material with its document.
 #include "HarnessFixture.h"
 
+#include "foundation/CadDataStore.h"
 #include "foundation/SessionStore.h"
 #include "shell/Vellumhub.h"
 #include "shell/harness/HarnessLogin.h"
+#include "testing/TableRow.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+
+using kelto::testing::CaseName;
+using kelto::testing::operator<<;
 
 namespace {
 
@@ -88,6 +93,12 @@ TEST_F(SessionCommandTest, AnAcceptedLogoutForgetsTheCredentials)
     QString token;
     m_answers.expect(QStringLiteral("DlgConfimTips"), [&token](QDialog& dialog, HarnessAnswerer& user) {
         token = SessionStore::instance()->getAccessToken();
+        // What the command had to write back goes with the session.
+        BOMInfoNode tree;
+        tree.record.setProperty(PropKind_Mat, QStringLiteral("code"), CBasePropertyUnit(QStringLiteral("KP-1")));
+        CadDataStore::instance()->setEbomWriteBack(tree);
+        CadDataStore::instance()->setEbomSubmitted(tree);
+        CadDataStore::instance()->setDocWriteBack(tree.record);
         user.click(dialog, QStringLiteral("pushButton_ok"));
     });
     m_answers.expect(kMessageBox, HarnessAnswerer::acknowledge());
@@ -101,6 +112,14 @@ TEST_F(SessionCommandTest, AnAcceptedLogoutForgetsTheCredentials)
     EXPECT_TRUE(session->getAccessToken().isEmpty());
     EXPECT_TRUE(session->getWbat().isEmpty());
     EXPECT_TRUE(session->getPassword().isEmpty());
+    BOMInfoNode ebom;
+    CadDataStore::instance()->getEbomWriteBack(ebom);
+    EXPECT_TRUE(ebom.record.isEmpty());
+    CadDataStore::instance()->getEbomSubmitted(ebom);
+    EXPECT_TRUE(ebom.record.isEmpty());
+    BOMInfo record;
+    CadDataStore::instance()->getDocWriteBack(record);
+    EXPECT_TRUE(record.isEmpty());
     const QJsonArray logouts = requestsTo(m_harness.server(), kLogoutPath);
     ASSERT_EQ(logouts.size(), 1);
     EXPECT_EQ(logouts.at(0).toObject().value("query").toObject().value("accesstoken").toString(), token);
@@ -114,7 +133,9 @@ TEST_F(SessionCommandTest, ALogoutTheServerRefusesKeepsTheUserLoggedIn)
     start("register AutoCAD\nsend 5\nserve\nclose\n");
     SessionStore* session = SessionStore::instance();
     session->setServerUrl(m_harness.serverUrl());
-    session->setAccessToken(QStringLiteral("token-the-server-never-issued"));
+    // A token is sent whole, whatever characters it holds.
+    const QString token = QStringLiteral("token+the/server=never&issued %");
+    session->setAccessToken(token);
     session->setWbat(QStringLiteral("wbat-of-the-session"));
     session->setPassword(QStringLiteral("Kelto#Draft2024"));
     loggedInWith(kAutoCadConfig);
@@ -125,15 +146,16 @@ TEST_F(SessionCommandTest, ALogoutTheServerRefusesKeepsTheUserLoggedIn)
 
     EXPECT_EQ(frameCodes(), (QVector<int>{1}));
     EXPECT_TRUE(m_harness.hub().isLoggedIn());
-    EXPECT_EQ(session->getAccessToken(), "token-the-server-never-issued");
+    EXPECT_EQ(session->getAccessToken(), token);
     EXPECT_EQ(session->getWbat(), "wbat-of-the-session");
     EXPECT_EQ(session->getPassword(), "Kelto#Draft2024");
     QString relation;
     EXPECT_TRUE(session->getSysConfigValue(QStringLiteral("ACAD_FileRelation"), relation));
     const QJsonArray logouts = requestsTo(m_harness.server(), kLogoutPath);
     ASSERT_EQ(logouts.size(), 1);
-    EXPECT_EQ(logouts.at(0).toObject().value("query").toObject().value("accesstoken").toString(),
-              "token-the-server-never-issued");
+    const QJsonObject query = logouts.at(0).toObject().value("query").toObject();
+    EXPECT_EQ(query.keys(), QStringList({"accesstoken"}));
+    EXPECT_EQ(query.value("accesstoken").toString(), token);
     expectLastBoxSaid("Logout Fail !");
 }
 
@@ -192,14 +214,27 @@ TEST_F(EditCheckTest, MissingPermissionsAreListedTogetherAndNoEditorOpens)
         + QCoreApplication::translate("Vellumhub", "No Document add Permission")));
 }
 
-TEST_F(EditCheckTest, AFailedExistenceRequestIsReportedAndCountsAsUnknown)
+struct FailedCheckCase {
+    const char* name;
+    const char* fault; // plmsim's fault on the material path
+};
+
+class FailedCheckTest : public EditCheckTest, public ::testing::WithParamInterface<FailedCheckCase> {};
+
+// A check that fails says nothing about the server's records: no editor opens
+// (it would add a second copy of a material the server may have), and the
+// command ends after the message with its finish frame.
+TEST_P(FailedCheckTest, EndsTheCommandAfterItsMessageWithoutEditor)
 {
-    ASSERT_TRUE(m_harness.server().setFault(R"({"path": "/psdm-be/inter/getMatDetailByCode", "status": 500})"));
+    ASSERT_TRUE(m_harness.server().setFault(
+        QStringLiteral(R"({"path": "/psdm-be/inter/getMatDetailByCode", %1})").arg(GetParam().fault).toStdString()));
     startEdit(QStringLiteral(R"({"CAD_name":"Odd part","Property":{"PartNo":"P 1/2&x","Revision":"A+"}})"));
     m_answers.expect(kMessageBox, HarnessAnswerer::acknowledge());
 
     expectPeerDoneAndDialogsAnswered();
 
+    EXPECT_EQ(frameCodes(), (QVector<int>{1, 105, 1}));
+    EXPECT_TRUE(m_harness.dialogs().runs().isEmpty());
     const QJsonArray materials = materialRequests();
     ASSERT_EQ(materials.size(), 1);
     // Encoded as they are, code and revision reach the server whole.
@@ -207,5 +242,11 @@ TEST_F(EditCheckTest, AFailedExistenceRequestIsReportedAndCountsAsUnknown)
     EXPECT_EQ(query.keys(), QStringList({"matCode", "matVer"}));
     EXPECT_EQ(query.value("matCode").toString(), "P 1/2&x");
     EXPECT_EQ(query.value("matVer").toString(), "A+");
-    EXPECT_EQ(m_harness.dialogs().runs().size(), 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, FailedCheckTest,
+    ::testing::Values(FailedCheckCase{"ServerError", R"("status": 500)"},
+                      FailedCheckCase{"Unreadable", R"("body": "<html>busy</html>")"},
+                      FailedCheckCase{"Refused", R"("body": "{\"code\": 401, \"message\": \"no access\"}")"}),
+    CaseName());

@@ -93,6 +93,8 @@ TEST_F(LoginFlowTest, LoginWithTenantChoiceLoadsWhatTheServerServes)
     ASSERT_EQ(choices.size(), 1);
     const QJsonObject user = bodyOf(choices.at(0))[QLatin1String("user")].toObject();
     const TenantChoiceSettings identity = TenantChoiceSettings::read();
+    EXPECT_FALSE(identity.phone.isEmpty());
+    EXPECT_FALSE(identity.vcode.isEmpty());
     EXPECT_EQ(user["phone"].toString(), identity.phone);
     EXPECT_EQ(user["vcode"].toString(), identity.vcode);
     EXPECT_EQ(requestsTo(QStringLiteral("/pbs-be/inter/getDocAttrMaps")).size(), 1);
