@@ -118,7 +118,17 @@ BOMInfo material(const QString& code, const QString& revision, const QString& na
 
 } // namespace
 
-class CadCommandTest : public HarnessFixture {};
+class CadCommandTest : public HarnessFixture {
+protected:
+    // The save dialog ran once, on the tree of drawingAnswer's drawing.
+    void expectOneSaveOfTheDrawing()
+    {
+        ASSERT_EQ(m_harness.dialogs().runs().size(), 1);
+        const BOMInfoNode& tree = m_harness.dialogs().runs().at(0).cadData;
+        EXPECT_EQ(property(tree.record, PropKind_Mat, "code"), "KP-100");
+        EXPECT_EQ(lines(tree), "KP-101[2] KP-102[1](KP-103[4])");
+    }
+};
 
 TEST_F(CadCommandTest, EachCommandIsDispatchedAndEndsWithTheFinishFrame)
 {
@@ -168,11 +178,8 @@ TEST_F(CadCommandTest, TheDrawingOfASaveFillsTheCadDataStore)
 
     expectPeerDoneAndDialogsAnswered();
 
-    ASSERT_EQ(m_harness.dialogs().runs().size(), 1);
-    const BOMInfoNode& tree = m_harness.dialogs().runs().at(0).cadData;
-    EXPECT_EQ(property(tree.record, PropKind_Mat, "code"), "KP-100");
-    EXPECT_EQ(lines(tree), "KP-101[2] KP-102[1](KP-103[4])");
-    EXPECT_EQ(fileNames(tree.record), QStringList({"KP-100.dwg", "KP-100.pdf"}));
+    ASSERT_NO_FATAL_FAILURE(expectOneSaveOfTheDrawing());
+    EXPECT_EQ(fileNames(m_harness.dialogs().runs().at(0).cadData.record), QStringList({"KP-100.dwg", "KP-100.pdf"}));
 }
 
 TEST_F(CadCommandTest, TheAssemblyOfASolidWorksSaveIsFoldedIntoTheStore)
@@ -406,10 +413,7 @@ TEST_F(CadCommandTest, AFrameOfAnotherCodeIsNotTakenForTheDrawing)
 
     expectPeerDoneAndDialogsAnswered();
 
-    ASSERT_EQ(m_harness.dialogs().runs().size(), 1);
-    const BOMInfoNode& tree = m_harness.dialogs().runs().at(0).cadData;
-    EXPECT_EQ(property(tree.record, PropKind_Mat, "code"), "KP-100");
-    EXPECT_EQ(lines(tree), "KP-101[2] KP-102[1](KP-103[4])");
+    expectOneSaveOfTheDrawing();
 }
 
 // The first registration of a CAD type the client serves is the only one:
