@@ -375,6 +375,29 @@ TEST_F(CadCommandTest, ARequestThePluginNeverAnswersEndsTheCommandAtTheLimit)
     EXPECT_EQ(m_harness.exitCode(), 0);
 }
 
+// The plug-in's answer to a write-back means nothing, but its absence does:
+// the user hears that the link is lost.
+TEST_F(CadCommandTest, AWriteBackThePluginNeverAnswersIsReported)
+{
+    useAutoCadMappings();
+    m_harness.writeFile(QStringLiteral("drawing.json"), drawingAnswer(m_harness.workFolder()));
+    m_harness.dialogs().setWriteBacks({PipeCmd_WriteDocument, PipeCmd_WriteEbom});
+    start("register AutoCAD\nsend 3\nexpect 104\nsend 104 @drawing.json\nexpect 110\nwait-closed\n");
+    m_harness.hub().setPluginAnswerLimit(500ms);
+    loggedInWith(kAutoCadConfig);
+    m_answers.expect(kMessageBox, HarnessAnswerer::acknowledge());
+
+    ASSERT_TRUE(kelto::testing::waitUntil([this] { return m_harness.exitCode().has_value(); }, ClientHarness::kPeerLimit));
+    expectPeerDoneAndDialogsAnswered();
+
+    // Once the link is lost, the next write-back is not sent.
+    EXPECT_EQ(frameCodes(), (QVector<int>{104, 110}));
+    ASSERT_EQ(m_answers.records().size(), 1);
+    EXPECT_TRUE(m_answers.records().at(0).texts.join(' ').contains(QCoreApplication::translate(
+        "Vellumhub", "The CAD program did not answer in time. The link to it is closed.")));
+    EXPECT_EQ(m_harness.exitCode(), 0);
+}
+
 // While a request waits for the plug-in, the tray's menu works: its "Quit"
 // ends the program at once, long before the limit.
 TEST_F(CadCommandTest, TheTrayAnswersWhileARequestWaits)
