@@ -44,14 +44,26 @@ std::string keyText(const std::string& key)
     return "the key \"" + key + "\"";
 }
 
+// Windows keeps machine-wide classes in HKLM "SOFTWARE\Classes" and shows
+// them as HKCR, so a key written under one name is read under the other.
+const std::vector<std::string> kClassesRootLevels = {"SOFTWARE", "Classes"};
+
+RegistryRoot fileRootOf(RegistryRoot root)
+{
+    return root == RegistryRoot::ClassesRoot ? RegistryRoot::LocalMachine : root;
+}
+
+std::vector<std::string> levelsIn(RegistryRoot root, const std::string& key)
+{
+    std::vector<std::string> levels = levelsOf(key);
+    if (root == RegistryRoot::ClassesRoot)
+        levels.insert(levels.begin(), kClassesRootLevels.begin(), kClassesRootLevels.end());
+    return levels;
+}
+
 const char* fileNameOf(RegistryRoot root)
 {
-    switch (root) {
-    case RegistryRoot::LocalMachine: return "HKLM.json";
-    case RegistryRoot::CurrentUser: return "HKCU.json";
-    case RegistryRoot::ClassesRoot: return "HKCR.json";
-    }
-    return "unknown.json";
+    return fileRootOf(root) == RegistryRoot::CurrentUser ? "HKCU.json" : "HKLM.json";
 }
 
 } // namespace
@@ -92,7 +104,7 @@ RegistryStatus RegistryStore::readKey(RegistryRoot root, const std::string& key,
     const auto tree = load(root, error);
     if (!tree)
         return RegistryStatus::Failed;
-    const RegistryKey* found = tree->find(levelsOf(key));
+    const RegistryKey* found = tree->find(levelsIn(root, key));
     return found ? read(*found) : notFound(error, keyText(key));
 }
 
@@ -120,7 +132,7 @@ RegistryStatus RegistryStore::changeRoot(RegistryRoot root, const Changer& chang
 RegistryStatus RegistryStore::createKey(RegistryRoot root, const std::string& key, std::string* error)
 {
     return changeRoot(root, [&](RegistryKey& tree) {
-        tree.findOrCreate(levelsOf(key));
+        tree.findOrCreate(levelsIn(root, key));
         return RegistryStatus::Ok;
     }, error);
 }
@@ -132,9 +144,9 @@ RegistryStatus RegistryStore::keyExists(RegistryRoot root, const std::string& ke
 
 RegistryStatus RegistryStore::deleteKey(RegistryRoot root, const std::string& key, std::string* error)
 {
-    std::vector<std::string> levels = levelsOf(key);
-    if (levels.empty())
+    if (levelsOf(key).empty())
         return failed(error, "the root key cannot be deleted");
+    std::vector<std::string> levels = levelsIn(root, key);
     const std::string last = levels.back();
     levels.pop_back();
     return changeRoot(root, [&](RegistryKey& tree) {
@@ -146,7 +158,7 @@ RegistryStatus RegistryStore::deleteKey(RegistryRoot root, const std::string& ke
 RegistryStatus RegistryStore::clearKey(RegistryRoot root, const std::string& key, std::string* error)
 {
     return changeRoot(root, [&](RegistryKey& tree) {
-        RegistryKey* found = tree.find(levelsOf(key));
+        RegistryKey* found = tree.find(levelsIn(root, key));
         if (!found)
             return notFound(error, keyText(key));
         found->clear();
@@ -158,7 +170,7 @@ RegistryStatus RegistryStore::setValue(RegistryRoot root, const std::string& key
                                        const RegistryData& data, std::string* error)
 {
     return changeRoot(root, [&](RegistryKey& tree) {
-        tree.findOrCreate(levelsOf(key)).setValue(name, data);
+        tree.findOrCreate(levelsIn(root, key)).setValue(name, data);
         return RegistryStatus::Ok;
     }, error);
 }
@@ -179,7 +191,7 @@ RegistryStatus RegistryStore::deleteValue(RegistryRoot root, const std::string& 
                                           std::string* error)
 {
     return changeRoot(root, [&](RegistryKey& tree) {
-        RegistryKey* found = tree.find(levelsOf(key));
+        RegistryKey* found = tree.find(levelsIn(root, key));
         return found && found->removeValue(name) ? RegistryStatus::Ok
                                                  : notFound(error, "the value \"" + name + "\" of " + keyText(key));
     }, error);

@@ -10,10 +10,11 @@
 namespace kelto::win {
 
 // The registry as a file store: one JSON file per root ("HKLM.json",
-// "HKCU.json", "HKCR.json") in one folder, shared by every program of the
-// user. Key paths are levels separated by "\" or "/" (empty levels are
-// skipped; the empty path is the root). Names compare without regard to case
-// and keep the spelling of their creation.
+// "HKCU.json") in one folder, shared by every program of the user. HKCR is a
+// view of HKLM "SOFTWARE\Classes", as on Windows: it has no file of its own
+// and `filePath` names HKLM's for it. Key paths are levels separated by "\"
+// or "/" (empty levels are skipped; the empty path is the root). Names compare
+// without regard to case and keep the spelling of their creation.
 //
 // Every change reads the root's file, changes it and replaces it atomically
 // while holding a lock on "<root file>.lock", so changes of several programs
