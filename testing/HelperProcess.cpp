@@ -15,8 +15,9 @@ bool HelperProcess::start(const QString& program, const QStringList& arguments,
 {
     stop();
     m_output.clear();
+    m_errorOutput.clear();
     m_process = std::make_unique<QProcess>();
-    m_process->setProcessChannelMode(QProcess::MergedChannels);
+    m_process->setProcessChannelMode(m_errorApart ? QProcess::SeparateChannels : QProcess::MergedChannels);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const QString& entry : extraEnvironment) {
         const int equals = entry.indexOf('=');
@@ -36,6 +37,30 @@ QString HelperProcess::output()
     return QString::fromUtf8(m_output);
 }
 
+bool HelperProcess::writeInput(const QByteArray& bytes)
+{
+    if (!m_process || m_process->write(bytes) != bytes.size())
+        return false;
+    while (m_process->bytesToWrite() > 0) {
+        if (!m_process->waitForBytesWritten(10000))
+            return false;
+    }
+    return true;
+}
+
+void HelperProcess::closeInput()
+{
+    if (m_process)
+        m_process->closeWriteChannel();
+}
+
+QString HelperProcess::errorOutput()
+{
+    if (m_process)
+        m_errorOutput += m_process->readAllStandardError();
+    return QString::fromUtf8(m_errorOutput);
+}
+
 bool HelperProcess::waitForOutput(const QString& text, std::chrono::milliseconds limit)
 {
     return waitUntil([&] {
@@ -52,6 +77,7 @@ bool HelperProcess::waitForExit(std::chrono::milliseconds limit)
     const bool ended = m_process->state() == QProcess::NotRunning
         || m_process->waitForFinished(static_cast<int>(limit.count()));
     output();
+    errorOutput();
     return ended;
 }
 

@@ -1,0 +1,5 @@
+// A module that loads but exports no register function.
+extern "C" int plainModuleAnswer()
+{
+    return 42;
+}
