@@ -1,0 +1,29 @@
+#pragma once
+#include "platform/sldworks/Unknown.h"
+
+#include <memory>
+
+namespace kelto::sw {
+
+// The functions an add-in module exports with C linkage under these names,
+// in place of an in-process COM server's entry points. Each returns a
+// Result code (Result::code): 0 for success.
+//
+//   int DllCanUnloadNow();            0: the module may go; 1: objects are still in use
+//   int DllGetClassObject(const char* classId, const char* interfaceId,
+//                         std::shared_ptr<kelto::sw::Unknown>* object);
+//                                     the class factory of `classId`
+//   int DllRegisterServer();          writes the module's registration
+//   int DllUnregisterServer();        removes it
+using DllCanUnloadNowFunction = int (*)();
+using DllGetClassObjectFunction = int (*)(const char* classId, const char* interfaceId,
+                                          std::shared_ptr<Unknown>* object);
+using DllRegisterServerFunction = int (*)();
+using DllUnregisterServerFunction = int (*)();
+
+inline constexpr char kDllCanUnloadNow[] = "DllCanUnloadNow";
+inline constexpr char kDllGetClassObject[] = "DllGetClassObject";
+inline constexpr char kDllRegisterServer[] = "DllRegisterServer";
+inline constexpr char kDllUnregisterServer[] = "DllUnregisterServer";
+
+} // namespace kelto::sw

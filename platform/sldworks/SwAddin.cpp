@@ -1,0 +1,9 @@
+#include "platform/sldworks/SwAddin.h"
+
+namespace kelto::sw {
+
+// Out of line, so the type information lives in this library only and the
+// host and every add-in agree on it.
+SwAddin::~SwAddin() = default;
+
+} // namespace kelto::sw
