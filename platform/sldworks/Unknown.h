@@ -40,8 +40,9 @@ Result queryInterface(const std::shared_ptr<Unknown>& object, std::shared_ptr<In
     if (!result.isOk())
         return result;
     found = std::dynamic_pointer_cast<Interface>(answered);
-    return found ? Result::ok()
-                 : Result::failure(Fault::NoInterface, std::string("the object's answer is not ") + Interface::kInterfaceId);
+    if (found)
+        return Result::ok();
+    return Result::failure(Fault::NoInterface, std::string("the object's answer is not ") + Interface::kInterfaceId);
 }
 
 } // namespace kelto::sw

@@ -391,7 +391,8 @@ public:
 
     Result queryInterface(const std::string& interfaceId, std::shared_ptr<Unknown>& object) override
     {
-        if (sameInterfaceId(interfaceId, ClassFactory::kInterfaceId) || sameInterfaceId(interfaceId, Unknown::kInterfaceId))
+        if (sameInterfaceId(interfaceId, ClassFactory::kInterfaceId)
+            || sameInterfaceId(interfaceId, Unknown::kInterfaceId))
             return answer(object);
         return refuse(interfaceId, object);
     }
@@ -445,8 +446,10 @@ extern "C" int DllRegisterServer()
 
 extern "C" int DllUnregisterServer()
 {
+    using kelto::win::RegistryRoot;
+    using kelto::win::RegistryStatus;
     kelto::win::RegistryStore store;
-    const bool removed = store.deleteKey(kelto::win::RegistryRoot::ClassesRoot, classKey()) != kelto::win::RegistryStatus::Failed
-        && store.deleteKey(kelto::win::RegistryRoot::LocalMachine, addinKey()) != kelto::win::RegistryStatus::Failed;
+    const bool removed = store.deleteKey(RegistryRoot::ClassesRoot, classKey()) != RegistryStatus::Failed
+        && store.deleteKey(RegistryRoot::LocalMachine, addinKey()) != RegistryStatus::Failed;
     return removed ? Result::ok().code() : Result::failure(Fault::Failed).code();
 }
