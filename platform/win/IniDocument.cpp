@@ -9,12 +9,13 @@ namespace {
 
 constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 
+// Also drops the line's own ending, which each stored line keeps.
 std::string trimmed(std::string_view text)
 {
-    const auto first = text.find_first_not_of(" \t");
+    const auto first = text.find_first_not_of(" \t\r\n");
     if (first == std::string_view::npos)
         return {};
-    const auto last = text.find_last_not_of(" \t");
+    const auto last = text.find_last_not_of(" \t\r\n");
     return std::string(text.substr(first, last - first + 1));
 }
 
@@ -51,6 +52,13 @@ std::optional<Entry> entryOf(const std::string& line)
     return Entry{trimmed(std::string_view(line).substr(0, equals)), value};
 }
 
+std::string endingOf(const std::string& line)
+{
+    if (line.empty() || line.back() != '\n')
+        return {};
+    return line.size() >= 2 && line[line.size() - 2] == '\r' ? "\r\n" : "\n";
+}
+
 bool isKey(const std::string& line, const std::string& key)
 {
     const auto entry = entryOf(line);
@@ -70,14 +78,12 @@ IniDocument IniDocument::parse(const std::string& text)
     if (const auto firstEnd = rest.find('\n'); firstEnd != std::string_view::npos && firstEnd > 0
         && rest[firstEnd - 1] == '\r')
         document.m_lineEnd = "\r\n";
-    document.m_endsWithLineEnd = rest.empty() || rest.back() == '\n';
 
     while (!rest.empty()) {
         const auto end = rest.find('\n');
-        std::string line(rest.substr(0, end));
-        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
+        const std::size_t length = end == std::string_view::npos ? rest.size() : end + 1;
+        std::string line(rest.substr(0, length));
+        rest.remove_prefix(length);
         if (const auto name = sectionNameOf(line))
             document.m_sections.push_back({line, *name, {}});
         else if (document.m_sections.empty())
@@ -90,21 +96,26 @@ IniDocument IniDocument::parse(const std::string& text)
 
 std::string IniDocument::text() const
 {
-    std::vector<const std::string*> lines;
-    for (const std::string& line : m_leadingLines)
-        lines.push_back(&line);
-    for (const Section& section : m_sections) {
-        lines.push_back(&section.header);
-        for (const std::string& line : section.lines)
-            lines.push_back(&line);
-    }
     std::string text = m_byteOrderMark;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        text += *lines[i];
-        if (i + 1 < lines.size() || m_endsWithLineEnd)
-            text += m_lineEnd;
+    for (const std::string& line : m_leadingLines)
+        text += line;
+    for (const Section& section : m_sections) {
+        text += section.header;
+        for (const std::string& line : section.lines)
+            text += line;
     }
     return text;
+}
+
+void IniDocument::endLastLine()
+{
+    std::string* last = nullptr;
+    if (!m_sections.empty())
+        last = m_sections.back().lines.empty() ? &m_sections.back().header : &m_sections.back().lines.back();
+    else if (!m_leadingLines.empty())
+        last = &m_leadingLines.back();
+    if (last && endingOf(*last).empty())
+        *last += m_lineEnd;
 }
 
 const IniDocument::Section* IniDocument::find(const std::string& section) const
@@ -125,10 +136,10 @@ IniDocument::Section& IniDocument::findOrAppend(const std::string& section)
         return *existing;
     // A new section is set apart from what comes before it by a blank line.
     std::vector<std::string>& before = m_sections.empty() ? m_leadingLines : m_sections.back().lines;
+    endLastLine();
     if (!before.empty() && !trimmed(before.back()).empty())
-        before.push_back({});
-    m_endsWithLineEnd = true;
-    m_sections.push_back({"[" + section + "]", section, {}});
+        before.push_back(m_lineEnd);
+    m_sections.push_back({"[" + section + "]" + m_lineEnd, section, {}});
     return m_sections.back();
 }
 
@@ -187,20 +198,24 @@ void IniDocument::setValue(const std::string& section, const std::string& key, c
     const auto existing = std::find_if(lines.begin(), lines.end(),
                                        [&](const std::string& line) { return isKey(line, key); });
     if (existing != lines.end()) {
-        *existing = entryOf(*existing)->key + "=" + value;
+        *existing = entryOf(*existing)->key + "=" + value + endingOf(*existing);
         return;
     }
+    endLastLine();
     // After the last entry, so that blank lines before the next section stay there.
     const auto lastEntry = std::find_if(lines.rbegin(), lines.rend(), isEntry);
-    lines.insert(lastEntry.base(), key + "=" + value);
+    lines.insert(lastEntry.base(), key + "=" + value + m_lineEnd);
 }
 
 void IniDocument::replaceSection(const std::string& section, const std::vector<std::string>& lines)
 {
     Section& target = findOrAppend(section);
+    endLastLine();
     // The blank lines that set the next section apart stay.
     const auto lastEntry = std::find_if(target.lines.rbegin(), target.lines.rend(), isEntry);
-    std::vector<std::string> replaced = lines;
+    std::vector<std::string> replaced;
+    for (const std::string& line : lines)
+        replaced.push_back(line + m_lineEnd);
     replaced.insert(replaced.end(), lastEntry.base(), target.lines.end());
     target.lines = std::move(replaced);
 }

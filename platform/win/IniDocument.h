@@ -30,6 +30,9 @@ public:
     bool removeSection(const std::string& section);
 
 private:
+    // Every stored line keeps its own ending ("\r\n", "\n", or none for an
+    // unterminated last line), so that a file of mixed endings writes back
+    // as it was.
     struct Section {
         std::string header;               // the "[name]" line as written
         std::string name;
@@ -39,10 +42,11 @@ private:
     Section* find(const std::string& section);
     const Section* find(const std::string& section) const;
     Section& findOrAppend(const std::string& section);
+    // Gives the file's last line an ending before a line is added after it.
+    void endLastLine();
 
     std::string m_byteOrderMark;
-    std::string m_lineEnd = "\n";
-    bool m_endsWithLineEnd = true;
+    std::string m_lineEnd = "\n";          // of the lines an edit adds: the first line's
     std::vector<std::string> m_leadingLines;  // before the first section; never looked up
     std::vector<Section> m_sections;
 };

@@ -86,6 +86,34 @@ TEST_F(IniProfileTest, AWriteChangesOnlyItsLineAndKeepsTheRestByteForByte)
     EXPECT_EQ(readFile(path), expected);
 }
 
+// Files edited by hand on both systems mix their line endings; a write keeps
+// each line's own ending and gives added lines the first line's.
+TEST_F(IniProfileTest, AWriteKeepsEachLinesOwnEnding)
+{
+    struct Case {
+        const char* name;
+        const char* before;
+        const char* after; // once "Key" of "Settings" is 2 and "New" of "Added" is 1
+    };
+    const Case cases[] = {
+        {"one LF line in a CRLF file", "[Settings]\r\nKey=1\nOther=x\r\n",
+         "[Settings]\r\nKey=2\nOther=x\r\n\r\n[Added]\r\nNew=1\r\n"},
+        {"one CRLF line in an LF file", "[Settings]\nOther=x\r\nKey=1\n",
+         "[Settings]\nOther=x\r\nKey=2\n\n[Added]\nNew=1\n"},
+        {"no ending after the last line", "[Settings]\r\nKey=1",
+         "[Settings]\r\nKey=2\r\n\r\n[Added]\r\nNew=1\r\n"},
+    };
+    for (const Case& c : cases) {
+        dir.write("LookwellPrintSet.ini", c.before);
+        IniProfile profile(path);
+        std::string error;
+        EXPECT_EQ(profile.readString("Settings", "Key"), "1") << c.name;
+        ASSERT_TRUE(profile.writeString("Settings", "Key", "2", &error)) << error;
+        ASSERT_TRUE(profile.writeString("Added", "New", "1", &error)) << error;
+        EXPECT_EQ(readFile(path), c.after) << c.name;
+    }
+}
+
 TEST_F(IniProfileTest, SectionsAreReadAndReplacedWhole)
 {
     IniProfile profile(path);
