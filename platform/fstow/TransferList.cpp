@@ -1,5 +1,7 @@
 #include "platform/fstow/TransferList.h"
 
+#include "shared/json/BoundedJson.h"
+
 #include <rapidjson/document.h>
 
 namespace kelto::fstow {
@@ -36,8 +38,7 @@ bool readItem(const rapidjson::Value& element, bool withCover, TransferItem& ite
 bool TransferList::parse(const std::string& json, bool withCover, std::vector<TransferItem>& items, int& unresolved)
 {
     rapidjson::Document document;
-    document.Parse(json.c_str(), json.size());
-    if (document.HasParseError() || !document.IsObject())
+    if (kelto::json::parseBoundedJson(document, json).IsError() || !document.IsObject())
         return false;
     const auto objects = document.FindMember("objs");
     if (objects == document.MemberEnd() || !objects->value.IsArray())

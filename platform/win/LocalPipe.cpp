@@ -1,5 +1,7 @@
 #include "platform/win/LocalPipe.h"
 
+#include "platform/win/CaseInsensitive.h"
+
 #include <openssl/evp.h>
 
 #include <algorithm>
@@ -7,6 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <sstream>
 #include <poll.h>
@@ -141,9 +144,15 @@ PipeError prepareOwnFolder(const std::string& folder)
     return PipeError::None;
 }
 
-int newSocket()
+int newSocket(int flags = 0)
 {
-    return socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    return socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | flags, 0);
+}
+
+bool makeBlocking(int fd)
+{
+    const int flags = fcntl(fd, F_GETFL);
+    return flags >= 0 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
 }
 
 bool peerIsOwnUser(int fd)
@@ -191,7 +200,7 @@ std::optional<std::string> LocalPipe::socketPath(const std::string& name, PipeEr
     };
     if (!startsWithPipePrefix(name) || utf16Length(name) > kMaxNameLength)
         return refuse();
-    const std::string local = name.substr(kPipePrefixLength);
+    const std::string local = foldCase(name.substr(kPipePrefixLength));
     if (!isSafeLocalName(local))
         return refuse();
     const std::string folder = pipeFolder();
@@ -207,7 +216,7 @@ std::optional<std::string> LocalPipe::socketPath(const std::string& name, PipeEr
 
 PipeError LocalPipe::createServer(const std::string& name, std::optional<std::chrono::milliseconds> limit)
 {
-    close();
+    closeDescriptors();
     PipeError error = PipeError::None;
     const std::optional<std::string> path = socketPath(name, &error);
     if (!path)
@@ -217,7 +226,10 @@ PipeError LocalPipe::createServer(const std::string& name, std::optional<std::ch
         error = listenOn(*path);
     if (error == PipeError::None)
         error = acceptOwnUser(limit);
-    closeListener();
+    if (error == PipeError::None)
+        refuseFurtherClients();
+    else
+        closeListener();
     return error;
 }
 
@@ -229,7 +241,9 @@ PipeError LocalPipe::listenOn(const std::string& path)
     const int fd = newSocket();
     if (fd < 0)
         return pipeErrorFromErrno(errno);
-    m_listener = fd;
+    const PipeError adopted = adopt(fd, m_listener);
+    if (adopted != PipeError::None)
+        return adopted;
     int bound = bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
     if (bound != 0 && errno == EADDRINUSE) {
         struct stat info {};
@@ -250,7 +264,10 @@ PipeError LocalPipe::acceptOwnUser(std::optional<std::chrono::milliseconds> limi
 {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point deadline = limit ? Clock::now() + *limit : Clock::time_point::max();
+    const int listener = m_listener.load();
     for (;;) {
+        if (m_stopped)
+            return PipeError::BrokenPipe;
         int timeout = -1;
         if (limit) {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
@@ -258,13 +275,15 @@ PipeError LocalPipe::acceptOwnUser(std::optional<std::chrono::milliseconds> limi
                 return PipeError::Timeout;
             timeout = static_cast<int>(left.count());
         }
-        pollfd waiting {m_listener.load(), POLLIN, 0};
+        // A shutdown shuts the listener down, which wakes this wait; one that
+        // came before the listener existed is seen by `adopt`.
+        pollfd waiting {listener, POLLIN, 0};
         const int ready = poll(&waiting, 1, timeout);
         if (ready < 0 && errno != EINTR)
             return pipeErrorFromErrno(errno);
         if (ready <= 0)
             continue;
-        const int client = accept4(m_listener.load(), nullptr, nullptr, SOCK_CLOEXEC);
+        const int client = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
         if (client < 0) {
             if (errno == EINTR || errno == ECONNABORTED || errno == EAGAIN)
                 continue;
@@ -274,40 +293,83 @@ PipeError LocalPipe::acceptOwnUser(std::optional<std::chrono::milliseconds> limi
             ::close(client);
             continue;
         }
-        m_connection = client;
-        return PipeError::None;
+        return adopt(client, m_connection);
     }
 }
 
-PipeError LocalPipe::openClient(const std::string& name)
+void LocalPipe::refuseFurtherClients()
 {
-    close();
+    // A listener shut for reading refuses new connections while its socket
+    // stays bound, which is what tells a client "busy" from "gone"; clients
+    // that slipped into the queue meanwhile are let go at once.
+    const int listener = m_listener.load();
+    ::shutdown(listener, SHUT_RD);
+    fcntl(listener, F_SETFL, O_NONBLOCK);
+    for (int queued; (queued = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC)) >= 0;)
+        ::close(queued);
+}
+
+PipeError LocalPipe::openClient(const std::string& name, std::chrono::milliseconds busyWait)
+{
+    closeDescriptors();
     PipeError error = PipeError::None;
     const std::optional<std::string> path = socketPath(name, &error);
     if (!path)
         return error;
-    sockaddr_un address {};
-    if (!fillAddress(*path, address))
-        return PipeError::InvalidName;
-    const int fd = newSocket();
-    if (fd < 0)
-        return pipeErrorFromErrno(errno);
-    while (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-        if (errno == EINTR)
-            continue;
-        if (errno != EAGAIN) {
-            const PipeError failure = pipeErrorFromErrno(errno);
-            ::close(fd);
-            return failure;
-        }
-        // Every slot of the server is taken for now: wait for a free one.
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + busyWait;
+    int fd = -1;
+    while ((error = connectOnce(*path, fd)) == PipeError::Busy && Clock::now() < deadline) {
+        if (m_stopped)
+            return PipeError::BrokenPipe;
         poll(nullptr, 0, static_cast<int>(kBusyRetryInterval.count()));
     }
+    if (error != PipeError::None)
+        return error;
     if (!peerIsOwnUser(fd)) {
         ::close(fd);
         return PipeError::AccessDenied;
     }
-    m_connection = fd;
+    return adopt(fd, m_connection);
+}
+
+PipeError LocalPipe::connectOnce(const std::string& path, int& connected)
+{
+    sockaddr_un address {};
+    if (!fillAddress(path, address))
+        return PipeError::InvalidName;
+    // Not blocking while connecting: a server whose queue is full is busy,
+    // not a reason to hang.
+    const int fd = newSocket(SOCK_NONBLOCK);
+    if (fd < 0)
+        return pipeErrorFromErrno(errno);
+    int result = 0;
+    do
+        result = connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    while (result != 0 && errno == EINTR);
+    const int reason = errno;
+    if (result == 0 && makeBlocking(fd)) {
+        connected = fd;
+        return PipeError::None;
+    }
+    ::close(fd);
+    if (result == 0)
+        return pipeErrorFromErrno(errno);
+    // Refused by a socket that is still bound: its server is being set up or
+    // holds its client. Refused by a file that nothing binds: a stale name.
+    if (reason == EAGAIN || (reason == ECONNREFUSED && isBoundSocket(path)))
+        return PipeError::Busy;
+    return pipeErrorFromErrno(reason);
+}
+
+PipeError LocalPipe::adopt(int fd, std::atomic<int>& slot)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    if (m_stopped) {
+        ::close(fd);
+        return PipeError::BrokenPipe;
+    }
+    slot = fd;
     return PipeError::None;
 }
 
@@ -316,6 +378,8 @@ PipeError LocalPipe::readExactly(char* buffer, std::size_t size)
     const int fd = m_connection.load();
     if (fd < 0)
         return PipeError::InvalidHandle;
+    if (m_stopped)
+        return PipeError::BrokenPipe;
     std::size_t done = 0;
     while (done < size) {
         const ssize_t got = recv(fd, buffer + done, size - done, 0);
@@ -336,6 +400,8 @@ PipeError LocalPipe::writeAll(const char* data, std::size_t size)
     const int fd = m_connection.load();
     if (fd < 0)
         return PipeError::InvalidHandle;
+    if (m_stopped)
+        return PipeError::BrokenPipe;
     std::size_t done = 0;
     while (done < size) {
         const ssize_t sent = send(fd, data + done, size - done, MSG_NOSIGNAL);
@@ -351,6 +417,8 @@ PipeError LocalPipe::writeAll(const char* data, std::size_t size)
 
 void LocalPipe::shutdown()
 {
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_stopped = true;
     const int listener = m_listener.load();
     if (listener >= 0)
         ::shutdown(listener, SHUT_RDWR);
@@ -361,10 +429,9 @@ void LocalPipe::shutdown()
 
 void LocalPipe::close()
 {
-    closeListener();
-    const int connection = m_connection.exchange(-1);
-    if (connection >= 0)
-        ::close(connection);
+    closeDescriptors();
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_stopped = false;
 }
 
 bool LocalPipe::isOpen() const
@@ -372,8 +439,18 @@ bool LocalPipe::isOpen() const
     return m_connection.load() >= 0;
 }
 
+void LocalPipe::closeDescriptors()
+{
+    closeListener();
+    std::lock_guard<std::mutex> lock(m_lock);
+    const int connection = m_connection.exchange(-1);
+    if (connection >= 0)
+        ::close(connection);
+}
+
 void LocalPipe::closeListener()
 {
+    std::lock_guard<std::mutex> lock(m_lock);
     const int listener = m_listener.exchange(-1);
     if (listener < 0)
         return;

@@ -2,6 +2,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -18,21 +19,28 @@ enum class PipeError : unsigned {
     BrokenPipe = 109,    // the peer closed its end, or the link was shut down
     Timeout = 121,       // no client came within the wait limit
     InvalidName = 123,   // not "\\.\pipe\NAME", a name part "/" or "..", or over 259 characters
-    Busy = 231,          // a live server already holds the name
+    Busy = 231,          // a live server holds the name (and, for a client, has its client)
 };
 
-// One end of a local pipe "\\.\pipe\NAME": a Unix stream socket NAME in the
+// One end of a local pipe "\\.\pipe\NAME": a Unix stream socket in the
 // user's own folder ($XDG_RUNTIME_DIR/KeltoPlatform/, else
-// /tmp/KeltoPlatform-<uid>/; folder 0700, socket 0600). A server takes one
-// client and turns away peers of other users; a client refuses a server of
-// another user. A name too long for a socket address maps to a fixed-length
-// digest of itself. Writes never raise SIGPIPE.
+// /tmp/KeltoPlatform-<uid>/; folder 0700, socket 0600). Names compare without
+// regard to case, prefix and name alike, as Windows compares pipe names: the
+// socket carries the name in lower case. A server takes one client and turns
+// away peers of other users; a client refuses a server of another user. While
+// a server is being set up or holds its client, the pipe is busy: clients
+// wait for it as a named pipe's clients do. A name too long for a socket
+// address maps to a fixed-length digest of itself. Writes never raise SIGPIPE.
 //
-// Reads and writes block. `shutdown` may be called from any thread: it ends a
-// pending wait for a client, read or write, which then fails with BrokenPipe.
+// Reads and writes block. `shutdown` may be called from any thread at any
+// time, even before the server has its socket: from then until `close`, a
+// pending or later wait for a client or for a busy pipe, read or write fails
+// with BrokenPipe, and the peer sees the link end.
 class LocalPipe {
 public:
     static constexpr std::size_t kMaxNameLength = 259;
+    // How long a client waits by default for a busy pipe to come free.
+    static constexpr std::chrono::milliseconds kDefaultBusyWait{1000};
 
     LocalPipe() = default;
     ~LocalPipe();
@@ -41,15 +49,18 @@ public:
 
     // Creates the pipe and waits until a client of this user has opened it;
     // a client that came before the wait counts. Without a limit the wait has
-    // no end but `shutdown`.
+    // no end but `shutdown`. The name stays taken, and busy for clients,
+    // until `close`.
     PipeError createServer(const std::string& name,
                            std::optional<std::chrono::milliseconds> limit = std::nullopt);
-    // Opens an existing pipe; NotFound at once when there is none.
-    PipeError openClient(const std::string& name);
+    // Opens an existing pipe: NotFound at once when there is none; while it
+    // is busy, tries again until `busyWait` has passed, then Busy.
+    PipeError openClient(const std::string& name, std::chrono::milliseconds busyWait = kDefaultBusyWait);
 
     PipeError readExactly(char* buffer, std::size_t size);
     PipeError writeAll(const char* data, std::size_t size);
     void shutdown();
+    // Closes both ends of the endpoint, frees the name and lifts a shutdown.
     void close();
     bool isOpen() const;
 
@@ -60,8 +71,20 @@ public:
 private:
     PipeError listenOn(const std::string& path);
     PipeError acceptOwnUser(std::optional<std::chrono::milliseconds> limit);
+    // Refuses every client after the one taken, so that the pipe is busy.
+    void refuseFurtherClients();
+    // Connects to a pipe that is not busy: the socket, or nothing and why.
+    PipeError connectOnce(const std::string& path, int& connected);
+    // Makes `fd` the endpoint's listener or connection unless a shutdown came
+    // first, in which case `fd` is closed and the answer is BrokenPipe.
+    PipeError adopt(int fd, std::atomic<int>& slot);
     void closeListener();
+    void closeDescriptors();
 
+    // Orders `shutdown` against the opening and closing of the descriptors,
+    // so that it never touches a descriptor another thread has just closed.
+    std::mutex m_lock;
+    std::atomic<bool> m_stopped{false};
     std::atomic<int> m_listener{-1};
     std::atomic<int> m_connection{-1};
     std::string m_listenerPath;

@@ -4,8 +4,9 @@
 // that would make the file unreadable. (PrettyWriter ignores its own flags
 // argument in the RapidJSON of Debian 12, so the default is set here.)
 #define RAPIDJSON_WRITE_DEFAULT_FLAGS kWriteValidateEncodingFlag
+#include "shared/json/BoundedJson.h"
+
 #include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
 
@@ -19,6 +20,10 @@ constexpr int kFormat = 1;
 constexpr const char* kString = "string";
 constexpr const char* kDword = "dword";
 constexpr const char* kMultiString = "multi-string";
+// The file object, the root key and, per level below it, a list of keys and a
+// key; at the deepest key a list of values, a value and a multi-string. One
+// level more fits, so that the reader names the key that goes too deep.
+constexpr unsigned kMaxFileDepth = 2 * (RegistryKey::kMaxDepth + 1) + 5;
 
 // A part of the file that does not have the expected shape; `where` names it.
 struct Damage : std::runtime_error {
@@ -70,8 +75,9 @@ RegistryData readData(const rapidjson::Value& value, const std::string& where)
 }
 
 // `prefix` is the path of the key that holds this one followed by "\\";
-// the root key has none.
-RegistryKey readKey(const rapidjson::Value& object, const std::optional<std::string>& prefix)
+// the root key has none. `levelsBelow` is how many levels may still follow.
+RegistryKey readKey(const rapidjson::Value& object, const std::optional<std::string>& prefix,
+                    std::size_t levelsBelow)
 {
     const std::string owner = prefix ? "a key below \"" + *prefix + "\"" : "the root key";
     RegistryKey key(text(member(object, "name", owner), owner + " name"));
@@ -83,8 +89,11 @@ RegistryKey readKey(const rapidjson::Value& object, const std::optional<std::str
             throw Damage(where + " has two values named \"" + name + "\"");
         key.setValue(name, readData(value, where + " value \"" + name + "\""));
     }
-    for (const rapidjson::Value& subkey : array(member(object, "keys", where), where + " keys")) {
-        if (!key.addSubkey(readKey(subkey, prefix ? path + "\\" : std::string())))
+    const auto subkeys = array(member(object, "keys", where), where + " keys");
+    if (!subkeys.Empty() && levelsBelow == 0)
+        throw Damage(where + " has keys deeper than " + std::to_string(RegistryKey::kMaxDepth) + " levels");
+    for (const rapidjson::Value& subkey : subkeys) {
+        if (!key.addSubkey(readKey(subkey, prefix ? path + "\\" : std::string(), levelsBelow - 1)))
             throw Damage(where + " has two subkeys of the same name");
     }
     return key;
@@ -135,18 +144,18 @@ bool writeKey(Writer& writer, const RegistryKey& key)
 std::optional<RegistryKey> parseRegistryJson(const std::string& json, std::string* error)
 {
     rapidjson::Document document;
-    document.Parse<rapidjson::kParseValidateEncodingFlag>(json.data(), json.size());
-    if (document.HasParseError()) {
+    const rapidjson::ParseResult parsed =
+        kelto::json::parseBoundedJson<rapidjson::kParseValidateEncodingFlag>(document, json, kMaxFileDepth);
+    if (parsed.IsError()) {
         if (error)
-            *error = std::string(rapidjson::GetParseError_En(document.GetParseError())) + " at byte "
-                + std::to_string(document.GetErrorOffset());
+            *error = kelto::json::describeJsonError(parsed, kMaxFileDepth);
         return std::nullopt;
     }
     try {
         const rapidjson::Value& format = member(document, "format", "the file");
         if (!format.IsInt() || format.GetInt() != kFormat)
             throw Damage("the file has an unknown format");
-        return readKey(member(document, "root", "the file"), std::nullopt);
+        return readKey(member(document, "root", "the file"), std::nullopt, RegistryKey::kMaxDepth);
     } catch (const Damage& damage) {
         if (error)
             *error = damage.what();

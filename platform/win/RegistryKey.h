@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/win/RegistryTypes.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -15,6 +16,10 @@ namespace kelto::win {
 class RegistryKey {
 public:
     using Value = std::pair<std::string, RegistryData>;
+    // Levels of keys below a root, as many as Windows allows. Every reader
+    // and writer of key trees descends one call per level, so a deeper tree
+    // is neither created nor read.
+    static constexpr std::size_t kMaxDepth = 512;
 
     explicit RegistryKey(std::string name = {});
 

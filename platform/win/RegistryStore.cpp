@@ -61,6 +61,18 @@ std::vector<std::string> levelsIn(RegistryRoot root, const std::string& key)
     return levels;
 }
 
+// The levels of a key to be created; nothing, with the reason, when the key
+// would lie deeper than a registry tree may reach.
+std::optional<std::vector<std::string>> creatableLevels(RegistryRoot root, const std::string& key,
+                                                        std::string* error)
+{
+    std::vector<std::string> levels = levelsIn(root, key);
+    if (levels.size() <= RegistryKey::kMaxDepth)
+        return levels;
+    fail(error, keyText(key) + " would lie deeper than " + std::to_string(RegistryKey::kMaxDepth) + " levels");
+    return std::nullopt;
+}
+
 const char* fileNameOf(RegistryRoot root)
 {
     return fileRootOf(root) == RegistryRoot::CurrentUser ? "HKCU.json" : "HKLM.json";
@@ -131,8 +143,11 @@ RegistryStatus RegistryStore::changeRoot(RegistryRoot root, const Changer& chang
 
 RegistryStatus RegistryStore::createKey(RegistryRoot root, const std::string& key, std::string* error)
 {
+    const auto levels = creatableLevels(root, key, error);
+    if (!levels)
+        return RegistryStatus::Failed;
     return changeRoot(root, [&](RegistryKey& tree) {
-        tree.findOrCreate(levelsIn(root, key));
+        tree.findOrCreate(*levels);
         return RegistryStatus::Ok;
     }, error);
 }
@@ -169,8 +184,11 @@ RegistryStatus RegistryStore::clearKey(RegistryRoot root, const std::string& key
 RegistryStatus RegistryStore::setValue(RegistryRoot root, const std::string& key, const std::string& name,
                                        const RegistryData& data, std::string* error)
 {
+    const auto levels = creatableLevels(root, key, error);
+    if (!levels)
+        return RegistryStatus::Failed;
     return changeRoot(root, [&](RegistryKey& tree) {
-        tree.findOrCreate(levelsIn(root, key)).setValue(name, data);
+        tree.findOrCreate(*levels).setValue(name, data);
         return RegistryStatus::Ok;
     }, error);
 }

@@ -2,6 +2,8 @@
 
 #include "shared/pipe/PipeFrame.h"
 
+#include <algorithm>
+
 using kelto::win::PipeError;
 
 void CDraxelPipe::setPipeName(const std::string& name)
@@ -51,13 +53,28 @@ bool CDraxelPipe::readMessage(int& command, int& flag, int& length, std::string&
     command = frame.command;
     flag = frame.flag;
     length = frame.length;
-    std::string payload(frame.payloadSize(), '\0');
-    if (failed(m_pipe.readExactly(payload.data(), payload.size()), error))
+    std::string payload;
+    if (!readPayload(frame.payloadSize(), payload, error))
         return false;
     std::string decoded;
     if (!payload.empty() && !PipeFrame::decodePayload(payload, decoded, reason))
         return brokenFrame(reason, error);
     text = std::move(decoded);
+    return true;
+}
+
+bool CDraxelPipe::readPayload(std::size_t size, std::string& payload, std::string& error)
+{
+    // The length field is the peer's word only: memory grows with the bytes
+    // that have arrived, each chunk as large as all before it, so a header
+    // that promises much and delivers nothing costs one first chunk.
+    while (payload.size() < size) {
+        const std::size_t arrived = payload.size();
+        const std::size_t chunk = std::min(size - arrived, std::max(kFirstPayloadChunk, arrived));
+        payload.resize(arrived + chunk);
+        if (failed(m_pipe.readExactly(payload.data() + arrived, chunk), error))
+            return false;
+    }
     return true;
 }
 

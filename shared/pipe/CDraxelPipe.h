@@ -2,6 +2,7 @@
 #include "platform/win/LocalPipe.h"
 
 #include <chrono>
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -25,7 +26,9 @@ public:
     // (without a limit, until then or `shutdownPipe`).
     bool createServer(std::string* error = nullptr,
                       std::optional<std::chrono::milliseconds> limit = std::nullopt);
-    // Opens the pipe that a server holds; "2" at once when there is none.
+    // Opens the pipe that a server holds; "2" at once when there is none,
+    // "231" when it stays busy (its server has its client) for the client's
+    // busy wait (kelto::win::LocalPipe::kDefaultBusyWait).
     bool openClient(std::string& error);
     bool writeMessage(int command, int flag, const std::string& text, std::string& error);
     // Writes bytes as they are: a whole frame, or for a peer that plays a
@@ -44,6 +47,11 @@ public:
     static std::string buildHeader(int command, int flag, int length);
 
 private:
+    // The first piece of a payload that is read before more memory is taken.
+    static constexpr std::size_t kFirstPayloadChunk = 64 * 1024;
+
+    // Reads `size` payload bytes into `payload`.
+    bool readPayload(std::size_t size, std::string& payload, std::string& error);
     static bool failed(kelto::win::PipeError code, std::string& error);
     static std::string invalidDataText(const std::string& reason);
     bool brokenFrame(const std::string& reason, std::string& error);

@@ -1,6 +1,7 @@
 #include "tools/plmsim/Json.h"
 
-#include <rapidjson/error/en.h>
+#include "shared/json/BoundedJson.h"
+
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
@@ -11,8 +12,7 @@ namespace kelto::plmsim {
 
 bool parseJson(const std::string& text, rapidjson::Document& document)
 {
-    document.Parse(text.c_str(), text.size());
-    return !document.HasParseError();
+    return !kelto::json::parseBoundedJson(document, text).IsError();
 }
 
 bool readJsonFile(const std::string& path, rapidjson::Document& document, std::string& error, std::string* text)
@@ -27,9 +27,9 @@ bool readJsonFile(const std::string& path, rapidjson::Document& document, std::s
     const std::string read = content.str();
     if (text)
         *text = read;
-    if (!parseJson(read, document)) {
-        error = path + ": " + rapidjson::GetParseError_En(document.GetParseError()) + " at offset "
-            + std::to_string(document.GetErrorOffset());
+    const rapidjson::ParseResult parsed = kelto::json::parseBoundedJson(document, read);
+    if (parsed.IsError()) {
+        error = path + ": " + kelto::json::describeJsonError(parsed);
         return false;
     }
     return true;

@@ -7,6 +7,9 @@ namespace kelto::plmsim {
 
 // Small readers over RapidJSON values that treat a missing member or one of
 // another type as absent, so handlers never trip over a malformed body.
+// Parsing is iterative and refuses text nested deeper than
+// kelto::json::kDefaultMaxJsonDepth, so a hostile body cannot overflow the
+// stack of the parser or of anything that walks the document afterwards.
 bool parseJson(const std::string& text, rapidjson::Document& document);
 // Reads and parses a JSON file; `error` names the file and, for a text that
 // does not parse, the fault and its offset. `text` receives the file as read.

@@ -305,8 +305,14 @@ private:
     // A document's files: its "docFileList" entries and the "shadow" entries
     // that belong to its main file. False when either list is no array.
     static bool readDocFiles(const JsonValue& document, QVector<DocFileMap>& files);
-    static void buildUnitNode(const JsonValue& object, CBasePropertyUnitNode& node);
+    // A unit node with its subtree; false when the subtree has more than
+    // `levels` levels (kMaxTreeDepth from the top).
+    static bool buildUnitNode(const JsonValue& object, CBasePropertyUnitNode& node, int levels);
+    // A unit node under `root` for each element of the array `elements`;
+    // false, with `root` emptied, when a subtree is too deep.
+    static bool appendUnitNodes(const JsonValue& elements, CBasePropertyUnitNode& root);
     // Appends the first `count` children of a tree object under `parent`,
-    // with their properties of `kind` (4 material, 2 document).
-    static void appendBomChildren(BOMInfoNode& parent, const JsonValue& object, int count, int kind);
+    // with their properties of `kind` (4 material, 2 document); false when
+    // the children's subtrees have more than `levels` levels.
+    static bool appendBomChildren(BOMInfoNode& parent, const JsonValue& object, int count, int kind, int levels);
 };

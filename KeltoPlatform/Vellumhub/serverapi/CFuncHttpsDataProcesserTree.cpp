@@ -67,30 +67,52 @@ CDocPropertyEnum& documentFiles(BOMInfo& record)
 
 } // namespace
 
-void CFuncHttpsDataProcesser::appendBomChildren(BOMInfoNode& parent, const JsonValue& object, int count, int kind)
+bool CFuncHttpsDataProcesser::appendBomChildren(BOMInfoNode& parent, const JsonValue& object, int count, int kind,
+                                                int levels)
 {
     const JsonValue* children = findMember(object, "children");
     if (!children || !children->IsArray())
-        return;
+        return true;
     for (int i = 0; i < count && i < static_cast<int>(children->Size()); ++i) {
         const JsonValue& element = (*children)[static_cast<rapidjson::SizeType>(i)];
         if (!element.IsObject())
             continue;
+        if (levels <= 0)
+            return false;
         BOMInfoNode* child = parent.appendChild(BOMInfoNode());
         fillNodeRecord(child->record, element, kind);
-        appendBomChildren(*child, element, kind == PropKind_Mat ? textCount(element) : integerCount(element), kind);
+        const int grandchildren = kind == PropKind_Mat ? textCount(element) : integerCount(element);
+        if (!appendBomChildren(*child, element, grandchildren, kind, levels - 1))
+            return false;
     }
+    return true;
 }
 
-void CFuncHttpsDataProcesser::buildUnitNode(const JsonValue& object, CBasePropertyUnitNode& node)
+bool CFuncHttpsDataProcesser::buildUnitNode(const JsonValue& object, CBasePropertyUnitNode& node, int levels)
 {
+    if (levels <= 0)
+        return false;
     node.unit.subValueMapRef() = mapOf(object);
     node.unit.setValue(node.unit.subValueMap().value(QStringLiteral("name")));
     const JsonValue* children = findMember(object, "children");
     if (!children || !children->IsArray())
-        return;
-    for (const JsonValue& child : children->GetArray())
-        buildUnitNode(child, *node.appendChild(CBasePropertyUnitNode()));
+        return true;
+    for (const JsonValue& child : children->GetArray()) {
+        if (!buildUnitNode(child, *node.appendChild(CBasePropertyUnitNode()), levels - 1))
+            return false;
+    }
+    return true;
+}
+
+bool CFuncHttpsDataProcesser::appendUnitNodes(const JsonValue& elements, CBasePropertyUnitNode& root)
+{
+    for (const JsonValue& element : elements.GetArray()) {
+        if (!buildUnitNode(element, *root.appendChild(CBasePropertyUnitNode()), kMaxTreeDepth - 1)) {
+            root = CBasePropertyUnitNode();
+            return false;
+        }
+    }
+    return true;
 }
 
 bool CFuncHttpsDataProcesser::analyzeEBomTree(const QString& text)
@@ -104,8 +126,10 @@ bool CFuncHttpsDataProcesser::analyzeEBomTree(const QString& text)
     if (!root)
         return false;
     fillNodeRecord(eBomTree.record, *root, PropKind_Mat);
-    appendBomChildren(eBomTree, *root, integerCount(*root), PropKind_Mat);
-    return true;
+    if (appendBomChildren(eBomTree, *root, integerCount(*root), PropKind_Mat, kMaxTreeDepth - 1))
+        return true;
+    eBomTree = BOMInfoNode();
+    return false;
 }
 
 bool CFuncHttpsDataProcesser::analyzeDbomTrees(const QString& text)
@@ -136,8 +160,10 @@ bool CFuncHttpsDataProcesser::analyzeDbomTrees(const QString& text)
             files.addDeletedFile(mapOf(entry));
     }
     fillNodeRecord(dbomTree.record, *root, PropKind_Doc);
-    appendBomChildren(dbomTree, *root, integerCount(*root), PropKind_Doc);
-    return true;
+    if (appendBomChildren(dbomTree, *root, integerCount(*root), PropKind_Doc, kMaxTreeDepth - 1))
+        return true;
+    dbomTree = BOMInfoNode();
+    return false;
 }
 
 bool CFuncHttpsDataProcesser::analyzeClassifyTree(const QString& text)
@@ -153,9 +179,7 @@ bool CFuncHttpsDataProcesser::analyzeClassifyTree(const QString& text)
     const JsonValue* children = findMember(*data, "children");
     if (!children || !children->IsArray())
         return false;
-    for (const JsonValue& child : children->GetArray())
-        buildUnitNode(child, *classifyTree.appendChild(CBasePropertyUnitNode()));
-    return true;
+    return appendUnitNodes(*children, classifyTree);
 }
 
 bool CFuncHttpsDataProcesser::analyzeRefTreeData(const QString& text)
@@ -167,9 +191,7 @@ bool CFuncHttpsDataProcesser::analyzeRefTreeData(const QString& text)
     const JsonValue* data = findMember(document(), "data");
     if (!data || !data->IsArray() || data->Empty())
         return false;
-    for (const JsonValue& element : data->GetArray())
-        buildUnitNode(element, *refTree.appendChild(CBasePropertyUnitNode()));
-    return true;
+    return appendUnitNodes(*data, refTree);
 }
 
 bool CFuncHttpsDataProcesser::readDocFiles(const JsonValue& document, QVector<DocFileMap>& files)

@@ -8,7 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include <rapidjson/error/en.h>
+#include "shared/json/BoundedJson.h"
 
 namespace {
 
@@ -113,9 +113,8 @@ bool CJsonParse::parseText(const QString& text)
 {
     const QByteArray utf8 = text.toUtf8();
     rapidjson::Document parsed;
-    parsed.Parse(utf8.constData(), static_cast<size_t>(utf8.size()));
-    m_lastParse = parsed;
-    if (parsed.HasParseError())
+    m_lastParse = kelto::json::parseBoundedJson(parsed, utf8.constData(), static_cast<size_t>(utf8.size()));
+    if (m_lastParse.IsError())
         return false;
     m_document.Swap(parsed);
     return true;
@@ -125,9 +124,7 @@ QString CJsonParse::lastParseError() const
 {
     if (!m_lastParse.IsError())
         return {};
-    return QStringLiteral("%1 (offset %2)")
-        .arg(QString::fromUtf8(rapidjson::GetParseError_En(m_lastParse.Code())))
-        .arg(m_lastParse.Offset());
+    return QString::fromStdString(kelto::json::describeJsonError(m_lastParse));
 }
 
 QString CJsonParse::valueToText(const JsonValue& value)
@@ -359,8 +356,8 @@ bool CJsonParse::readObjectText(const QString& text, TextMap& map)
 {
     const QByteArray utf8 = text.toUtf8();
     rapidjson::Document nested;
-    nested.Parse(utf8.constData(), static_cast<size_t>(utf8.size()));
-    return !nested.HasParseError() && objectToMap(nested, map);
+    return !kelto::json::parseBoundedJson(nested, utf8.constData(), static_cast<size_t>(utf8.size())).IsError()
+        && objectToMap(nested, map);
 }
 
 bool CJsonParse::hasRefRetId(const JsonValue& control)

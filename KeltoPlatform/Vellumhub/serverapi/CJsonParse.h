@@ -30,11 +30,18 @@ public:
     using JsonValue = rapidjson::Value;
     using TextMap = QMap<QString, QString>;
 
+    // The deepest record tree that a reply or a node document may describe,
+    // the top node included: far beyond any real assembly or class tree, and
+    // shallow enough that every walk of a tree stays well within its stack.
+    // A deeper description is refused as a whole.
+    static constexpr int kMaxTreeDepth = 200;
+
     explicit CJsonParse(QObject* parent = nullptr);
     ~CJsonParse() override;
 
     // Parses the UTF-8 form of `text` into the document. False, with the
-    // previous document kept, when the text is not exactly one JSON value.
+    // previous document kept, when the text is not exactly one JSON value or
+    // nests arrays and objects deeper than kelto::json::kDefaultMaxJsonDepth.
     bool parseText(const QString& text);
     // Why the last parse failed, with the offset where reading stopped.
     QString lastParseError() const;
@@ -121,7 +128,8 @@ public:
     // mode writes back (items flagged "to CAD").
 
     // One node object (the SolidWorks answers) into `node`. False, with the
-    // node untouched, for an empty text, one that is not JSON or no object.
+    // node untouched, for an empty text, one that is not JSON or no object,
+    // and for a tree deeper than kMaxTreeDepth.
     bool parseCadText(const QString& text, int mode, BOMInfoNode& node);
     // {"Root": node, "Mulit": [node, ...]} (the AutoCAD answer): "Root" into
     // `root`, each "Mulit" tree appended to `mulit`; false as parseCadText.
@@ -166,6 +174,10 @@ private:
 
     // Node documents: the top object of the parsed text, or null.
     const JsonValue* parsedCadObject(const QString& text);
+    // True when the node object's tree has at most `levels` levels.
+    static bool cadTreeWithin(const JsonValue& object, int levels);
+    // Reads a node object and its subtree in place, each child filled where it
+    // stays, so that reading is linear in the size of the tree.
     static void readCadNode(const JsonValue& object, int mode, BOMInfoNode& node);
     static void readCadProperties(const JsonValue& object, int mode, BOMInfo& record);
     static QJsonObject writeCadNode(const BOMInfoNode& node, int mode);

@@ -75,7 +75,7 @@ const CJsonParse::JsonValue* CJsonParse::parsedCadObject(const QString& text)
 bool CJsonParse::parseCadText(const QString& text, int mode, BOMInfoNode& node)
 {
     const JsonValue* top = parsedCadObject(text);
-    if (!top)
+    if (!top || !cadTreeWithin(*top, kMaxTreeDepth))
         return false;
     readCadNode(*top, mode, node);
     return true;
@@ -87,17 +87,42 @@ bool CJsonParse::parseCadTree(const QString& text, int mode, BOMInfoNode& root, 
     if (!top)
         return false;
     const JsonValue* rootObject = findMember(*top, "Root");
-    if (rootObject && rootObject->IsObject())
-        readCadNode(*rootObject, mode, root);
+    const bool readRoot = rootObject && rootObject->IsObject();
     const JsonValue* further = findMember(*top, "Mulit");
-    if (further && further->IsArray()) {
+    const bool readFurther = further && further->IsArray();
+    // Every tree is measured before any is read, so that a refused answer
+    // leaves the root and the array as they were.
+    if (readRoot && !cadTreeWithin(*rootObject, kMaxTreeDepth))
+        return false;
+    if (readFurther) {
+        for (const JsonValue& element : further->GetArray()) {
+            if (element.IsObject() && !cadTreeWithin(element, kMaxTreeDepth))
+                return false;
+        }
+    }
+    if (readRoot)
+        readCadNode(*rootObject, mode, root);
+    if (readFurther) {
         for (const JsonValue& element : further->GetArray()) {
             if (!element.IsObject())
                 continue;
-            BOMInfoNode tree;
-            readCadNode(element, mode, tree);
-            mulit.append(tree);
+            mulit.append(BOMInfoNode());
+            readCadNode(element, mode, mulit.at(mulit.count() - 1));
         }
+    }
+    return true;
+}
+
+bool CJsonParse::cadTreeWithin(const JsonValue& object, int levels)
+{
+    if (levels <= 0)
+        return false;
+    const JsonValue* children = findMember(object, "Child");
+    if (!children || !children->IsArray())
+        return true;
+    for (const JsonValue& element : children->GetArray()) {
+        if (element.IsObject() && !cadTreeWithin(element, levels - 1))
+            return false;
     }
     return true;
 }
@@ -124,11 +149,8 @@ void CJsonParse::readCadNode(const JsonValue& object, int mode, BOMInfoNode& nod
     if (!children || !children->IsArray())
         return;
     for (const JsonValue& element : children->GetArray()) {
-        if (!element.IsObject())
-            continue;
-        BOMInfoNode child;
-        readCadNode(element, mode, child);
-        node.appendChild(child);
+        if (element.IsObject())
+            readCadNode(element, mode, *node.appendChild(BOMInfoNode()));
     }
 }
 

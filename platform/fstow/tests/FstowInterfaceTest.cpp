@@ -87,10 +87,14 @@ TEST(Fstow, UnconfiguredLibraryFailsEveryFileAndCountsUnreadableElements)
 TEST(Fstow, UnreadableListIsOneUnresolvedFailure)
 {
     const FstowText batch = text("batch");
-    const FstowText list = text("not a list");
     const uint8_t flag = 1;
-    const std::string summary = ParallelDownloadFiles(&batch, &list, &flag, nullptr, nullptr);
-    EXPECT_EQ(summary, R"({"FailedNumbers":0,"UnresolveNumbers":1,"ErrInfo":"the transfer list cannot be read"})");
+    for (const std::string& unreadable : {std::string("not a list"), std::string(1 << 20, '['),
+                                          "{\"objs\":" + std::string(100000, '[') + std::string(100000, ']') + "}"}) {
+        const FstowText list = {unreadable.data(), static_cast<int64_t>(unreadable.size())};
+        const std::string summary = ParallelDownloadFiles(&batch, &list, &flag, nullptr, nullptr);
+        EXPECT_EQ(summary, R"({"FailedNumbers":0,"UnresolveNumbers":1,"ErrInfo":"the transfer list cannot be read"})")
+            << unreadable.substr(0, 20);
+    }
 }
 
 struct NameCase {

@@ -30,8 +30,8 @@ std::string pipeName(const std::string& local)
     return "\\\\.\\pipe\\" + local;
 }
 
-// What a server that ended without cleaning up leaves behind.
-void leaveStaleSocket(const std::string& path)
+// A socket bound to `path` that does not listen yet.
+int boundSocket(const std::string& path)
 {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
@@ -39,7 +39,13 @@ void leaveStaleSocket(const std::string& path)
     address.sun_family = AF_UNIX;
     std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
     EXPECT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-    close(fd);
+    return fd;
+}
+
+// What a server that ended without cleaning up leaves behind.
+void leaveStaleSocket(const std::string& path)
+{
+    close(boundSocket(path));
     EXPECT_TRUE(std::filesystem::exists(path));
 }
 
@@ -323,4 +329,86 @@ TEST_F(LocalPipeTest, TurnsAwayAPeerOfAnotherUser)
     char bytes[2];
     ASSERT_EQ(server.readExactly(bytes, 2), PipeError::None);
     EXPECT_EQ(std::string(bytes, 2), "ok");
+}
+
+TEST_F(LocalPipeTest, AShutdownBeforeTheServerHasItsSocketIsNotLost)
+{
+    const std::string name = pipeName("early_stop");
+    LocalPipe stopped;
+    stopped.shutdown();
+    EXPECT_EQ(stopped.createServer(name, 20s), PipeError::BrokenPipe);
+    EXPECT_FALSE(std::filesystem::exists(*LocalPipe::socketPath(name)));
+
+    // A stop that races the server's set-up is never lost either: each wait
+    // ends with BrokenPipe, not with its limit.
+    for (int round = 0; round < 50; ++round) {
+        LocalPipe racing;
+        ServingThread serving(racing, name);
+        racing.shutdown();
+        ASSERT_EQ(serving.result(), PipeError::BrokenPipe) << "round " << round;
+    }
+
+    // Closing lifts the stop: the endpoint serves again.
+    stopped.close();
+    LocalPipe client;
+    connectPair(name, stopped, client);
+}
+
+TEST_F(LocalPipeTest, ASecondClientOfABusyPipeGetsBusyOnceItsWaitIsOver)
+{
+    const std::string name = pipeName("pipeplant_busy");
+    LocalPipe server;
+    LocalPipe first;
+    connectPair(name, server, first);
+
+    LocalPipe second;
+    EXPECT_EQ(second.openClient(name, 30ms), PipeError::Busy);
+    EXPECT_FALSE(second.isOpen());
+    LocalPipe otherServer;
+    EXPECT_EQ(otherServer.createServer(name, 1ms), PipeError::Busy);
+    // A shutdown ends a client's wait long before its limit.
+    LocalPipe third;
+    PipeError waited = PipeError::Failure;
+    std::thread waiting([&] { waited = third.openClient(name, 60s); });
+    third.shutdown();
+    waiting.join();
+    EXPECT_EQ(waited, PipeError::BrokenPipe);
+    // The link in use is not disturbed.
+    ASSERT_EQ(first.writeAll("x", 1), PipeError::None);
+    char byte;
+    EXPECT_EQ(server.readExactly(&byte, 1), PipeError::None);
+
+    // Once the server has gone, the name is free and nothing waits for it.
+    server.close();
+    EXPECT_EQ(second.openClient(name, 20s), PipeError::NotFound);
+}
+
+TEST_F(LocalPipeTest, AClientRetriesWithinItsWaitUntilABusyPipeTakesClients)
+{
+    // A server between binding its socket and listening on it is busy.
+    const std::string name = pipeName("setting_up");
+    const int listener = boundSocket(*LocalPipe::socketPath(name));
+    LocalPipe client;
+    EXPECT_EQ(client.openClient(name, 30ms), PipeError::Busy);
+    PipeError waited = PipeError::Failure;
+    std::thread waiting([&] { waited = client.openClient(name, 20s); });
+    EXPECT_EQ(listen(listener, 1), 0);
+    waiting.join();
+    EXPECT_EQ(waited, PipeError::None);
+    close(listener);
+}
+
+TEST_F(LocalPipeTest, PipeNamesCompareWithoutRegardToCase)
+{
+    EXPECT_EQ(LocalPipe::socketPath(pipeName("PipePlant_812")), LocalPipe::socketPath("\\\\.\\PIPE\\pipeplant_812"));
+    EXPECT_EQ(LocalPipe::socketPath(pipeName(std::string(250, 'A'))),
+              LocalPipe::socketPath(pipeName(std::string(250, 'a'))));
+
+    const std::string name = pipeName("PipeCad_5120");
+    LocalPipe server;
+    ServingThread serving(server, name);
+    ASSERT_TRUE(waitListening(name));
+    LocalPipe client;
+    ASSERT_EQ(client.openClient("\\\\.\\Pipe\\PIPECAD_5120"), PipeError::None);
+    ASSERT_EQ(serving.result(), PipeError::None);
 }

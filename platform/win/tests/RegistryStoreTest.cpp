@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <variant>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -144,6 +145,8 @@ TEST_F(RegistryStoreTest, ADamagedFileIsReportedAndNeverOverwritten)
         "{\"format\": 1, \"root\": {\"name\": \"\", \"values\": [], \"keys\": [{\"name\": \"K\", \"values\": []}]}}",
         "{\"format\": 2, \"root\": {}}",
         "[]",
+        std::string(1 << 20, '['),
+        std::string(100000, '[') + std::string(100000, ']'),
     };
     for (const std::string& content : damaged) {
         dir.write("registry/HKLM.json", content);
@@ -156,6 +159,52 @@ TEST_F(RegistryStoreTest, ADamagedFileIsReportedAndNeverOverwritten)
     }
     // The other roots are not affected.
     EXPECT_EQ(store.setValue(HKCU, "SOFTWARE", "A", std::string("b")), RegistryStatus::Ok);
+}
+
+namespace {
+
+// A registry file whose keys nest `levels` deep below the root.
+std::string fileWithKeysNested(std::size_t levels)
+{
+    std::string keys;
+    for (std::size_t level = 0; level < levels; ++level)
+        keys += "{\"name\": \"K\", \"values\": [], \"keys\": [";
+    for (std::size_t level = 0; level < levels; ++level)
+        keys += "]}";
+    return "{\"format\": 1, \"root\": {\"name\": \"\", \"values\": [], \"keys\": [" + keys + "]}}";
+}
+
+std::string keyOfLevels(std::size_t levels)
+{
+    std::string key = "K";
+    for (std::size_t level = 1; level < levels; ++level)
+        key += "\\K";
+    return key;
+}
+
+} // namespace
+
+TEST_F(RegistryStoreTest, KeysReachAsDeepAsWindowsAllowsAndNoDeeper)
+{
+    const std::string deepest = keyOfLevels(RegistryKey::kMaxDepth);
+    set(deepest, "Deep", std::string("yes"));
+    EXPECT_EQ(std::get<std::string>(read(HKLM, deepest, "Deep")), "yes");
+
+    std::string error;
+    EXPECT_EQ(store.createKey(HKLM, deepest + "\\K", &error), RegistryStatus::Failed);
+    EXPECT_NE(error.find("deeper than 512 levels"), std::string::npos) << error;
+    EXPECT_EQ(store.setValue(HKLM, deepest + "\\K", "A", std::string("b"), &error), RegistryStatus::Failed);
+    EXPECT_EQ(store.keyExists(HKLM, deepest + "\\K"), RegistryStatus::NotFound);
+
+    // A file that holds deeper keys is damaged, not read in part.
+    for (const std::size_t levels : {RegistryKey::kMaxDepth + 1, std::size_t(100000)}) {
+        dir.write("registry/HKLM.json", fileWithKeysNested(levels));
+        EXPECT_EQ(store.keyExists(HKLM, "K", &error), RegistryStatus::Failed);
+        EXPECT_NE(error.find("HKLM.json is damaged"), std::string::npos) << error.substr(0, 200);
+        EXPECT_NE(error.find("deeper than"), std::string::npos) << error.substr(0, 200);
+    }
+    dir.write("registry/HKLM.json", fileWithKeysNested(RegistryKey::kMaxDepth));
+    EXPECT_EQ(store.keyExists(HKLM, deepest), RegistryStatus::Ok);
 }
 
 TEST_F(RegistryStoreTest, TextThatIsNotUtf8IsRefusedAndTheFileKept)

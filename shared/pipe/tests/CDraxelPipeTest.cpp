@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -77,6 +78,27 @@ std::string bulkyText(std::size_t size)
     }
     text.resize(size);
     return text;
+}
+
+// The process's peak resident memory in kB ("VmHWM"), or its current one ("VmRSS").
+long memoryKb(const std::string& field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(field + ":", 0) == 0)
+            return std::stol(line.substr(field.size() + 1));
+    }
+    return -1;
+}
+
+// Starts a new peak: the kernel sets the high-water mark back to the current use.
+bool resetPeakMemory()
+{
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+    clear.flush();
+    return clear.good();
 }
 
 class CDraxelPipeTest : public ::testing::Test {
@@ -240,6 +262,31 @@ TEST_F(CDraxelPipeTest, APeerThatClosesInTheMiddleOfAFrameGivesBrokenPipe)
 
     EXPECT_FALSE(server.writeMessage(PipeCmd_Finish, 0, "", error));
     EXPECT_EQ(error, "109");
+}
+
+TEST_F(CDraxelPipeTest, AHeaderThatPromisesTheLargestFrameAndSendsNothingCostsLittleMemory)
+{
+    ForkedPeer peer([] {
+        return asPlugin([](CDraxelPipe& pipe) {
+            std::string error;
+            return pipe.writeBytes(PipeFrame::buildHeader(PipeCmd_ReadDrawing, 0, PipeFrame::kMaxFrameLength), error)
+                ? 0 : 2;
+        });
+    });
+    CDraxelPipe server;
+    ASSERT_TRUE(serve(server));
+    if (!resetPeakMemory())
+        GTEST_SKIP() << "the peak of resident memory cannot be set back here";
+    const long before = memoryKb("VmRSS");
+    int command = 0, flag = 0, length = 0;
+    std::string text = "untouched", error;
+    EXPECT_FALSE(server.readMessage(command, flag, length, text, error));
+    EXPECT_EQ(error, "109");
+    EXPECT_EQ(length, static_cast<int>(PipeFrame::kMaxFrameLength));
+    EXPECT_EQ(text, "untouched");
+    // Committing the promised payload would take about 97 000 kB.
+    EXPECT_LT(memoryKb("VmHWM") - before, 4 * 1024);
+    EXPECT_EQ(peer.wait(), 0);
 }
 
 TEST_F(CDraxelPipeTest, ShutdownEndsAPendingReadOnBothSides)

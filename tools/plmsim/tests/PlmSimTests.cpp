@@ -130,6 +130,9 @@ TEST_F(PlmSimTest, LoginChecksThePassword)
         {"unknown user", R"({"name":"nobody0","ick":"Kelto#Draft2024"})", 500},
         {"no password", R"({"name":"designer01"})", 500},
         {"not JSON", "name=designer01", 400},
+        // Hostile bodies cannot take the server down; the login below still works.
+        {"a megabyte of open brackets", std::string(1 << 20, '['), 400},
+        {"brackets closed 100000 deep", std::string(100000, '[') + std::string(100000, ']'), 400},
     };
     for (const Case& c : cases) {
         const Reply reply = send("POST", "/base-be/plm/app/auth/Kog/login", c.body, {});

@@ -1,6 +1,7 @@
 #include "editing/DlgRefChoose.h"
 #include "editing/DlgReferenceTable.h"
 #include "editing/DlgReferenceTree.h"
+#include "serverapi/CJsonParse.h"
 #include "testing/TableRow.h"
 #include "testing/WaitUntil.h"
 
@@ -333,6 +334,15 @@ struct RowFailureCase {
     QString notice;
 };
 
+// A reference tree reply whose nodes nest `levels` deep below the picker's root.
+QString deepReferenceTree(int levels)
+{
+    QString node = QStringLiteral(R"({"id":"leaf","name":"leaf"})");
+    for (int level = 1; level < levels; ++level)
+        node = QStringLiteral(R"({"id":"n","name":"n","children":[%1]})").arg(node);
+    return QStringLiteral(R"({"code":200,"message":"success","data":[%1]})").arg(node);
+}
+
 class RowFailureTest : public RefChooseTest, public ::testing::WithParamInterface<RowFailureCase> {};
 
 TEST_P(RowFailureTest, TellsTheUserAndLeavesThePickerOpenAndEmpty)
@@ -361,7 +371,10 @@ INSTANTIATE_TEST_SUITE_P(
         RowFailureCase{"TreeWithoutNodes", true, 200, R"({"code":200,"message":"success","data":[]})",
                        "Analysis  Error !"},
         RowFailureCase{"TreeRefused", true, 200, R"({"code":403,"message":"no right to the reference","data":null})",
-                       "Result Error :no right to the reference"}),
+                       "Result Error :no right to the reference"},
+        // Replies that no parser or reader may descend into level by level.
+        RowFailureCase{"TreeOfNestedBrackets", true, 200, QString(1 << 20, '['), "Analysis  Error !"},
+        RowFailureCase{"TreeTooDeep", true, 200, deepReferenceTree(CJsonParse::kMaxTreeDepth), "Analysis  Error !"}),
     kelto::testing::CaseName());
 
 TEST_F(RefChooseTest, GridOkOnAReferenceWithoutRowsAsksForARowAndStaysOpen)

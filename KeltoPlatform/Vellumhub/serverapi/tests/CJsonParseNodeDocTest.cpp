@@ -359,6 +359,37 @@ TEST_F(NodeDocTest, DeepTreeSurvivesTheRoundTrip)
     EXPECT_EQ(value(node->record, PropKind_Doc, "code"), "L");
 }
 
+TEST_F(NodeDocTest, ATreeDeeperThanTheLimitIsRefusedAndChangesNothing)
+{
+    const QString tooDeep = deepChain(CJsonParse::kMaxTreeDepth + 1);
+    const QString shallow = deepChain(2);
+    const struct {
+        const char* name;
+        QString treeAnswer;
+    } cases[] = {
+        {"root too deep", QStringLiteral(R"({"Root":%1,"Mulit":[%2]})").arg(tooDeep, shallow)},
+        {"further drawing too deep", QStringLiteral(R"({"Root":%1,"Mulit":[%2,%3]})").arg(shallow, shallow, tooDeep)},
+        {"a megabyte of brackets", QString(1 << 20, QLatin1Char('['))},
+        {"brackets closed 100000 deep", QString(100000, QLatin1Char('[')) + QString(100000, QLatin1Char(']'))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CJsonParse parse;
+        BOMInfoNode root = namedNode("before");
+        BOMInfoNodeArray mulit;
+        mulit.append(namedNode("kept"));
+        EXPECT_FALSE(parse.parseCadTree(c.treeAnswer, 0, root, mulit));
+        EXPECT_EQ(value(root.record, PropKind_Mat, "name"), "before");
+        EXPECT_EQ(root.childCount(), 0);
+        EXPECT_EQ(mulit.count(), 1);
+    }
+    CJsonParse parse;
+    BOMInfoNode node = namedNode("before");
+    EXPECT_FALSE(parse.parseCadText(tooDeep, 0, node));
+    EXPECT_EQ(value(node.record, PropKind_Mat, "name"), "before");
+    EXPECT_EQ(node.childCount(), 0);
+}
+
 TEST_F(NodeDocTest, AutoCadRootRoundTripKeepsWhatTravelsBothWays)
 {
     writeFile("bracket.dwg", "bytes");

@@ -1,4 +1,5 @@
 #include "serverapi/CJsonParse.h"
+#include "shared/json/BoundedJson.h"
 #include "testing/TableRow.h"
 
 #include <QJsonDocument>
@@ -114,6 +115,35 @@ TEST(ParseText, FailureKeepsThePreviousDocument)
     QString code;
     EXPECT_TRUE(parse.textAtPath({"data"}, "code", code));
     EXPECT_EQ(code, "A-1");
+}
+
+TEST(ParseText, RefusesTextNestedDeeperThanTheLimitAndKeepsThePreviousDocument)
+{
+    const int deepest = static_cast<int>(kelto::json::kDefaultMaxJsonDepth);
+    const auto nested = [](int levels) { return QString(levels, '[') + QString(levels, ']'); };
+    const struct {
+        const char* name;
+        QString text;
+        bool valid;
+    } cases[] = {
+        {"as deep as allowed", nested(deepest), true},
+        {"one level deeper", nested(deepest + 1), false},
+        {"closed 100000 deep", nested(100000), false},
+        {"a megabyte of open brackets", QString(1 << 20, '['), false},
+        {"a megabyte of open objects", QString(200000, ' ').replace(QLatin1String(" "), QLatin1String("{\"a\":")), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CJsonParse parse;
+        ASSERT_TRUE(parse.parseText(R"({"kept":"yes"})"));
+        EXPECT_EQ(parse.parseText(c.text), c.valid);
+        if (c.valid)
+            continue;
+        EXPECT_NE(parse.lastParseError().indexOf("deeper than 512 levels"), -1) << parse.lastParseError().toStdString();
+        const CJsonParse::JsonValue* kept = nullptr;
+        parse.valueAtPath(kept, {"kept"}, {});
+        EXPECT_EQ(CJsonParse::valueToText(*kept), "yes");
+    }
 }
 
 TEST(ObjectToMap, TakesEveryMemberButArraysAndAddsToTheMap)

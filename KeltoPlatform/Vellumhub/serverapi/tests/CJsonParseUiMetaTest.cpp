@@ -4,6 +4,8 @@
 #include "testing/TestPaths.h"
 
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSet>
 
 #include <gtest/gtest.h>
@@ -165,6 +167,27 @@ INSTANTIATE_TEST_SUITE_P(
         ControlCase{"NoObject", R"({"c":"input"})",
                     "||type 0|max 255|null 0|width 0|align 0|show 0|self 0|modify 0|ref |format |enum 0{}|extra {}"}),
     CaseName());
+
+TEST(ReadControl, NestedTextsTooDeepToParseGiveEmptyMaps)
+{
+    const QString deep = QString(100000, '[') + QString(100000, ']');
+    const QJsonObject control{{"cItemName", "u"}, {"cRefRetId", deep}, {"bEnum", true}, {"cEnumString", deep}};
+    const QJsonObject item{{"itemName", "u"}, {"enumString", QString(1 << 20, '{')}};
+    CJsonParse parse;
+    ASSERT_TRUE(parse.parseText(QString::fromUtf8(
+        QJsonDocument(QJsonObject{{"c", control}, {"f", item}}).toJson(QJsonDocument::Compact))));
+    const CJsonParse::JsonValue* value = nullptr;
+    parse.valueAtPath(value, {"c"}, {});
+    JsonRes field;
+    CJsonParse::readControl(*value, field);
+    EXPECT_EQ(field.cItemName, "u");
+    EXPECT_TRUE(field.extraMap.isEmpty());
+    EXPECT_TRUE(field.enumMap.isEmpty());
+    parse.valueAtPath(value, {"f"}, {});
+    JsonRes filter;
+    ASSERT_TRUE(CJsonParse::readFilterItem(*value, filter));
+    EXPECT_TRUE(filter.enumMap.isEmpty());
+}
 
 TEST(HasRefRetId, NeedsAnObjectWithANonEmptyText)
 {

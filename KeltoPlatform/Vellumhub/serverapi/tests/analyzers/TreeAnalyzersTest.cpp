@@ -132,6 +132,57 @@ TEST(TreeAnalyzers, ClassesAndTreeReferencesBecomeUnitTrees)
              });
 }
 
+// A reply whose tree has `levels` levels, the top node included: an EBOM
+// or document tree ("childrenCount" 1 at each node) or, with `countless`,
+// a class tree below "data".
+QString chainReply(int levels, bool countless = false)
+{
+    QString node = QStringLiteral(R"({"code":"leaf","name":"leaf"})");
+    for (int level = levels - 1; level > 0; --level) {
+        node = QStringLiteral(R"({"code":"n%1","name":"n%1",%2"children":[%3]})")
+                   .arg(level)
+                   .arg(countless ? QString() : QStringLiteral(R"("childrenCount":1,)"))
+                   .arg(node);
+    }
+    return countless ? QStringLiteral(R"({"code":200,"data":{"children":[%1]}})").arg(node)
+                     : QStringLiteral(R"({"code":200,"data":[%1]})").arg(node);
+}
+
+// The levels of a chain of nodes, the node itself included.
+template <typename Node>
+int depthOf(const Node& node)
+{
+    return node.childCount() == 0 ? 1 : 1 + depthOf(*node.child(0));
+}
+
+constexpr int kDeepest = CJsonParse::kMaxTreeDepth;
+
+TEST(TreeAnalyzers, ATreeDeeperThanTheLimitIsRefusedAndLeavesNoPartOfIt)
+{
+    runCases([](P& p, const QString& text) { return p.analyzeEBomTree(text); },
+             {
+                 {"an EBOM as deep as allowed", chainReply(kDeepest), true,
+                  [](const P& p) { EXPECT_EQ(depthOf(p.eBomTree), kDeepest); }},
+                 {"an EBOM one level deeper", chainReply(kDeepest + 1), false,
+                  [](const P& p) { EXPECT_EQ(p.eBomTree.childCount(), 0); }},
+             });
+    runCases([](P& p, const QString& text) { return p.analyzeDbomTrees(text); },
+             {
+                 {"a document tree as deep as allowed", chainReply(kDeepest), true,
+                  [](const P& p) { EXPECT_EQ(depthOf(p.dbomTree), kDeepest); }},
+                 {"a document tree one level deeper", chainReply(kDeepest + 1), false,
+                  [](const P& p) { EXPECT_EQ(p.dbomTree.childCount(), 0); }},
+             });
+    // The class tree's own root is the first level.
+    runCases([](P& p, const QString& text) { return p.analyzeClassifyTree(text); },
+             {
+                 {"classes as deep as allowed", chainReply(kDeepest - 1, true), true,
+                  [](const P& p) { EXPECT_EQ(depthOf(p.classifyTree), kDeepest); }},
+                 {"classes one level deeper", chainReply(kDeepest, true), false,
+                  [](const P& p) { EXPECT_EQ(p.classifyTree.childCount(), 0); }},
+             });
+}
+
 TEST(TreeAnalyzers, ADocumentKeepsItsFilesAndTheShadowsOfItsMainFile)
 {
     runCases([](P& p, const QString& text) { return p.analyzeDocDetail(text); },

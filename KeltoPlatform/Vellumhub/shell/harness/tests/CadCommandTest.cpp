@@ -5,6 +5,7 @@
 
 #include "foundation/CadDataStore.h"
 #include "foundation/SessionStore.h"
+#include "serverapi/CJsonParse.h"
 #include "shell/CMyACADControler.h"
 #include "shell/InterFace_CMyPluginControler.h"
 #include "shell/Vellumhub.h"
@@ -220,6 +221,16 @@ constexpr char kNoAnswer[] = "The CAD program sent no data.";
 constexpr char kNoNodes[] = "The CAD program sent no drawing or model data.";
 constexpr char kNoRelation[] = "The system setting \"%1\" is missing or empty, so the drawing cannot be read.";
 
+// Answers no parser may descend into level by level: a megabyte of "[", and
+// an assembly one level deeper than the client reads.
+const std::string kNestedBrackets(1 << 20, '[');
+const std::string kTooDeepAssembly = [] {
+    std::string node = R"({"CAD_name":"leaf"})";
+    for (int level = 0; level < CJsonParse::kMaxTreeDepth; ++level)
+        node = R"({"CAD_name":"n","Child":[)" + node + "]}";
+    return node;
+}();
+
 class FailedReadTest : public HarnessFixture, public ::testing::WithParamInterface<FailedReadCase> {};
 
 TEST_P(FailedReadTest, StopsTheCommandWithAMessageAndForgetsEarlierData)
@@ -258,7 +269,11 @@ INSTANTIATE_TEST_SUITE_P(
                       FailedReadCase{"DrawingEmpty", "AutoCAD", "104", "", kControler, kNoAnswer},
                       FailedReadCase{"DrawingWithoutRoot", "AutoCAD", "104", "{\"Mulit\":[]}", kControler, kNoNodes},
                       FailedReadCase{"NoRelationSetting", "AutoCAD", "104", nullptr, "CMyACADControler", kNoRelation},
+                      FailedReadCase{"DrawingOfNestedBrackets", "AutoCAD", "104", kNestedBrackets.c_str(), kControler,
+                                     kUnreadable},
                       FailedReadCase{"AssemblyError", "solidworks", "107", "Error", kControler, kUnreadable},
+                      FailedReadCase{"AssemblyTooDeep", "solidworks", "107", kTooDeepAssembly.c_str(), kControler,
+                                     kUnreadable},
                       FailedReadCase{"AssemblyWithoutValues", "solidworks", "107", "{\"Child\":[]}", kControler, kNoNodes}),
     CaseName());
 
