@@ -3,7 +3,7 @@
 
 namespace kelto::fstow {
 
-// Names of stored objects ("attachmentId/uuid/file.dwg", or FastDFS's
+// Names of stored objects ("attachmentId/uuid/file.dwg", or PRV_FAST_DFS's
 // "group1/M00/..."): relative, "/"-separated, never climbing out of their
 // place. Shared by the library and the service that stores them.
 class ObjectName {

@@ -2,6 +2,7 @@
 
 #include "platform/fstow/Md5Digest.h"
 #include "platform/fstow/ObjectName.h"
+#include "platform/fstow/PartFile.h"
 #include "platform/fstow/StorageSignature.h"
 
 #include <curl/curl.h>
@@ -11,9 +12,7 @@
 #include <ctime>
 #include <filesystem>
 #include <memory>
-#include <random>
 #include <strings.h>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -29,14 +28,6 @@ struct FileClose {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 using FilePointer = std::unique_ptr<std::FILE, FileClose>;
-
-std::string temporaryNameBeside(const std::string& path)
-{
-    std::random_device random;
-    char suffix[24];
-    std::snprintf(suffix, sizeof suffix, ".fstow-%08x.part", random());
-    return path + suffix;
-}
 
 std::string trimmed(std::string text)
 {
@@ -103,8 +94,16 @@ struct ObjectTransfer::Reply {
     }
 };
 
-ObjectTransfer::ObjectTransfer(const StowSettings& settings) : m_settings(settings), m_curl(curl_easy_init())
+ObjectTransfer::ObjectTransfer(const StowSettings& settings, const std::atomic<bool>& cancelled)
+    : m_settings(settings), m_cancelled(cancelled), m_curl(curl_easy_init())
 {
+}
+
+int ObjectTransfer::onProgress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    // Called while bytes move and about once a second while the service is
+    // silent, so a cancel ends a slow transfer soon.
+    return static_cast<ObjectTransfer*>(self)->m_cancelled.load() ? 1 : 0;
 }
 
 ObjectTransfer::~ObjectTransfer()
@@ -121,6 +120,9 @@ curl_slist* ObjectTransfer::prepare(const char* method, const std::string& path,
     curl_easy_setopt(m_curl, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
     curl_easy_setopt(m_curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(m_curl, CURLOPT_LOW_SPEED_TIME, kStallSeconds);
+    curl_easy_setopt(m_curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(m_curl, CURLOPT_XFERINFOFUNCTION, &ObjectTransfer::onProgress);
+    curl_easy_setopt(m_curl, CURLOPT_XFERINFODATA, this);
     if (!m_settings.caFile().empty())
         curl_easy_setopt(m_curl, CURLOPT_CAINFO, m_settings.caFile().c_str());
 
@@ -154,6 +156,10 @@ bool ObjectTransfer::perform(Reply& reply, std::string& reason)
     const CURLcode result = curl_easy_perform(m_curl);
     if (reply.sinkFailed) {
         reason = "the local file cannot be written";
+        return false;
+    }
+    if (result == CURLE_ABORTED_BY_CALLBACK) {
+        reason = kCancelledReason;
         return false;
     }
     if (result != CURLE_OK) {
@@ -212,13 +218,12 @@ TransferOutcome ObjectTransfer::download(const TransferItem& item)
     if (!item.cover && fs::exists(item.localPath, error))
         return {true, item.localPath};
 
-    const std::string temporary = temporaryNameBeside(item.localPath);
-    FilePointer file(std::fopen(temporary.c_str(), "wb"));
-    if (!file)
-        return {false, "the local file cannot be written: " + item.localPath};
+    PartFile file;
+    if (!file.create(item.localPath, reason))
+        return {false, reason};
     Md5Digest digest;
     Reply reply;
-    reply.sink = file.get();
+    reply.sink = file.stream();
     reply.digest = &digest;
     curl_slist* headers = prepare("GET", m_settings.objectPath(item.remoteName), std::string());
     bool done = perform(reply, reason);
@@ -231,22 +236,8 @@ TransferOutcome ObjectTransfer::download(const TransferItem& item)
         reason = "the downloaded bytes do not match the object's MD5";
         done = false;
     }
-    if (done && (std::fflush(file.get()) != 0 || fsync(fileno(file.get())) != 0)) {
-        reason = "the local file cannot be written: " + item.localPath;
-        done = false;
-    }
-    file.reset();
-    if (done) {
-        fs::rename(temporary, item.localPath, error);
-        if (error) {
-            reason = "the local file cannot be replaced: " + item.localPath;
-            done = false;
-        }
-    }
-    if (!done) {
-        fs::remove(temporary, error);
+    if (!done || !file.commit(reason))
         return {false, reason};
-    }
     return {true, item.localPath};
 }
 

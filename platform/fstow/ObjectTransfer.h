@@ -2,12 +2,18 @@
 #include "platform/fstow/StowSettings.h"
 #include "platform/fstow/TransferList.h"
 
+#include <curl/system.h>
+
+#include <atomic>
 #include <string>
 
 typedef void CURL;
 struct curl_slist;
 
 namespace kelto::fstow {
+
+// The reason given for every file a cancel stopped.
+inline constexpr const char* kCancelledReason = "the transfer was cancelled";
 
 // What became of one file.
 struct TransferOutcome {
@@ -16,10 +22,11 @@ struct TransferOutcome {
 };
 
 // Moves single files over one connection to the storage service (kept open
-// between files). One object per worker thread.
+// between files). One object per worker thread. Once `cancelled` is set, the
+// file on its way stops with kCancelledReason.
 class ObjectTransfer {
 public:
-    explicit ObjectTransfer(const StowSettings& settings);
+    ObjectTransfer(const StowSettings& settings, const std::atomic<bool>& cancelled);
     ~ObjectTransfer();
     ObjectTransfer(const ObjectTransfer&) = delete;
     ObjectTransfer& operator=(const ObjectTransfer&) = delete;
@@ -36,8 +43,10 @@ private:
     curl_slist* prepare(const char* method, const std::string& path, const std::string& contentMd5);
     // Runs the request; false with the reason when it did not end in HTTP 200.
     bool perform(Reply& reply, std::string& reason);
+    static int onProgress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
 
     const StowSettings& m_settings;
+    const std::atomic<bool>& m_cancelled;
     CURL* m_curl = nullptr;
 };
 

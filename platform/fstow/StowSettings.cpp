@@ -1,6 +1,7 @@
 #include "platform/fstow/StowSettings.h"
 
 #include "platform/fstow/ObjectName.h"
+#include "platform/fstow/ServiceAddress.h"
 
 #include <cstdlib>
 #include <mutex>
@@ -53,12 +54,10 @@ bool StowSettings::fromRecord(const StowServerConfig& record, StowSettings& sett
         reason = "no service address";
         return false;
     }
+    if (!ServiceAddress::baseUrl(address, settings.m_baseUrl, reason))
+        return false;
     settings.m_storageCode = record.storageCode;
     settings.m_dataKey.assign(record.dkey, record.dkeyLength);
-    const bool hasScheme = address.rfind("https://", 0) == 0 || address.rfind("http://", 0) == 0;
-    settings.m_baseUrl = hasScheme ? address : "https://" + address;
-    while (!settings.m_baseUrl.empty() && settings.m_baseUrl.back() == '/')
-        settings.m_baseUrl.pop_back();
     const char* caFile = std::getenv(kCaFileVariable);
     settings.m_caFile = caFile ? caFile : "";
     return true;

@@ -11,6 +11,7 @@ namespace kelto::fstow {
 // account's secrets: never log it.
 class StowSettings {
 public:
+    // The storage codes of PRV_CEPH, PUB_HUA_WEI_OBS, any other type, PRV_FAST_DFS.
     enum StorageCode { Ceph = 1, HuaweiObs = 2, OtherObjectStore = 3, FastDfs = 4 };
 
     // Reads the record; false with a reason when it cannot serve.
@@ -29,7 +30,7 @@ public:
     // The full URL of a service path.
     std::string url(const std::string& path) const;
     const std::string& account() const { return m_account; }
-    // FastDFS signs with the data key, the object stores with the password.
+    // PRV_FAST_DFS signs with the data key, the bucket stores with the password.
     const std::string& secret() const { return m_storageCode == FastDfs ? m_dataKey : m_password; }
     const std::string& tenantId() const { return m_tenantId; }
     // The CA file to verify the service against; empty for the system's.

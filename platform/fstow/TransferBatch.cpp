@@ -44,13 +44,15 @@ void TransferBatch::work(const StowSettings* settings)
 {
     std::optional<ObjectTransfer> transfer;
     if (settings)
-        transfer.emplace(*settings);
+        transfer.emplace(*settings, m_cancelled);
     for (size_t i = m_next++; i < m_items.size(); i = m_next++)
         report(m_items[i].fileIndex, move(transfer ? &*transfer : nullptr, m_items[i]));
 }
 
 TransferOutcome TransferBatch::move(ObjectTransfer* transfer, const TransferItem& item)
 {
+    if (m_cancelled)
+        return {false, kCancelledReason};
     if (!transfer)
         return {false, kNotConfigured};
     return m_kind == Download ? transfer->download(item) : transfer->upload(item);

@@ -2,6 +2,7 @@
 // lets an exception cross this boundary.
 #include "platform/fstow/fstow.h"
 
+#include "platform/fstow/RunningBatches.h"
 #include "platform/fstow/StowSettings.h"
 #include "platform/fstow/TransferBatch.h"
 
@@ -10,6 +11,7 @@
 #include <mutex>
 #include <string>
 
+using kelto::fstow::RunningBatches;
 using kelto::fstow::StowSettings;
 using kelto::fstow::TransferBatch;
 
@@ -47,11 +49,13 @@ const char* keepSummary(std::string summary)
     return kept.c_str();
 }
 
-const char* runBatch(TransferBatch::Kind kind, const FstowText* list, FstowResultCallback callback, void* context)
+const char* runBatch(TransferBatch::Kind kind, const FstowText* batchId, const FstowText* list,
+                     FstowResultCallback callback, void* context)
 {
     try {
         initialiseCurlOnce();
         TransferBatch batch(kind, callback, context);
+        const RunningBatches::Entry running(textOf(batchId), batch);
         return keepSummary(batch.run(textOf(list)));
     } catch (...) {
         return keepSummary(R"({"FailedNumbers":0,"UnresolveNumbers":1,"ErrInfo":"the transfer could not run"})");
@@ -78,11 +82,20 @@ extern "C" int ConfigStowServer(const StowServerConfig* config)
 extern "C" const char* ParallelUploadFiles(const FstowText* batchId, const FstowText* uploadList,
                                            FstowResultCallback callback, void* context)
 {
-    return runBatch(TransferBatch::Upload, uploadList, callback, context);
+    return runBatch(TransferBatch::Upload, batchId, uploadList, callback, context);
 }
 
 extern "C" const char* ParallelDownloadFiles(const FstowText* batchId, const FstowText* downloadList,
                                              const uint8_t* flag, FstowResultCallback callback, void* context)
 {
-    return runBatch(TransferBatch::Download, downloadList, callback, context);
+    return runBatch(TransferBatch::Download, batchId, downloadList, callback, context);
+}
+
+extern "C" int CancelStowBatch(const FstowText* batchId)
+{
+    try {
+        return RunningBatches::cancel(textOf(batchId)) ? 0 : -1;
+    } catch (...) {
+        return -1;
+    }
 }

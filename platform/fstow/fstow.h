@@ -8,14 +8,16 @@
  * to the caller's result callback as it finishes, and the call returns a
  * summary once every file has been reported.
  *
- * Storage codes: 1 private Ceph, 2 public Huawei OBS, 3 any other object
- * store, 4 private FastDFS. Codes 1 to 3 keep objects under the bucket "sbuck"
- * and sign requests with "saccount" and "spwd"; FastDFS names the objects
- * itself (the "url" form "group1/M00/...") and signs with "dkey".
+ * Storage codes, by the storage type the server names: 1 PRV_CEPH, 2
+ * PUB_HUA_WEI_OBS, 3 any other type, 4 PRV_FAST_DFS. Codes 1 to 3 keep objects
+ * under the bucket "sbuck" and sign requests with "saccount" and "spwd";
+ * PRV_FAST_DFS names the objects itself (the "url" form "group1/M00/...") and
+ * signs with "dkey".
  *
- * HTTPS peers are verified against the system's trusted authorities, or
- * against the CA file named by the environment variable KELTO_FSTOW_CA_FILE
- * when it is set at configuration time.
+ * The service is reached over HTTPS; plain "http://" only on a loopback
+ * address. HTTPS peers are verified against the system's trusted authorities,
+ * or against the CA file named by the environment variable
+ * KELTO_FSTOW_CA_FILE when it is set at configuration time.
  */
 #include <stddef.h>
 #include <stdint.h>
@@ -60,7 +62,8 @@ typedef int (*FstowResultCallback)(void* context, int kind, const char* resultJs
 /* Replaces the configuration for the batches that start afterwards. Returns 0
  * when it was taken, -1 when it is refused (unknown storage code, dkey longer
  * than its field, a text with a negative length or a null pointer with a
- * length, no service address); a refused configuration leaves the library
+ * length, no service address, an address that is neither https:// nor
+ * http:// on a loopback host); a refused configuration leaves the library
  * unconfigured, so that later transfers fail instead of reaching an old
  * service. The library keeps its own copies. */
 int ConfigStowServer(const StowServerConfig* config);
@@ -78,11 +81,19 @@ const char* ParallelUploadFiles(const FstowText* batchId, const FstowText* uploa
 /* Downloads every file of `downloadList`: the upload list's members plus
  * "cover", 1 to replace an existing local file, 2 to keep it (the file then
  * counts as moved). `flag` is reserved and 1. A download is written beside its
- * local path under a temporary name, checked against the service's MD5 and
- * only then renamed to the local path; a failed download leaves nothing
- * behind. Reporting and summary as for uploads. */
+ * local path under a new temporary file of a short name of its own, checked
+ * against the service's MD5 and only then renamed to the local path; a failed
+ * download leaves nothing behind. Reporting and summary as for uploads. */
 const char* ParallelDownloadFiles(const FstowText* batchId, const FstowText* downloadList,
                                   const uint8_t* flag, FstowResultCallback callback, void* context);
+
+/* Asks the batches running under `batchId` (from any thread) to stop: the
+ * files on their way end within about a second and the files not yet started
+ * are not moved; each is reported with State 0 and the Info "the transfer was
+ * cancelled", and the batch call returns once every file has been reported,
+ * as always. Files moved before the cancel stay moved. Returns 0 when such a
+ * batch was running, -1 when none was (not yet started, or ended). */
+int CancelStowBatch(const FstowText* batchId);
 
 #ifdef __cplusplus
 }

@@ -2,6 +2,8 @@
 
 #include "tools/plmsim/Json.h"
 
+#include <chrono>
+
 namespace kelto::plmsim {
 namespace {
 
@@ -100,13 +102,35 @@ void FaultScript::clear()
 std::optional<Fault> FaultScript::take(const std::string& path)
 {
     std::lock_guard lock(m_mutex);
-    const auto found = m_faults.find(path);
+    auto found = m_faults.find(path);
+    // Else a fault whose path ends in "*" and begins like this one
+    // ("/bucket/att-1/*" covers the objects of one attachment).
+    for (auto it = m_faults.begin(); found == m_faults.end() && it != m_faults.end(); ++it) {
+        const std::string& key = it->first;
+        if (key.back() == '*' && path.compare(0, key.size() - 1, key, 0, key.size() - 1) == 0)
+            found = it;
+    }
     if (found == m_faults.end())
         return std::nullopt;
     Fault fault = found->second;
     if (found->second.remaining > 0 && --found->second.remaining == 0)
         m_faults.erase(found);
     return fault;
+}
+
+bool FaultScript::delay(const Fault& fault)
+{
+    std::unique_lock lock(m_mutex);
+    return !m_stopSignal.wait_for(lock, std::chrono::milliseconds(fault.delayMs), [this] { return m_stopping; });
+}
+
+void FaultScript::stop()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    m_stopSignal.notify_all();
 }
 
 } // namespace kelto::plmsim

@@ -1,4 +1,5 @@
 #pragma once
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -22,15 +23,23 @@ struct Fault {
 class FaultScript {
 public:
     // Reads {"path": "/...", "delayMs", "status", "body", "close", "pendingCodes",
-    // "pendingForever", "times"} and replaces the fault of that path.
+    // "pendingForever", "times"} and replaces the fault of that path. A path
+    // ending in "*" covers every path that begins with what precedes the "*"
+    // and has no fault of its own.
     bool set(const std::string& json, std::string& error);
     void clear();
     // The fault that applies to this request of `path`, counting it down.
     std::optional<Fault> take(const std::string& path);
+    // Waits out the fault's delay; false when the server stops meanwhile.
+    bool delay(const Fault& fault);
+    // Ends every delay, now and later: the server is stopping.
+    void stop();
 
 private:
     std::mutex m_mutex;
     std::map<std::string, Fault> m_faults;
+    std::condition_variable m_stopSignal;
+    bool m_stopping = false;
 };
 
 } // namespace kelto::plmsim

@@ -142,6 +142,10 @@ bool FileStorageService::admit(const httplib::Request& request, httplib::Respons
         return false;
     }
     const Fault fault = m_faults.take(request.path).value_or(Fault{});
+    if (fault.delayMs > 0 && !m_faults.delay(fault)) {
+        fail(response, 503, "the service is stopping");
+        return false;
+    }
     if (fault.status != 0 && !fault.closeConnection) {
         fail(response, fault.status, fault.body.value_or("scripted failure"));
         return false;

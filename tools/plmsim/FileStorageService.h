@@ -18,14 +18,15 @@ class FixtureStore;
 // library talks to with the storage configuration of fileserver.json:
 //   PUT, GET, DELETE /<sbuck>/<object name>       objects under the bucket,
 //       signed with "saccount" and "spwd";
-//   PUT /fastdfs/upload/<file name>               FastDFS: the service names
+//   PUT /fastdfs/upload/<file name>               PRV_FAST_DFS: the service names
 //   GET, DELETE /group1/M00/...                   the object, signed with "dkey".
 // A PUT must carry the body's Content-MD5, which is checked; a GET sends the
 // object's Content-MD5 and refuses an object whose bytes on disk no longer
 // match it. Replies: 200 with {"name", "md5", "size"} (PUT) or the bytes (GET);
 // failures carry {"code", "message"} with their HTTP status. Requests skip the
 // request log (bodies are file bytes) but meet the faults scripted for their
-// path; "close" sends half of a GET's object and then drops the connection.
+// path: a delay before the answer (a PUT's body has arrived by then), a status,
+// and "close", which sends half of a GET's object and then drops the connection.
 class FileStorageService {
 public:
     FileStorageService(const FixtureStore& fixtures, const std::string& folder, FaultScript& faults);

@@ -39,8 +39,14 @@ bool FixtureStore::load(const std::string& folder, std::string& error)
         if (!loadDocument(folder, name, type, error))
             return false;
     }
-    return loadSalts(error) && loadBills(folder, "psdm", error) && loadBills(folder, "gds", error)
-        && m_replies.load((fs::path(folder) / "replies").string(), error);
+    try {
+        return loadSalts(error) && loadBills(folder, "psdm", error) && loadBills(folder, "gds", error)
+            && m_replies.load((fs::path(folder) / "replies").string(), error);
+    } catch (const fs::filesystem_error& failure) {
+        // A folder that stops being readable half-way through a listing.
+        error = failure.what();
+        return false;
+    }
 }
 
 bool FixtureStore::loadDocument(const std::string& folder, const std::string& name,

@@ -17,9 +17,10 @@ bool readPort(const std::string& text, int& port)
 
 const char* Options::usage()
 {
-    return "usage: plmsim --data DIR (--cert FILE --key FILE | --plain-http) [--host ADDR] [--port N]"
-           " [--test-control]\n"
+    return "usage: plmsim --data DIR [--storage DIR] (--cert FILE --key FILE | --plain-http) [--host ADDR]"
+           " [--port N] [--test-control]\n"
            "  --data DIR       folder of JSON fixtures (users, tenants, configuration, bills, salts)\n"
+           "  --storage DIR    folder of the file storage's objects (default: DIR/storage of --data)\n"
            "  --cert, --key    PEM server certificate and its private key (HTTPS)\n"
            "  --plain-http     serve plain HTTP instead (tests that need it only)\n"
            "  --host ADDR      loopback address to listen on: 127.0.0.1 (default), ::1 or localhost\n"
@@ -46,6 +47,8 @@ bool Options::parse(const std::vector<std::string>& arguments, Options& options,
         const std::string& value = arguments[++i];
         if (name == "--data") {
             options.dataFolder = value;
+        } else if (name == "--storage") {
+            options.storageFolder = value;
         } else if (name == "--cert") {
             options.server.certificateFile = value;
         } else if (name == "--key") {
@@ -71,6 +74,8 @@ bool Options::parse(const std::vector<std::string>& arguments, Options& options,
         error = "--data is required";
         return false;
     }
+    if (options.storageFolder.empty())
+        options.storageFolder = options.dataFolder + "/storage";
     const bool hasTls = !options.server.certificateFile.empty() && !options.server.keyFile.empty();
     if (hasTls == options.server.plainHttp) {
         error = "give either --cert and --key, or --plain-http";

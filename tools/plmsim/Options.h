@@ -7,9 +7,12 @@
 namespace kelto::plmsim {
 
 // plmsim's command line:
-//   plmsim --data DIR (--cert FILE --key FILE | --plain-http) [--host ADDR] [--port N] [--test-control]
+//   plmsim --data DIR [--storage DIR] (--cert FILE --key FILE | --plain-http) [--host ADDR] [--port N]
+//          [--test-control]
 struct Options {
     std::string dataFolder;
+    // Where the file storage keeps its objects; DATA/storage unless given.
+    std::string storageFolder;
     PlmServer::Settings server;
 
     // Fills the options from the arguments (without the program name);

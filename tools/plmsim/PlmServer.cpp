@@ -8,8 +8,8 @@
 
 #include <httplib.h>
 
-#include <chrono>
 #include <iostream>
+#include <mutex>
 
 namespace kelto::plmsim {
 namespace {
@@ -86,19 +86,9 @@ bool PlmServer::run()
 
 void PlmServer::stop()
 {
-    {
-        std::lock_guard lock(m_stopMutex);
-        m_stopping = true;
-    }
-    m_stopSignal.notify_all();
+    m_faults.stop();
     if (m_http)
         m_http->stop();
-}
-
-bool PlmServer::pause(int milliseconds)
-{
-    std::unique_lock lock(m_stopMutex);
-    return !m_stopSignal.wait_for(lock, std::chrono::milliseconds(milliseconds), [this] { return m_stopping; });
 }
 
 void PlmServer::route(const std::string& method, const std::string& path, Access access, Handler handler)
@@ -137,7 +127,7 @@ void PlmServer::serve(const httplib::Request& request, httplib::Response& respon
 
 bool PlmServer::applyFault(const Fault& fault, httplib::Response& response)
 {
-    if (fault.delayMs > 0 && !pause(fault.delayMs)) {
+    if (fault.delayMs > 0 && !m_faults.delay(fault)) {
         response.status = 503;
         return true;
     }

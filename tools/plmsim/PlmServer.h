@@ -6,10 +6,8 @@
 #include "tools/plmsim/RequestLog.h"
 #include "tools/plmsim/SessionTable.h"
 
-#include <condition_variable>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -65,7 +63,6 @@ private:
     void serve(const httplib::Request& request, httplib::Response& response, Access access,
                const Handler& handler);
     bool applyFault(const Fault& fault, httplib::Response& response);
-    bool pause(int milliseconds);
     void addTestControlRoutes();
 
     const FixtureStore& m_fixtures;
@@ -77,9 +74,6 @@ private:
     JobTable m_jobs;
     FaultScript m_faults;
     RequestLog m_log;
-    std::mutex m_stopMutex;
-    std::condition_variable m_stopSignal;
-    bool m_stopping = false;
 };
 
 } // namespace kelto::plmsim

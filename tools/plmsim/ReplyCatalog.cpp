@@ -4,6 +4,7 @@
 
 #include <rapidjson/pointer.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -57,6 +58,20 @@ std::string embeddedKey(const KeyRule& rule, const rapidjson::Value& reply)
     return parts.size() == 2 ? ReplyCatalog::codeRevisionKey(parts[0], parts[1]) : parts[0];
 }
 
+// The entries of a folder, sorted; false with the reason when it cannot be read.
+bool listFolder(const fs::path& folder, std::vector<fs::path>& entries, std::string& error)
+{
+    std::error_code failure;
+    for (fs::directory_iterator it(folder, failure), end; !failure && it != end; it.increment(failure))
+        entries.push_back(it->path());
+    if (failure) {
+        error = folder.string() + ": " + failure.message();
+        return false;
+    }
+    std::sort(entries.begin(), entries.end());
+    return true;
+}
+
 } // namespace
 
 std::string ReplyCatalog::codeRevisionKey(const std::string& code, const std::string& revision)
@@ -67,25 +82,31 @@ std::string ReplyCatalog::codeRevisionKey(const std::string& code, const std::st
 
 bool ReplyCatalog::load(const std::string& folder, std::string& error)
 {
-    std::error_code failure;
-    fs::directory_iterator entries(folder, failure);
-    if (failure) {
-        error = folder + ": " + failure.message();
+    std::vector<fs::path> kinds;
+    if (!listFolder(folder, kinds, error))
         return false;
-    }
-    for (const auto& entry : entries) {
-        if (entry.is_directory() && !loadKind(folder, entry.path().filename().string(), error))
+    for (const fs::path& kind : kinds) {
+        std::error_code failure;
+        const bool isFolder = fs::is_directory(kind, failure);
+        if (failure) {
+            error = kind.string() + ": " + failure.message();
+            return false;
+        }
+        if (isFolder && !loadKind(kind, error))
             return false;
     }
     return true;
 }
 
-bool ReplyCatalog::loadKind(const std::string& folder, const std::string& kind, std::string& error)
+bool ReplyCatalog::loadKind(const fs::path& folder, std::string& error)
 {
+    const std::string kind = folder.filename().string();
     const KeyRule* rule = keyRuleOf(kind);
     std::map<std::string, Reply>& replies = m_replies[kind];
-    for (const auto& entry : fs::directory_iterator(fs::path(folder) / kind)) {
-        const fs::path& path = entry.path();
+    std::vector<fs::path> files;
+    if (!listFolder(folder, files, error))
+        return false;
+    for (const fs::path& path : files) {
         if (path.extension() != ".json")
             continue;
         Reply reply;

@@ -1,6 +1,7 @@
 #pragma once
 #include <rapidjson/document.h>
 
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -36,7 +37,7 @@ public:
     static std::string codeRevisionKey(const std::string& code, const std::string& revision);
 
 private:
-    bool loadKind(const std::string& folder, const std::string& kind, std::string& error);
+    bool loadKind(const std::filesystem::path& folder, std::string& error);
 
     std::map<std::string, std::map<std::string, Reply>> m_replies;
 };

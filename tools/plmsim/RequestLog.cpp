@@ -1,14 +1,28 @@
 #include "tools/plmsim/RequestLog.h"
 
+#include "tools/plmsim/Digest.h"
 #include "tools/plmsim/Json.h"
 
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <algorithm>
+#include <iterator>
+#include <strings.h>
+
 namespace kelto::plmsim {
 namespace {
 
 constexpr const char* kPasswordKey = "ick";
+constexpr size_t kFingerprintDigits = 8;
+
+// Headers and query parameters that carry a token or the session's wbat.
+bool isTokenName(const std::string& name)
+{
+    static const char* const names[] = {"Kog_access_token", "plx1", "wb_at", "plmParam1", "accesstoken"};
+    return std::any_of(std::begin(names), std::end(names),
+                       [&name](const char* token) { return strcasecmp(name.c_str(), token) == 0; });
+}
 
 bool maskPasswords(rapidjson::Value& value)
 {
@@ -42,19 +56,24 @@ void writeText(rapidjson::Writer<rapidjson::StringBuffer>& writer, const std::st
     writer.String(text.c_str(), static_cast<rapidjson::SizeType>(text.size()));
 }
 
-void writePairs(rapidjson::Writer<rapidjson::StringBuffer>& writer, const char* name,
-                const std::multimap<std::string, std::string, httplib::detail::ci>& pairs)
+template <typename Pairs>
+void writePairs(rapidjson::Writer<rapidjson::StringBuffer>& writer, const char* name, const Pairs& pairs)
 {
     writer.Key(name);
     writer.StartObject();
     for (const auto& [key, value] : pairs) {
         writeText(writer, key);
-        writeText(writer, value);
+        writeText(writer, isTokenName(key) ? RequestLog::masked(value) : value);
     }
     writer.EndObject();
 }
 
 } // namespace
+
+std::string RequestLog::masked(const std::string& token)
+{
+    return token.empty() ? token : "***" + sha256Hex(token).substr(0, kFingerprintDigits);
+}
 
 void RequestLog::add(const httplib::Request& request)
 {
@@ -65,13 +84,7 @@ void RequestLog::add(const httplib::Request& request)
     writeText(writer, request.method);
     writer.Key("path");
     writeText(writer, request.path);
-    writer.Key("query");
-    writer.StartObject();
-    for (const auto& [key, value] : request.params) {
-        writeText(writer, key);
-        writeText(writer, value);
-    }
-    writer.EndObject();
+    writePairs(writer, "query", request.params);
     writePairs(writer, "headers", request.headers);
     writer.Key("body");
     writeText(writer, loggedBody(request.body));

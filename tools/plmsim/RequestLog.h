@@ -8,11 +8,16 @@
 namespace kelto::plmsim {
 
 // The requests the server received, kept in memory for tests to inspect
-// (method, path, query, headers, body). Passwords in bodies are masked; the
-// log never leaves the process except through the test-control route.
+// (method, path, query, headers, body). Passwords in bodies are masked, and so
+// are the tokens of headers and queries; the log never leaves the process
+// except through the test-control route.
 class RequestLog {
 public:
     void add(const httplib::Request& request);
+    // How a token shows in the log: "***" and the first hex digits of its
+    // SHA-256, enough for a test to tell which token was sent. Empty stays
+    // empty.
+    static std::string masked(const std::string& token);
     // A JSON array of the entries, oldest first.
     std::string toJson() const;
     void clear();

@@ -35,7 +35,7 @@ int main(int argc, char** argv)
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     PlmServer server(fixtures, options.server);
-    FileStorageService storage(fixtures, options.dataFolder + "/storage", server.faults());
+    FileStorageService storage(fixtures, options.storageFolder, server.faults());
     if (!server.bind(error) || !storage.addRoutes(server.http(), error)) {
         std::cerr << "plmsim: " << error << '\n';
         return 1;

@@ -155,6 +155,15 @@ bool CFunTransferFile::summaryClean(const QByteArray& summary, QString& error)
     return true;
 }
 
+void CFunTransferFile::cancel()
+{
+    if (!m_running.isRunning())
+        return;
+    m_cancelled = true;
+    const FstowText id = fstowText(m_runningId);
+    CancelStowBatch(&id);
+}
+
 bool CFunTransferFile::runBatch(Kind kind, const QString& batchId, QString& error, QVector<TransResInfo>& results)
 {
     QVector<TransferItem>& queue = kind == Kind::Upload ? m_uploads : m_downloads;
@@ -172,6 +181,8 @@ bool CFunTransferFile::runBatch(Kind kind, const QString& batchId, QString& erro
     TransferBatchRecorder recorder(batch, [this](const TransResInfo& info) { emit sig_TransferEvent(info); });
     const QByteArray id = batchId.toUtf8();
     const QByteArray list = listJson(batch, kind);
+    m_runningId = id;
+    m_cancelled = false;
     m_running = QtConcurrent::run([&recorder, id, list, kind]() {
         const FstowText batchText = fstowText(id);
         const FstowText listText = fstowText(list);
@@ -193,6 +204,13 @@ bool CFunTransferFile::runBatch(Kind kind, const QString& batchId, QString& erro
     if (!self)
         return false;
 
+    if (m_cancelled) {
+        // Also when the cancel came before the library had taken the batch
+        // and every file was moved: the caller was told the transfer stops.
+        error = tr("The transfer was cancelled");
+        results = recorder.failures();
+        return false;
+    }
     const bool clean = summaryClean(watcher.result(), error);
     if (clean && recorder.allMoved()) {
         if (kind == Kind::Upload)

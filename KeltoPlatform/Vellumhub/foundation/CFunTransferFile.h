@@ -19,7 +19,8 @@ class TransferBatchRecorder;
 class CFunTransferFile : public QObject {
     Q_OBJECT
 public:
-    // Storage codes the transfer library knows.
+    // Storage codes the transfer library knows, by the "type" of the
+    // configuration: PRV_CEPH, PUB_HUA_WEI_OBS, any other type, PRV_FAST_DFS.
     enum StorageCode { Storage_Ceph = 1, Storage_HuaweiObs = 2, Storage_Other = 3, Storage_FastDfs = 4 };
 
     explicit CFunTransferFile(QObject* parent);
@@ -45,6 +46,11 @@ public:
     bool uploadFiles(const QString& batchId, QString& error, QVector<TransResInfo>& results);
     // As uploadFiles; on success `results` is left as it was.
     bool downloadFiles(const QString& batchId, QString& error, QVector<TransResInfo>& results);
+    // Stops the running batch (called from the events a batch keeps
+    // flowing): it ends as failed with "The transfer was cancelled" and a
+    // record for each file not moved, whatever became of the files. Nothing
+    // happens while no batch runs.
+    void cancel();
 
 signals:
     void sig_TransferEvent(TransResInfo info);
@@ -63,4 +69,6 @@ private:
     QVector<TransferItem> m_uploads;
     QVector<TransferItem> m_downloads;
     QFuture<QByteArray> m_running;
+    QByteArray m_runningId;
+    bool m_cancelled = false;
 };

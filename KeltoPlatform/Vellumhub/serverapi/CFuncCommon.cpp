@@ -25,6 +25,13 @@ bool isStoredFile(const DocFileMap& file)
     return file.value(QStringLiteral("IsLocalFile")).compare(QLatin1String("false"), Qt::CaseInsensitive) == 0;
 }
 
+// An entry that is rewritten once uploaded (one marked neither way is
+// uploaded but never linked).
+bool isLocalFile(const DocFileMap& file)
+{
+    return file.value(QStringLiteral("IsLocalFile")).compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+}
+
 CDocPropertyEnum& documentFiles(BOMInfo& document)
 {
     return *dynamic_cast<CDocPropertyEnum*>(document.enumOf(PropKind_Doc));
@@ -92,14 +99,17 @@ bool CFuncCommon::ensureTransfer()
     return false;
 }
 
-int CFuncCommon::queueUploads(const QVector<BOMInfo>& documents)
+QVector<CFuncCommon::PlannedUpload> CFuncCommon::planUploads(const QVector<BOMInfo>& documents)
 {
-    for (const BOMInfo& document : documents) {
-        const QString attachmentId = attachmentIdOf(document);
+    QVector<PlannedUpload> plan;
+    for (int document = 0; document < documents.size(); ++document) {
+        const QString attachmentId = attachmentIdOf(documents[document]);
         if (attachmentId.isEmpty())
             continue;
         const QString documentUuid = SessionStore::newUuid();
-        for (const DocFileMap& file : documentFiles(document).getFiles()) {
+        const DocFileList files = documentFiles(documents[document]).getFiles();
+        for (int place = 0; place < files.size(); ++place) {
+            const DocFileMap& file = files[place];
             if (!file.contains(QStringLiteral("IsLocalFile")) || isStoredFile(file))
                 continue;
             if (!file.contains(QStringLiteral("url")))
@@ -107,36 +117,53 @@ int CFuncCommon::queueUploads(const QVector<BOMInfo>& documents)
             const QString fileType = file.value(QStringLiteral("fileType"));
             const bool sharesDocumentUuid = fileType == QLatin1String("2") || fileType == QLatin1String("0");
             const QString url = file.value(QStringLiteral("url"));
-            transfer->addUpload(url, attachmentId + QLatin1Char('/')
-                                         + (sharesDocumentUuid ? documentUuid : SessionStore::newUuid())
-                                         + QLatin1Char('/') + SessionStore::getFileName(url));
+            plan.append({document, place, url,
+                         attachmentId + QLatin1Char('/') + (sharesDocumentUuid ? documentUuid : SessionStore::newUuid())
+                             + QLatin1Char('/') + SessionStore::getFileName(url)});
         }
     }
-    return transfer->uploadCount();
+    return plan;
+}
+
+bool CFuncCommon::runUploads(const QVector<PlannedUpload>& plan, StoredNames& uploaded, QString& error,
+                             QVector<TransResInfo>& results)
+{
+    // A cancel before the batch starts leaves nothing queued for the next one.
+    if (m_cancelled)
+        return false;
+    for (const PlannedUpload& upload : plan)
+        transfer->addUpload(upload.localPath, upload.remoteName);
+    if (!transfer->uploadFiles(SessionStore::newUuid(), error, results) || m_cancelled)
+        return false;
+    // Each result names its place in the queue, which is its place in the plan.
+    for (const TransResInfo& result : results) {
+        if (result.FileIndex >= 0 && result.FileIndex < plan.size()) {
+            const PlannedUpload& upload = plan[result.FileIndex];
+            uploaded.insert({upload.document, upload.file}, result.Info);
+        }
+    }
+    return true;
 }
 
 QVector<QJsonObject> CFuncCommon::relatedDocuments(const QVector<BOMInfo>& documents,
-                                                   const QVector<TransResInfo>& uploaded) const
+                                                   const StoredNames& uploaded) const
 {
     QVector<QJsonObject> objects;
-    for (BOMInfo document : documents) {
+    for (int index = 0; index < documents.size(); ++index) {
+        BOMInfo document = documents[index];
         if (attachmentIdOf(document).isEmpty())
             continue;
         CDocPropertyEnum& files = documentFiles(document);
-        DocFileList localFiles;
-        files.getLocalFiles(localFiles);
-        for (const DocFileMap& file : localFiles) {
-            if (!file.contains(QStringLiteral("url")))
-                continue;
-            const auto result = std::find_if(uploaded.cbegin(), uploaded.cend(), [&file](const TransResInfo& info) {
-                return info.LocalPath == file.value(QStringLiteral("url"));
-            });
-            if (result == uploaded.cend())
-                continue;
-            DocFileMap stored;
-            makeStoredFileEntry(file, shadowLinkCode(result->Info), result->Info, stored);
-            files.removeFile(file);
-            files.addFile(stored);
+        const DocFileList original = files.getFiles();
+        for (int place = 0; place < original.size(); ++place) {
+            const DocFileMap& file = original[place];
+            const auto storedName = uploaded.constFind({index, place});
+            if (isLocalFile(file) && storedName != uploaded.cend()) {
+                DocFileMap stored;
+                makeStoredFileEntry(file, shadowLinkCode(*storedName), *storedName, stored);
+                files.removeFile(file);
+                files.addFile(stored);
+            }
         }
         QJsonObject object;
         if (buildDocJson(document, object))
@@ -164,31 +191,45 @@ bool CFuncCommon::submitDocsWithFiles(const QVector<BOMInfo>& documents)
     if (m_submitting || !ensureTransfer())
         return false;
     m_submitting = true;
+    m_cancelled = false;
     const auto done = qScopeGuard([this] { m_submitting = false; });
 
     ProgressWindow progress;
     progress.dialog = new DlgProgressBar(tr("File Transfer"));
     connect(this, &CFuncCommon::sig_SetProcessValue, progress.dialog.data(), &DlgProgressBar::slot_IncreaseValue);
+    connect(progress.dialog.data(), &DlgProgressBar::sig_Cancel, this, [this, dialog = progress.dialog] {
+        m_cancelled = true;
+        if (dialog)
+            dialog->setCancellable(false);
+        transfer->cancel();
+    });
     progress.dialog->setWindowModality(Qt::NonModal);
     progress.dialog->show();
     progress.dialog->setMaximum(100);
     progress.dialog->setValue(1, tr("Start Prepare Data!"));
 
-    const int queued = queueUploads(documents);
-    progress.dialog->setMaximum(queued + 2);
+    const QVector<PlannedUpload> plan = planUploads(documents);
+    progress.dialog->setMaximum(plan.size() + 2);
     progress.dialog->setValue(2, tr("Start Translate File!"));
     QString error;
-    QVector<TransResInfo> uploaded;
-    if (!transfer->uploadFiles(SessionStore::newUuid(), error, uploaded)) {
+    QVector<TransResInfo> results;
+    StoredNames uploaded;
+    if (!runUploads(plan, uploaded, error, results)) {
         if (progress.dialog)
             progress.dialog->close();
         QCoreApplication::processEvents();
-        showUploadFailures(uploaded, error);
+        // The user asked for the stop; there is nothing to report.
+        if (!m_cancelled)
+            showUploadFailures(results, error);
         return false;
     }
     QCoreApplication::processEvents();
-    if (progress.dialog)
-        progress.dialog->setValue(queued + 2, tr("Building Docs and Files RelationShip!"));
+    if (m_cancelled)
+        return false;
+    if (progress.dialog) {
+        progress.dialog->setCancellable(false);
+        progress.dialog->setValue(plan.size() + 2, tr("Building Docs and Files RelationShip!"));
+    }
 
     const QVector<QJsonObject> objects = relatedDocuments(documents, uploaded);
     if (objects.isEmpty()) {

@@ -11,6 +11,7 @@
 #include <QJsonObject>
 #include <QMap>
 #include <QObject>
+#include <QPair>
 #include <QString>
 #include <QVector>
 
@@ -34,7 +35,10 @@ public:
     // Uploads the local files of the documents, points their entries at the
     // stored objects and relates them to the documents on the server. The
     // records passed in stay unchanged. True when the relation request
-    // succeeded; every failure has been shown to the user.
+    // succeeded; every failure has been shown to the user. The progress
+    // window's cancel (or close) stops the uploads: the submission then ends
+    // false, quietly, with nothing related. Once the uploads are done the
+    // window offers no cancel, as the relation request cannot be taken back.
     bool submitDocsWithFiles(const QVector<BOMInfo>& documents);
     // One document of the relation request; false, with `object` empty, when
     // one of the properties the server needs is empty.
@@ -73,17 +77,32 @@ public slots:
     void slot_FileProgress(TransResInfo code);
 
 private:
+    // One upload of a submission: the document (its index in the submission)
+    // and the entry (its place in the document's file list) it is made for.
+    // Its place in the plan is its index in the transfer's queue.
+    struct PlannedUpload {
+        int document;
+        int file;
+        QString localPath;
+        QString remoteName;
+    };
+    // The stored object's name of each uploaded entry, by document and place.
+    using StoredNames = QMap<QPair<int, int>, QString>;
+
     CFuncCommon();
 
     // Creates the file transfer on first use and configures it from the
     // session; false (shown) when the storage configuration is refused.
     bool ensureTransfer();
-    // Queues the local files of the documents; the number queued.
-    int queueUploads(const QVector<BOMInfo>& documents);
-    // The documents of the relation request, their entries pointing at the
-    // uploaded objects.
-    QVector<QJsonObject> relatedDocuments(const QVector<BOMInfo>& documents,
-                                          const QVector<TransResInfo>& uploaded) const;
+    // The uploads of the documents' local files, in queue order.
+    static QVector<PlannedUpload> planUploads(const QVector<BOMInfo>& documents);
+    // Queues the plan and runs it; false when an upload failed or the user
+    // cancelled. `uploaded` gets the stored names.
+    bool runUploads(const QVector<PlannedUpload>& plan, StoredNames& uploaded, QString& error,
+                    QVector<TransResInfo>& results);
+    // The documents of the relation request, each entry pointing at the
+    // object uploaded for that very entry (two documents may name one file).
+    QVector<QJsonObject> relatedDocuments(const QVector<BOMInfo>& documents, const StoredNames& uploaded) const;
     void showUploadFailures(const QVector<TransResInfo>& results, const QString& error) const;
     // One reference field's rows; false when a request or its reply failed (shown).
     bool loadRefRows(const QString& metaPrefix, const QString& dataUrl, const JsonRes& field,
@@ -95,4 +114,5 @@ private:
     CFuncHttpsDataProcesser processer;
     CFunTransferFile* transfer = nullptr;
     bool m_submitting = false;
+    bool m_cancelled = false;
 };

@@ -28,9 +28,9 @@ DlgProgressBar::DlgProgressBar(const QString& title, QWidget* parent)
     // all of them fit in its height.
     auto* body = new QWidget(this);
     body->setObjectName(QStringLiteral("widget"));
-    auto* cancel = new QPushButton(tr("cancel"), body);
-    cancel->setObjectName(QStringLiteral("pushButton"));
-    cancel->setGeometry(338, 96, 93, 28);
+    m_cancel = new QPushButton(tr("cancel"), body);
+    m_cancel->setObjectName(QStringLiteral("pushButton"));
+    m_cancel->setGeometry(338, 96, 93, 28);
     m_bar = new QProgressBar(body);
     m_bar->setObjectName(QStringLiteral("progressBar"));
     m_bar->setGeometry(30, 28, 401, 23);
@@ -45,8 +45,9 @@ DlgProgressBar::DlgProgressBar(const QString& title, QWidget* parent)
     auto* titleBar = new CMyOnlyLableTitleBar(this);
     titleBar->setTitle(title, QString());
     layout->insertWidget(0, titleBar);
+    m_close = titleBar->findChild<QPushButton*>(QStringLiteral("mBut"));
     connect(titleBar, &CMyOnlyLableTitleBar::sig_close, this, &DlgProgressBar::slot_cancelclicked);
-    connect(cancel, &QPushButton::clicked, this, &DlgProgressBar::slot_cancelclicked);
+    connect(m_cancel, &QPushButton::clicked, this, &DlgProgressBar::slot_cancelclicked);
     SessionStore::loadQss(this, getSkinQssPath(kSkinId));
 }
 
@@ -61,6 +62,13 @@ void DlgProgressBar::setValue(int value, const QString& text)
     showStatus(text);
     m_bar->setValue(value);
     QCoreApplication::processEvents();
+}
+
+void DlgProgressBar::setCancellable(bool cancellable)
+{
+    m_cancel->setVisible(cancellable);
+    if (m_close)
+        m_close->setVisible(cancellable);
 }
 
 void DlgProgressBar::slot_IncreaseValue(QString str)

@@ -3,12 +3,14 @@
 
 class QLabel;
 class QProgressBar;
+class QPushButton;
 
 // The progress window of file transfers: a title bar, a progress bar and a
 // status line that the transfer code advances step by step. Each change
 // processes pending events so the window repaints during the caller's work.
 // Its cancel button and its title bar's close button emit sig_Cancel(); the
-// transfer decides what a cancel means.
+// transfer decides what a cancel means, and hides both while there is nothing
+// it can stop.
 class DlgProgressBar : public CMyRoundShadowBGDlg {
     Q_OBJECT
 
@@ -18,6 +20,8 @@ public:
     void setMaximum(int max);
     // An empty text leaves the status line as it was.
     void setValue(int value, const QString& text);
+    // Shows or hides the cancel and close buttons; shown at first.
+    void setCancellable(bool cancellable);
 
 signals:
     void sig_Cancel();
@@ -32,4 +36,6 @@ private:
 
     QProgressBar* m_bar;
     QLabel* m_status;
+    QPushButton* m_cancel;
+    QPushButton* m_close;  // the title bar's
 };

@@ -59,6 +59,38 @@ INSTANTIATE_TEST_SUITE_P(Fstow, ConfigStowServerTest,
                       ConfigCase{"noAddress", [](StowServerConfig& c) { c.surl = {nullptr, 0}; }, false}),
     CaseName());
 
+struct AddressCase {
+    const char* name;
+    const char* address;
+    bool taken;
+};
+
+class ServiceAddressTest : public ::testing::TestWithParam<AddressCase> {};
+
+TEST_P(ServiceAddressTest, PlainHttpOnlyOnLoopback)
+{
+    StowServerConfig config = validConfig();
+    config.surl = text(GetParam().address);
+    EXPECT_EQ(ConfigStowServer(&config) == 0, GetParam().taken);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fstow, ServiceAddressTest,
+    ::testing::Values(AddressCase{"hostAndPortMeanHttps", "storage.example.com:9000", true},
+                      AddressCase{"https", "https://storage.example.com", true},
+                      AddressCase{"httpsInCapitals", "HTTPS://storage.example.com", true},
+                      AddressCase{"httpElsewhere", "http://storage.example.com", false},
+                      AddressCase{"httpInCapitalsElsewhere", "HTTP://storage.example.com:80/", false},
+                      AddressCase{"httpToAPrivateAddress", "http://192.168.1.20:9000", false},
+                      AddressCase{"httpLoopbackLookalike", "http://127.0.0.1.example.com", false},
+                      AddressCase{"httpUserInfoHidingTheHost", "http://127.0.0.1@storage.example.com", false},
+                      AddressCase{"httpLoopback", "http://127.0.0.1:8080", true},
+                      AddressCase{"httpLoopbackRange", "http://127.3.0.9:8080", true},
+                      AddressCase{"httpLocalhost", "http://LocalHost:8080/", true},
+                      AddressCase{"httpIpv6Loopback", "http://[::1]:8080", true},
+                      AddressCase{"otherScheme", "ftp://127.0.0.1", false},
+                      AddressCase{"unreadable", "http://", false}),
+    CaseName());
+
 TEST(Fstow, NullConfigurationIsRefused)
 {
     EXPECT_NE(ConfigStowServer(nullptr), 0);
@@ -82,6 +114,13 @@ TEST(Fstow, UnconfiguredLibraryFailsEveryFileAndCountsUnreadableElements)
     EXPECT_EQ(summary, R"({"FailedNumbers":1,"UnresolveNumbers":2,"ErrInfo":"the file storage is not configured"})");
     ASSERT_EQ(results.size(), 1u);
     EXPECT_EQ(results[0], R"({"Objs":[{"State":0,"Info":"the file storage is not configured","FileIndex":0}]})");
+}
+
+TEST(Fstow, CancelOfABatchThatDoesNotRunChangesNothing)
+{
+    const FstowText unknown = text("no-such-batch");
+    EXPECT_NE(CancelStowBatch(&unknown), 0);
+    EXPECT_NE(CancelStowBatch(nullptr), 0);
 }
 
 TEST(Fstow, UnreadableListIsOneUnresolvedFailure)

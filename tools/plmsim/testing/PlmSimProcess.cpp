@@ -1,11 +1,11 @@
 #include "tools/plmsim/testing/PlmSimProcess.h"
 
 #include "testing/TestPaths.h"
+#include "tools/plmsim/RequestLog.h"
 
 #include <httplib.h>
 
 #include <QRegularExpression>
-
 
 namespace kelto::plmsim {
 
@@ -24,13 +24,18 @@ std::string PlmSimProcess::caFile()
     return credentialsDir() + "/ca.pem";
 }
 
+std::string PlmSimProcess::loggedSecret(const std::string& value)
+{
+    return RequestLog::masked(value);
+}
+
 bool PlmSimProcess::start(Certificate certificate, Transport transport)
 {
     m_certificate = certificate;
     m_transport = transport;
     const std::string name = certificate == Certificate::Trusted ? "server" : "untrusted";
-    QStringList arguments = {"--data", QString::fromStdString(runtimeDir() + "/data"), "--port", "0",
-                             "--test-control"};
+    QStringList arguments = {"--data", QString::fromStdString(runtimeDir() + "/data"), "--storage",
+                             QString::fromStdString(m_storage.path()), "--port", "0", "--test-control"};
     if (transport == Transport::PlainHttp) {
         arguments << "--plain-http";
     } else {

@@ -1,5 +1,6 @@
 #pragma once
 #include "testing/HelperProcess.h"
+#include "testing/TempDir.h"
 
 #include <string>
 
@@ -7,8 +8,10 @@ namespace kelto::plmsim {
 
 // A plmsim process for one test: started on a free loopback port with the
 // test-control routes, from the build tree's runtime set-up, and stopped with
-// the object. The control calls verify the server's certificate like any
-// client.
+// the object. Its file storage lives in a temporary folder of its own, kept
+// across restarts of the same object and removed with it, so tests running in
+// parallel never see each other's objects. The control calls verify the
+// server's certificate like any client.
 class PlmSimProcess {
 public:
     enum class Certificate { Trusted, Untrusted };
@@ -19,6 +22,8 @@ public:
     int port() const { return m_port; }
     std::string baseUrl() const;
     std::string output();
+    // The folder of this server's stored objects.
+    const std::string& storageDir() const { return m_storage.path(); }
 
     // Test control: scripts a fault ({"path": ..., ...}), clears the faults,
     // reads and clears the request log (a JSON array).
@@ -30,6 +35,10 @@ public:
     static std::string runtimeDir();
     static std::string credentialsDir();
     static std::string caFile();
+    // How the request log shows a token or other secret header or query
+    // value, so that a test can tell which value was sent without the log
+    // holding it.
+    static std::string loggedSecret(const std::string& value);
 
 private:
     // Sends a control request; returns the HTTP status (0 when no reply) and the body.
@@ -37,6 +46,7 @@ private:
                 std::string* reply = nullptr);
 
     kelto::testing::HelperProcess m_process;
+    kelto::testing::TempDir m_storage;
     Certificate m_certificate = Certificate::Trusted;
     Transport m_transport = Transport::Https;
     int m_port = 0;

@@ -2,12 +2,17 @@
 #include "tools/plmsim/Json.h"
 #include "tools/plmsim/Options.h"
 #include "tools/plmsim/testing/PlmSimProcess.h"
+#include "testing/HelperProcess.h"
+#include "testing/TempDir.h"
+#include "testing/TestPaths.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
 
 #include <rapidjson/pointer.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 
@@ -300,6 +305,9 @@ TEST_F(PlmSimTest, ScriptedFaultsChangeTheReplyOfTheirPath)
     EXPECT_EQ(getStandard(health, Login{}).status, 0) << "no complete reply";
     ASSERT_TRUE(m_server.clearFaults());
     EXPECT_EQ(getStandard(health, Login{}).code(), 200);
+    ASSERT_TRUE(m_server.setFault(R"({"path":"/base-be/inter/check*","status":502,"times":1})"));
+    EXPECT_EQ(getStandard(health, Login{}).status, 502) << "a path ending in * covers the paths it begins";
+    EXPECT_EQ(getStandard(health, Login{}).status, 200);
 
     for (const char* bad : {"[]", R"({"path":"x"})", R"({"path":"/a","status":42})",
                             R"({"path":"/a","pendingForever":true})", R"({"path":"/a","body":3})"})
@@ -317,6 +325,46 @@ TEST_F(PlmSimTest, RequestLogKeepsRequestsButNotPasswords)
     EXPECT_EQ(log.find(kPassword), std::string::npos);
     EXPECT_NE(pointerText(entries[0], "/body").find(R"("ick":"***")"), std::string::npos);
     EXPECT_EQ(m_server.output().find(kPassword), std::string::npos);
+}
+
+TEST_F(PlmSimTest, RequestLogMasksTokensInHeadersAndQueries)
+{
+    struct Case {
+        const char* name;
+        const char* sentAs;
+    };
+    const Case cases[] = {
+        {"Kog_access_token", "Kog_access_token"}, {"plx1", "plx1"},         {"wb_at", "wb_at"},
+        {"plmParam1", "plmParam1"},               {"accesstoken", "accesstoken"},
+        {"other letter case", "KOG_ACCESS_TOKEN"},
+    };
+    httplib::Headers headers;
+    std::string query;
+    for (const Case& c : cases) {
+        headers.emplace(c.sentAs, std::string("header-secret-") + c.name);
+        query += std::string(query.empty() ? "?" : "&") + c.sentAs + "=query-secret-" + c.name;
+    }
+    headers.emplace("tenantId", "t-002");
+    ASSERT_TRUE(m_server.clearRequests());
+    send("GET", "/base-be/inter/checkHealth" + query, {}, headers);
+
+    const std::string log = m_server.requests();
+    rapidjson::Document entries;
+    ASSERT_TRUE(parseJson(log, entries) && entries.IsArray() && entries.Size() == 1u) << log;
+    const rapidjson::Value& entry = entries[0];
+    for (const Case& c : cases) {
+        const std::string header = std::string("header-secret-") + c.name;
+        const std::string parameter = std::string("query-secret-") + c.name;
+        EXPECT_EQ(log.find(header), std::string::npos) << c.name;
+        EXPECT_EQ(log.find(parameter), std::string::npos) << c.name;
+        const std::string headerPointer = std::string("/headers/") + c.sentAs;
+        const std::string queryPointer = std::string("/query/") + c.sentAs;
+        EXPECT_EQ(pointerText(entry, headerPointer.c_str()), PlmSimProcess::loggedSecret(header)) << c.name;
+        EXPECT_EQ(pointerText(entry, queryPointer.c_str()), PlmSimProcess::loggedSecret(parameter)) << c.name;
+    }
+    EXPECT_EQ(pointerText(entry, "/headers/tenantId"), "t-002") << "other headers are logged as sent";
+    EXPECT_NE(PlmSimProcess::loggedSecret("a"), PlmSimProcess::loggedSecret("b"));
+    EXPECT_EQ(PlmSimProcess::loggedSecret(""), "");
 }
 
 TEST_F(PlmSimTest, UnknownPathsGetHttp404)
@@ -341,11 +389,68 @@ TEST(PlmSimOptions, RefusesCommandLinesItCannotServe)
         {"bad port", {"--data", "d", "--plain-http", "--port", "70000"}, false},
         {"missing value", {"--data"}, false},
         {"unknown", {"--data", "d", "--plain-http", "--verbose", "1"}, false},
+        {"storage", {"--data", "d", "--storage", "s", "--plain-http"}, true},
+        {"storage without folder", {"--data", "d", "--plain-http", "--storage"}, false},
     };
     for (const Case& c : cases) {
         Options options;
         std::string error;
         EXPECT_EQ(Options::parse(c.arguments, options, error), c.valid) << c.name << ": " << error;
+    }
+}
+
+TEST(PlmSimOptions, StorageLivesInTheDataFolderUnlessGiven)
+{
+    Options options;
+    std::string error;
+    ASSERT_TRUE(Options::parse({"--data", "d", "--plain-http"}, options, error)) << error;
+    EXPECT_EQ(options.storageFolder, "d/storage");
+    ASSERT_TRUE(Options::parse({"--data", "d", "--storage", "/tmp/objects", "--plain-http"}, options, error)) << error;
+    EXPECT_EQ(options.storageFolder, "/tmp/objects");
+}
+
+TEST(PlmSimProcessTest, EveryServerHasItsOwnStorage)
+{
+    PlmSimProcess first;
+    PlmSimProcess second;
+    EXPECT_NE(first.storageDir(), second.storageDir());
+    EXPECT_TRUE(std::filesystem::is_directory(first.storageDir()));
+}
+
+// A data folder whose replies cannot be listed: plmsim says which and ends,
+// instead of ending on an uncaught exception.
+TEST(PlmSimStart, UnreadableRepliesFolderGivesAMessage)
+{
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& replies)> spoil;
+        const char* named;
+    };
+    const Case cases[] = {
+        {"a kind that loops", [](const fs::path& r) { fs::create_directory_symlink(r / "loop", r / "loop"); }, "loop"},
+        {"replies not a folder",
+         [](const fs::path& r) {
+             fs::remove_all(r);
+             std::ofstream(r) << "not a folder";
+         },
+         "replies"},
+        {"a reply that loops", [](const fs::path& r) { fs::create_symlink(r / "fixed" / "x.json", r / "fixed" / "x.json"); },
+         "x.json"},
+    };
+    for (const Case& c : cases) {
+        kelto::testing::TempDir data;
+        fs::copy(PlmSimProcess::runtimeDir() + "/data", data.path(), fs::copy_options::recursive);
+        c.spoil(fs::path(data.path()) / "replies");
+        kelto::testing::HelperProcess plmsim;
+        ASSERT_TRUE(plmsim.start(QString::fromStdString(kelto::testing::buildDir() + "/tools/plmsim/plmsim"),
+                                 {"--data", QString::fromStdString(data.path()), "--plain-http", "--storage",
+                                  QString::fromStdString(data.file("objects"))}))
+            << c.name;
+        ASSERT_TRUE(plmsim.waitForExit()) << c.name;
+        EXPECT_EQ(plmsim.exitStatus(), QProcess::NormalExit) << c.name;
+        EXPECT_EQ(plmsim.exitCode(), 1) << c.name << ": " << plmsim.output().toStdString();
+        EXPECT_TRUE(plmsim.output().contains(c.named)) << c.name << ": " << plmsim.output().toStdString();
     }
 }
 

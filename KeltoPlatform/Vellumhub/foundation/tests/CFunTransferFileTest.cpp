@@ -5,8 +5,10 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -191,8 +193,8 @@ TEST_F(TransferTest, DamagedStoredObjectIsRefused)
     QString error;
     QVector<TransResInfo> results;
     ASSERT_TRUE(m_transfer.uploadFiles(SessionStore::newUuid(), error, results));
-    const QString stored = QStringLiteral("%1/data/storage/%2.%3.obj")
-                               .arg(QString::fromStdString(kelto::plmsim::PlmSimProcess::runtimeDir()),
+    const QString stored = QStringLiteral("%1/%2.%3.obj")
+                               .arg(QString::fromStdString(m_server.storageDir()),
                                     QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha256).toHex(),
                                     QCryptographicHash::hash(content, QCryptographicHash::Md5).toHex());
     QFile file(stored);
@@ -235,6 +237,104 @@ INSTANTIATE_TEST_SUITE_P(Transfer, UnsafeRemoteNameTest,
                       UnsafeNameCase{"emptyComponent", "att//file.dwg"},
                       UnsafeNameCase{"empty", ""}),
     CaseName());
+
+TEST_F(TransferTest, ALongUtf8NameGoesUpAndComesDown)
+{
+    // 80 characters of three UTF-8 bytes each: 240 bytes, near the system's
+    // limit of 255 for a name, so a temporary name derived from it would not fit.
+    QString longName;
+    for (int i = 0; i < 80; ++i)
+        longName += QChar(0x56FE);
+    ASSERT_EQ(longName.toUtf8().size(), 240);
+    const QString name = remoteName(longName);
+    m_transfer.addUpload(writeLocal("up/" + longName, "long-named drawing"), name);
+    QString error;
+    QVector<TransResInfo> results;
+    ASSERT_TRUE(m_transfer.uploadFiles(SessionStore::newUuid(), error, results)) << error.toStdString();
+    ASSERT_EQ(results.size(), 1);
+    EXPECT_EQ(results[0].Info, name);
+
+    QDir().mkpath(local("down"));
+    m_transfer.addDownload(name, local("down/" + longName), true);
+    ASSERT_TRUE(m_transfer.downloadFiles(SessionStore::newUuid(), error, results)) << error.toStdString();
+    EXPECT_EQ(contentOf(local("down/" + longName)), "long-named drawing");
+    EXPECT_EQ(QDir(local("down")).entryList(QDir::Files | QDir::Hidden), QStringList{longName});
+}
+
+TEST_F(TransferTest, EachServerKeepsItsOwnObjects)
+{
+    kelto::plmsim::PlmSimProcess other;
+    ASSERT_TRUE(other.start()) << other.output();
+    const QStringList names = uploadAll({writeLocal("mine.dwg", "only on the first server")});
+    EXPECT_FALSE(QDir(QString::fromStdString(m_server.storageDir())).isEmpty());
+    EXPECT_TRUE(QDir(QString::fromStdString(other.storageDir())).isEmpty());
+
+    CFunTransferFile elsewhere(nullptr);
+    ASSERT_TRUE(elsewhere.configServer(storageConfigOf(other, QStringLiteral("t-001"))));
+    elsewhere.addDownload(names[0], local("copy.dwg"), true);
+    QString error;
+    QVector<TransResInfo> results;
+    EXPECT_FALSE(elsewhere.downloadFiles(SessionStore::newUuid(), error, results));
+    ASSERT_EQ(results.size(), 1);
+    EXPECT_TRUE(results[0].Info.contains("404")) << results[0].Info.toStdString();
+}
+
+TEST(TransferOverPlainHttp, IsTakenOnLoopback)
+{
+    kelto::plmsim::PlmSimProcess server;
+    ASSERT_TRUE(server.start(kelto::plmsim::PlmSimProcess::Certificate::Trusted,
+                             kelto::plmsim::PlmSimProcess::Transport::PlainHttp))
+        << server.output();
+    QMap<QString, QString> config = storageConfigOf(server, QStringLiteral("t-001"));
+    config["surl"] = QStringLiteral("http://127.0.0.1:%1").arg(server.port());
+    CFunTransferFile transfer(nullptr);
+    ASSERT_TRUE(transfer.configServer(config));
+    kelto::testing::TempDir files;
+    const QString name = remoteName("plain.dwg");
+    transfer.addUpload(QString::fromStdString(files.write("plain.dwg", "over plain http")), name);
+    QString error;
+    QVector<TransResInfo> results;
+    ASSERT_TRUE(transfer.uploadFiles(SessionStore::newUuid(), error, results)) << error.toStdString();
+    transfer.addDownload(name, QString::fromStdString(files.file("copy.dwg")), true);
+    ASSERT_TRUE(transfer.downloadFiles(SessionStore::newUuid(), error, results)) << error.toStdString();
+    EXPECT_EQ(contentOf(QString::fromStdString(files.file("copy.dwg"))), "over plain http");
+
+    config["surl"] = QStringLiteral("http://storage.example.com:%1").arg(server.port());
+    EXPECT_FALSE(transfer.configServer(config)) << "the signature and the files would travel in clear";
+}
+
+TEST_F(TransferTest, CancelStopsASlowUploadAndFailsTheBatch)
+{
+    const QString fast = remoteName("fast.dwg");
+    const QString slow = remoteName("slow.dwg");
+    ASSERT_TRUE(m_server.setFault(R"({"path": "/kelto-drawings/)" + slow.toStdString() + R"(", "delayMs": 120000})"));
+    m_transfer.addUpload(writeLocal("fast.dwg", "fast"), fast);
+    m_transfer.addUpload(writeLocal("slow.dwg", "slow"), slow);
+
+    // Cancel once the fast file is through, while the slow one waits for its answer.
+    EventCollector collector(m_transfer);
+    QTimer canceller;
+    QObject::connect(&canceller, &QTimer::timeout, [&] {
+        if (!collector.events.isEmpty()) {
+            canceller.stop();
+            m_transfer.cancel();
+        }
+    });
+    canceller.start(10);
+    QElapsedTimer clock;
+    clock.start();
+    QString error;
+    QVector<TransResInfo> results;
+    EXPECT_FALSE(m_transfer.uploadFiles(SessionStore::newUuid(), error, results));
+    EXPECT_LT(clock.elapsed(), 30000) << "the slow upload was stopped, not waited out";
+    EXPECT_EQ(error, "The transfer was cancelled");
+    ASSERT_EQ(results.size(), 1);
+    EXPECT_EQ(results[0].FileIndex, 1);
+    EXPECT_TRUE(results[0].Info.contains("cancelled")) << results[0].Info.toStdString();
+
+    m_transfer.addUpload(writeLocal("after.dwg", "after"), remoteName("after.dwg"));
+    EXPECT_TRUE(m_transfer.uploadFiles(SessionStore::newUuid(), error, results)) << "the next batch runs as usual";
+}
 
 TEST_F(TransferTest, EachBatchReportsToTheObjectThatStartedIt)
 {

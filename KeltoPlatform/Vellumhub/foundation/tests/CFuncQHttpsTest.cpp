@@ -54,10 +54,14 @@ TEST_F(TransportTest, StandardHeadersCarryTheSessionOnlyAfterLogin)
     EXPECT_EQ(json(resultText(spy, 0)).value("code").toInt(), 200) << "the server accepted the headers";
     const QJsonObject after = requestsTo(kParameters).last().toObject();
     const SessionStore* session = SessionStore::instance();
-    EXPECT_EQ(header(after, "Kog_access_token"), session->getAccessToken());
-    EXPECT_EQ(header(after, "plx1"), session->getAccessToken());
+    // The log shows tokens masked, in a form that still tells them apart.
+    const auto logged = [](const QString& secret) {
+        return QString::fromStdString(kelto::plmsim::PlmSimProcess::loggedSecret(secret.toStdString()));
+    };
+    EXPECT_EQ(header(after, "Kog_access_token"), logged(session->getAccessToken()));
+    EXPECT_EQ(header(after, "plx1"), logged(session->getAccessToken()));
     EXPECT_EQ(header(after, "tenantId"), "t-002");
-    EXPECT_EQ(header(after, "plmParam1"), session->getWbat());
+    EXPECT_EQ(header(after, "plmParam1"), logged(session->getWbat()));
     EXPECT_EQ(after.value("body").toString(), "{}") << "postJson adds nothing to the body";
 }
 

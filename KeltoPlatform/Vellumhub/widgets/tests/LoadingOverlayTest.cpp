@@ -297,5 +297,21 @@ TEST_F(ProgressBar, CancelAndCloseAskToCancel)
     EXPECT_TRUE(dialog.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
 }
 
+TEST_F(ProgressBar, NothingOffersACancelWhileNothingCanBeStopped)
+{
+    DlgProgressBar dialog("File Transfer");
+    dialog.show();
+    auto* cancel = dialog.findChild<QPushButton*>("pushButton");
+    auto* close = dialog.findChild<QPushButton*>("mBut");
+    EXPECT_TRUE(cancel->isVisible());
+    EXPECT_TRUE(close->isVisible());
+    dialog.setCancellable(false);
+    EXPECT_FALSE(cancel->isVisible());
+    EXPECT_FALSE(close->isVisible());
+    dialog.setCancellable(true);
+    EXPECT_TRUE(cancel->isVisible());
+    EXPECT_TRUE(close->isVisible());
+}
+
 } // namespace
 } // namespace widgets_tests

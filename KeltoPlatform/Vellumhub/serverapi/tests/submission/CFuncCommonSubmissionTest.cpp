@@ -4,6 +4,15 @@
 #include "serverapi/CFuncCommon.h"
 #include "testing/TempDir.h"
 #include "testsupport/ScriptedAnswerer.h"
+#include "widgets/DlgProgressBar.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -202,6 +211,93 @@ TEST_F(SubmissionTest, DocumentUnknownToTheServerFailsTheRelation)
     EXPECT_FALSE(CFuncCommon::instance()->submitDocsWithFiles({document}));
     ASSERT_EQ(answers.records().size(), 1);
     EXPECT_TRUE(answers.records()[0].texts.contains("Doc and File RelationShip Bulid Fail!"));
+}
+
+TEST_F(SubmissionTest, TwoDocumentsNamingOneLocalFileEachGetTheirOwnObject)
+{
+    const QString shared = writeFile("shared/bracket.dwg", "one drawing for two documents");
+    QVector<BOMInfo> documents = {createdDocument(), createdDocument()};
+    for (BOMInfo& document : documents)
+        addLocalFile(document, shared, "2");
+
+    ScriptedAnswerer answers;
+    ASSERT_TRUE(CFuncCommon::instance()->submitDocsWithFiles(documents));
+    const QMap<QString, QJsonObject> stored = serverDocuments();
+    QStringList urls;
+    for (const BOMInfo& document : documents) {
+        const CBasePropertyEnum* properties = document.enumOf(PropKind_Doc);
+        const QString attachmentId = properties->group(1).value("attachmentId").getValue();
+        const QJsonArray files = stored.value(properties->group(1).value("id").getValue())["docFileList"].toArray();
+        ASSERT_EQ(files.size(), 1);
+        const QString url = files[0]["url"].toString();
+        EXPECT_TRUE(url.contains("/" + attachmentId + "/")) << "each document points at its own upload: "
+                                                            << url.toStdString();
+        urls << url;
+    }
+    EXPECT_NE(urls[0], urls[1]);
+    const QStringList objects = QDir(QString::fromStdString(m_server.storageDir())).entryList({"*.json"}, QDir::Files);
+    EXPECT_EQ(objects.size(), 2) << "plmsim stores one object per document";
+}
+
+TEST_F(SubmissionTest, CancelDuringASlowUploadEndsFailedWithNothingRelated)
+{
+    BOMInfo document = createdDocument();
+    const QString id = document.enumOf(PropKind_Doc)->group(1).value("id").getValue();
+    const QString attachmentId = document.enumOf(PropKind_Doc)->group(1).value("attachmentId").getValue();
+    addLocalFile(document, writeFile("bracket.dwg", "drawing"), "2");
+    addLocalFile(document, writeFile("notes.txt", "notes"), "3");
+    // The first of the two uploads to arrive waits two minutes for its answer.
+    ASSERT_TRUE(m_server.setFault(
+        QStringLiteral(R"({"path": "/kelto-drawings/%1/*", "delayMs": 120000, "times": 1})").arg(attachmentId).toStdString()));
+
+    // The user cancels once the other file is through.
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&user] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            auto* progress = qobject_cast<DlgProgressBar*>(window);
+            if (progress && progress->findChild<QProgressBar*>("progressBar")->value() >= 3) {
+                user.stop();
+                progress->findChild<QPushButton*>("pushButton")->click();
+            }
+        }
+    });
+    user.start(10);
+    ScriptedAnswerer answers;
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(CFuncCommon::instance()->submitDocsWithFiles({document}));
+    EXPECT_FALSE(user.isActive()) << "the cancel was clicked";
+    EXPECT_LT(clock.elapsed(), 30000) << "the slow upload was stopped, not waited out";
+    EXPECT_TRUE(answers.records().isEmpty()) << "a cancel asked for is not reported as a failure";
+    EXPECT_TRUE(serverDocuments().value(id)["docFileList"].toArray().isEmpty()) << "nothing is related";
+
+    ASSERT_TRUE(m_server.clearFaults());
+    ASSERT_TRUE(CFuncCommon::instance()->submitDocsWithFiles({document})) << "the next submission runs as usual";
+    EXPECT_EQ(serverDocuments().value(id)["docFileList"].toArray().size(), 2);
+}
+
+TEST_F(SubmissionTest, RelationRequestCannotBeCancelled)
+{
+    BOMInfo document = createdDocument();
+    addLocalFile(document, writeFile("bracket.dwg", "drawing"), "2");
+    ASSERT_TRUE(m_server.setFault(R"({"path": "/gds-be/inter/submitDocFiles", "delayMs": 500})"));
+    QStringList seen;
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            auto* progress = qobject_cast<DlgProgressBar*>(window);
+            if (progress && progress->findChild<QLabel*>("label")->text() == "Building Docs and Files RelationShip!") {
+                watcher.stop();
+                for (const char* button : {"pushButton", "mBut"})
+                    seen << QStringLiteral("%1 %2").arg(button).arg(
+                        progress->findChild<QPushButton*>(button)->isVisible() ? "shown" : "hidden");
+            }
+        }
+    });
+    watcher.start(10);
+    ScriptedAnswerer answers;
+    ASSERT_TRUE(CFuncCommon::instance()->submitDocsWithFiles({document}));
+    EXPECT_EQ(seen, QStringList({"pushButton hidden", "mBut hidden"}));
 }
 
 TEST_F(SubmissionTest, DocumentWithoutAttachmentIdQueuesNothing)

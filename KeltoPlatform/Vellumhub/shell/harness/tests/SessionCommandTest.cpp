@@ -33,6 +33,12 @@ QJsonArray requestsTo(kelto::plmsim::PlmSimProcess& server, const QString& path)
     return matching;
 }
 
+// How plmsim's request log shows a token.
+QString loggedSecret(const QString& token)
+{
+    return QString::fromStdString(kelto::plmsim::PlmSimProcess::loggedSecret(token.toStdString()));
+}
+
 } // namespace
 
 class SessionCommandTest : public HarnessFixture {
@@ -122,7 +128,7 @@ TEST_F(SessionCommandTest, AnAcceptedLogoutForgetsTheCredentials)
     EXPECT_TRUE(record.isEmpty());
     const QJsonArray logouts = requestsTo(m_harness.server(), kLogoutPath);
     ASSERT_EQ(logouts.size(), 1);
-    EXPECT_EQ(logouts.at(0).toObject().value("query").toObject().value("accesstoken").toString(), token);
+    EXPECT_EQ(logouts.at(0).toObject().value("query").toObject().value("accesstoken").toString(), loggedSecret(token));
     ASSERT_EQ(m_answers.records().size(), 5);
     EXPECT_TRUE(m_answers.records().at(3).texts.join(' ').contains(QCoreApplication::translate("Vellumhub", "Logout Success!")));
     expectLastBoxSaid("No User login ,Can Not Logout!");
@@ -155,7 +161,7 @@ TEST_F(SessionCommandTest, ALogoutTheServerRefusesKeepsTheUserLoggedIn)
     ASSERT_EQ(logouts.size(), 1);
     const QJsonObject query = logouts.at(0).toObject().value("query").toObject();
     EXPECT_EQ(query.keys(), QStringList({"accesstoken"}));
-    EXPECT_EQ(query.value("accesstoken").toString(), token);
+    EXPECT_EQ(query.value("accesstoken").toString(), loggedSecret(token)) << "the whole token, masked in the log";
     expectLastBoxSaid("Logout Fail !");
 }
 
