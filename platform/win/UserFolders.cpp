@@ -34,6 +34,20 @@ std::string userSettingsFolder()
     return environmentOr("XDG_CONFIG_HOME", homeFolder() + "/.config") + "/KeltoPlatform";
 }
 
+std::string windowsDir()
+{
+    return environmentOr("KELTO_WINDOWS_DIR",
+                         environmentOr("XDG_DATA_HOME", homeFolder() + "/.local/share") + "/KeltoPlatform/windows/");
+}
+
+std::string systemDir()
+{
+    std::string windows = windowsDir();
+    if (windows.back() != '/' && windows.back() != '\\')
+        windows += '/';
+    return environmentOr("KELTO_SYSTEM_DIR", windows + "system32/");
+}
+
 bool createPrivateFolder(const std::string& folder, std::string* error)
 {
     namespace fs = std::filesystem;

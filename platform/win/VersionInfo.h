@@ -16,4 +16,13 @@ struct VersionInfo {
 
 VersionInfo programVersion();
 
+// The "FileVersion" text of a program or module file, read from the version
+// record in the file without loading it, the way the Windows builds read
+// their version resource: the first entry of "\VarFileInfo\Translation"
+// gives language and code page as four lower-case hexadecimal digits each,
+// which name the block "\StringFileInfo\<language><code page>\FileVersion".
+// Empty when the file cannot be read, carries no record or a damaged one, or
+// lacks the entry.
+std::string moduleFileVersion(const std::string& file);
+
 } // namespace kelto::win
