@@ -13,6 +13,8 @@ namespace {
 
 constexpr int kMaterials = 4;
 constexpr int kRowsPerPage = 20;
+// The pager's entry of 20 rows per page (after 5 and 10), whatever the language.
+constexpr int kRowsPerPageEntry = 2;
 constexpr int kPage = 3;
 
 QVector<JsonRes> columns()
@@ -60,7 +62,7 @@ void shootSearchTableScenes(Gallery& gallery)
     QMap<QString, QString> pageInfo;
     table.resetPageInfo(pageInfo);
     if (auto* rows = table.findChild<QComboBox*>(QStringLiteral("mPageCount")))
-        rows->setCurrentIndex(rows->findText(QString::number(kRowsPerPage) + QStringLiteral("row/page")));
+        rows->setCurrentIndex(kRowsPerPageEntry);
     table.setTableData(pageRecords(),
                        {{QStringLiteral("curPageNum"), QString::number(kPage)},
                         {QStringLiteral("pageRecordNum"), QString::number(kRowsPerPage)},
