@@ -257,6 +257,11 @@ TextCodec::TextCodec(std::string_view acadVersion, std::string_view codePage)
         m_charset = charsetOf(codePage);
 }
 
+std::string TextCodec::expandEscapes(std::string_view utf8)
+{
+    return replaceEscapes(utf8);
+}
+
 std::string TextCodec::decode(std::string_view raw) const
 {
     if (!raw.empty() && raw.back() == '\r')

@@ -23,6 +23,8 @@ public:
     std::string decode(std::string_view raw) const;
     std::string encode(std::string_view utf8) const;
     bool isUtf8() const { return m_utf8; }
+    // UTF-8 text with its "\U+XXXX" escapes turned into the characters.
+    static std::string expandEscapes(std::string_view utf8);
 
 private:
     std::string encodeInCodePage(std::string_view utf8) const;

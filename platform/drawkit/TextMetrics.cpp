@@ -51,7 +51,7 @@ std::vector<char32_t> codePoints(std::string_view utf8)
 // characters they stand for, underline and overline switches left out.
 std::vector<char32_t> shownCharacters(std::string_view utf8)
 {
-    const std::vector<char32_t> raw = codePoints(TextCodec().decode(utf8));
+    const std::vector<char32_t> raw = codePoints(TextCodec::expandEscapes(utf8));
     std::vector<char32_t> shown;
     for (std::size_t i = 0; i < raw.size(); ++i) {
         if (raw[i] != U'%' || i + 2 >= raw.size() || raw[i + 1] != U'%') {
