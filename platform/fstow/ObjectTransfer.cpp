@@ -4,6 +4,7 @@
 #include "platform/fstow/ObjectName.h"
 #include "platform/fstow/PartFile.h"
 #include "platform/fstow/StorageSignature.h"
+#include "shared/json/BoundedJson.h"
 
 #include <curl/curl.h>
 #include <rapidjson/document.h>
@@ -43,8 +44,7 @@ std::string trimmed(std::string text)
 std::string serviceMessage(const std::string& body)
 {
     rapidjson::Document document;
-    document.Parse(body.c_str(), body.size());
-    if (!document.HasParseError() && document.IsObject()) {
+    if (!json::parseBoundedJson(document, body).IsError() && document.IsObject()) {
         const auto message = document.FindMember("message");
         if (message != document.MemberEnd() && message->value.IsString())
             return message->value.GetString();
@@ -198,10 +198,10 @@ TransferOutcome ObjectTransfer::upload(const TransferItem& item)
         return {false, reason};
 
     rapidjson::Document stored;
-    stored.Parse(reply.text.c_str(), reply.text.size());
+    const bool parsed = !json::parseBoundedJson(stored, reply.text).IsError();
     const auto name = stored.IsObject() ? stored.FindMember("name") : stored.MemberEnd();
     const auto md5 = stored.IsObject() ? stored.FindMember("md5") : stored.MemberEnd();
-    if (stored.HasParseError() || !stored.IsObject() || name == stored.MemberEnd() || !name->value.IsString()
+    if (!parsed || !stored.IsObject() || name == stored.MemberEnd() || !name->value.IsString()
         || md5 == stored.MemberEnd() || !md5->value.IsString())
         return {false, "the storage service's reply cannot be read"};
     if (digest.hex() != md5->value.GetString())

@@ -4,10 +4,9 @@
 #include "platform/win/CaseInsensitive.h"
 #include "platform/win/Failure.h"
 #include "platform/win/ReadFile.h"
+#include "shared/json/BoundedJson.h"
 
-#include <rapidjson/error/en.h>
 #include <rapidjson/prettywriter.h>
-#include <rapidjson/reader.h>
 #include <rapidjson/stringbuffer.h>
 
 #include <stdexcept>
@@ -16,8 +15,6 @@ namespace kelto::sw {
 namespace {
 
 using rapidjson::Value;
-
-constexpr unsigned kParseFlags = rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag;
 
 struct PropertyTypeName {
     int type;
@@ -40,62 +37,6 @@ constexpr StateName kStates[] = {
     {ComponentState::Resolved, "resolved"},
     {ComponentState::Lightweight, "lightweight"},
     {ComponentState::Suppressed, "suppressed"},
-};
-
-// Hands every event to the document that is being built, and stops the read
-// once arrays and objects nest deeper than the limit, so a hostile file can
-// neither exhaust the stack nor build an absurd tree.
-class DepthLimitedHandler {
-public:
-    explicit DepthLimitedHandler(rapidjson::Document& target) : m_target(target) {}
-
-    bool tooDeep() const { return m_tooDeep; }
-
-    bool Null() { return m_target.Null(); }
-    bool Bool(bool b) { return m_target.Bool(b); }
-    bool Int(int i) { return m_target.Int(i); }
-    bool Uint(unsigned u) { return m_target.Uint(u); }
-    bool Int64(int64_t i) { return m_target.Int64(i); }
-    bool Uint64(uint64_t u) { return m_target.Uint64(u); }
-    bool Double(double d) { return m_target.Double(d); }
-    bool RawNumber(const char* text, rapidjson::SizeType length, bool copy)
-    {
-        return m_target.RawNumber(text, length, copy);
-    }
-    bool String(const char* text, rapidjson::SizeType length, bool copy) { return m_target.String(text, length, copy); }
-    bool Key(const char* text, rapidjson::SizeType length, bool copy) { return m_target.Key(text, length, copy); }
-    bool StartObject() { return enter() && m_target.StartObject(); }
-    bool EndObject(rapidjson::SizeType count) { --m_depth; return m_target.EndObject(count); }
-    bool StartArray() { return enter() && m_target.StartArray(); }
-    bool EndArray(rapidjson::SizeType count) { --m_depth; return m_target.EndArray(count); }
-
-private:
-    bool enter()
-    {
-        m_tooDeep = ++m_depth > ModelFile::kMaxDepth;
-        return !m_tooDeep;
-    }
-
-    rapidjson::Document& m_target;
-    int m_depth = 0;
-    bool m_tooDeep = false;
-};
-
-// Builds a document from text through DepthLimitedHandler (a generator for
-// `Document::Populate`).
-struct DepthLimitedParse {
-    const std::string& text;
-    rapidjson::Reader reader;
-    bool tooDeep = false;
-
-    bool operator()(rapidjson::Document& target)
-    {
-        rapidjson::StringStream stream(text.c_str());
-        DepthLimitedHandler handler(target);
-        const bool parsed = !reader.Parse<kParseFlags>(stream, handler).IsError();
-        tooDeep = handler.tooDeep();
-        return parsed;
-    }
 };
 
 // Reading stops at the first fault with this, naming where it is.
@@ -264,19 +205,11 @@ Value* propertyNamed(Value& list, const std::string& name)
 
 std::optional<ModelFile> ModelFile::parse(const std::string& text, std::string* error)
 {
-    // The reader stops at a NUL byte, which would hide whatever follows it.
-    if (text.find('\0') != std::string::npos) {
-        win::fail(error, "not a model file: it holds a NUL byte");
-        return std::nullopt;
-    }
     ModelFile file;
-    DepthLimitedParse parse{text, {}, false};
-    file.m_document.Populate(parse);
-    if (parse.reader.HasParseError()) {
-        const std::string reason = parse.tooDeep
-            ? "nested deeper than " + std::to_string(kMaxDepth) + " levels"
-            : rapidjson::GetParseError_En(parse.reader.GetParseErrorCode());
-        win::fail(error, "not a model file at offset " + std::to_string(parse.reader.GetErrorOffset()) + ": " + reason);
+    const auto parsed = json::parseBoundedJson<rapidjson::kParseValidateEncodingFlag>(file.m_document, text, kMaxDepth);
+    if (parsed.IsError()) {
+        win::fail(error, "not a model file at offset " + std::to_string(parsed.Offset()) + ": "
+                             + json::jsonErrorReason(parsed, kMaxDepth));
         return std::nullopt;
     }
     try {

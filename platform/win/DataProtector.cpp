@@ -53,7 +53,7 @@ bool createKeyFile(const std::string& path, std::string* error)
     if (RAND_bytes(bytesOf(key.bytes), static_cast<int>(kKeySize)) != 1)
         return fail(error, "cannot make a random key");
     std::string temporary = path + ".tmp-XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     FILE* file = fd < 0 ? nullptr : ::fdopen(fd, "wb");
     if (!file) {
         const int reason = errno;

@@ -17,6 +17,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace kelto::json {
@@ -74,13 +75,19 @@ private:
 // Parses `size` bytes of UTF-8 at `text` into `document`, iteratively, with
 // the extra RapidJSON flags `flags`. On failure the document keeps what it
 // held. A text nested deeper than `maxDepth` fails with
-// kParseErrorTermination at the offset of the first level too many.
+// kParseErrorTermination at the offset of the first level too many. A NUL
+// byte fails with kParseErrorValueInvalid at its offset: the reader takes it
+// for the end of the text and would accept whatever follows it unread.
 template <unsigned flags = rapidjson::kParseDefaultFlags, typename Document>
 rapidjson::ParseResult parseBoundedJson(Document& document, const char* text, std::size_t size,
                                         unsigned maxDepth = kDefaultMaxJsonDepth)
 {
     using Encoding = typename Document::EncodingType;
     rapidjson::ParseResult result;
+    if (const void* nul = size == 0 ? nullptr : std::memchr(text, '\0', size)) {
+        result.Set(rapidjson::kParseErrorValueInvalid, static_cast<const char*>(nul) - text);
+        return result;
+    }
     auto generate = [&](Document& handler) {
         rapidjson::MemoryStream bytes(text, size);
         rapidjson::EncodedInputStream<Encoding, rapidjson::MemoryStream> input(bytes);
@@ -100,13 +107,18 @@ rapidjson::ParseResult parseBoundedJson(Document& document, const std::string& t
     return parseBoundedJson<flags>(document, text.data(), text.size(), maxDepth);
 }
 
+// What went wrong, in words.
+inline std::string jsonErrorReason(const rapidjson::ParseResult& result, unsigned maxDepth = kDefaultMaxJsonDepth)
+{
+    return result.Code() == rapidjson::kParseErrorTermination
+        ? "arrays and objects nest deeper than " + std::to_string(maxDepth) + " levels"
+        : std::string(rapidjson::GetParseError_En(result.Code()));
+}
+
 // What went wrong and where, in words: "<reason> at offset <n>".
 inline std::string describeJsonError(const rapidjson::ParseResult& result, unsigned maxDepth = kDefaultMaxJsonDepth)
 {
-    const std::string reason = result.Code() == rapidjson::kParseErrorTermination
-        ? "arrays and objects nest deeper than " + std::to_string(maxDepth) + " levels"
-        : std::string(rapidjson::GetParseError_En(result.Code()));
-    return reason + " at offset " + std::to_string(result.Offset());
+    return jsonErrorReason(result, maxDepth) + " at offset " + std::to_string(result.Offset());
 }
 
 } // namespace kelto::json

@@ -1,6 +1,6 @@
 #include "shared/locale/ResourceFile.h"
 
-#include "shared/locale/JsonText.h"
+#include "shared/json/BoundedJson.h"
 
 #include "platform/win/Failure.h"
 #include "platform/win/ReadFile.h"
@@ -135,9 +135,10 @@ void checkMembers(const rapidjson::Value& root)
 std::optional<ResourceFile> ResourceFile::parse(std::string_view text, std::string* error)
 {
     rapidjson::Document document;
-    std::string reason;
-    if (!parseJsonText(text, kMaxDepth, document, &reason)) {
-        win::fail(error, "not a resource file: " + reason);
+    const auto parsed = json::parseBoundedJson<rapidjson::kParseValidateEncodingFlag>(document, text.data(), text.size(),
+                                                                                        kMaxDepth);
+    if (parsed.IsError()) {
+        win::fail(error, "not a resource file: " + json::describeJsonError(parsed, kMaxDepth));
         return std::nullopt;
     }
     try {

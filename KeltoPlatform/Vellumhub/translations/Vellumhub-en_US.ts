@@ -16,6 +16,10 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>The transfer was cancelled</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>No result for the file</source>
         <translation type="unfinished"></translation>
     </message>

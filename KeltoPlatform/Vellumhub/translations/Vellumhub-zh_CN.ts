@@ -16,6 +16,10 @@
         <translation>并非所有文件都已传输</translation>
     </message>
     <message>
+        <source>The transfer was cancelled</source>
+        <translation>传输已取消</translation>
+    </message>
+    <message>
         <source>No result for the file</source>
         <translation>该文件没有传输结果</translation>
     </message>
