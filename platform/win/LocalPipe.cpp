@@ -439,6 +439,16 @@ bool LocalPipe::isOpen() const
     return m_connection.load() >= 0;
 }
 
+std::optional<PeerIdentity> LocalPipe::peerIdentity() const
+{
+    const int fd = m_connection.load();
+    ucred credentials {};
+    socklen_t size = sizeof credentials;
+    if (fd < 0 || getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0)
+        return std::nullopt;
+    return PeerIdentity {credentials.pid, credentials.uid};
+}
+
 void LocalPipe::closeDescriptors()
 {
     closeListener();

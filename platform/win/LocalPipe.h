@@ -5,6 +5,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <sys/types.h>
 
 namespace kelto::win {
 
@@ -20,6 +21,12 @@ enum class PipeError : unsigned {
     Timeout = 121,       // no client came within the wait limit
     InvalidName = 123,   // not "\\.\pipe\NAME", a name part "/" or "..", or over 259 characters
     Busy = 231,          // a live server holds the name (and, for a client, has its client)
+};
+
+// Who is at the other end of a connected pipe.
+struct PeerIdentity {
+    pid_t processId = 0;
+    uid_t userId = 0;
 };
 
 // One end of a local pipe "\\.\pipe\NAME": a Unix stream socket in the
@@ -63,6 +70,9 @@ public:
     // Closes both ends of the endpoint, frees the name and lifts a shutdown.
     void close();
     bool isOpen() const;
+    // The process and user at the other end: for a client, the process that
+    // created the server; for a server, its client. Nothing while not connected.
+    std::optional<PeerIdentity> peerIdentity() const;
 
     // The socket file that stands for `name`, or nothing (with the reason)
     // when the name is not a valid pipe name.

@@ -1,11 +1,13 @@
 #include "platform/win/Process.h"
 
 #include "platform/win/Failure.h"
+#include "platform/win/ProcessHandle.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <poll.h>
 #include <spawn.h>
@@ -125,6 +127,11 @@ std::optional<pid_t> spawnProcess(const std::vector<std::string>& argv,
     posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
     if (!options.workingFolder.empty())
         posix_spawn_file_actions_addchdir_np(&actions, options.workingFolder.c_str());
+    if (options.quietStreams) {
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    }
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     prepareSignals(attributes);
@@ -138,6 +145,8 @@ std::optional<pid_t> spawnProcess(const std::vector<std::string>& argv,
         fail(error, "cannot start " + argv.front() + ": " + std::strerror(result));
         return std::nullopt;
     }
+    if (options.handle)
+        *options.handle = ProcessHandle(pid);
     return pid;
 }
 

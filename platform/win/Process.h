@@ -11,12 +11,22 @@ namespace kelto::win {
 // argument vector, never through a shell, at the priority of its parent, with
 // the standard streams of its parent and no other inherited descriptor.
 
+class ProcessHandle;
+
 struct SpawnOptions {
     std::string workingFolder;  // empty: the caller's current folder
+    // Standard input, output and error on /dev/null instead of the parent's:
+    // for a program that nothing reads from, which must neither write into
+    // the caller's terminal nor die writing into a pipe that nobody reads.
+    bool quietStreams = false;
+    // When given, receives a handle on the started process (ProcessHandle.h).
+    ProcessHandle* handle = nullptr;
 };
 
 // Starts argv[0] (looked up on PATH when it has no "/") with `argv`.
-// Returns the process id, or nothing with a reason in `error`.
+// Returns the process id, or nothing with a reason in `error`. The caller
+// that keeps a handle (SpawnOptions::handle) must not collect the child by
+// its id before the handle is taken, which spawnProcess does at once.
 std::optional<pid_t> spawnProcess(const std::vector<std::string>& argv,
                                   const SpawnOptions& options = {},
                                   std::string* error = nullptr);

@@ -42,6 +42,9 @@ public:
                   int& answerLength, std::string& answerText, std::string& error);
     void shutdownPipe();
     void closePipe();
+    bool isOpen() const { return m_pipe.isOpen(); }
+    // Who holds the other end of the open pipe (kelto::win::LocalPipe::peerIdentity).
+    std::optional<kelto::win::PeerIdentity> peerIdentity() const { return m_pipe.peerIdentity(); }
 
     static std::string errorCodeText(unsigned code);
     static std::string buildHeader(int command, int flag, int length);

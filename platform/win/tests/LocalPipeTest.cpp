@@ -412,3 +412,33 @@ TEST_F(LocalPipeTest, PipeNamesCompareWithoutRegardToCase)
     ASSERT_EQ(client.openClient("\\\\.\\Pipe\\PIPECAD_5120"), PipeError::None);
     ASSERT_EQ(serving.result(), PipeError::None);
 }
+
+// The client learns which process created the server, the server which
+// process is its client; a closed endpoint has no peer.
+TEST_F(LocalPipeTest, TellsWhichProcessAndUserHoldTheOtherEnd)
+{
+    const std::string name = pipeName("pipeplant_peer");
+    LocalPipe client;
+    EXPECT_FALSE(client.peerIdentity());
+    const pid_t serverPid = fork();
+    ASSERT_GE(serverPid, 0);
+    if (serverPid == 0) {
+        LocalPipe server;
+        char byte = 0;
+        const bool served = server.createServer(name, 20s) == PipeError::None && server.peerIdentity()
+            && server.peerIdentity()->processId == getppid() && server.readExactly(&byte, 1) == PipeError::None;
+        _exit(served ? 0 : 1);
+    }
+    ASSERT_TRUE(waitListening(name));
+    ASSERT_EQ(client.openClient(name), PipeError::None);
+    const auto peer = client.peerIdentity();
+    ASSERT_TRUE(peer);
+    EXPECT_EQ(peer->processId, serverPid);
+    EXPECT_EQ(peer->userId, geteuid());
+    ASSERT_EQ(client.writeAll("x", 1), PipeError::None);
+    int status = -1;
+    ASSERT_EQ(waitpid(serverPid, &status, 0), serverPid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the server saw this process as its client";
+    client.close();
+    EXPECT_FALSE(client.peerIdentity());
+}
