@@ -9,4 +9,10 @@ std::string stageDir();   // the staged installed tree (cmake --install)
 std::string sourceDir();  // the repository
 std::string buildDir();   // the build folder (programs that are built, not installed)
 
+// Copies the staged tree's "common" folder (the installed programs with
+// their skins and settings) into `folder`, without the program's "Log"
+// folder, so that a run's logs and crash dumps are its own. The reason when
+// it fails, else empty.
+std::string copyStagedPrograms(const std::string& folder);
+
 } // namespace kelto::testing

@@ -106,8 +106,28 @@ private:
             step.cadPid = takeWord(rest);
             return !step.cadName.empty() || fail("register takes the CAD name");
         }
-        if (keyword == "send" || keyword == "answer" || keyword == "expect") {
-            step.kind = keyword == "send" ? Kind::Send : keyword == "answer" ? Kind::Answer : Kind::Expect;
+        if (keyword == "pause") {
+            step.kind = Kind::Pause;
+            const auto interval = number(takeWord(rest), 600000);
+            if (!interval)
+                return fail("pause takes milliseconds up to 600000");
+            step.intervalMs = *interval;
+            return rest.empty() || fail("pause takes one number");
+        }
+        if (keyword == "accept-register") {
+            step.kind = Kind::AcceptRegister;
+            step.cadName = takeWord(rest);
+            return rest.empty() || fail("accept-register takes at most the CAD name");
+        }
+        const struct {
+            const char* keyword;
+            Kind kind;
+        } framedSteps[] = {{"send", Kind::Send}, {"answer", Kind::Answer}, {"expect", Kind::Expect},
+                           {"await", Kind::Await}, {"request", Kind::Request}};
+        for (const auto& framed : framedSteps) {
+            if (keyword != framed.keyword)
+                continue;
+            step.kind = framed.kind;
             const auto code = number(takeWord(rest), 255);
             if (!code)
                 return fail(keyword + " takes a command code from 0 to 255");
@@ -127,7 +147,7 @@ private:
             const char* keyword;
             Kind kind;
         } bareSteps[] = {{"connect", Kind::Connect}, {"serve", Kind::Serve}, {"wait-closed", Kind::WaitClosed},
-                       {"close", Kind::Close}};
+                       {"close", Kind::Close}, {"listen", Kind::Listen}};
         for (const auto& bare : bareSteps) {
             if (keyword == bare.keyword) {
                 step.kind = bare.kind;

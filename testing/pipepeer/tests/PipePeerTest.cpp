@@ -4,11 +4,14 @@
 #include "testing/HelperProcess.h"
 #include "testing/TempDir.h"
 #include "testing/WaitUntil.h"
+#include "testing/TableRow.h"
+#include "testing/pipepeer/PipePeer.h"
 #include "testing/pipepeer/PipePeerScript.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <unistd.h>
 
 using kelto::testing::HelperProcess;
@@ -141,5 +144,141 @@ TEST(PipePeerProgram, RegistersServesRequestsAndRecordsWhatItReads)
     ASSERT_TRUE(PipeFrame::encode(PipeCmd_ReadDrawing, 1, request, requestFrame, error));
     EXPECT_EQ(readFile(dir.file("record.txt")),
               "104 1 " + std::to_string(requestFrame.size()) + " " + request + "\n1 0 0 \n");
+    unsetenv("XDG_RUNTIME_DIR");
+}
+
+TEST(PipePeerScript, ReadsTheStepsOfTheClientRole)
+{
+    std::string error;
+    const auto script = PipePeerScript::parse("pause 250\n"
+                                              "listen\n"
+                                              "accept-register solidworks\n"
+                                              "accept-register\n"
+                                              "await 7\n"
+                                              "request 105\n"
+                                              "request 108 {\"Mat\":{}}\n",
+                                              "/nonexistent", error);
+    ASSERT_TRUE(script) << error;
+    const auto& steps = script->steps();
+    ASSERT_EQ(steps.size(), 7u);
+    EXPECT_EQ(steps[0].kind, PipePeerStep::Kind::Pause);
+    EXPECT_EQ(steps[0].intervalMs, 250);
+    EXPECT_EQ(steps[1].kind, PipePeerStep::Kind::Listen);
+    EXPECT_EQ(steps[2].cadName, "solidworks");
+    EXPECT_EQ(steps[3].cadName, "");
+    EXPECT_EQ(steps[4].kind, PipePeerStep::Kind::Await);
+    EXPECT_EQ(steps[4].code, 7);
+    EXPECT_FALSE(steps[5].hasText);
+    EXPECT_EQ(steps[6].text, "{\"Mat\":{}}");
+
+    for (const char* bad : {"pause", "pause soon", "pause 600001", "accept-register AutoCAD 5", "listen now",
+                            "await", "request x"}) {
+        EXPECT_FALSE(PipePeerScript::parse(std::string(bad) + "\n", "/nonexistent", error)) << bad;
+        EXPECT_EQ(error.rfind("line 1: ", 0), 0u) << bad << ": " << error;
+    }
+}
+
+namespace {
+
+struct CommandLineCase {
+    const char* name;
+    QStringList arguments; // "SCRIPT": a plug-in script, "CLIENT-SCRIPT": a client script
+    const char* said;
+};
+
+using kelto::testing::CaseName;
+using kelto::testing::operator<<;
+
+const CommandLineCase kCommandLineCases[] = {
+    {"UnknownRole", {"--role", "server", "--script", "SCRIPT"}, "usage"},
+    {"ClientRoleWithoutScript", {"--role", "client"}, "usage"},
+    {"PlugInRoleWithoutClientPid", {"--script", "SCRIPT"}, "usage"},
+    {"ClientRoleWithClientPid", {"--role", "client", "--script", "SCRIPT", "--client-pid", "5"}, "usage"},
+    {"PlugInRoleWithPlantPid", {"--script", "SCRIPT", "--client-pid", "5", "--plant-pid", "5"}, "usage"},
+    {"OptionWithoutValue", {"--role", "client", "--script"}, "usage"},
+    {"ClientStepInThePlugInRole", {"--script", "CLIENT-SCRIPT", "--client-pid", "5"}, "not a step of the plug-in role"},
+    {"PlugInStepInTheClientRole", {"--role", "client", "--script", "SCRIPT"}, "not a step of the client role"},
+};
+
+class PipePeerCommandLine : public ::testing::TestWithParam<CommandLineCase> {};
+
+// Nothing runs when the command line or the script does not fit the role.
+TEST_P(PipePeerCommandLine, IsRefusedWithAReason)
+{
+    TempDir dir;
+    setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1);
+    QStringList arguments = GetParam().arguments;
+    arguments.replaceInStrings("CLIENT-SCRIPT", QString::fromStdString(dir.write("client.txt", "listen\n")));
+    arguments.replaceInStrings("SCRIPT", QString::fromStdString(dir.write("plugin.txt", "serve\n")));
+    HelperProcess peer;
+    ASSERT_TRUE(peer.start(KELTO_PIPEPEER_PROGRAM, arguments));
+    ASSERT_TRUE(peer.waitForExit());
+    EXPECT_NE(peer.exitCode(), 0);
+    EXPECT_TRUE(peer.output().contains(GetParam().said)) << peer.output().toStdString();
+    EXPECT_FALSE(std::filesystem::exists(dir.file("KeltoPlatform"))) << "no pipe was created";
+    unsetenv("XDG_RUNTIME_DIR");
+}
+
+INSTANTIATE_TEST_SUITE_P(PipePeer, PipePeerCommandLine, ::testing::ValuesIn(kCommandLineCases), CaseName());
+
+} // namespace
+
+// The client role against a plug-in end in this process: it names the plant
+// pipe by its own id, takes the registration, skips one-way messages while it
+// waits, and records every frame it reads.
+TEST(PipePeerProgram, PlaysTheClientForAPlugIn)
+{
+    TempDir dir;
+    setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1);
+    const std::string request = R"({"BKOCKS":[{"title":"QOX-TITLE","detail":""}]})";
+    const std::string script = dir.write("client.txt",
+                                         "listen\n"
+                                         "accept-register AutoCAD\n"
+                                         "await 3\n"
+                                         "request 104 " + request + "\n"
+                                         "send 1\n"
+                                         "wait-closed\n");
+    HelperProcess peer;
+    ASSERT_TRUE(peer.start(KELTO_PIPEPEER_PROGRAM, {"--role", "client", "--script", QString::fromStdString(script),
+                                                    "--record", QString::fromStdString(dir.file("record.txt"))}));
+
+    CDraxelPipe plant;
+    std::string error;
+    ASSERT_TRUE(PipePeer::openWithRetries(plant, "\\\\.\\pipe\\pipeplant_" + std::to_string(peer.pid()), 2000, 10ms,
+                                          error))
+        << error;
+    const std::string registration = "AutoCAD;" + std::to_string(getpid());
+    ASSERT_TRUE(plant.writeMessage(PipeCmd_ConnectInfo, 0, registration, error)) << error;
+    CDraxelPipe cad;
+    ASSERT_TRUE(PipePeer::openWithRetries(cad, "\\\\.\\pipe\\pipecad_" + std::to_string(getpid()), 2000, 10ms, error))
+        << error;
+    ASSERT_TRUE(plant.writeMessage(PipeCmd_CadMessage, 0, "saving", error)) << error;
+    ASSERT_TRUE(plant.writeMessage(PipeCmd_SaveToCloud, 0, "", error)) << error;
+    int command = 0, flag = 0, length = 0;
+    std::string text;
+    ASSERT_TRUE(plant.readMessage(command, flag, length, text, error)) << error;
+    EXPECT_EQ(command, PipeCmd_ReadDrawing);
+    EXPECT_EQ(flag, 1);
+    EXPECT_EQ(text, request);
+    ASSERT_TRUE(plant.writeMessage(PipeCmd_CadMessage, 0, "reading", error)) << error;
+    ASSERT_TRUE(plant.writeMessage(PipeCmd_ReadDrawing, 0, "Error", error)) << error;
+    ASSERT_TRUE(plant.readMessage(command, flag, length, text, error)) << error;
+    EXPECT_EQ(command, PipeCmd_Finish);
+    plant.closePipe();
+
+    ASSERT_TRUE(peer.waitForExit());
+    EXPECT_EQ(peer.exitCode(), 0) << peer.output().toStdString();
+    EXPECT_FALSE(peer.output().contains("cad pipe not opened")) << peer.output().toStdString();
+    const auto line = [](int code, const std::string& text) {
+        std::string frame;
+        std::string ignored;
+        PipeFrame::encode(code, 0, text, frame, ignored);
+        return std::to_string(code) + " 0 " + std::to_string(text.empty() ? 0 : frame.size()) + " " + text + "\n";
+    };
+    EXPECT_EQ(readFile(dir.file("record.txt")), line(PipeCmd_ConnectInfo, registration)
+                                                     + line(PipeCmd_CadMessage, "saving")
+                                                     + line(PipeCmd_SaveToCloud, "")
+                                                     + line(PipeCmd_CadMessage, "reading")
+                                                     + line(PipeCmd_ReadDrawing, "Error"));
     unsetenv("XDG_RUNTIME_DIR");
 }

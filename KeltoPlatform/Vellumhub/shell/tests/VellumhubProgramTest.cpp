@@ -32,12 +32,8 @@ class VellumhubProgramTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::error_code error;
-        fs::create_directories(m_folder.file("tree"));
-        fs::copy(kelto::testing::stageDir() + "/common", m_folder.file("tree/common"),
-                 fs::copy_options::recursive | fs::copy_options::copy_symlinks, error);
-        ASSERT_FALSE(error) << error.message();
-        fs::remove_all(logFolder().toStdString());
+        const std::string error = kelto::testing::copyStagedPrograms(m_folder.file("tree"));
+        ASSERT_EQ(error, "");
         fs::create_directories(logFolder().toStdString());
         fs::create_directories(m_folder.file("runtime"));
         ASSERT_TRUE(m_cad.start(QStringLiteral("sleep"), {QStringLiteral("600")}));
