@@ -59,4 +59,15 @@ std::string textMember(const rapidjson::Value& object, const char* name)
     return std::string(value->GetString(), value->GetStringLength());
 }
 
+void setTextMember(rapidjson::Value& object, const char* name, const std::string& text,
+                   rapidjson::Document::AllocatorType& allocator)
+{
+    rapidjson::Value value(text.c_str(), static_cast<rapidjson::SizeType>(text.size()), allocator);
+    const auto member = object.FindMember(name);
+    if (member != object.MemberEnd())
+        member->value = value;
+    else
+        object.AddMember(rapidjson::Value(name, allocator), value, allocator);
+}
+
 } // namespace kelto::plmsim

@@ -18,5 +18,8 @@ bool readJsonFile(const std::string& path, rapidjson::Document& document, std::s
 std::string compactJson(const rapidjson::Value& value);
 const rapidjson::Value* memberOf(const rapidjson::Value& object, const char* name);
 std::string textMember(const rapidjson::Value& object, const char* name);
+// Sets the member `name` of an object to a string, adding it when absent.
+void setTextMember(rapidjson::Value& object, const char* name, const std::string& text,
+                   rapidjson::Document::AllocatorType& allocator);
 
 } // namespace kelto::plmsim

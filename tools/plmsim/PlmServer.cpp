@@ -2,8 +2,10 @@
 
 #include "tools/plmsim/AuthRoutes.h"
 #include "tools/plmsim/Envelope.h"
+#include "tools/plmsim/FixtureStore.h"
 #include "tools/plmsim/JobRoutes.h"
 #include "tools/plmsim/ReadOnlyRoutes.h"
+#include "tools/plmsim/RecordControlRoutes.h"
 #include "tools/plmsim/TenantConfigRoutes.h"
 
 #include <httplib.h>
@@ -30,7 +32,8 @@ void printRequest(const httplib::Request& request, const httplib::Response& resp
 } // namespace
 
 PlmServer::PlmServer(const FixtureStore& fixtures, Settings settings)
-    : m_fixtures(fixtures), m_settings(std::move(settings))
+    : m_fixtures(fixtures), m_settings(std::move(settings)), m_records(fixtures.replies()),
+      m_materials(fixtures, m_records)
 {
 }
 
@@ -60,7 +63,8 @@ bool PlmServer::bind(std::string& error)
     addAuthRoutes(*this, m_fixtures);
     addTenantConfigRoutes(*this, m_fixtures);
     addJobRoutes(*this, m_fixtures);
-    addReadOnlyRoutes(*this, m_fixtures);
+    addReadOnlyRoutes(*this, m_fixtures, m_records);
+    m_materials.addRoutes(*this);
     if (m_settings.testControl)
         addTestControlRoutes();
 
@@ -165,6 +169,7 @@ void PlmServer::addTestControlRoutes()
         m_log.clear();
         response.set_content(codeReply(200, "request log cleared"), kJsonContentType);
     });
+    addRecordControlRoutes(*m_http, m_fixtures, m_records, m_materials);
 }
 
 } // namespace kelto::plmsim

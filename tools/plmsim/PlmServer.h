@@ -3,6 +3,8 @@
 #include "tools/plmsim/FaultScript.h"
 #include "tools/plmsim/HeaderGate.h"
 #include "tools/plmsim/JobTable.h"
+#include "tools/plmsim/MaterialRoutes.h"
+#include "tools/plmsim/RecordStore.h"
 #include "tools/plmsim/RequestLog.h"
 #include "tools/plmsim/SessionTable.h"
 
@@ -20,8 +22,9 @@ namespace kelto::plmsim {
 class FixtureStore;
 
 // The local PLM server: HTTPS (or, behind an explicit switch, plain HTTP) on
-// one address, the PLM routes over the fixtures, the session and job tables,
-// and the test hooks (per-path faults and the request log).
+// one address, the PLM routes over the fixtures and the record store, the
+// session and job tables, and the test hooks (per-path faults, the request
+// log and control over the stored records).
 class PlmServer {
 public:
     struct Settings {
@@ -74,6 +77,8 @@ private:
     JobTable m_jobs;
     FaultScript m_faults;
     RequestLog m_log;
+    RecordStore m_records;
+    MaterialRoutes m_materials;
 };
 
 } // namespace kelto::plmsim

@@ -126,15 +126,13 @@ void addClassAndResultRoutes(PlmServer& server, const RecordReplies& replies)
     answer(server, "POST", "/psdm-be/inter/relateM2D", [replies, notRecorded](const httplib::Request&) {
         return replies.named("fixed", "materials-related-to-documents", notRecorded);
     });
-    answer(server, "POST", "/psdm-be/inter/submitDevPart",
-           [replies](const httplib::Request& request) { return replies.submittedPart(request.body); });
 }
 
 } // namespace
 
-void addReadOnlyRoutes(PlmServer& server, const FixtureStore& fixtures)
+void addReadOnlyRoutes(PlmServer& server, const FixtureStore& fixtures, const RecordStore& records)
 {
-    const RecordReplies replies(fixtures.replies());
+    const RecordReplies replies(fixtures.replies(), records);
     addRecordRoutes(server, replies);
     addTreeRoutes(server, replies);
     addReferenceAndSearchRoutes(server, replies);

@@ -17,11 +17,6 @@ using Allocator = rapidjson::Document::AllocatorType;
 
 constexpr int kDefaultPageSize = 50;
 
-const char* kindOf(Records records)
-{
-    return records == Records::Materials ? "materials" : "documents";
-}
-
 const char* classMemberOf(Records records)
 {
     return records == Records::Materials ? "partclassid" : "doc_classfiy_id";
@@ -67,26 +62,6 @@ Value rowOf(const Value& object, Allocator& allocator)
     return row;
 }
 
-// The recorded objects of a kind that `keep` accepts.
-std::vector<const Value*> objectsWhere(const ReplyCatalog& catalog, Records records,
-                                       const std::function<bool(const Value&)>& keep)
-{
-    std::vector<const Value*> objects;
-    for (const ReplyCatalog::Reply* reply : catalog.all(kindOf(records))) {
-        const Value* data = dataOf(*reply);
-        if (data && data->IsObject() && keep(*data))
-            objects.push_back(data);
-    }
-    return objects;
-}
-
-const Value* objectWithId(const ReplyCatalog& catalog, Records records, const std::string& id)
-{
-    const std::vector<const Value*> found
-        = objectsWhere(catalog, records, [&id](const Value& object) { return textMember(object, "id") == id; });
-    return found.empty() ? nullptr : found.front();
-}
-
 // The member names of one form of page, in the request and in the reply.
 struct PageForm {
     const char* rows;
@@ -99,7 +74,7 @@ constexpr PageForm kConditionPage{"recordList", "pageIndex", "pageSize", "pageCo
 
 // Fills `data` with the rows of the page that `request` asks for and the
 // page figures: its number, its size and the number of pages.
-void fillPage(const std::vector<const Value*>& objects, const Value& request, const PageForm& form,
+void fillPage(const std::vector<rapidjson::Document>& objects, const Value& request, const PageForm& form,
               rapidjson::Document& data)
 {
     Allocator& allocator = data.GetAllocator();
@@ -109,7 +84,7 @@ void fillPage(const std::vector<const Value*>& objects, const Value& request, co
     Value rows(rapidjson::kArrayType);
     const long first = static_cast<long>(number - 1) * size;
     for (long i = first; i < total && i < first + size; ++i)
-        rows.PushBack(rowOf(*objects[static_cast<size_t>(i)], allocator), allocator);
+        rows.PushBack(rowOf(objects[static_cast<size_t>(i)], allocator), allocator);
     data.AddMember(rapidjson::StringRef(form.rows), rows, allocator);
     data.AddMember(rapidjson::StringRef(form.number), number, allocator);
     data.AddMember(rapidjson::StringRef(form.size), size, allocator);
@@ -148,13 +123,14 @@ std::string leafTree(const Value& object)
     return successReply(data);
 }
 
-// The recorded tree of kind `kind` whose root is `id`; a recorded object
+// The recorded tree of kind `kind` whose root is `id`; a stored object
 // without one is a root without children.
-std::string treeOf(const ReplyCatalog& catalog, const char* kind, Records records, const std::string& id)
+std::string treeOf(const ReplyCatalog& catalog, const RecordStore& store, const char* kind, Records records,
+                   const std::string& id)
 {
     if (const ReplyCatalog::Reply* reply = catalog.find(kind, id))
         return reply->text;
-    if (const Value* object = objectWithId(catalog, records, id))
+    if (const std::optional<rapidjson::Document> object = store.byId(records, id))
         return leafTree(*object);
     return codeReply(404, records == Records::Materials ? "no such material" : "no such document");
 }
@@ -163,9 +139,7 @@ std::string treeOf(const ReplyCatalog& catalog, const char* kind, Records record
 
 std::string RecordReplies::detail(Records records, const std::string& code, const std::string& revision) const
 {
-    if (const ReplyCatalog::Reply* reply = m_catalog.find(kindOf(records), ReplyCatalog::codeRevisionKey(code, revision)))
-        return reply->text;
-    return successReply(Value(rapidjson::kObjectType));
+    return m_store.detailReply(records, code, revision);
 }
 
 std::string RecordReplies::detailList(Records records, const std::string& body) const
@@ -178,13 +152,13 @@ std::string RecordReplies::detailList(Records records, const std::string& body) 
     Allocator& allocator = data.GetAllocator();
     const bool documents = records == Records::Documents;
     for (const Value& item : items->GetArray()) {
-        const ReplyCatalog::Reply* reply = m_catalog.find(
-            kindOf(records), ReplyCatalog::codeRevisionKey(textMember(item, "code"), textMember(item, "revision")));
+        const std::optional<rapidjson::Document> object
+            = m_store.byCode(records, textMember(item, "code"), textMember(item, "revision"));
         Value element(rapidjson::kObjectType);
-        if (reply)
-            element.CopyFrom(*dataOf(*reply), allocator);
+        if (object)
+            element.CopyFrom(*object, allocator);
         if (documents)
-            element.AddMember("state", rapidjson::StringRef(reply ? "success" : "failed"), allocator);
+            element.AddMember("state", rapidjson::StringRef(object ? "success" : "failed"), allocator);
         data.PushBack(element, allocator);
     }
     return successReply(data);
@@ -196,7 +170,7 @@ std::string RecordReplies::classPage(Records records, const std::string& body) c
     if (!readObject(body, request))
         return codeReply(400, "the body must be a JSON object");
     const std::string classId = textMember(request, "classifyTopId");
-    const std::vector<const Value*> objects = objectsWhere(m_catalog, records, [&](const Value& object) {
+    const std::vector<rapidjson::Document> objects = m_store.objectsWhere(records, [&](const Value& object) {
         return textMember(object, classMemberOf(records)) == classId;
     });
     rapidjson::Document data(rapidjson::kObjectType);
@@ -222,7 +196,7 @@ std::string RecordReplies::conditionPage(Records records, const std::string& bod
         if (!meets(textMember(item, "compareLogic"), {}, {}))
             return codeReply(400, "unsupported compareLogic \"" + textMember(item, "compareLogic") + "\"");
     }
-    const std::vector<const Value*> objects = objectsWhere(m_catalog, records, [&](const Value& object) {
+    const std::vector<rapidjson::Document> objects = m_store.objectsWhere(records, [&](const Value& object) {
         return std::all_of(conditions->Begin(), conditions->End(), [&object](const Value& item) {
             return *meets(textMember(item, "compareLogic"), textMember(object, textMember(item, "itemName").c_str()),
                           textMember(item, "value1"));
@@ -243,7 +217,8 @@ std::string RecordReplies::ebom(const std::string& body) const
         return codeReply(400, "\"data\" must hold one {\"depth\", \"id\", \"loadVer\"}");
     const Value* depth = memberOf(*item, "depth");
     const bool directLinks = depth && depth->IsInt() && depth->GetInt() == 1;
-    return treeOf(m_catalog, directLinks ? "ebom-children" : "ebom-trees", Records::Materials, textMember(*item, "id"));
+    return treeOf(m_catalog, m_store, directLinks ? "ebom-children" : "ebom-trees", Records::Materials,
+                  textMember(*item, "id"));
 }
 
 std::string RecordReplies::documentTree(const std::string& body) const
@@ -252,7 +227,7 @@ std::string RecordReplies::documentTree(const std::string& body) const
     const Value* top = readObject(body, request) ? firstOf(request, "topdocs") : nullptr;
     if (!top || !top->IsObject())
         return codeReply(400, "\"topdocs\" must hold one {\"id\"}");
-    return treeOf(m_catalog, "dbom-trees", Records::Documents, textMember(*top, "id"));
+    return treeOf(m_catalog, m_store, "dbom-trees", Records::Documents, textMember(*top, "id"));
 }
 
 std::string RecordReplies::relatedDocuments(const std::string& body) const
@@ -270,7 +245,7 @@ std::string RecordReplies::relatedDocuments(const std::string& body) const
         if (const ReplyCatalog::Reply* reply = m_catalog.find("related-docs", id)) {
             for (const Value& entry : (*dataOf(*reply))["success"].GetArray())
                 success.PushBack(Value(entry, allocator), allocator);
-        } else if (!objectWithId(m_catalog, Records::Materials, id)) {
+        } else if (!m_store.byId(Records::Materials, id)) {
             // A material without documents is left out: it has nothing to list.
             Value entry(rapidjson::kObjectType);
             entry.AddMember("id", Value(id.c_str(), allocator), allocator);
@@ -281,38 +256,6 @@ std::string RecordReplies::relatedDocuments(const std::string& body) const
     }
     data.AddMember("success", success, allocator);
     data.AddMember("failed", failed, allocator);
-    return successReply(data);
-}
-
-std::string RecordReplies::submittedPart(const std::string& body) const
-{
-    rapidjson::Document request;
-    if (!readObject(body, request))
-        return codeReply(400, "the body must be a JSON object");
-    rapidjson::Document data(rapidjson::kObjectType);
-    Allocator& allocator = data.GetAllocator();
-    int saved = 0;
-    for (const char* list : {"add", "update"}) {
-        Value objects(rapidjson::kArrayType);
-        const Value* submitted = memberOf(request, list);
-        if (submitted && submitted->IsArray()) {
-            for (const Value& object : submitted->GetArray()) {
-                if (object.IsObject()) {
-                    objects.PushBack(Value(object, allocator), allocator);
-                    ++saved;
-                }
-            }
-        }
-        data.AddMember(Value(list, allocator), objects, allocator);
-    }
-    Value messages(rapidjson::kArrayType);
-    if (saved == 0) {
-        Value message(rapidjson::kObjectType);
-        message.AddMember("reason", "nothing to save", allocator);
-        messages.PushBack(message, allocator);
-    }
-    data.AddMember("successCount", saved, allocator);
-    data.AddMember("listMessage", messages, allocator);
     return successReply(data);
 }
 

@@ -1,21 +1,22 @@
 #pragma once
+#include "tools/plmsim/RecordStore.h"
 #include "tools/plmsim/ReplyCatalog.h"
 
 #include <string>
 
 namespace kelto::plmsim {
 
-// The replies of the read-only record routes, made from the recorded replies
-// of a ReplyCatalog: a recorded reply as it is where one answers the request,
-// otherwise a reply assembled from the recorded objects (lists, pages,
-// positional detail lists). Every function takes what the request carries
+// The replies of the record routes that read: materials and documents from
+// the RecordStore (an unchanged object as its recorded reply, otherwise a
+// reply assembled from the stored objects: lists, pages, positional detail
+// lists), trees and the other recorded replies from a ReplyCatalog. Every function takes what the request carries
 // (query values or the raw body) and returns the reply text; a body it cannot
 // read gets a 400 refusal in the envelope.
 class RecordReplies {
 public:
-    enum class Records { Materials, Documents };
+    using Records = RecordStore::Kind;
 
-    explicit RecordReplies(const ReplyCatalog& catalog) : m_catalog(catalog) {}
+    RecordReplies(const ReplyCatalog& catalog, const RecordStore& store) : m_catalog(catalog), m_store(store) {}
 
     // One object by code and revision; an unknown one is an empty "data" object.
     std::string detail(Records records, const std::string& code, const std::string& revision) const;
@@ -36,14 +37,12 @@ public:
     std::string documentTree(const std::string& body) const;
     // The documents related to each requested material.
     std::string relatedDocuments(const std::string& body) const;
-    // The saved material: each submitted object comes back as saved.
-    std::string submittedPart(const std::string& body) const;
-
     // A recorded reply found by the file's name, or `fallback`.
     std::string named(const std::string& kind, const std::string& name, const std::string& fallback) const;
 
 private:
     const ReplyCatalog& m_catalog;
+    const RecordStore& m_store;
 };
 
 } // namespace kelto::plmsim

@@ -1,24 +1,22 @@
 #pragma once
+#include "editing/ReplyCheck.h"
+
 #include <QString>
 
-class CFuncHttpsDataProcesser;
 class CFuncQHttps;
 class QWidget;
 
 namespace reference_reply {
 
-using Analyzer = bool (CFuncHttpsDataProcesser::*)(const QString&);
+using Analyzer = reply_check::Analyzer;
 
 // Sends a GET of `url` through `https` and waits under the blocking loading
 // overlay (over `waiting`) until accept() ends the wait, or the transport's
 // reply time-out does.
 void requestAndWait(CFuncQHttps& https, QWidget* waiting, const QString& url);
 
-// Ends the overlay's wait, then runs a reference reply through the three
-// checks every reply passes: the transport status, the analyzer (`analyze`),
-// and the server's result code, which the analyzer leaves in `code` and
-// `message` (slots of `processer`). A failed check is reported to the user;
-// true only when the analyzed data may be used.
+// Ends the overlay's wait, then runs a reference reply through the checks of
+// reply_check::passes.
 bool accept(CFuncHttpsDataProcesser& processer, Analyzer analyze, const int& code, const QString& message,
             int status, const QString& reply);
 

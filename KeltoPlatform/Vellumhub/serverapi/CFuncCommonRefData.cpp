@@ -54,8 +54,11 @@ bool CFuncCommon::loadRefData(const QString& metaPrefix, const QString& dataUrl,
 bool CFuncCommon::loadRefRows(const QString& metaPrefix, const QString& dataUrl, const JsonRes& field,
                               QVector<CBasePropertyUnit>& rows)
 {
+    // Both requests carry the code percent-encoded: a code holding "&" or "+"
+    // would otherwise name another reference.
+    const QString encoded = QString::fromLatin1(QUrl::toPercentEncoding(field.cRefType));
     QString reply;
-    const int status = transport.getSync(metaPrefix + field.cRefType, kTimeoutMs, reply);
+    const int status = transport.getSync(metaPrefix + encoded, kTimeoutMs, reply);
     if (status != 200) {
         processer.showRequestError(status, QString());
         return false;
@@ -73,7 +76,6 @@ bool CFuncCommon::loadRefRows(const QString& metaPrefix, const QString& dataUrl,
         DlgMessageBox::information(QString(), tr("Unsupport UI type"));
         return false;
     }
-    const QString encoded = QString::fromLatin1(QUrl::toPercentEncoding(field.cRefType));
     const QString url = dataUrl + QStringLiteral("?refUrl=") + encoded
         + (tree ? QStringLiteral("&refType=tree&pageIndex=0&pageSize=0")
                 : QStringLiteral("&refType=grid&pageIndex=1&pageSize=100000"));

@@ -410,6 +410,17 @@
     </message>
 </context>
 <context>
+    <name>DlgMaterialEdit</name>
+    <message>
+        <source>Material Edit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Submit Material Fail! </source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>DlgMessageBox</name>
     <message>
         <source>Info</source>
@@ -758,6 +769,49 @@
     </message>
     <message>
         <source>Material not Exit in Cloud!</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ViewMaterialEdit</name>
+    <message>
+        <source>The material could not be read from the server, so it cannot be saved here.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The material is not locked for you, so it cannot be saved here.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Material oid is empty!Get Lock fail!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Material pubts is empty!Get Lock fail!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mat get Lock Fail:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>life cycle temp id or life cycle state id is null!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The material lifecycle state are inconsistent of cad and web</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Those value in cloud was changed,whould you continue to upload?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save Fail .Please Check the Matriel Classify Or Name!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unknown Error</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -410,6 +410,17 @@
     </message>
 </context>
 <context>
+    <name>DlgMaterialEdit</name>
+    <message>
+        <source>Material Edit</source>
+        <translation>物料编辑</translation>
+    </message>
+    <message>
+        <source>Submit Material Fail! </source>
+        <translation>物料提交失败！</translation>
+    </message>
+</context>
+<context>
     <name>DlgMessageBox</name>
     <message>
         <source>Info</source>
@@ -759,6 +770,49 @@
     <message>
         <source>Material not Exit in Cloud!</source>
         <translation>物料在云端不存在！</translation>
+    </message>
+</context>
+<context>
+    <name>ViewMaterialEdit</name>
+    <message>
+        <source>The material could not be read from the server, so it cannot be saved here.</source>
+        <translation>无法从服务器读取该物料，因此不能在此保存。</translation>
+    </message>
+    <message>
+        <source>The material is not locked for you, so it cannot be saved here.</source>
+        <translation>该物料未由您锁定，因此不能在此保存。</translation>
+    </message>
+    <message>
+        <source>Material oid is empty!Get Lock fail!</source>
+        <translation>物料 ID 为空！加锁失败！</translation>
+    </message>
+    <message>
+        <source>Material pubts is empty!Get Lock fail!</source>
+        <translation>物料时间戳为空！加锁失败！</translation>
+    </message>
+    <message>
+        <source>Mat get Lock Fail:</source>
+        <translation>物料加锁失败：</translation>
+    </message>
+    <message>
+        <source>life cycle temp id or life cycle state id is null!</source>
+        <translation>生命周期模板或生命周期状态为空！</translation>
+    </message>
+    <message>
+        <source>The material lifecycle state are inconsistent of cad and web</source>
+        <translation>物料的生命周期状态在 CAD 与服务器上不一致</translation>
+    </message>
+    <message>
+        <source>Those value in cloud was changed,whould you continue to upload?</source>
+        <translation>以下数值已在服务器上被修改，是否继续上传？</translation>
+    </message>
+    <message>
+        <source>Save Fail .Please Check the Matriel Classify Or Name!</source>
+        <translation>保存失败，请检查物料分类或名称！</translation>
+    </message>
+    <message>
+        <source>Unknown Error</source>
+        <translation>未知错误</translation>
     </message>
 </context>
 <context>

@@ -111,4 +111,25 @@ bool PlmSimProcess::clearRequests()
     return control("DELETE", "/plmsim/requests", {}) == 200;
 }
 
+bool PlmSimProcess::editRecord(const std::string& kind, const std::string& id, const std::string& user,
+                               const std::string& fieldsJson)
+{
+    const std::string body = R"({"kind":")" + kind + R"(","id":")" + id + R"(","user":")" + user
+        + R"(","fields":)" + fieldsJson + "}";
+    return control("POST", "/plmsim/records/edit", body) == 200;
+}
+
+bool PlmSimProcess::lockRecord(const std::string& kind, const std::string& id, const std::string& user)
+{
+    const std::string body = R"({"kind":")" + kind + R"(","id":")" + id + R"(","user":")" + user + R"("})";
+    return control("POST", "/plmsim/records/lock", body) == 200;
+}
+
+std::string PlmSimProcess::records(const std::string& kind)
+{
+    std::string all;
+    control("GET", "/plmsim/records?kind=" + kind, {}, &all);
+    return all;
+}
+
 } // namespace kelto::plmsim

@@ -31,6 +31,14 @@ public:
     bool clearFaults();
     std::string requests();
     bool clearRequests();
+    // Test control over the stored records of a kind ("materials" or
+    // "documents"): writes fields as `user` would (the record's "pubts" and
+    // modifier fields move), hands the record's lock to `user`, and lists
+    // every stored record (a JSON array).
+    bool editRecord(const std::string& kind, const std::string& id, const std::string& user,
+                    const std::string& fieldsJson);
+    bool lockRecord(const std::string& kind, const std::string& id, const std::string& user);
+    std::string records(const std::string& kind);
 
     static std::string runtimeDir();
     static std::string credentialsDir();

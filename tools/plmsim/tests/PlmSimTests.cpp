@@ -266,6 +266,95 @@ TEST_F(PlmSimTest, ServesRecordedRecordsOnTheReadOnlyRoutes)
         << "the routes check the session";
 }
 
+TEST_F(PlmSimTest, AutomaticCodesFollowTheClassPrefix)
+{
+    const Login session = loginWithTenant();
+    struct Case {
+        const char* name;
+        const char* entry;
+        const char* code;
+        const char* state;
+    };
+    const Case cases[] = {
+        {"first of a class", R"({"type":"add","classifyId":"mc-110"})", "SHAFTS-000001", "st-mat-draft"},
+        {"next of the class", R"({"type":"add","classifyId":"mc-110"})", "SHAFTS-000002", "st-mat-draft"},
+        {"without class", R"({"type":"add"})", "P-000001", ""},
+        {"keeping the client's code", R"({"type":"add","classifyId":"mc-120","isCode":false})", "", "st-mat-draft"},
+    };
+    for (const Case& c : cases) {
+        const Reply reply = postStandard("/psdm-be/bill/add", std::string(R"({"data":[)") + c.entry + "]}", session);
+        ASSERT_EQ(reply.code(), 200) << c.name;
+        EXPECT_EQ(pointerText(reply.json, "/data/code"), c.code) << c.name;
+        EXPECT_EQ(pointerText(reply.json, "/data/lifecyclestate"), c.state) << c.name;
+        EXPECT_EQ(pointerText(reply.json, "/data/revision"), "A") << c.name;
+    }
+    EXPECT_EQ(postStandard("/psdm-be/bill/add", R"({"data":[{"type":"add","classifyId":"mc-0"}]})", session).code(), 404);
+    EXPECT_EQ(postStandard("/psdm-be/bill/add", R"({"data":{}})", session).code(), 400);
+}
+
+TEST_F(PlmSimTest, MaterialLocksAndUpdatesBelongToOneUser)
+{
+    const Login session = loginWithTenant();
+    const auto lockCode = [&](bool lock, const std::string& pubts) {
+        const Reply reply = postStandard("/psdm-be/inter/aptMatsBizLock",
+                                         std::string(R"({"data":[{"id":"m-1003","lock":)") + (lock ? "true" : "false")
+                                             + R"(,"pubts":")" + pubts + R"("}]})",
+                                         session);
+        return reply.json["data"]["lockCode"].GetInt();
+    };
+    const auto update = [&](const std::string& name) {
+        return postStandard("/psdm-be/inter/submitDevPart",
+                            R"({"add":[],"update":[{"id":"m-1003","code":"P-1003","revision":"B","name":")" + name
+                                + R"(","pubts":"stale"}]})",
+                            session);
+    };
+    const std::string recorded = "2024-05-20 14:40:12";
+    EXPECT_EQ(lockCode(true, "stale"), -1) << "a lock needs the current version";
+    EXPECT_EQ(lockCode(true, recorded), 0);
+    EXPECT_EQ(lockCode(true, recorded), 0) << "the holder may lock again";
+    const Reply saved = update("Lid");
+    EXPECT_EQ(saved.json["data"]["successCount"].GetInt(), 1) << "the holder's update needs no current version";
+    EXPECT_EQ(pointerText(saved.json, "/data/update/0/modifier"), session.userId);
+    EXPECT_NE(pointerText(saved.json, "/data/update/0/pubts"), recorded);
+
+    ASSERT_TRUE(m_server.lockRecord("materials", "m-1003", "reviewer02"));
+    EXPECT_EQ(lockCode(false, ""), -1) << "only the holder releases";
+    const Reply refused = update("Cap");
+    EXPECT_EQ(refused.json["data"]["successCount"].GetInt(), 0);
+    EXPECT_EQ(pointerText(refused.json, "/data/listMessage/0/reason"), "locked by reviewer02");
+
+    const std::string before = pointerText(saved.json, "/data/update/0/pubts");
+    ASSERT_TRUE(m_server.editRecord("materials", "m-1003", "reviewer02", R"({"name":"Cap"})"));
+    const Reply detail = getStandard("/psdm-be/inter/getMatDetailByCode?matCode=P-1003&matVer=B", session);
+    EXPECT_EQ(pointerText(detail.json, "/data/name"), "Cap");
+    EXPECT_EQ(pointerText(detail.json, "/data/modifier"), "u-1002");
+    EXPECT_NE(pointerText(detail.json, "/data/pubts"), before);
+    EXPECT_FALSE(m_server.editRecord("materials", "m-0", "reviewer02", "{}"));
+    EXPECT_FALSE(m_server.lockRecord("materials", "m-1003", "nobody"));
+}
+
+TEST_F(PlmSimTest, AddedMaterialsAreReadLikeRecordedOnes)
+{
+    const Login session = loginWithTenant();
+    const std::string material = R"({"code":"SHAFTS-000009","name":"Axle","partclassid":"mc-110","creator":"u-9"})";
+    const Reply added = postStandard("/psdm-be/inter/submitDevPart", R"({"add":[)" + material + R"(],"update":[]})", session);
+    ASSERT_EQ(added.json["data"]["successCount"].GetInt(), 1);
+    EXPECT_EQ(pointerText(added.json, "/data/add/0/creator"), session.userId) << "the server names the creator";
+    EXPECT_EQ(pointerText(added.json, "/data/add/0/lifecyclestate_name"), "Draft");
+    EXPECT_EQ(pointerText(added.json, "/data/add/0/partclassid_name"), "Shafts");
+    const std::string id = pointerText(added.json, "/data/add/0/id");
+    EXPECT_FALSE(id.empty());
+    const Reply twice = postStandard("/psdm-be/inter/submitDevPart", R"({"add":[)" + material + R"(],"update":[]})", session);
+    EXPECT_EQ(pointerText(twice.json, "/data/listMessage/0/reason"), "material SHAFTS-000009 A exists already");
+
+    const Reply listed = postStandard("/psdm-be/inter/getMatsDetail",
+                                      R"({"data":[{"code":"SHAFTS-000009","revision":"A","id":""}]})", session);
+    EXPECT_EQ(pointerText(listed.json, "/data/0/id"), id);
+    const Reply page = postStandard("/psdm-be/inter/getPageMatsByClassify",
+                                    R"({"classifyTopId":"mc-110","isSyn":true,"sessionId":"p1","expireTime":1})", session);
+    EXPECT_EQ(pointerText(page.json, "/data/record/1/code"), "SHAFTS-000009");
+}
+
 TEST_F(PlmSimTest, JobsAnswerTheirScriptedPendingCodesThenTheResult)
 {
     const Login session = loginWithTenant();

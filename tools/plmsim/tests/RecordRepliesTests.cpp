@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <rapidjson/pointer.h>
 
 using namespace kelto::plmsim;
@@ -27,6 +29,8 @@ protected:
     {
         std::string error;
         ASSERT_TRUE(m_catalog.load(kelto::testing::sourceDir() + "/tools/plmsim/data/replies", error)) << error;
+        m_store = std::make_unique<RecordStore>(m_catalog);
+        m_replies = std::make_unique<RecordReplies>(m_catalog, *m_store);
     }
 
     rapidjson::Document parsed(const std::string& reply)
@@ -37,14 +41,15 @@ protected:
     }
 
     ReplyCatalog m_catalog;
-    RecordReplies m_replies{m_catalog};
+    std::unique_ptr<RecordStore> m_store;
+    std::unique_ptr<RecordReplies> m_replies;
 };
 
 TEST_F(RecordRepliesTest, DetailListsKeepOneElementPerRequestedItemInOrder)
 {
     const std::string request = R"({"data":[{"code":"P-1001","revision":"A","id":""},)"
                                 R"({"code":"P-9999","revision":"A","id":""},{"code":"A-2001","revision":"B","id":""}]})";
-    const rapidjson::Document materials = parsed(m_replies.detailList(Records::Materials, request));
+    const rapidjson::Document materials = parsed(m_replies->detailList(Records::Materials, request));
     ASSERT_EQ(materials["data"].Size(), 3u);
     EXPECT_EQ(textAt(materials, "/data/0/id"), "m-1001");
     EXPECT_EQ(textAt(materials, "/data/1"), "{}") << "an unknown material keeps its place";
@@ -52,7 +57,7 @@ TEST_F(RecordRepliesTest, DetailListsKeepOneElementPerRequestedItemInOrder)
 
     const std::string documentRequest = R"({"data":[{"code":"DWG-3002","revision":"A"},{"code":"DWG-3001","revision":"Z"},)"
                                         R"({"code":"DWG-3001","revision":"A"}]})";
-    const rapidjson::Document documents = parsed(m_replies.detailList(Records::Documents, documentRequest));
+    const rapidjson::Document documents = parsed(m_replies->detailList(Records::Documents, documentRequest));
     ASSERT_EQ(documents["data"].Size(), 3u);
     EXPECT_EQ(textAt(documents, "/data/0/state"), "success");
     EXPECT_EQ(textAt(documents, "/data/0/id"), "d-3002");
@@ -105,11 +110,6 @@ TEST_F(RecordRepliesTest, AnswersEveryRequestWithAReplyOrARefusal)
              return r.relatedDocuments(R"({"data":[{"id":"m-1001","code":"P-1001"},{"id":"m-2001","code":"A-2001"},)"
                                        R"({"id":"m-0","code":"X"}]})");
          }, "/data/failed/0/code", "X"},
-        {"saved material", [](const RecordReplies& r) {
-             return r.submittedPart(R"({"add":[],"update":[{"id":"m-1001","code":"P-1001","revision":"A"}]})");
-         }, "/data/update/0/id", "m-1001"},
-        {"nothing to save", [](const RecordReplies& r) { return r.submittedPart(R"({"add":[],"update":[]})"); },
-         "/data/listMessage/0/reason", "nothing to save"},
         {"named reply", [](const RecordReplies& r) { return r.named("ref-meta", "ref_unit", "none"); },
          "/data/refEntity/cTpltype", "table"},
         {"detail list without data", [](const RecordReplies& r) { return r.detailList(Records::Materials, "{}"); },
@@ -117,10 +117,10 @@ TEST_F(RecordRepliesTest, AnswersEveryRequestWithAReplyOrARefusal)
         {"body not JSON", [](const RecordReplies& r) { return r.documentTree("topdocs"); }, "/code", "400"},
     };
     for (const Case& c : cases) {
-        const rapidjson::Document reply = parsed(c.ask(m_replies));
+        const rapidjson::Document reply = parsed(c.ask(*m_replies));
         EXPECT_EQ(textAt(reply, c.pointer.c_str()), c.expected) << c.name;
     }
-    EXPECT_EQ(m_replies.named("ref-meta", "ref_none", "none"), "none");
+    EXPECT_EQ(m_replies->named("ref-meta", "ref_none", "none"), "none");
 }
 
 TEST(ReplyCatalog, RefusesFoldersItCannotServe)

@@ -1,14 +1,19 @@
 #include "EditingServerTest.h"
 
+#include "editing/DlgReferenceBase.h"
 #include "foundation/SessionStore.h"
+#include "testing/WaitUntil.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QDialog>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
+#include <QTreeView>
 
 namespace editing_tests {
 
@@ -70,6 +75,51 @@ void EditingServerTest::replyNext(const QString& path, int status, const QString
 ScriptedAnswerer::Answer EditingServerTest::closeNotice()
 {
     return ScriptedAnswerer::click(QStringLiteral("pushButton_cancel"));
+}
+
+// Answers the reference picker: shows it, lets `choose` pick in the loaded
+// picker, presses OK and waits for the picker to end.
+ScriptedAnswerer::Answer pickWith(std::function<void(QWidget& picker)> choose)
+{
+    return [choose](QDialog& dialog) {
+        QSignalSpy finished(&dialog, &QDialog::finished);
+        dialog.show();
+        QWidget* picker = nullptr;
+        const bool loaded = kelto::testing::waitUntil(
+            [&] {
+                picker = dialog.findChild<DlgReferenceBase*>();
+                return picker && picker->isVisible() && !EditingServerTest::overlayRunning();
+            },
+            kLimit);
+        if (!loaded) {
+            ADD_FAILURE() << "no picker";
+            dialog.reject();
+            return int(QDialog::Rejected);
+        }
+        choose(*picker);
+        EditingServerTest::click(*picker, "pushButton_ok");
+        EXPECT_TRUE(kelto::testing::waitUntil([&] { return finished.count() > 0; }, kLimit));
+        return dialog.result();
+    };
+}
+
+// Picks the tree node captioned `caption`, once the picker shows it.
+std::function<void(QWidget&)> treeNode(const QString& caption)
+{
+    return [caption](QWidget& picker) {
+        auto* tree = picker.findChild<QTreeView*>(QStringLiteral("treeView"));
+        ASSERT_NE(tree, nullptr);
+        QModelIndexList found;
+        const bool shown = kelto::testing::waitUntil(
+            [&] {
+                const QModelIndex first = tree->model()->index(0, 0, tree->model()->index(0, 0));
+                found = tree->model()->match(first, Qt::DisplayRole, caption, 1, Qt::MatchExactly | Qt::MatchRecursive);
+                return !found.isEmpty();
+            },
+            kLimit);
+        ASSERT_TRUE(shown) << caption.toStdString();
+        EditingServerTest::clickRow(*tree, found.first());
+    };
 }
 
 } // namespace editing_tests

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 
 #include "CFuncQHttpsFixture.h"
@@ -43,5 +44,11 @@ protected:
 
     std::unique_ptr<ScriptedAnswerer> m_answers;
 };
+
+// Answers the reference picker: shows it, lets `choose` pick in the loaded
+// picker, presses OK and waits for the picker to end.
+ScriptedAnswerer::Answer pickWith(std::function<void(QWidget& picker)> choose);
+// Picks the tree node captioned `caption`, once the picker shows it.
+std::function<void(QWidget&)> treeNode(const QString& caption);
 
 } // namespace editing_tests

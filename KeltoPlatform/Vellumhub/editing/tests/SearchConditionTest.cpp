@@ -30,6 +30,8 @@
 
 namespace search_tests {
 using editing_tests::kLimit;
+using editing_tests::pickWith;
+using editing_tests::treeNode;
 using kelto::testing::operator<<;
 
 constexpr int kMaterialKind = 4;
@@ -386,51 +388,6 @@ TEST_F(SearchConditionTest, FailedFiltersKeepTheConditionsShownAndTheirMap)
     expectNotices({QStringLiteral("Result Error :solution locked")});
     EXPECT_EQ(itemNames(*m_dialog), QStringList({"name", "code", "partclassid"}));
     EXPECT_EQ(texts(m_conditions), (ConditionTexts{{"code", {"like", "WL-20"}}}));
-}
-
-// Answers the reference picker: shows it, lets `choose` pick in the loaded
-// picker, presses OK and waits for the picker to end.
-ScriptedAnswerer::Answer pickWith(std::function<void(QWidget& picker)> choose)
-{
-    return [choose](QDialog& dialog) {
-        QSignalSpy finished(&dialog, &QDialog::finished);
-        dialog.show();
-        QWidget* picker = nullptr;
-        const bool loaded = kelto::testing::waitUntil(
-            [&] {
-                picker = dialog.findChild<DlgReferenceBase*>();
-                return picker && picker->isVisible() && !editing_tests::EditingServerTest::overlayRunning();
-            },
-            kLimit);
-        if (!loaded) {
-            ADD_FAILURE() << "no picker";
-            dialog.reject();
-            return int(QDialog::Rejected);
-        }
-        choose(*picker);
-        editing_tests::EditingServerTest::click(*picker, "pushButton_ok");
-        EXPECT_TRUE(kelto::testing::waitUntil([&] { return finished.count() > 0; }, kLimit));
-        return dialog.result();
-    };
-}
-
-// Picks the tree node captioned `caption`, once the picker shows it.
-std::function<void(QWidget&)> treeNode(const QString& caption)
-{
-    return [caption](QWidget& picker) {
-        auto* tree = picker.findChild<QTreeView*>(QStringLiteral("treeView"));
-        ASSERT_NE(tree, nullptr);
-        QModelIndexList found;
-        const bool shown = kelto::testing::waitUntil(
-            [&] {
-                const QModelIndex first = tree->model()->index(0, 0, tree->model()->index(0, 0));
-                found = tree->model()->match(first, Qt::DisplayRole, caption, 1, Qt::MatchExactly | Qt::MatchRecursive);
-                return !found.isEmpty();
-            },
-            kLimit);
-        ASSERT_TRUE(shown) << caption.toStdString();
-        editing_tests::EditingServerTest::clickRow(*tree, found.first());
-    };
 }
 
 // Sorts the grid by its "Name" column once the picker shows the recorded

@@ -2,6 +2,8 @@
 
 #include "foundation/CFuncQHttps.h"
 #include "foundation/SessionStore.h"
+#include "serverapi/CFuncHttpsDataProcesser.h"
+#include "shell/TenantConfigLoader.h"
 #include "testing/WaitUntil.h"
 
 #include <QDir>
@@ -96,6 +98,13 @@ void PlmServerTest::logIn()
     TenatInfo tenant;
     tenant.tenantId = tenantId;
     session->setTenant(tenant);
+}
+
+void PlmServerTest::loadTenantConfiguration()
+{
+    CFuncHttpsDataProcesser processer;
+    TenantConfigLoader loader(processer, [](const QString&) {});
+    ASSERT_TRUE(loader.load(nullptr));
 }
 
 QJsonArray PlmServerTest::requestsTo(const QString& path)

@@ -31,6 +31,9 @@ protected:
     // Logs in and chooses tenant "t-002" through the transport, as the login
     // and tenant dialogs do, and keeps the new token, wbat and tenant in the session.
     void logIn();
+    // Loads the configuration of the logged-in tenant (attribute maps, forms,
+    // lists) into the session, as the tenant dialog does after logIn.
+    void loadTenantConfiguration();
     // The requests the server received on `path`, oldest first.
     QJsonArray requestsTo(const QString& path);
     static QString header(const QJsonObject& request, const char* name);

@@ -27,11 +27,13 @@ ReplyFixtures::ReplyFixtures()
 {
     std::string error;
     EXPECT_TRUE(m_catalog.load(dataFolder() + "/replies", error)) << error;
+    m_store = std::make_unique<kelto::plmsim::RecordStore>(m_catalog);
+    m_records = std::make_unique<kelto::plmsim::RecordReplies>(m_catalog, *m_store);
 }
 
 QString ReplyFixtures::recorded(const std::string& kind, const std::string& name) const
 {
-    const std::string reply = m_records.named(kind, name, {});
+    const std::string reply = m_records->named(kind, name, {});
     EXPECT_FALSE(reply.empty()) << "no recorded reply " << kind << "/" << name;
     return replyText(reply);
 }

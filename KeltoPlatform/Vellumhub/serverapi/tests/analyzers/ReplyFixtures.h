@@ -3,6 +3,7 @@
 
 #include <QString>
 
+#include <memory>
 #include <string>
 
 // The replies the analyzer tests read: plmsim's recorded replies and the
@@ -11,7 +12,7 @@ class ReplyFixtures {
 public:
     static const ReplyFixtures& instance();
 
-    const kelto::plmsim::RecordReplies& records() const { return m_records; }
+    const kelto::plmsim::RecordReplies& records() const { return *m_records; }
     // A recorded reply by kind and file name.
     QString recorded(const std::string& kind, const std::string& name) const;
     // The success reply whose "data" is a data file of plmsim (a path below
@@ -22,7 +23,8 @@ private:
     ReplyFixtures();
 
     kelto::plmsim::ReplyCatalog m_catalog;
-    kelto::plmsim::RecordReplies m_records{m_catalog};
+    std::unique_ptr<kelto::plmsim::RecordStore> m_store;
+    std::unique_ptr<kelto::plmsim::RecordReplies> m_records;
 };
 
 // Text of a reply built by plmsim.

@@ -190,21 +190,25 @@ TEST(ResultAnalyzers, EachSubmissionReadsItsFailuresWhereItsServiceWritesThem)
 
 TEST(ResultAnalyzers, MaterialSubmissionsSucceedOnExactlyOneSaved)
 {
-    const kelto::plmsim::RecordReplies& records = ReplyFixtures::instance().records();
+    // The shape plmsim's material submission answers with; the editor's
+    // tests submit to plmsim itself.
     runCases([](P& p, const QString& text) { return p.analyzeSubmitDevPartRes(text); },
              {
-                 {"the server's reply",
-                  replyText(records.submittedPart(R"({"add":[{"code":"P-7","name":"Pin","revision":"A"}],"update":[]})")),
+                 {"a saved material",
+                  json(R"({"code":200,"message":"success","data":{"add":[{"code":"P-7","name":"Pin","revision":"A"}],)"
+                       R"("update":[],"successCount":1,"listMessage":[]}})"),
                   true,
                   [](const P& p) {
                       EXPECT_TRUE(p.submitDevPartResSuccess);
                       EXPECT_EQ(p.submitDevPartResFields.value("name"), "Pin");
                   }},
                  {"nothing saved: the reason comes from the messages",
-                  replyText(records.submittedPart(R"({"add":[],"update":[]})")), true,
+                  json(R"({"code":200,"message":"success","data":{"add":[],"update":[],"successCount":0,)"
+                       R"("listMessage":[{"reason":"locked by reviewer02"}]}})"),
+                  true,
                   [](const P& p) {
                       EXPECT_FALSE(p.submitDevPartResSuccess);
-                      EXPECT_EQ(p.submitDevPartResMessage, "nothing to save");
+                      EXPECT_EQ(p.submitDevPartResMessage, "locked by reviewer02");
                   }},
                  {"two saved is no success",
                   json(R"({"code":200,"data":{"successCount":2,"add":[{"id":"a"}],"reason":"x"}})"), true,

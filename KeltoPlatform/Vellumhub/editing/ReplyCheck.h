@@ -1,0 +1,17 @@
+#pragma once
+#include <QString>
+
+class CFuncHttpsDataProcesser;
+
+namespace reply_check {
+
+using Analyzer = bool (CFuncHttpsDataProcesser::*)(const QString&);
+
+// Runs a reply through the three checks every reply passes: the transport
+// status, the analyzer (`analyze`), and the server's result code, which the
+// analyzer leaves in `code` and `message` (slots of `processer`). A failed
+// check is reported to the user; true only when the analyzed data may be used.
+bool passes(CFuncHttpsDataProcesser& processer, Analyzer analyze, const int& code, const QString& message,
+            int status, const QString& reply);
+
+} // namespace reply_check

@@ -1,0 +1,282 @@
+// ViewMaterialEdit: the lock, the checks against the server and the submission.
+#include "editing/ViewMaterialEdit.h"
+
+#include "editing/ReplyCheck.h"
+#include "editing/ServerCall.h"
+#include "foundation/CBizMatValidator.h"
+#include "foundation/CBizValidateException.h"
+#include "foundation/CFuncQHttps.h"
+#include "foundation/CLifeStaValidator.h"
+#include "foundation/SessionStore.h"
+#include "serverapi/CFuncHttpsDataProcesser.h"
+#include "widgets/DlgErrorTipTable.h"
+#include "widgets/DlgLoading_Gen.h"
+#include "widgets/DlgMessageBox.h"
+
+#include <QJsonObject>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kMaterialObject = 0;
+constexpr int kEditableAction = 2;
+constexpr int kServerOrigin = 2;
+
+// The fields that every write changes: not a change the user must confirm.
+bool isModifierField(const QString& name)
+{
+    return name == QLatin1String("modifier_name") || name == QLatin1String("modifier")
+        || name == QLatin1String("modifiedtime");
+}
+
+// The id a lifecycle unit names: its sub-value `subName` for a reference
+// value, else the value itself.
+QString lifecycleId(const CBasePropertyEnum& record, const QString& name, const QString& subName)
+{
+    const CBasePropertyUnit unit = record.group(1).value(name);
+    return unit.hasAliases() ? unit.subValue(subName) : unit.getValue();
+}
+
+void showNotice(const QString& text)
+{
+    DlgMessageBox::information(QString(), text);
+}
+
+} // namespace
+
+bool ViewMaterialEdit::lock(const QString& id, const QString& pubts, bool lock)
+{
+    if (id.isEmpty()) {
+        showNotice(tr("Material oid is empty!Get Lock fail!"));
+        return false;
+    }
+    if (pubts.isEmpty()) {
+        showNotice(tr("Material pubts is empty!Get Lock fail!"));
+        return false;
+    }
+    QJsonObject item{{QStringLiteral("id"), id}, {QStringLiteral("lock"), lock}, {QStringLiteral("pubts"), pubts}};
+    QString reply;
+    const int status = m_https->postJsonSync(server_call::url(QStringLiteral("/psdm-be/inter/aptMatsBizLock")),
+                                             QJsonObject{{QStringLiteral("data"), QJsonArray{item}}},
+                                             server_call::kTimeoutMs, reply);
+    if (!reply_check::passes(*m_processer, &CFuncHttpsDataProcesser::analyzeMatsBizLock,
+                             m_processer->matsBizLockCode, m_processer->matsBizLockMessage, status, reply))
+        return false;
+    // A reply that does not say whether the lock was granted grants nothing.
+    if (!m_processer->matsBizLock.contains(QStringLiteral("lockCode")) || m_processer->matsLockCode == -1) {
+        showNotice(tr("Mat get Lock Fail:") + m_processer->matsBizLockMessage);
+        return false;
+    }
+    copyLockState(m_processer->matsBizLock);
+    return true;
+}
+
+void ViewMaterialEdit::copyLockState(const QMap<QString, QString>& values)
+{
+    const QStringList holder{QStringLiteral("lockedby_userName"), QStringLiteral("lockedtime"),
+                             QStringLiteral("lockedby")};
+    QStringList names;
+    for (const QString& name : {QStringLiteral("pubts"), QStringLiteral("editingstate")}) {
+        if (values.contains(name))
+            names << name;
+    }
+    if (std::all_of(holder.begin(), holder.end(), [&values](const QString& name) { return values.contains(name); }))
+        names << holder;
+    for (const QString& name : names)
+        m_record.setProperty(name, CBasePropertyUnit(values.value(name)));
+}
+
+bool ViewMaterialEdit::refreshLockInfo()
+{
+    const QString code = current(QStringLiteral("code"));
+    const QString revision = current(QStringLiteral("revision"));
+    if (code.isEmpty() || revision.isEmpty())
+        return false;
+    QString reply;
+    const int status = m_https->getSync(detailUrl(code, revision), server_call::kTimeoutMs, reply);
+    if (reply_check::passes(*m_processer, &CFuncHttpsDataProcesser::analyzeMatDetail, m_processer->matDetailCode,
+                            m_processer->matDetailMessage, status, reply))
+        copyLockState(m_processer->matDetail);
+    return true;
+}
+
+void ViewMaterialEdit::unlockOnClose()
+{
+    // Only a lock this view took is released: releasing one that was
+    // refused would at best be refused in turn.
+    if (!m_holdsLock)
+        return;
+    DlgLoading_Gen* overlay = DlgLoading_Gen::getInstance();
+    overlay->startLoading(this, server_call::kLoadingAnimation, false, false);
+    refreshLockInfo();
+    if (lock(current(QStringLiteral("id")), current(QStringLiteral("pubts")), false))
+        m_holdsLock = false;
+    overlay->stopLoading();
+}
+
+bool ViewMaterialEdit::checkLifeState(int action, const CBasePropertyEnum& record)
+{
+    const QString templateId = lifecycleId(record, QStringLiteral("lifecycletempid"), QStringLiteral("lifecycletempid"));
+    const QString stateId = lifecycleId(record, QStringLiteral("lifecyclestate_name"), QStringLiteral("lifecyclestate"));
+    if (templateId.isEmpty() || stateId.isEmpty()) {
+        showNotice(tr("life cycle temp id or life cycle state id is null!"));
+        return false;
+    }
+    try {
+        CLifeStaValidator validator;
+        validator.validate(kMaterialObject, action, stateId, templateId);
+    } catch (const CLifeStaValidator::CLifeStaValidateException& refusal) {
+        showNotice(refusal.getMsg());
+        return false;
+    }
+    return true;
+}
+
+bool ViewMaterialEdit::compareWithServer(const CBasePropertyEnum& record, ChangeList& changes)
+{
+    const QString code = current(QStringLiteral("code"));
+    const QString revision = current(QStringLiteral("revision"));
+    if (!m_record.isModified() || code.isEmpty() || revision.isEmpty())
+        return false;
+    DlgLoading_Gen* overlay = DlgLoading_Gen::getInstance();
+    overlay->startLoading(this, server_call::kLoadingAnimation, false, false);
+    QString reply;
+    const int status = m_https->getSync(detailUrl(code, revision), server_call::kTimeoutMs, reply);
+    overlay->stopLoading();
+    changes.clear();
+    // Unread, the server's state is unknown: the user is still asked.
+    if (!reply_check::passes(*m_processer, &CFuncHttpsDataProcesser::analyzeMatDetail, m_processer->matDetailCode,
+                             m_processer->matDetailMessage, status, reply))
+        return true;
+    if (m_processer->matDetail.isEmpty())
+        return false;
+    const QVector<JsonRes> fields = collectFields();
+    PropertyUnitMap server;
+    CFuncHttpsDataProcesser::fillUnitsFromJson(fields, m_processer->matDetail, server);
+    if (record.group(1).value(QStringLiteral("pubts")).getValue() == server.value(QStringLiteral("pubts")).getValue())
+        return false;
+    for (auto unit = server.cbegin(); unit != server.cend(); ++unit) {
+        const JsonRes* field = findField(fields, unit.key());
+        if (isModifierField(unit.key()) || !field || !record.group(1).contains(unit.key()))
+            continue;
+        if (record.group(1).value(unit.key()).getValue() != unit.value().getValue())
+            changes.insert(*field, unit.value());
+    }
+    return !changes.isEmpty();
+}
+
+QStringList ViewMaterialEdit::changeLines(const ChangeList& changes)
+{
+    QStringList lines;
+    for (auto change = changes.cbegin(); change != changes.cend(); ++change) {
+        const JsonRes& field = change.key();
+        const QString value = change.value().getValue();
+        const bool captioned = field.bEnum && field.enumMap.contains(value);
+        lines << field.cShowCaption + QStringLiteral(":") + (captioned ? field.enumMap.value(value) : value);
+    }
+    return lines;
+}
+
+void ViewMaterialEdit::slot_clickOK()
+{
+    if (!m_unusable.isEmpty()) {
+        showNotice(m_unusable);
+        return;
+    }
+    CBasePropertyEnum record = m_record;
+    record.mergeGroup2(MergeOptions{true, true, true});
+    ChangeList changes;
+    if (compareWithServer(record, changes)) {
+        if (changes.contains(JsonRes{0, QStringLiteral("lifecyclestate_name")})) {
+            showNotice(tr("The material lifecycle state are inconsistent of cad and web"));
+            return;
+        }
+        DlgErrorTipTable confirmation;
+        confirmation.setTitle(tr("Those value in cloud was changed,whould you continue to upload?"));
+        confirmation.setErrorList(changeLines(changes));
+        if (confirmation.exec() != QDialog::Accepted)
+            return;
+    }
+    submit(record);
+}
+
+bool ViewMaterialEdit::buildMaterialJson(const CBasePropertyEnum& record, QJsonArray& objects) const
+{
+    QJsonObject object;
+    const PropertyUnitMap& values = record.group(1);
+    for (auto unit = values.cbegin(); unit != values.cend(); ++unit) {
+        if (unit.key() == QLatin1String("lctId"))
+            object.insert(QStringLiteral("lct_id"), unit.value().getValue());
+        if (!unit.value().hasAliases()) {
+            object.insert(unit.key(), unit.value().getValue());
+            continue;
+        }
+        const QMap<QString, QString>& aliases = unit.value().aliases();
+        for (auto alias = aliases.cbegin(); alias != aliases.cend(); ++alias) {
+            const QString text = unit.value().subValue(alias.value());
+            if (!text.isEmpty())
+                object.insert(alias.key(), text);
+        }
+    }
+    if (record.flagBit0() && !object.contains(QStringLiteral("partclassid")))
+        return false;
+    const bool complete = object.contains(QStringLiteral("code")) && object.contains(QStringLiteral("revision"))
+        && object.contains(QStringLiteral("id"));
+    if (record.isModified() && !complete)
+        return false;
+    objects.append(object);
+    return true;
+}
+
+void ViewMaterialEdit::submit(const CBasePropertyEnum& record)
+{
+    QMap<QString, QVector<JsonRes>> groups;
+    QStringList groupKeys;
+    SessionStore::instance()->getMatForm(groups, groupKeys);
+    try {
+        CBizMatValidator validator(&record, &groupKeys, &groups);
+        validator.validate();
+    } catch (const CBizValidateException& refusal) {
+        showNotice(refusal.getMsg());
+        return;
+    }
+    DlgLoading_Gen* overlay = DlgLoading_Gen::getInstance();
+    const bool onServer = m_record.isModified();
+    if (onServer) {
+        overlay->startLoading(this, server_call::kLoadingAnimation, false, false);
+        const bool allowed = checkLifeState(kEditableAction, record);
+        overlay->stopLoading();
+        if (!allowed)
+            return;
+    }
+    QJsonArray objects;
+    if (!buildMaterialJson(record, objects)) {
+        showNotice(tr("Save Fail .Please Check the Matriel Classify Or Name!"));
+        return;
+    }
+    QJsonObject body{{QStringLiteral("add"), onServer ? QJsonArray() : objects},
+                     {QStringLiteral("update"), onServer ? objects : QJsonArray()}};
+    overlay->startLoading(this, server_call::kLoadingAnimation, false, false);
+    QString reply;
+    const int status = m_https->postJsonSync(server_call::url(QStringLiteral("/psdm-be/inter/submitDevPart")), body,
+                                             server_call::kTimeoutMs, reply);
+    overlay->stopLoading();
+    if (!reply_check::passes(*m_processer, &CFuncHttpsDataProcesser::analyzeSubmitDevPartRes,
+                             m_processer->submitDevPartResCode, m_processer->submitDevPartResMessage, status, reply))
+        return;
+    if (!m_processer->submitDevPartResSuccess) {
+        const QString reason = m_processer->submitDevPartResMessage;
+        emit signal_SubmitRes(reason.isEmpty() ? tr("Unknown Error") : reason);
+        return;
+    }
+    PropertyUnitMap saved;
+    CFuncHttpsDataProcesser::fillUnitsFromJson(collectFields(), m_processer->submitDevPartResFields, saved);
+    for (CBasePropertyUnit& unit : saved)
+        unit.setOrigin(kServerOrigin);
+    m_record.insertUnits(saved, true);
+    m_record.setFlags(CBasePropertyEnum::FlagOnServer);
+    fillForm(m_record, false);
+    m_record.resetGroup2();
+    emit signal_SubmitRes(QString());
+}

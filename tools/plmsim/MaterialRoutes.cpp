@@ -1,0 +1,340 @@
+#include "tools/plmsim/MaterialRoutes.h"
+
+#include "tools/plmsim/Envelope.h"
+#include "tools/plmsim/FixtureStore.h"
+#include "tools/plmsim/Json.h"
+#include "tools/plmsim/PlmServer.h"
+
+#include <cstdio>
+#include <optional>
+
+namespace kelto::plmsim {
+namespace {
+
+using rapidjson::Value;
+using Allocator = rapidjson::Document::AllocatorType;
+using Kind = RecordStore::Kind;
+
+constexpr auto kAccess = PlmServer::Access::StandardHeaders;
+constexpr const char* kUnclassifiedPrefix = "P-";
+constexpr const char* kFirstRevision = "A";
+
+// Members only the server writes; a submission cannot set them.
+constexpr const char* kServerOwned[] = {"id", "pubts", "creator", "lockedby", "lockedby_userName", "lockedtime",
+                                        "editingstate", "modifier", "modifier_name", "modifiedtime",
+                                        "lifecycletempid", "lifecyclestate", "lifecyclestate_name"};
+
+bool serverOwned(const std::string& name)
+{
+    for (const char* owned : kServerOwned) {
+        if (name == owned)
+            return true;
+    }
+    return false;
+}
+
+RecordStore::Writer writerOf(const Session& session)
+{
+    return {session.userId, session.userName};
+}
+
+// The node with `id` in a tree of {"id", "children": [...]} nodes, or null.
+const Value* nodeWithId(const Value& nodes, const std::string& id)
+{
+    if (!nodes.IsArray())
+        return nullptr;
+    for (const Value& node : nodes.GetArray()) {
+        if (textMember(node, "id") == id)
+            return &node;
+        if (const Value* children = memberOf(node, "children")) {
+            if (const Value* found = nodeWithId(*children, id))
+                return found;
+        }
+    }
+    return nullptr;
+}
+
+const Value* recordedData(const FixtureStore& fixtures, const char* reference)
+{
+    const ReplyCatalog::Reply* reply = fixtures.replies().find("ref-data", reference);
+    return reply ? memberOf(reply->parsed, "data") : nullptr;
+}
+
+// The material class `id` of the class reference, or null.
+const Value* materialClass(const FixtureStore& fixtures, const std::string& id)
+{
+    const Value* classes = recordedData(fixtures, "ref_partclass");
+    return classes ? nodeWithId(*classes, id) : nullptr;
+}
+
+// The first state of a material lifecycle template, or empty.
+std::string beginState(const FixtureStore& fixtures, const std::string& templateId)
+{
+    const Value* rules = fixtures.lifecycleRules("devpart");
+    const Value* states = rules ? memberOf(*rules, templateId.c_str()) : nullptr;
+    if (!states || !states->IsObject() || states->MemberCount() == 0)
+        return {};
+    return states->MemberBegin()->name.GetString();
+}
+
+std::string stateName(const FixtureStore& fixtures, const std::string& stateId)
+{
+    const Value* data = recordedData(fixtures, "ref_lcstate");
+    const Value* rows = data ? memberOf(*data, "recordList") : nullptr;
+    const Value* state = rows ? nodeWithId(*rows, stateId) : nullptr;
+    return state ? textMember(*state, "name") : std::string();
+}
+
+// The lock members of a reply: the lock code, a message and the lock's holder.
+std::string lockReply(int lockCode, const std::string& message, const Value* material)
+{
+    rapidjson::Document data(rapidjson::kObjectType);
+    Allocator& allocator = data.GetAllocator();
+    data.AddMember("lockCode", lockCode, allocator);
+    setTextMember(data, "msg", message, allocator);
+    if (material) {
+        for (const char* name : {"pubts", "lockedby", "lockedby_userName", "lockedtime", "editingstate"})
+            setTextMember(data, name, textMember(*material, name), allocator);
+    }
+    return successReply(data);
+}
+
+void setHolder(Value& material, const std::string& userId, const std::string& userName, const std::string& when,
+               Allocator& allocator)
+{
+    setTextMember(material, "lockedby", userId, allocator);
+    setTextMember(material, "lockedby_userName", userName, allocator);
+    setTextMember(material, "lockedtime", when, allocator);
+    setTextMember(material, "editingstate", userId.empty() ? "false" : "true", allocator);
+}
+
+// Copies the members a submission may set.
+void copySubmitted(const Value& submitted, Value& material, Allocator& allocator)
+{
+    for (const auto& member : submitted.GetObject()) {
+        const std::string name(member.name.GetString(), member.name.GetStringLength());
+        if (serverOwned(name) || !member.value.IsString())
+            continue;
+        setTextMember(material, name.c_str(), std::string(member.value.GetString(), member.value.GetStringLength()),
+                      allocator);
+    }
+}
+
+} // namespace
+
+MaterialRoutes::MaterialRoutes(const FixtureStore& fixtures, RecordStore& store) : m_fixtures(fixtures), m_store(store)
+{
+}
+
+void MaterialRoutes::addRoutes(PlmServer& server)
+{
+    server.route("POST", "/psdm-be/bill/add", kAccess,
+                 [this](Exchange& exchange) { exchange.reply(autoCode(exchange.request.body)); });
+    server.route("POST", "/psdm-be/inter/aptMatsBizLock", kAccess, [this](Exchange& exchange) {
+        exchange.reply(bizLock(exchange.session, exchange.request.body));
+    });
+    server.route("POST", "/psdm-be/inter/submitDevPart", kAccess, [this](Exchange& exchange) {
+        exchange.reply(submit(exchange.session, exchange.request.body));
+    });
+}
+
+std::string MaterialRoutes::autoCode(const std::string& body)
+{
+    rapidjson::Document request;
+    const Value* items = parseJson(body, request) ? memberOf(request, "data") : nullptr;
+    const Value* item = items && items->IsArray() && !items->Empty() ? &(*items)[0] : nullptr;
+    if (!item || !item->IsObject() || textMember(*item, "type") != "add")
+        return codeReply(400, "\"data\" must hold one {\"type\": \"add\", ...}");
+    const std::string classId = textMember(*item, "classifyId");
+    const Value* materialClassNode = classId.empty() ? nullptr : materialClass(m_fixtures, classId);
+    if (!classId.empty() && !materialClassNode)
+        return codeReply(404, "no such material class");
+    const std::string prefix
+        = materialClassNode ? textMember(*materialClassNode, "code") + "-" : std::string(kUnclassifiedPrefix);
+    rapidjson::Document data(rapidjson::kObjectType);
+    Allocator& allocator = data.GetAllocator();
+    const Value* isCode = memberOf(*item, "isCode");
+    if (!(isCode && isCode->IsFalse()))
+        setTextMember(data, "code", nextCode(prefix), allocator);
+    setTextMember(data, "classifyPrefix", prefix, allocator);
+    setTextMember(data, "revision", kFirstRevision, allocator);
+    if (materialClassNode)
+        applyClass(classId, data, allocator);
+    return successReply(data);
+}
+
+std::string MaterialRoutes::nextCode(const std::string& prefix)
+{
+    std::lock_guard lock(m_mutex);
+    int& last = m_lastNumbers[prefix];
+    for (;;) {
+        char number[16];
+        std::snprintf(number, sizeof number, "%06d", ++last);
+        const std::string code = prefix + number;
+        if (m_store.objectsWhere(Kind::Materials, [&](const Value& m) { return textMember(m, "code") == code; })
+                .empty())
+            return code;
+    }
+}
+
+std::string MaterialRoutes::newId()
+{
+    std::lock_guard lock(m_mutex);
+    for (;;) {
+        const std::string id = "m-new-" + std::to_string(++m_lastId);
+        if (!m_store.byId(Kind::Materials, id))
+            return id;
+    }
+}
+
+void MaterialRoutes::applyClass(const std::string& classId, Value& material, Allocator& allocator) const
+{
+    const Value* node = materialClass(m_fixtures, classId);
+    if (!node)
+        return;
+    setTextMember(material, "partclassid", classId, allocator);
+    setTextMember(material, "partclassid_name", textMember(*node, "name"), allocator);
+    const std::string templateId = textMember(*node, "lct_id");
+    const std::string state = beginState(m_fixtures, templateId);
+    setTextMember(material, "lifecycletempid", templateId, allocator);
+    setTextMember(material, "lifecyclestate", state, allocator);
+    setTextMember(material, "lifecyclestate_name", stateName(m_fixtures, state), allocator);
+}
+
+std::string MaterialRoutes::bizLock(const Session& session, const std::string& body)
+{
+    rapidjson::Document request;
+    const Value* items = parseJson(body, request) ? memberOf(request, "data") : nullptr;
+    const Value* item = items && items->IsArray() && !items->Empty() ? &(*items)[0] : nullptr;
+    const Value* lock = item ? memberOf(*item, "lock") : nullptr;
+    if (!lock || !lock->IsBool())
+        return codeReply(400, "\"data\" must hold one {\"id\", \"lock\": true|false, \"pubts\"}");
+    const std::string id = textMember(*item, "id");
+    const std::string pubts = textMember(*item, "pubts");
+    const std::string when = m_store.nextStamp();
+    std::string refusal;
+    const bool changed = m_store.update(Kind::Materials, id, nullptr, [&](Value& material, Allocator& allocator) {
+        const std::string holder = textMember(material, "lockedby");
+        if (!holder.empty() && holder != session.userId) {
+            refusal = "locked by " + textMember(material, "lockedby_userName");
+            return false;
+        }
+        if (lock->IsTrue() && pubts != textMember(material, "pubts")) {
+            refusal = "the material was changed on the server; load it again";
+            return false;
+        }
+        if (lock->IsTrue())
+            setHolder(material, session.userId, session.userName, when, allocator);
+        else
+            setHolder(material, {}, {}, {}, allocator);
+        return true;
+    });
+    if (!changed && refusal.empty())
+        refusal = "no such material";
+    const std::optional<rapidjson::Document> material = m_store.byId(Kind::Materials, id);
+    return lockReply(changed ? 0 : -1, refusal, material ? &*material : nullptr);
+}
+
+bool MaterialRoutes::lockFor(const std::string& id, const RecordStore::Writer& holder)
+{
+    const std::string when = m_store.nextStamp();
+    return m_store.update(Kind::Materials, id, nullptr, [&](Value& material, Allocator& allocator) {
+        setHolder(material, holder.userId, holder.userName, when, allocator);
+        return true;
+    });
+}
+
+std::string MaterialRoutes::submit(const Session& session, const std::string& body)
+{
+    rapidjson::Document request;
+    if (!parseJson(body, request) || !request.IsObject())
+        return codeReply(400, "the body must be a JSON object");
+    rapidjson::Document data(rapidjson::kObjectType);
+    Allocator& allocator = data.GetAllocator();
+    Value messages(rapidjson::kArrayType);
+    int saved = 0;
+    for (const char* list : {"add", "update"}) {
+        Value savedList(rapidjson::kArrayType);
+        const Value* submitted = memberOf(request, list);
+        if (!submitted || !submitted->IsArray()) {
+            data.AddMember(Value(list, allocator), savedList, allocator);
+            continue;
+        }
+        for (const Value& object : submitted->GetArray()) {
+            rapidjson::Document material;
+            std::string reason = "a material must be a JSON object";
+            const bool adding = list[0] == 'a';
+            if (object.IsObject()
+                && (adding ? add(object, session, material, reason) : update(object, session, material, reason))) {
+                savedList.PushBack(Value(material, allocator), allocator);
+                ++saved;
+            } else {
+                Value message(rapidjson::kObjectType);
+                setTextMember(message, "reason", reason, allocator);
+                messages.PushBack(message, allocator);
+            }
+        }
+        data.AddMember(Value(list, allocator), savedList, allocator);
+    }
+    data.AddMember("successCount", saved, allocator);
+    data.AddMember("listMessage", messages, allocator);
+    return successReply(data);
+}
+
+bool MaterialRoutes::add(const Value& submitted, const Session& session, rapidjson::Document& saved,
+                         std::string& reason)
+{
+    const std::string code = textMember(submitted, "code");
+    std::string revision = textMember(submitted, "revision");
+    if (revision.empty())
+        revision = kFirstRevision;
+    if (code.empty() || textMember(submitted, "name").empty()) {
+        reason = "a new material needs a code and a name";
+        return false;
+    }
+    if (m_store.byCode(Kind::Materials, code, revision)) {
+        reason = "material " + code + " " + revision + " exists already";
+        return false;
+    }
+    rapidjson::Document material(rapidjson::kObjectType);
+    Allocator& allocator = material.GetAllocator();
+    copySubmitted(submitted, material, allocator);
+    setTextMember(material, "id", newId(), allocator);
+    setTextMember(material, "revision", revision, allocator);
+    setTextMember(material, "creator", session.userId, allocator);
+    setHolder(material, {}, {}, {}, allocator);
+    applyClass(textMember(submitted, "partclassid"), material, allocator);
+    const std::string id = textMember(material, "id");
+    m_store.add(Kind::Materials, std::move(material), writerOf(session));
+    saved = std::move(*m_store.byId(Kind::Materials, id));
+    return true;
+}
+
+bool MaterialRoutes::update(const Value& submitted, const Session& session, rapidjson::Document& saved,
+                            std::string& reason)
+{
+    const std::string id = textMember(submitted, "id");
+    reason = "no such material";
+    const RecordStore::Writer writer = writerOf(session);
+    const bool updated = m_store.update(Kind::Materials, id, &writer, [&](Value& material, Allocator& allocator) {
+        if (textMember(submitted, "code") != textMember(material, "code")
+            || textMember(submitted, "revision") != textMember(material, "revision")) {
+            reason = "the code and revision do not match material " + id;
+            return false;
+        }
+        const std::string holder = textMember(material, "lockedby");
+        if (!holder.empty() && holder != session.userId) {
+            reason = "locked by " + textMember(material, "lockedby_userName");
+            return false;
+        }
+        copySubmitted(submitted, material, allocator);
+        if (const Value* materialClassNode = materialClass(m_fixtures, textMember(material, "partclassid")))
+            setTextMember(material, "partclassid_name", textMember(*materialClassNode, "name"), allocator);
+        return true;
+    });
+    if (updated)
+        saved = std::move(*m_store.byId(Kind::Materials, id));
+    return updated;
+}
+
+} // namespace kelto::plmsim

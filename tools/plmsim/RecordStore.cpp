@@ -1,0 +1,161 @@
+#include "tools/plmsim/RecordStore.h"
+
+#include "tools/plmsim/Envelope.h"
+#include "tools/plmsim/Json.h"
+#include "tools/plmsim/ReplyCatalog.h"
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+
+namespace kelto::plmsim {
+namespace {
+
+using rapidjson::Value;
+using Allocator = rapidjson::Document::AllocatorType;
+
+const char* kindName(RecordStore::Kind kind)
+{
+    return kind == RecordStore::Kind::Materials ? "materials" : "documents";
+}
+
+rapidjson::Document copyOf(const Value& object)
+{
+    rapidjson::Document copy;
+    copy.CopyFrom(object, copy.GetAllocator());
+    return copy;
+}
+
+// "YYYY-MM-DD HH:MM:SS.mmm" in UTC.
+std::string formatStamp(long long ms)
+{
+    const std::time_t seconds = static_cast<std::time_t>(ms / 1000);
+    std::tm parts{};
+    gmtime_r(&seconds, &parts);
+    char text[40];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d.%03d", parts.tm_year + 1900, parts.tm_mon + 1,
+                  parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec, static_cast<int>(ms % 1000));
+    return text;
+}
+
+} // namespace
+
+RecordStore::RecordStore(const ReplyCatalog& catalog)
+{
+    for (Kind kind : {Kind::Materials, Kind::Documents}) {
+        for (const ReplyCatalog::Reply* reply : catalog.all(kindName(kind))) {
+            const Value* data = memberOf(reply->parsed, "data");
+            if (data && data->IsObject())
+                entries(kind).push_back(Entry{copyOf(*data), reply->text});
+        }
+    }
+}
+
+const RecordStore::Entry* RecordStore::find(Kind kind, const std::function<bool(const Value&)>& match) const
+{
+    for (const Entry& entry : entries(kind)) {
+        if (match(entry.object))
+            return &entry;
+    }
+    return nullptr;
+}
+
+std::string RecordStore::detailReply(Kind kind, const std::string& code, const std::string& revision) const
+{
+    std::lock_guard lock(m_mutex);
+    const Entry* entry = find(kind, [&](const Value& object) {
+        return textMember(object, "code") == code && textMember(object, "revision") == revision;
+    });
+    if (!entry)
+        return successReply(Value(rapidjson::kObjectType));
+    return entry->recordedReply.empty() ? successReply(entry->object) : entry->recordedReply;
+}
+
+std::vector<rapidjson::Document> RecordStore::objectsWhere(Kind kind,
+                                                           const std::function<bool(const Value&)>& keep) const
+{
+    std::lock_guard lock(m_mutex);
+    std::vector<rapidjson::Document> found;
+    for (const Entry& entry : entries(kind)) {
+        if (keep(entry.object))
+            found.push_back(copyOf(entry.object));
+    }
+    return found;
+}
+
+std::optional<rapidjson::Document> RecordStore::byId(Kind kind, const std::string& id) const
+{
+    std::lock_guard lock(m_mutex);
+    const Entry* entry = find(kind, [&](const Value& object) { return textMember(object, "id") == id; });
+    return entry ? std::optional(copyOf(entry->object)) : std::nullopt;
+}
+
+std::optional<rapidjson::Document> RecordStore::byCode(Kind kind, const std::string& code,
+                                                       const std::string& revision) const
+{
+    std::lock_guard lock(m_mutex);
+    const Entry* entry = find(kind, [&](const Value& object) {
+        return textMember(object, "code") == code && textMember(object, "revision") == revision;
+    });
+    return entry ? std::optional(copyOf(entry->object)) : std::nullopt;
+}
+
+bool RecordStore::update(Kind kind, const std::string& id, const Writer* writer, const Change& change)
+{
+    std::lock_guard lock(m_mutex);
+    for (Entry& entry : entries(kind)) {
+        if (textMember(entry.object, "id") != id)
+            continue;
+        if (!change(entry.object, entry.object.GetAllocator()))
+            return false;
+        entry.recordedReply.clear();
+        if (writer)
+            stamp(entry, *writer);
+        return true;
+    }
+    return false;
+}
+
+void RecordStore::add(Kind kind, rapidjson::Document object, const Writer& writer)
+{
+    std::lock_guard lock(m_mutex);
+    entries(kind).push_back(Entry{std::move(object), {}});
+    stamp(entries(kind).back(), writer);
+}
+
+std::string RecordStore::allJson(Kind kind) const
+{
+    std::lock_guard lock(m_mutex);
+    rapidjson::Document all(rapidjson::kArrayType);
+    for (const Entry& entry : entries(kind))
+        all.PushBack(Value(entry.object, all.GetAllocator()), all.GetAllocator());
+    return compactJson(all);
+}
+
+std::string RecordStore::nextStamp()
+{
+    std::lock_guard lock(m_mutex);
+    return stampLocked();
+}
+
+std::string RecordStore::stampLocked()
+{
+    const long long now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                              std::chrono::system_clock::now().time_since_epoch())
+                              .count();
+    m_lastStampMs = now > m_lastStampMs ? now : m_lastStampMs + 1;
+    return formatStamp(m_lastStampMs);
+}
+
+void RecordStore::stamp(Entry& entry, const Writer& writer)
+{
+    Allocator& allocator = entry.object.GetAllocator();
+    const std::string when = stampLocked();
+    setTextMember(entry.object, "pubts", when, allocator);
+    setTextMember(entry.object, "modifier", writer.userId, allocator);
+    setTextMember(entry.object, "modifier_name", writer.userName, allocator);
+    setTextMember(entry.object, "modifiedtime", when, allocator);
+    entry.recordedReply.clear();
+}
+
+} // namespace kelto::plmsim
