@@ -1,7 +1,6 @@
-// The plug-ins' link against a client played by pipepeer in the client role,
-// started by the link itself as "bin/Vellumhub" of a temporary installation:
-// there a wrapper script execs pipepeer, so the started process is the one
-// that creates the plant pipe.
+// The plug-ins' link against a client played by pipepeer in the client role
+// (ClientStandIn), started by the link itself as "bin/Vellumhub" of a
+// temporary installation.
 #include "platform/win/LocalPipe.h"
 #include "platform/win/Process.h"
 #include "platform/win/RegistryStore.h"
@@ -12,20 +11,16 @@
 #include "testing/TableRow.h"
 #include "testing/TempDir.h"
 #include "testing/WaitUntil.h"
+#include "testing/pipepeer/ClientStandIn.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <sys/stat.h>
 
 namespace {
 
 using kelto::testing::CaseName;
 using kelto::testing::operator<<;
-using kelto::testing::readFile;
 using kelto::testing::waitUntil;
 using namespace std::chrono_literals;
 
@@ -78,19 +73,13 @@ protected:
             kelto::win::terminateProcess(static_cast<pid_t>(m_link.platformPid()));
     }
 
-    // Installs the client: "bin/Vellumhub" runs pipepeer in the client role
-    // with `script`, exec'ing it unless `exec` is false, in which case the
-    // pipe is created by a child of the started process under its id.
-    void installClient(const std::string& script, bool exec = true)
+    // Installs the client played by pipepeer with `script`; an impostor's
+    // pipe is created by a child of the started process.
+    void installClient(const std::string& script, bool impostor = false)
     {
-        const std::string scriptPath = m_folder.write("tree/client.txt", script);
-        const std::string peer = std::string("'") + KELTO_PIPEPEER_PROGRAM + "' --role client --script '" + scriptPath
-            + "' --record '" + recordPath() + "'";
-        const std::string program = m_folder.write(
-            "tree/bin/Vellumhub", "#!/bin/sh\necho started >> '" + m_folder.file("starts") + "'\n"
-                                      + (exec ? "exec " + peer : peer + " --plant-pid $$") + "\n");
-        ::chmod(program.c_str(), 0755);
-        setInstallDir(m_folder.file("tree"));
+        std::string error;
+        ASSERT_TRUE(impostor ? m_client.installImpostor(script, &error) : m_client.install(script, &error)) << error;
+        setInstallDir(m_client.installDir());
     }
 
     void setInstallDir(const std::string& folder)
@@ -101,13 +90,8 @@ protected:
                   kelto::win::RegistryStatus::Ok);
     }
 
-    std::string recordPath() const { return m_folder.file("record.txt"); }
-    std::string record() const { return readFile(recordPath()); }
-    int starts() const
-    {
-        const std::string lines = readFile(m_folder.file("starts"));
-        return static_cast<int>(std::count(lines.begin(), lines.end(), '\n'));
-    }
+    std::string record() const { return m_client.record(); }
+    int starts() const { return m_client.starts(); }
     std::string ownRegistration() const { return recordLine(8, 0, "AutoCAD;" + std::to_string(getpid())); }
 
     // The client has ended (the link's alive test has not collected it yet).
@@ -119,6 +103,7 @@ protected:
 
     kelto::testing::TempDir m_folder;
     kelto::testing::ScopedEnvironment m_environment;
+    ClientStandIn m_client{m_folder.file("tree")};
     CCadPipeClient m_link;
     std::vector<std::string> m_notices;
     std::string m_calls;
@@ -226,7 +211,7 @@ TEST_F(CadLinkTest, AnEndedClientIsGoneEvenAsAZombieAndTheQuitWritesOnce)
 TEST_F(CadLinkTest, AnImpostorUnderThePipeNameIsRefused)
 {
     m_link.setOpenRetries(150, 20ms);
-    installClient("listen\nexpect 8\n", false);
+    installClient("listen\nexpect 8\n", true);
     EXPECT_FALSE(m_link.connect());
     EXPECT_NE(m_link.lastError().find("not by the started client"), std::string::npos) << m_link.lastError();
     ASSERT_TRUE(clientEnded());
