@@ -4,6 +4,7 @@
 #include "tools/plmsim/FixtureStore.h"
 #include "tools/plmsim/Json.h"
 #include "tools/plmsim/PlmServer.h"
+#include "tools/plmsim/ReferenceRows.h"
 
 #include <cstdio>
 #include <optional>
@@ -38,33 +39,10 @@ RecordStore::Writer writerOf(const Session& session)
     return {session.userId, session.userName};
 }
 
-// The node with `id` in a tree of {"id", "children": [...]} nodes, or null.
-const Value* nodeWithId(const Value& nodes, const std::string& id)
-{
-    if (!nodes.IsArray())
-        return nullptr;
-    for (const Value& node : nodes.GetArray()) {
-        if (textMember(node, "id") == id)
-            return &node;
-        if (const Value* children = memberOf(node, "children")) {
-            if (const Value* found = nodeWithId(*children, id))
-                return found;
-        }
-    }
-    return nullptr;
-}
-
-const Value* recordedData(const FixtureStore& fixtures, const char* reference)
-{
-    const ReplyCatalog::Reply* reply = fixtures.replies().find("ref-data", reference);
-    return reply ? memberOf(reply->parsed, "data") : nullptr;
-}
-
 // The material class `id` of the class reference, or null.
 const Value* materialClass(const FixtureStore& fixtures, const std::string& id)
 {
-    const Value* classes = recordedData(fixtures, "ref_partclass");
-    return classes ? nodeWithId(*classes, id) : nullptr;
+    return referenceRow(fixtures, "ref_partclass", id);
 }
 
 // The first state of a material lifecycle template, or empty.
@@ -79,33 +57,8 @@ std::string beginState(const FixtureStore& fixtures, const std::string& template
 
 std::string stateName(const FixtureStore& fixtures, const std::string& stateId)
 {
-    const Value* data = recordedData(fixtures, "ref_lcstate");
-    const Value* rows = data ? memberOf(*data, "recordList") : nullptr;
-    const Value* state = rows ? nodeWithId(*rows, stateId) : nullptr;
+    const Value* state = referenceRow(fixtures, "ref_lcstate", stateId);
     return state ? textMember(*state, "name") : std::string();
-}
-
-// The lock members of a reply: the lock code, a message and the lock's holder.
-std::string lockReply(int lockCode, const std::string& message, const Value* material)
-{
-    rapidjson::Document data(rapidjson::kObjectType);
-    Allocator& allocator = data.GetAllocator();
-    data.AddMember("lockCode", lockCode, allocator);
-    setTextMember(data, "msg", message, allocator);
-    if (material) {
-        for (const char* name : {"pubts", "lockedby", "lockedby_userName", "lockedtime", "editingstate"})
-            setTextMember(data, name, textMember(*material, name), allocator);
-    }
-    return successReply(data);
-}
-
-void setHolder(Value& material, const std::string& userId, const std::string& userName, const std::string& when,
-               Allocator& allocator)
-{
-    setTextMember(material, "lockedby", userId, allocator);
-    setTextMember(material, "lockedby_userName", userName, allocator);
-    setTextMember(material, "lockedtime", when, allocator);
-    setTextMember(material, "editingstate", userId.empty() ? "false" : "true", allocator);
 }
 
 // Copies the members a submission may set.
@@ -122,7 +75,8 @@ void copySubmitted(const Value& submitted, Value& material, Allocator& allocator
 
 } // namespace
 
-MaterialRoutes::MaterialRoutes(const FixtureStore& fixtures, RecordStore& store) : m_fixtures(fixtures), m_store(store)
+MaterialRoutes::MaterialRoutes(const FixtureStore& fixtures, RecordStore& store, BusinessLocks& locks)
+    : m_fixtures(fixtures), m_store(store), m_locks(locks)
 {
 }
 
@@ -131,7 +85,7 @@ void MaterialRoutes::addRoutes(PlmServer& server)
     server.route("POST", "/psdm-be/bill/add", kAccess,
                  [this](Exchange& exchange) { exchange.reply(autoCode(exchange.request.body)); });
     server.route("POST", "/psdm-be/inter/aptMatsBizLock", kAccess, [this](Exchange& exchange) {
-        exchange.reply(bizLock(exchange.session, exchange.request.body));
+        exchange.reply(m_locks.request(Kind::Materials, exchange.session, exchange.request.body));
     });
     server.route("POST", "/psdm-be/inter/submitDevPart", kAccess, [this](Exchange& exchange) {
         exchange.reply(submit(exchange.session, exchange.request.body));
@@ -201,49 +155,6 @@ void MaterialRoutes::applyClass(const std::string& classId, Value& material, All
     setTextMember(material, "lifecyclestate_name", stateName(m_fixtures, state), allocator);
 }
 
-std::string MaterialRoutes::bizLock(const Session& session, const std::string& body)
-{
-    rapidjson::Document request;
-    const Value* items = parseJson(body, request) ? memberOf(request, "data") : nullptr;
-    const Value* item = items && items->IsArray() && !items->Empty() ? &(*items)[0] : nullptr;
-    const Value* lock = item ? memberOf(*item, "lock") : nullptr;
-    if (!lock || !lock->IsBool())
-        return codeReply(400, "\"data\" must hold one {\"id\", \"lock\": true|false, \"pubts\"}");
-    const std::string id = textMember(*item, "id");
-    const std::string pubts = textMember(*item, "pubts");
-    const std::string when = m_store.nextStamp();
-    std::string refusal;
-    const bool changed = m_store.update(Kind::Materials, id, nullptr, [&](Value& material, Allocator& allocator) {
-        const std::string holder = textMember(material, "lockedby");
-        if (!holder.empty() && holder != session.userId) {
-            refusal = "locked by " + textMember(material, "lockedby_userName");
-            return false;
-        }
-        if (lock->IsTrue() && pubts != textMember(material, "pubts")) {
-            refusal = "the material was changed on the server; load it again";
-            return false;
-        }
-        if (lock->IsTrue())
-            setHolder(material, session.userId, session.userName, when, allocator);
-        else
-            setHolder(material, {}, {}, {}, allocator);
-        return true;
-    });
-    if (!changed && refusal.empty())
-        refusal = "no such material";
-    const std::optional<rapidjson::Document> material = m_store.byId(Kind::Materials, id);
-    return lockReply(changed ? 0 : -1, refusal, material ? &*material : nullptr);
-}
-
-bool MaterialRoutes::lockFor(const std::string& id, const RecordStore::Writer& holder)
-{
-    const std::string when = m_store.nextStamp();
-    return m_store.update(Kind::Materials, id, nullptr, [&](Value& material, Allocator& allocator) {
-        setHolder(material, holder.userId, holder.userName, when, allocator);
-        return true;
-    });
-}
-
 std::string MaterialRoutes::submit(const Session& session, const std::string& body)
 {
     rapidjson::Document request;
@@ -302,7 +213,7 @@ bool MaterialRoutes::add(const Value& submitted, const Session& session, rapidjs
     setTextMember(material, "id", newId(), allocator);
     setTextMember(material, "revision", revision, allocator);
     setTextMember(material, "creator", session.userId, allocator);
-    setHolder(material, {}, {}, {}, allocator);
+    RecordStore::setHolder(material, Kind::Materials, {}, {}, allocator);
     applyClass(textMember(submitted, "partclassid"), material, allocator);
     const std::string id = textMember(material, "id");
     m_store.add(Kind::Materials, std::move(material), writerOf(session));
@@ -322,8 +233,7 @@ bool MaterialRoutes::update(const Value& submitted, const Session& session, rapi
             reason = "the code and revision do not match material " + id;
             return false;
         }
-        const std::string holder = textMember(material, "lockedby");
-        if (!holder.empty() && holder != session.userId) {
+        if (RecordStore::heldByOther(material, Kind::Materials, session.userId)) {
             reason = "locked by " + textMember(material, "lockedby_userName");
             return false;
         }

@@ -1,4 +1,5 @@
 #pragma once
+#include "tools/plmsim/BusinessLocks.h"
 #include "tools/plmsim/RecordStore.h"
 
 #include <map>
@@ -14,23 +15,17 @@ struct Session;
 // The routes that write materials into the RecordStore:
 //   POST /psdm-be/bill/add              the next code of a class's prefix with
 //                                       the class's lifecycle template and begin state;
-//   POST /psdm-be/inter/aptMatsBizLock  per-user business locks;
+//   POST /psdm-be/inter/aptMatsBizLock  per-user business locks (BusinessLocks);
 //   POST /psdm-be/inter/submitDevPart   adds and updates.
-// A lock is granted when the material is free or held by the asking user,
-// and the asker knows its current "pubts"; only the holder releases it. An
-// update is refused while another user holds the lock, whatever "pubts" it
-// carries; the holder's is accepted.
+// An update is refused while another user holds the lock, whatever "pubts"
+// it carries; the holder's is accepted.
 class MaterialRoutes {
 public:
-    MaterialRoutes(const FixtureStore& fixtures, RecordStore& store);
+    MaterialRoutes(const FixtureStore& fixtures, RecordStore& store, BusinessLocks& locks);
     void addRoutes(PlmServer& server);
-
-    // Hands the lock of material `id` to `holder`, whoever held it (test control).
-    bool lockFor(const std::string& id, const RecordStore::Writer& holder);
 
 private:
     std::string autoCode(const std::string& body);
-    std::string bizLock(const Session& session, const std::string& body);
     std::string submit(const Session& session, const std::string& body);
     // The saved material, or false with the reason.
     bool add(const rapidjson::Value& submitted, const Session& session, rapidjson::Document& saved,
@@ -46,6 +41,7 @@ private:
 
     const FixtureStore& m_fixtures;
     RecordStore& m_store;
+    BusinessLocks& m_locks;
     std::mutex m_mutex;
     std::map<std::string, int> m_lastNumbers;  // by code prefix
     int m_lastId = 0;

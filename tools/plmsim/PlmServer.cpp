@@ -33,7 +33,7 @@ void printRequest(const httplib::Request& request, const httplib::Response& resp
 
 PlmServer::PlmServer(const FixtureStore& fixtures, Settings settings)
     : m_fixtures(fixtures), m_settings(std::move(settings)), m_records(fixtures.replies()),
-      m_materials(fixtures, m_records)
+      m_materials(fixtures, m_records, m_locks), m_documents(fixtures, m_records, m_locks)
 {
 }
 
@@ -65,6 +65,7 @@ bool PlmServer::bind(std::string& error)
     addJobRoutes(*this, m_fixtures);
     addReadOnlyRoutes(*this, m_fixtures, m_records);
     m_materials.addRoutes(*this);
+    m_documents.addRoutes(*this, m_settings.testControl);
     if (m_settings.testControl)
         addTestControlRoutes();
 
@@ -169,7 +170,7 @@ void PlmServer::addTestControlRoutes()
         m_log.clear();
         response.set_content(codeReply(200, "request log cleared"), kJsonContentType);
     });
-    addRecordControlRoutes(*m_http, m_fixtures, m_records, m_materials);
+    addRecordControlRoutes(*m_http, m_fixtures, m_records, m_locks);
 }
 
 } // namespace kelto::plmsim

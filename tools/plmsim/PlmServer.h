@@ -1,4 +1,6 @@
 #pragma once
+#include "tools/plmsim/BusinessLocks.h"
+#include "tools/plmsim/DocumentRoutes.h"
 #include "tools/plmsim/Exchange.h"
 #include "tools/plmsim/FaultScript.h"
 #include "tools/plmsim/HeaderGate.h"
@@ -78,7 +80,9 @@ private:
     FaultScript m_faults;
     RequestLog m_log;
     RecordStore m_records;
+    BusinessLocks m_locks{m_records};
     MaterialRoutes m_materials;
+    DocumentRoutes m_documents;
 };
 
 } // namespace kelto::plmsim

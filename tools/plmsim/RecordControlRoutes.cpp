@@ -3,7 +3,7 @@
 #include "tools/plmsim/Envelope.h"
 #include "tools/plmsim/FixtureStore.h"
 #include "tools/plmsim/Json.h"
-#include "tools/plmsim/MaterialRoutes.h"
+#include "tools/plmsim/BusinessLocks.h"
 #include "tools/plmsim/RecordStore.h"
 
 #include <httplib.h>
@@ -69,30 +69,28 @@ void editRecord(const httplib::Request& request, httplib::Response& response, co
 }
 
 void lockRecord(const httplib::Request& request, httplib::Response& response, const FixtureStore& fixtures,
-                MaterialRoutes& materials)
+                BusinessLocks& locks)
 {
     rapidjson::Document body;
     std::string error = "the body must be {\"kind\", \"id\", \"user\"}";
     const std::optional<Target> target = parseJson(request.body, body) ? targetOf(body, fixtures, error) : std::nullopt;
     if (!target)
         return answer(response, 400, error);
-    if (target->kind != Kind::Materials)
-        return answer(response, 400, "only materials have locks here");
-    materials.lockFor(target->id, target->user) ? answer(response, 200, "record locked")
-                                                : answer(response, 404, "no such record");
+    locks.handTo(target->kind, target->id, target->user) ? answer(response, 200, "record locked")
+                                                         : answer(response, 404, "no such record");
 }
 
 } // namespace
 
 void addRecordControlRoutes(httplib::Server& http, const FixtureStore& fixtures, RecordStore& store,
-                            MaterialRoutes& materials)
+                            BusinessLocks& locks)
 {
     http.Post("/plmsim/records/edit", [&fixtures, &store](const httplib::Request& request, httplib::Response& response) {
         editRecord(request, response, fixtures, store);
     });
     http.Post("/plmsim/records/lock",
-              [&fixtures, &materials](const httplib::Request& request, httplib::Response& response) {
-                  lockRecord(request, response, fixtures, materials);
+              [&fixtures, &locks](const httplib::Request& request, httplib::Response& response) {
+                  lockRecord(request, response, fixtures, locks);
               });
     http.Get("/plmsim/records", [&store](const httplib::Request& request, httplib::Response& response) {
         const std::optional<Kind> kind = kindNamed(request.get_param_value("kind"));

@@ -7,7 +7,7 @@ class Server;
 namespace kelto::plmsim {
 
 class FixtureStore;
-class MaterialRoutes;
+class BusinessLocks;
 class RecordStore;
 
 // Test control over the stored records, served only with --test-control:
@@ -18,6 +18,6 @@ class RecordStore;
 //   GET  /plmsim/records?kind=materials|documents
 //       every stored record of the kind.
 void addRecordControlRoutes(httplib::Server& http, const FixtureStore& fixtures, RecordStore& store,
-                            MaterialRoutes& materials);
+                            BusinessLocks& locks);
 
 } // namespace kelto::plmsim

@@ -40,6 +40,30 @@ std::string formatStamp(long long ms)
 
 } // namespace
 
+const RecordStore::LockFields& RecordStore::lockFields(Kind kind)
+{
+    static const LockFields materials{"lockedby", "lockedby_userName", "lockedtime", "editingstate"};
+    static const LockFields documents{"lock_by", "lock_by_name", "lock_time", "edit_state"};
+    return kind == Kind::Materials ? materials : documents;
+}
+
+void RecordStore::setHolder(Value& record, Kind kind, const Writer& holder, const std::string& when,
+                            Allocator& allocator)
+{
+    const LockFields& fields = lockFields(kind);
+    const bool locked = !holder.userId.empty();
+    setTextMember(record, fields.holder, holder.userId, allocator);
+    setTextMember(record, fields.holderName, holder.userName, allocator);
+    setTextMember(record, fields.time, locked ? when : std::string(), allocator);
+    setTextMember(record, fields.state, locked ? "true" : "false", allocator);
+}
+
+bool RecordStore::heldByOther(const Value& record, Kind kind, const std::string& userId)
+{
+    const std::string holder = textMember(record, lockFields(kind).holder);
+    return !holder.empty() && holder != userId;
+}
+
 RecordStore::RecordStore(const ReplyCatalog& catalog)
 {
     for (Kind kind : {Kind::Materials, Kind::Documents}) {

@@ -26,6 +26,20 @@ public:
         std::string userName;
     };
 
+    // The members that name a record's business lock.
+    struct LockFields {
+        const char* holder;
+        const char* holderName;
+        const char* time;
+        const char* state;
+    };
+    static const LockFields& lockFields(Kind kind);
+    // Writes the lock of `record`; an empty `userId` frees it.
+    static void setHolder(rapidjson::Value& record, Kind kind, const Writer& holder, const std::string& when,
+                          rapidjson::Document::AllocatorType& allocator);
+    // Whether a user other than `userId` holds the lock of `record`.
+    static bool heldByOther(const rapidjson::Value& record, Kind kind, const std::string& userId);
+
     // Runs on the stored object under the store's lock; returns whether it
     // changed the object (then its "pubts" and modifier fields move).
     using Change = std::function<bool(rapidjson::Value& object, rapidjson::Document::AllocatorType& allocator)>;

@@ -1,5 +1,4 @@
 // plmsim: the local PLM server. See README.md beside this file.
-#include "tools/plmsim/DocumentSubmissions.h"
 #include "tools/plmsim/FileStorageService.h"
 #include "tools/plmsim/FixtureStore.h"
 #include "tools/plmsim/Options.h"
@@ -40,8 +39,6 @@ int main(int argc, char** argv)
         std::cerr << "plmsim: " << error << '\n';
         return 1;
     }
-    DocumentSubmissions documents;
-    documents.addRoutes(server, options.server.testControl);
     std::thread stopper([&] {
         int received = 0;
         sigwait(&stopSignals, &received);

@@ -4,22 +4,28 @@
 
 namespace reply_check {
 
-bool passes(CFuncHttpsDataProcesser& processer, Analyzer analyze, const int& code, const QString& message,
-            int status, const QString& reply)
+Verdict judge(CFuncHttpsDataProcesser& processer, Analyzer analyze, const int& code, const QString& message,
+              int status, const QString& reply)
 {
     if (status != 200) {
         processer.showRequestError(status, QString());
-        return false;
+        return Verdict::RequestFailed;
     }
     if (!(processer.*analyze)(reply)) {
         processer.showAnalysisError(reply, QString());
-        return false;
+        return Verdict::Unreadable;
     }
     if (code != 200) {
         processer.showResultError(message, reply);
-        return false;
+        return Verdict::Refused;
     }
-    return true;
+    return Verdict::Usable;
+}
+
+bool passes(CFuncHttpsDataProcesser& processer, Analyzer analyze, const int& code, const QString& message,
+            int status, const QString& reply)
+{
+    return judge(processer, analyze, code, message, status, reply) == Verdict::Usable;
 }
 
 } // namespace reply_check

@@ -1,7 +1,6 @@
 // ViewMaterialEdit: the form, loading the material and coding it.
 #include "editing/ViewMaterialEdit.h"
 
-#include "editing/DlgRefChoose.h"
 #include "editing/ReplyCheck.h"
 #include "editing/ServerCall.h"
 #include "foundation/CFuncQHttps.h"
@@ -12,15 +11,8 @@
 #include "widgets/CMyAdaptiveWidget.h"
 #include "widgets/DlgLoading_Gen.h"
 
-#include <QApplication>
-#include <QFrame>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QJsonObject>
-#include <QLabel>
 #include <QPointer>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -29,146 +21,20 @@ constexpr int kUserOrigin = 2;
 constexpr int kMaterialReferences = 1;
 const char* const kAutoCodeBill = "cbe4ccff-33e5-4efb-a690-220b1c202886";
 
-bool isReferenceControl(int controlType)
-{
-    for (const char* control : {"refer", "treerefer", "listrefer"}) {
-        if (controlType == CJsonParse::controlTypeCode(QLatin1String(control)))
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 ViewMaterialEdit::ViewMaterialEdit(bool loadRefs, QWidget* parent)
-    : QScrollArea(parent)
+    : ViewPropertyForm(parent)
     , m_loadRefs(loadRefs)
     , m_https(std::make_unique<CFuncQHttps>(nullptr))
     , m_processer(std::make_unique<CFuncHttpsDataProcesser>())
 {
-    setObjectName(QStringLiteral("CenterWidget"));
     setAttribute(Qt::WA_DeleteOnClose);
     connect(this, &ViewMaterialEdit::signal_FirstShow, this, &ViewMaterialEdit::slot_FirstShow, Qt::QueuedConnection);
     SessionStore::loadQss(this, getSkinQssPath(kSkinId));
 }
 
 ViewMaterialEdit::~ViewMaterialEdit() = default;
-
-void ViewMaterialEdit::showEvent(QShowEvent* event)
-{
-    QScrollArea::showEvent(event);
-    emit signal_FirstShow();
-}
-
-void ViewMaterialEdit::buildForm(int columns, const QStringList& groupKeys,
-                                 const QMap<QString, QVector<JsonRes>>& groups)
-{
-    auto* content = new QWidget;
-    auto* layout = new QVBoxLayout(content);
-    layout->setContentsMargins(15, 20, 20, 30);
-    layout->setSpacing(0);
-    if (columns > 0) {
-        for (const QString& key : groupKeys) {
-            if (groups.contains(key))
-                layout->addWidget(buildGroup(key, groups.value(key), columns));
-        }
-    }
-    setWidget(content);
-    content->setMinimumSize(content->size());
-    QApplication::processEvents();
-}
-
-QWidget* ViewMaterialEdit::buildGroup(const QString& key, const QVector<JsonRes>& fields, int columns)
-{
-    auto* group = new QWidget;
-    group->setObjectName(key);
-    group->setMinimumHeight(1);
-    auto* grid = new QGridLayout(group);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setSpacing(0);
-    grid->addWidget(buildGroupHeader(key), 0, 0, 1, columns);
-    for (int i = 0; i < fields.size(); ++i)
-        grid->addWidget(buildFieldRow(fields.at(i)), i / columns + 1, i % columns);
-    return group;
-}
-
-QWidget* ViewMaterialEdit::buildGroupHeader(const QString& key)
-{
-    auto* header = new QWidget;
-    auto* layout = new QHBoxLayout(header);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addSpacing(20);
-    auto* caption = new QPushButton(key);
-    caption->setObjectName(QStringLiteral("infoLable"));
-    layout->addWidget(caption);
-    auto* line = new QFrame;
-    line->setObjectName(QStringLiteral("line"));
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    layout->addWidget(line, 1);
-    return header;
-}
-
-QWidget* ViewMaterialEdit::buildFieldRow(const JsonRes& field)
-{
-    auto* row = new QWidget;
-    row->setObjectName(QStringLiteral("mBack"));
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(5);
-    auto* label = new QLabel(field.bIsNull ? field.cShowCaption : QStringLiteral("*") + field.cShowCaption);
-    label->setObjectName(QStringLiteral("mlable"));
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    label->setFixedSize(140, 40);
-    layout->addWidget(label);
-    auto* control = new CMyAdaptiveWidget(field);
-    control->setObjectName(QStringLiteral("mValue"));
-    layout->addWidget(control);
-    connect(control, &CMyAdaptiveWidget::sig_dataChanged, this, &ViewMaterialEdit::slot_childEditChange);
-    connect(control, qOverload<QString>(&CMyAdaptiveWidget::sig_clicked), this,
-            &ViewMaterialEdit::slot_childEditclicked);
-    return row;
-}
-
-QList<CMyAdaptiveWidget*> ViewMaterialEdit::fieldControls() const
-{
-    if (!widget())
-        return {};
-    return widget()->findChildren<CMyAdaptiveWidget*>(QStringLiteral("mValue"));
-}
-
-QVector<JsonRes> ViewMaterialEdit::collectFields() const
-{
-    QVector<JsonRes> fields;
-    for (const CMyAdaptiveWidget* control : fieldControls())
-        fields.append(control->field());
-    return fields;
-}
-
-const JsonRes* ViewMaterialEdit::findField(const QVector<JsonRes>& fields, const QString& name)
-{
-    for (const JsonRes& field : fields) {
-        if (field.cItemName == name)
-            return &field;
-    }
-    return nullptr;
-}
-
-void ViewMaterialEdit::fillForm(const CBasePropertyEnum& record, bool notify)
-{
-    for (const QPointer<CMyAdaptiveWidget>& control : fieldControls()) {
-        QApplication::processEvents();
-        if (!control)
-            continue;
-        const QString name = control->field().cItemName;
-        const CBasePropertyUnit current = record.group(1).value(name);
-        const CBasePropertyUnit received = record.group(2).value(name);
-        if (!current.isEmpty())
-            control->setData(current, notify);
-        else if (!received.isEmpty())
-            control->setData(received, notify);
-    }
-}
 
 QString ViewMaterialEdit::current(const QString& name) const
 {
@@ -343,17 +209,7 @@ void ViewMaterialEdit::showCustomRows(const QStringList& names)
 
 void ViewMaterialEdit::slot_childEditclicked(QString)
 {
-    const QPointer<CMyAdaptiveWidget> control = qobject_cast<CMyAdaptiveWidget*>(sender());
-    if (!control || !isReferenceControl(control->field().iControlType))
-        return;
-    const JsonRes field = control->field();
-    DlgRefChoose picker(field, kMaterialReferences, this);
-    if (picker.exec() != QDialog::Accepted || !control)
-        return;
-    CBasePropertyUnit chosen;
-    picker.selectedRef(chosen);
-    chosen.setAliases(field.extraMap);
-    control->setData(chosen, true);
+    pickReference(kMaterialReferences);
 }
 
 void ViewMaterialEdit::slot_clickCancel()

@@ -1,18 +1,12 @@
 #pragma once
-#include "foundation/CBasePropertyEnum.h"
-#include "foundation/JsonRes.h"
+#include "editing/ViewPropertyForm.h"
 
 #include <QJsonArray>
-#include <QMap>
-#include <QScrollArea>
-#include <QStringList>
-#include <QVector>
 
 #include <memory>
 
 class CFuncHttpsDataProcesser;
 class CFuncQHttps;
-class CMyAdaptiveWidget;
 
 // The form in which the user edits one material of the material service.
 // Built on first show from the tenant's material form kept by the session,
@@ -22,7 +16,7 @@ class CMyAdaptiveWidget;
 // the server; OK compares with the server, checks and submits. Only a detail
 // reply with empty data makes a material new: a failed lookup ends the first
 // show like a refused lock (signal_NeedClose), and OK then only says why.
-class ViewMaterialEdit : public QScrollArea {
+class ViewMaterialEdit : public ViewPropertyForm {
     Q_OBJECT
 
 public:
@@ -32,10 +26,6 @@ public:
         NotOnServer, // the server answered with empty data
         Failed,      // transport, analysis or result failure, already reported
     };
-    // The fields the server changed since the material was loaded, with the
-    // server's values.
-    using ChangeList = QMap<JsonRes, CBasePropertyUnit>;
-
     // `loadRefs`: the first show loads the rows of the form's reference
     // fields and matches the record's values against them.
     explicit ViewMaterialEdit(bool loadRefs, QWidget* parent = nullptr);
@@ -44,16 +34,6 @@ public:
     void getEnum(CBasePropertyEnum& out) const { out = m_record; }
     // The form is not refreshed.
     void setEnum(const CBasePropertyEnum& record) { m_record = record; }
-
-    // Shows in each field the record's current value, else its received
-    // value; a field with neither keeps what it shows.
-    void fillForm(const CBasePropertyEnum& record, bool notify);
-
-    void buildForm(int columns, const QStringList& groupKeys, const QMap<QString, QVector<JsonRes>>& groups);
-    QWidget* buildFieldRow(const JsonRes& field);
-    // The field definitions of the built form, in layout order.
-    QVector<JsonRes> collectFields() const;
-    static const JsonRes* findField(const QVector<JsonRes>& fields, const QString& name);
 
     // Looks the material up by code and revision; a failure is reported to
     // the user and leaves the record as it was.
@@ -71,10 +51,9 @@ public:
     // Re-reads the lock holder fields from the server; false only without
     // code or revision.
     bool refreshLockInfo();
-    // Releases the lock this view took, if it holds one.
-    void unlockOnClose();
+    void unlockOnClose() override;
     // Whether the record's lifecycle state allows `action` (shown when not).
-    bool checkLifeState(int action, const CBasePropertyEnum& record);
+    bool checkLifeState(int action, const CBasePropertyEnum& record) override;
     // True when the server's material differs from `record` in form fields
     // (listed in `changes`), or could not be read (an empty list).
     bool compareWithServer(const CBasePropertyEnum& record, ChangeList& changes);
@@ -82,28 +61,15 @@ public:
     bool buildMaterialJson(const CBasePropertyEnum& record, QJsonArray& objects) const;
     void submit(const CBasePropertyEnum& record);
 
-signals:
-    void signal_FirstShow();
-    // Once per completed submission: empty on success, else the failure text.
-    void signal_SubmitRes(QString text);
-    // The first show could not load or lock the material.
-    void signal_NeedClose();
-
 public slots:
     void slot_FirstShow();
     void slot_GetMatDefItem(int status, QString reply);
-    void slot_childEditChange(CBasePropertyUnit& unit);
-    void slot_childEditclicked(QString text);
-    void slot_clickOK();
+    void slot_childEditChange(CBasePropertyUnit& unit) override;
+    void slot_childEditclicked(QString text) override;
+    void slot_clickOK() override;
     void slot_clickCancel();
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
-    QWidget* buildGroup(const QString& key, const QVector<JsonRes>& fields, int columns);
-    static QWidget* buildGroupHeader(const QString& key);
-    QList<CMyAdaptiveWidget*> fieldControls() const;
     QString current(const QString& name) const;
     CBasePropertyUnit currentUnit(const QString& name) const;
     void loadReferenceRows();
@@ -113,13 +79,7 @@ private:
     // Marks the material as on the server, merges the found values into the
     // current ones and keeps them as the received ones.
     void storeFound(const QMap<QString, QString>& values);
-    // Copies "pubts", the lock holder (all three fields or none) and
-    // "editingstate" into the current values.
-    void copyLockState(const QMap<QString, QString>& values);
     static QString detailUrl(const QString& code, const QString& revision);
-    // The lines of a change list: caption, ":" and the server's value (its
-    // enumeration caption where there is one).
-    static QStringList changeLines(const ChangeList& changes);
 
     const bool m_loadRefs;
     std::unique_ptr<CFuncQHttps> m_https;

@@ -4,7 +4,6 @@
 #include "editing/ReplyCheck.h"
 #include "editing/ServerCall.h"
 #include "foundation/CBizMatValidator.h"
-#include "foundation/CBizValidateException.h"
 #include "foundation/CFuncQHttps.h"
 #include "foundation/CLifeStaValidator.h"
 #include "foundation/SessionStore.h"
@@ -15,20 +14,12 @@
 
 #include <QJsonObject>
 
-#include <algorithm>
-
 namespace {
 
 constexpr int kMaterialObject = 0;
-constexpr int kEditableAction = 2;
 constexpr int kServerOrigin = 2;
-
-// The fields that every write changes: not a change the user must confirm.
-bool isModifierField(const QString& name)
-{
-    return name == QLatin1String("modifier_name") || name == QLatin1String("modifier")
-        || name == QLatin1String("modifiedtime");
-}
+const ViewPropertyForm::LockNames kLockNames{QStringLiteral("lockedby_userName"), QStringLiteral("lockedtime"),
+                                             QStringLiteral("lockedby"), QStringLiteral("editingstate")};
 
 // The id a lifecycle unit names: its sub-value `subName` for a reference
 // value, else the value itself.
@@ -68,23 +59,8 @@ bool ViewMaterialEdit::lock(const QString& id, const QString& pubts, bool lock)
         showNotice(tr("Mat get Lock Fail:") + m_processer->matsBizLockMessage);
         return false;
     }
-    copyLockState(m_processer->matsBizLock);
+    copyLockState(m_processer->matsBizLock, kLockNames, m_record);
     return true;
-}
-
-void ViewMaterialEdit::copyLockState(const QMap<QString, QString>& values)
-{
-    const QStringList holder{QStringLiteral("lockedby_userName"), QStringLiteral("lockedtime"),
-                             QStringLiteral("lockedby")};
-    QStringList names;
-    for (const QString& name : {QStringLiteral("pubts"), QStringLiteral("editingstate")}) {
-        if (values.contains(name))
-            names << name;
-    }
-    if (std::all_of(holder.begin(), holder.end(), [&values](const QString& name) { return values.contains(name); }))
-        names << holder;
-    for (const QString& name : names)
-        m_record.setProperty(name, CBasePropertyUnit(values.value(name)));
 }
 
 bool ViewMaterialEdit::refreshLockInfo()
@@ -97,7 +73,7 @@ bool ViewMaterialEdit::refreshLockInfo()
     const int status = m_https->getSync(detailUrl(code, revision), server_call::kTimeoutMs, reply);
     if (reply_check::passes(*m_processer, &CFuncHttpsDataProcesser::analyzeMatDetail, m_processer->matDetailCode,
                             m_processer->matDetailMessage, status, reply))
-        copyLockState(m_processer->matDetail);
+        copyLockState(m_processer->matDetail, kLockNames, m_record);
     return true;
 }
 
@@ -156,26 +132,8 @@ bool ViewMaterialEdit::compareWithServer(const CBasePropertyEnum& record, Change
     CFuncHttpsDataProcesser::fillUnitsFromJson(fields, m_processer->matDetail, server);
     if (record.group(1).value(QStringLiteral("pubts")).getValue() == server.value(QStringLiteral("pubts")).getValue())
         return false;
-    for (auto unit = server.cbegin(); unit != server.cend(); ++unit) {
-        const JsonRes* field = findField(fields, unit.key());
-        if (isModifierField(unit.key()) || !field || !record.group(1).contains(unit.key()))
-            continue;
-        if (record.group(1).value(unit.key()).getValue() != unit.value().getValue())
-            changes.insert(*field, unit.value());
-    }
+    changes = changedFields(fields, server, record);
     return !changes.isEmpty();
-}
-
-QStringList ViewMaterialEdit::changeLines(const ChangeList& changes)
-{
-    QStringList lines;
-    for (auto change = changes.cbegin(); change != changes.cend(); ++change) {
-        const JsonRes& field = change.key();
-        const QString value = change.value().getValue();
-        const bool captioned = field.bEnum && field.enumMap.contains(value);
-        lines << field.cShowCaption + QStringLiteral(":") + (captioned ? field.enumMap.value(value) : value);
-    }
-    return lines;
 }
 
 void ViewMaterialEdit::slot_clickOK()
@@ -203,22 +161,9 @@ void ViewMaterialEdit::slot_clickOK()
 
 bool ViewMaterialEdit::buildMaterialJson(const CBasePropertyEnum& record, QJsonArray& objects) const
 {
-    QJsonObject object;
-    const PropertyUnitMap& values = record.group(1);
-    for (auto unit = values.cbegin(); unit != values.cend(); ++unit) {
-        if (unit.key() == QLatin1String("lctId"))
-            object.insert(QStringLiteral("lct_id"), unit.value().getValue());
-        if (!unit.value().hasAliases()) {
-            object.insert(unit.key(), unit.value().getValue());
-            continue;
-        }
-        const QMap<QString, QString>& aliases = unit.value().aliases();
-        for (auto alias = aliases.cbegin(); alias != aliases.cend(); ++alias) {
-            const QString text = unit.value().subValue(alias.value());
-            if (!text.isEmpty())
-                object.insert(alias.key(), text);
-        }
-    }
+    QJsonObject object = submissionRow(record);
+    if (record.group(1).contains(QStringLiteral("lctId")))
+        object.insert(QStringLiteral("lct_id"), record.group(1).value(QStringLiteral("lctId")).getValue());
     if (record.flagBit0() && !object.contains(QStringLiteral("partclassid")))
         return false;
     const bool complete = object.contains(QStringLiteral("code")) && object.contains(QStringLiteral("revision"))
@@ -234,22 +179,11 @@ void ViewMaterialEdit::submit(const CBasePropertyEnum& record)
     QMap<QString, QVector<JsonRes>> groups;
     QStringList groupKeys;
     SessionStore::instance()->getMatForm(groups, groupKeys);
-    try {
-        CBizMatValidator validator(&record, &groupKeys, &groups);
-        validator.validate();
-    } catch (const CBizValidateException& refusal) {
-        showNotice(refusal.getMsg());
+    CBizMatValidator validator(&record, &groupKeys, &groups);
+    if (!passesSubmitChecks(validator, record))
         return;
-    }
     DlgLoading_Gen* overlay = DlgLoading_Gen::getInstance();
-    const bool onServer = m_record.isModified();
-    if (onServer) {
-        overlay->startLoading(this, server_call::kLoadingAnimation, false, false);
-        const bool allowed = checkLifeState(kEditableAction, record);
-        overlay->stopLoading();
-        if (!allowed)
-            return;
-    }
+    const bool onServer = record.isModified();
     QJsonArray objects;
     if (!buildMaterialJson(record, objects)) {
         showNotice(tr("Save Fail .Please Check the Matriel Classify Or Name!"));

@@ -269,6 +269,17 @@
     </message>
 </context>
 <context>
+    <name>DlgDocumentEdit</name>
+    <message>
+        <source>Document Edit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Submit Document Fail! </source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>DlgErrorTipTable</name>
     <message>
         <source>OK</source>
@@ -746,6 +757,45 @@
     </message>
     <message>
         <source>Document not Exit in Cloud!</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ViewDocumentEdit</name>
+    <message>
+        <source>The document could not be read from the server, so it cannot be saved here.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The document is not locked for you, so it cannot be saved here.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Document oid is empty!Get Lock fail!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Document pubts is empty!Get Lock fail!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Document get Lock Fail:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>life cycle temp id or life cycle state id is null!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The document lifecycle state are inconsistent of cad and web</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Those value in cloud was changed,whould you continue to upload?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The document lacks: %1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

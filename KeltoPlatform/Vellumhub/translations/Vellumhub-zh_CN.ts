@@ -269,6 +269,17 @@
     </message>
 </context>
 <context>
+    <name>DlgDocumentEdit</name>
+    <message>
+        <source>Document Edit</source>
+        <translation>文档编辑</translation>
+    </message>
+    <message>
+        <source>Submit Document Fail! </source>
+        <translation>文档提交失败！</translation>
+    </message>
+</context>
+<context>
     <name>DlgErrorTipTable</name>
     <message>
         <source>OK</source>
@@ -747,6 +758,45 @@
     <message>
         <source>Document not Exit in Cloud!</source>
         <translation>文档在云端不存在！</translation>
+    </message>
+</context>
+<context>
+    <name>ViewDocumentEdit</name>
+    <message>
+        <source>The document could not be read from the server, so it cannot be saved here.</source>
+        <translation>无法从服务器读取该文档，因此不能在此保存。</translation>
+    </message>
+    <message>
+        <source>The document is not locked for you, so it cannot be saved here.</source>
+        <translation>该文档未由您锁定，因此不能在此保存。</translation>
+    </message>
+    <message>
+        <source>Document oid is empty!Get Lock fail!</source>
+        <translation>文档 ID 为空！加锁失败！</translation>
+    </message>
+    <message>
+        <source>Document pubts is empty!Get Lock fail!</source>
+        <translation>文档时间戳为空！加锁失败！</translation>
+    </message>
+    <message>
+        <source>Document get Lock Fail:</source>
+        <translation>文档加锁失败：</translation>
+    </message>
+    <message>
+        <source>life cycle temp id or life cycle state id is null!</source>
+        <translation>生命周期模板或生命周期状态为空！</translation>
+    </message>
+    <message>
+        <source>The document lifecycle state are inconsistent of cad and web</source>
+        <translation>文档的生命周期状态在 CAD 与服务器上不一致</translation>
+    </message>
+    <message>
+        <source>Those value in cloud was changed,whould you continue to upload?</source>
+        <translation>以下数值已在服务器上被修改，是否继续上传？</translation>
+    </message>
+    <message>
+        <source>The document lacks: %1</source>
+        <translation>文档缺少：%1</translation>
     </message>
 </context>
 <context>

@@ -355,6 +355,33 @@ TEST_F(PlmSimTest, AddedMaterialsAreReadLikeRecordedOnes)
     EXPECT_EQ(pointerText(page.json, "/data/record/1/code"), "SHAFTS-000009");
 }
 
+TEST_F(PlmSimTest, DocumentsLiveInTheRecordStoreWithTheirClassAndLocks)
+{
+    const Login session = loginWithTenant();
+    const std::string document = R"({"code":"DOC-X1","name":"Bracket","doc_classfiy_id":"dc-110"})";
+    const Reply added = postStandard("/gds-be/inter/submitDocs", R"({"add":[)" + document + R"(],"update":[]})", session);
+    ASSERT_EQ(pointerText(added.json, "/success"), "1");
+    EXPECT_EQ(pointerText(added.json, "/data/add/0/doc_classfiy_id_name"), "Part drawings");
+    EXPECT_EQ(pointerText(added.json, "/data/add/0/lctemplate_id"), "lct-doc-std");
+    EXPECT_EQ(pointerText(added.json, "/data/add/0/lctemplate_attribute_id_name"), "Draft");
+    const std::string id = pointerText(added.json, "/data/add/0/id");
+    const Reply twice = postStandard("/gds-be/inter/submitDocs", R"({"add":[)" + document + R"(],"update":[]})", session);
+    EXPECT_EQ(pointerText(twice.json, "/data/add/0/__message"), "document DOC-X1 A exists already");
+    EXPECT_EQ(pointerText(getStandard("/gds-be/inter/getDocDetailByCode?docCode=DOC-X1&docVer=A&file=1", session).json,
+                          "/data/id"),
+              id);
+
+    ASSERT_TRUE(m_server.lockRecord("documents", id, "reviewer02"));
+    const Reply lock = postStandard("/gds-be/inter/aptDocsBizLock",
+                                    R"({"data":[{"id":")" + id + R"(","lock":true,"isForce":false,"pubts":"x"}]})", session);
+    EXPECT_EQ(lock.json["data"]["lockCode"].GetInt(), -1);
+    EXPECT_EQ(pointerText(lock.json, "/data/lock_by_name"), "reviewer02");
+    const Reply refused = postStandard(
+        "/gds-be/inter/submitDocs", R"({"add":[],"update":[{"id":")" + id + R"(","code":"DOC-X1","revision":"A"}]})",
+        session);
+    EXPECT_EQ(pointerText(refused.json, "/data/update/0/__message"), "locked by reviewer02");
+}
+
 TEST_F(PlmSimTest, JobsAnswerTheirScriptedPendingCodesThenTheResult)
 {
     const Login session = loginWithTenant();

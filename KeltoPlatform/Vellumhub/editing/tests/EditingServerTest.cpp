@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPushButton>
@@ -75,6 +76,34 @@ void EditingServerTest::replyNext(const QString& path, int status, const QString
 ScriptedAnswerer::Answer EditingServerTest::closeNotice()
 {
     return ScriptedAnswerer::click(QStringLiteral("pushButton_cancel"));
+}
+
+QVector<QJsonObject> EditingServerTest::bodies(const QString& path)
+{
+    QVector<QJsonObject> found;
+    for (const QJsonValue& request : requestsTo(path))
+        found.append(json(request.toObject().value(QStringLiteral("body")).toString()));
+    return found;
+}
+
+QJsonObject EditingServerTest::storedRecord(const char* kind, const QString& id)
+{
+    const QJsonArray all = QJsonDocument::fromJson(QByteArray::fromStdString(m_server.records(kind))).array();
+    for (const QJsonValue& record : all) {
+        if (record.toObject().value(QStringLiteral("id")).toString() == id)
+            return record.toObject();
+    }
+    return {};
+}
+
+int EditingServerTest::storedCount(const char* kind)
+{
+    return QJsonDocument::fromJson(QByteArray::fromStdString(m_server.records(kind))).array().size();
+}
+
+bool EditingServerTest::settled()
+{
+    return kelto::testing::waitUntil([&] { return m_answers->pending() == 0 && !overlayRunning(); }, kLimit);
 }
 
 // Answers the reference picker: shows it, lets `choose` pick in the loaded

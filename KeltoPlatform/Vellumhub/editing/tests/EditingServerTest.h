@@ -3,7 +3,9 @@
 
 #include <QModelIndex>
 #include <QString>
+#include <QJsonObject>
 #include <QStringList>
+#include <QVector>
 
 #include <chrono>
 #include <functional>
@@ -41,6 +43,14 @@ protected:
     void replyNext(const QString& path, int status, const QString& body);
     // Closes a message box.
     static ScriptedAnswerer::Answer closeNotice();
+    // The bodies the server received on `path`, oldest first.
+    QVector<QJsonObject> bodies(const QString& path);
+    // The record `id` of a kind ("materials", "documents") as plmsim keeps it.
+    QJsonObject storedRecord(const char* kind, const QString& id);
+    // The number of records of a kind plmsim keeps.
+    int storedCount(const char* kind);
+    // Waits until every scripted answer was used and the overlay is down.
+    bool settled();
 
     std::unique_ptr<ScriptedAnswerer> m_answers;
 };

@@ -2,7 +2,6 @@
 
 #include "testing/WaitUntil.h"
 
-#include <QJsonDocument>
 
 namespace editing_tests {
 
@@ -76,29 +75,6 @@ CBasePropertyEnum MaterialEditServerTest::record() const
 QString MaterialEditServerTest::current(const QString& name) const
 {
     return record().group(1).value(name).getValue();
-}
-
-QVector<QJsonObject> MaterialEditServerTest::bodies(const QString& path)
-{
-    QVector<QJsonObject> found;
-    for (const QJsonValue& request : requestsTo(path))
-        found.append(json(request.toObject().value(QStringLiteral("body")).toString()));
-    return found;
-}
-
-QJsonObject MaterialEditServerTest::stored(const QString& id)
-{
-    const QJsonArray all = QJsonDocument::fromJson(QByteArray::fromStdString(m_server.records("materials"))).array();
-    for (const QJsonValue& material : all) {
-        if (material.toObject().value(QStringLiteral("id")).toString() == id)
-            return material.toObject();
-    }
-    return {};
-}
-
-bool MaterialEditServerTest::settled()
-{
-    return kelto::testing::waitUntil([&] { return m_answers->pending() == 0 && !overlayRunning(); }, kLimit);
 }
 
 } // namespace editing_tests

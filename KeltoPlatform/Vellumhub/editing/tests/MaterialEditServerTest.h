@@ -41,12 +41,8 @@ protected:
     ViewMaterialEdit& showView(const CBasePropertyEnum& record);
     CBasePropertyEnum record() const;
     QString current(const QString& name) const;
-    // The bodies the server received on `path`, oldest first.
-    QVector<QJsonObject> bodies(const QString& path);
     // The stored material `id` as plmsim keeps it.
-    QJsonObject stored(const QString& id);
-    // Waits until every scripted answer was used and the overlay is down.
-    bool settled();
+    QJsonObject stored(const QString& id) { return storedRecord("materials", id); }
 
     std::unique_ptr<ViewMaterialEdit> m_view;
     std::unique_ptr<QSignalSpy> m_needClose;

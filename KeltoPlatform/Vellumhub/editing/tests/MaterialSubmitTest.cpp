@@ -228,9 +228,7 @@ INSTANTIATE_TEST_SUITE_P(Materials, RefusedSaveTest,
 TEST_F(MaterialSubmitTest, NewMaterialIsNeitherComparedNorCheckedAndTwoOksSaveItOnce)
 {
     showView(newMaterial());
-    const int materialsBefore = QJsonDocument::fromJson(QByteArray::fromStdString(m_server.records("materials")))
-                                    .array()
-                                    .size();
+    const int materialsBefore = storedCount("materials");
     const int lookups = requestsTo(kDetailPath).size();
 
     m_view->slot_clickOK();
@@ -253,8 +251,7 @@ TEST_F(MaterialSubmitTest, NewMaterialIsNeitherComparedNorCheckedAndTwoOksSaveIt
     EXPECT_EQ(sent.at(0).value("add").toArray().at(0).toObject().value("code").toString(),
               QStringLiteral("SHAFTS-000001"));
     EXPECT_EQ(sent.at(1).value("update").toArray().at(0).toObject().value("id").toString(), id);
-    EXPECT_EQ(QJsonDocument::fromJson(QByteArray::fromStdString(m_server.records("materials"))).array().size(),
-              materialsBefore + 1);
+    EXPECT_EQ(storedCount("materials"), materialsBefore + 1);
     const QJsonObject saved = stored(id);
     EXPECT_EQ(saved.value("creator").toString(), QStringLiteral("u-1001"));
     EXPECT_EQ(saved.value("lifecyclestate_name").toString(), QStringLiteral("Draft"));

@@ -1,0 +1,92 @@
+#pragma once
+#include "foundation/CBasePropertyEnum.h"
+#include "foundation/JsonRes.h"
+
+#include <QJsonObject>
+#include <QMap>
+#include <QScrollArea>
+#include <QStringList>
+#include <QVector>
+
+class CBizValidator;
+class CMyAdaptiveWidget;
+
+// What the material and document property views share: the scroll area that
+// holds a form built from the server's field definitions (one group widget
+// per group key, captioned field rows in a grid), the first-show signal,
+// the reference pick, the server-comparison lines and the submission row.
+// The views add their loading, locking and submission.
+class ViewPropertyForm : public QScrollArea {
+    Q_OBJECT
+
+public:
+    // The fields the server changed since the record was loaded, with the
+    // server's values.
+    using ChangeList = QMap<JsonRes, CBasePropertyUnit>;
+    // The names of the lock members a record keeps.
+    struct LockNames {
+        QString holderName;
+        QString time;
+        QString holder;
+        QString state;
+    };
+
+    explicit ViewPropertyForm(QWidget* parent);
+
+    // Shows in each field the collection's current value, else its received
+    // value; a field with neither keeps what it shows.
+    void fillForm(const CBasePropertyEnum& record, bool notify);
+
+    void buildForm(int columns, const QStringList& groupKeys, const QMap<QString, QVector<JsonRes>>& groups);
+    QWidget* buildFieldRow(const JsonRes& field);
+    // The field definitions of the built form, in layout order.
+    QVector<JsonRes> collectFields() const;
+    static const JsonRes* findField(const QVector<JsonRes>& fields, const QString& name);
+
+    // Releases the lock the view took, if it holds one.
+    virtual void unlockOnClose() = 0;
+    // Whether the record's lifecycle state allows `action` (shown when not).
+    virtual bool checkLifeState(int action, const CBasePropertyEnum& record) = 0;
+
+signals:
+    void signal_FirstShow();
+    // Once per completed submission: empty on success, else the failure text.
+    void signal_SubmitRes(QString text);
+    // The first show could not load or lock the record.
+    void signal_NeedClose();
+
+public slots:
+    virtual void slot_clickOK() = 0;
+    virtual void slot_childEditChange(CBasePropertyUnit& unit) = 0;
+    virtual void slot_childEditclicked(QString text) = 0;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+    // Opens the reference picker for the sending field (reference controls
+    // only, `refModule` as DlgRefChoose takes it) and gives the field the
+    // picked value with the field's return map as aliases, notifying.
+    void pickReference(int refModule);
+    // The form fields whose value in `record`'s current values differs from
+    // the server's; the modifier fields, which every write changes, never count.
+    static ChangeList changedFields(const QVector<JsonRes>& fields, const PropertyUnitMap& server,
+                                    const CBasePropertyEnum& record);
+    // One line per change: caption, ":" and the server's value (its
+    // enumeration caption where there is one).
+    static QStringList changeLines(const ChangeList& changes);
+    // The submission row of `record`: one member per current value; a
+    // reference value gives its alias members instead, each when not empty.
+    static QJsonObject submissionRow(const CBasePropertyEnum& record);
+    // The checks before a submission: the form's required fields
+    // (`validator`) and, for a record on the server, a lifecycle state that
+    // allows editing. A failure is shown; false then.
+    bool passesSubmitChecks(CBizValidator& validator, const CBasePropertyEnum& record);
+    // Copies "pubts", the lock holder (its three members or none) and the
+    // editing state from `values` into `record`'s current values.
+    static void copyLockState(const QMap<QString, QString>& values, const LockNames& names, CBasePropertyEnum& record);
+
+private:
+    QWidget* buildGroup(const QString& key, const QVector<JsonRes>& fields, int columns);
+    static QWidget* buildGroupHeader(const QString& key);
+    QList<CMyAdaptiveWidget*> fieldControls() const;
+};
