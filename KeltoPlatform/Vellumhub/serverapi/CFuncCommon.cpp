@@ -7,7 +7,7 @@
 #include "widgets/DlgErrorTipTable.h"
 #include "widgets/DlgMessageBox.h"
 #include "widgets/DlgProgressBar.h"
-#include "widgets/ModalAnswerer.h"
+#include "shared/modal/ModalAnswerer.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>

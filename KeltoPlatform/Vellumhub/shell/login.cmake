@@ -4,7 +4,7 @@
 file(GLOB login_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/login/*.cpp)
 kelto_add_test(NAME vellumhub_login_tests QT
   SOURCES ${login_tests}
-  LIBS vellumhub_core vellumhub_widgets_testing kelto_testing plmsim_testing)
+  LIBS vellumhub_core kelto_modal_testing kelto_testing plmsim_testing)
 if(TARGET vellumhub_login_tests)
   add_dependencies(vellumhub_login_tests plmsim)
 endif()

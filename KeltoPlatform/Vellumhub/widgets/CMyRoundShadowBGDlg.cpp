@@ -1,6 +1,6 @@
 #include "widgets/CMyRoundShadowBGDlg.h"
 
-#include "widgets/ModalAnswerer.h"
+#include "shared/modal/ModalAnswerer.h"
 #include "widgets/WindowDrag.h"
 
 #include <QMouseEvent>

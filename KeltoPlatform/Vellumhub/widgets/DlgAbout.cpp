@@ -5,7 +5,7 @@
 #include "foundation/SkinQssPath.h"
 #include "platform/win/VersionInfo.h"
 #include "widgets/BaseCtrlOnlyLableTitleBar.h"
-#include "widgets/ModalAnswerer.h"
+#include "shared/modal/ModalAnswerer.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #include "widgets/DlgExitConfirm.h"
 
-#include "widgets/ModalAnswerer.h"
+#include "shared/modal/ModalAnswerer.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -6,7 +6,7 @@
 #include "foundation/SkinQssPath.h"
 #include "widgets/CMyOnlyLableTitleBar.h"
 #include "widgets/DlgMessageBox.h"
-#include "widgets/ModalAnswerer.h"
+#include "shared/modal/ModalAnswerer.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,5 +1,5 @@
 #pragma once
-#include "widgets/ModalAnswerer.h"
+#include "shared/modal/ModalAnswerer.h"
 
 #include <QString>
 #include <QStringList>

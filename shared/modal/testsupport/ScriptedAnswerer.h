@@ -1,5 +1,5 @@
 #pragma once
-#include "widgets/ModalAnswerer.h"
+#include "shared/modal/ModalAnswerer.h"
 
 #include <QString>
 #include <QStringList>
@@ -10,7 +10,7 @@
 
 class QDialog;
 
-// Answers the client's modal dialogs in a test, in the user's place. Each
+// Answers a program's modal dialogs in a test, in the user's place. Each
 // dialog that runs is recorded (its class and the texts it shows) and takes
 // the next scripted answer. A dialog with no answer left fails the test and
 // is rejected. Installs itself for its lifetime:

@@ -2,14 +2,16 @@
 
 class QDialog;
 
-// Where the client's modal dialogs get their answer. The program keeps the
-// built-in answerer, which shows each dialog to the user and waits until it is
-// closed. A test running the client's code in its own process installs another
-// one that answers in the user's place: it acts on the dialog (presses one of
-// its buttons) and reads what the dialog shows.
+// Where a program's modal dialogs get their answer: the one dialog seam of
+// every program of the suite (the client, the drawing kit's dialogs and the
+// programs beside the client). A program keeps the built-in answerer, which
+// shows each dialog to the user and waits until it is closed. A test running
+// the program's code in its own process installs another one that answers in
+// the user's place: it acts on the dialog (presses one of its buttons) and
+// reads what the dialog shows.
 //
-// The client's dialog classes send their exec() here; code that runs any other
-// QDialog modally calls ModalAnswerer::exec(dialog) itself.
+// Dialog classes send their exec() here; code that runs any other QDialog
+// modally calls ModalAnswerer::exec(dialog) itself.
 class ModalAnswerer {
 public:
     ModalAnswerer() = default;

@@ -1,4 +1,4 @@
-#include "testsupport/ScriptedAnswerer.h"
+#include "shared/modal/testsupport/ScriptedAnswerer.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>

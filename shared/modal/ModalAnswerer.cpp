@@ -1,4 +1,4 @@
-#include "widgets/ModalAnswerer.h"
+#include "shared/modal/ModalAnswerer.h"
 
 #include <QDialog>
 
