@@ -1,0 +1,510 @@
+#include "platform/drawkit/render/DisplayBuilder.h"
+
+#include "platform/drawkit/Database.h"
+#include "platform/drawkit/ValueText.h"
+#include "platform/drawkit/render/LayerTable.h"
+#include "platform/drawkit/render/LinetypeTable.h"
+
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+namespace kelto::drawkit {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr std::string_view kReference = "AcDbBlockReference";
+// An arrayed reference (MINSERT) names its data with a subclass of its own.
+constexpr std::string_view kArrayReference = "AcDbMInsertBlock";
+constexpr int kByBlock = 0;
+constexpr int kByLayer = 256;
+constexpr int kLineWeightByLayer = -1;
+constexpr int kLineWeightByBlock = -2;
+constexpr int kLineWeightDefault = -3;
+
+QPointF xy(const Point3& point)
+{
+    return {point.x, point.y};
+}
+
+Point3 normalOf(const DbObject& entity)
+{
+    return entity.point(210).value_or(Point3{0, 0, 1});
+}
+
+// The entity's own coordinate system (the arbitrary axis rule of the DXF
+// format) projected onto the world's x-y plane, with the elevation.
+QTransform objectToWorld(const Point3& normal, double elevation)
+{
+    const double length = std::sqrt(normal.x * normal.x + normal.y * normal.y + normal.z * normal.z);
+    if (!(length > 0.0))
+        return QTransform();
+    const Point3 n{normal.x / length, normal.y / length, normal.z / length};
+    if (std::fabs(n.x) < 1e-12 && std::fabs(n.y) < 1e-12 && n.z > 0)
+        return QTransform::fromTranslate(0, 0);
+    const auto cross = [](const Point3& a, const Point3& b) {
+        return Point3{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+    };
+    const auto unit = [](const Point3& v) {
+        const double size = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+        return Point3{v.x / size, v.y / size, v.z / size};
+    };
+    constexpr double kLimit = 1.0 / 64.0;
+    const Point3 ax = unit(std::fabs(n.x) < kLimit && std::fabs(n.y) < kLimit ? cross({0, 1, 0}, n) : cross({0, 0, 1}, n));
+    const Point3 ay = unit(cross(n, ax));
+    return QTransform(ax.x, ax.y, ay.x, ay.y, n.x * elevation, n.y * elevation);
+}
+
+QTransform entityToWorld(const DbObject& entity, const QTransform& parent, double elevation)
+{
+    return objectToWorld(normalOf(entity), elevation) * parent;
+}
+
+// Uniform scale of a transform, for line type patterns inside scaled blocks.
+double scaleOf(const QTransform& transform)
+{
+    return std::sqrt(std::fabs(transform.determinant()));
+}
+
+QPainterPath polygonPath(const std::vector<QPointF>& points, bool closed)
+{
+    QPainterPath path;
+    if (points.empty())
+        return path;
+    path.moveTo(points.front());
+    for (std::size_t i = 1; i < points.size(); ++i)
+        path.lineTo(points[i]);
+    if (closed)
+        path.closeSubpath();
+    return path;
+}
+
+} // namespace
+
+DisplayBuilder::DisplayBuilder(const Database& database, const LayerTable& layers, const LinetypeTable& linetypes)
+    : m_database(database)
+    , m_layers(layers)
+    , m_linetypes(linetypes)
+    , m_extents(database)
+{
+    const double arrow = ValueText::toReal(database.headerValue("$DIMASZ").value_or("0.18")).value_or(0.18);
+    const double scale = ValueText::toReal(database.headerValue("$DIMSCALE").value_or("1")).value_or(1.0);
+    if (std::isfinite(arrow * scale) && arrow * scale > 0.0)
+        m_arrowSize = arrow * (scale > 0.0 ? scale : 1.0);
+    const auto weight = ValueText::toInteger(database.headerValue("$LWDEFAULT").value_or("25"));
+    if (weight && *weight >= 0)
+        m_defaultLineWeight = static_cast<int>(std::min<long long>(*weight, Primitive::kHeaviestLineWeight));
+}
+
+DisplayList DisplayBuilder::build(ObjectId blockRecord)
+{
+    DisplayList list;
+    m_list = &list;
+    m_patterns.clear();
+    m_listLeft = kListBudget;
+    const Context top;
+    for (ObjectId id : m_database.entities(blockRecord)) {
+        m_entityLeft = kEntityBudget;
+        list.beginEntity();
+        addEntity(id, top);
+        const Extents measured = m_extents.of(id);
+        list.endEntity(measured.isEmpty() ? QRectF()
+                                          : QRectF(QPointF(measured.minimum().x, measured.minimum().y),
+                                                   QPointF(measured.maximum().x, measured.maximum().y)));
+    }
+    m_list = nullptr;
+    return list;
+}
+
+bool DisplayBuilder::spend()
+{
+    if (m_entityLeft == 0 || m_listLeft == 0)
+        return false;
+    --m_entityLeft;
+    --m_listLeft;
+    return true;
+}
+
+bool DisplayBuilder::lookOf(const DbObject& entity, const Context& context, Look& look)
+{
+    if (entity.integer(60).value_or(0) != 0)
+        return false;
+    const std::string_view layerName = entity.value(8);
+    const bool onZero = layerName.empty() || layerName == "0";
+    const LayerStyle& own = layer(layerName.empty() ? std::string_view("0") : layerName);
+    const LayerStyle& shown = onZero && context.layer ? *context.layer : own;
+    if (shown.off || own.frozen || shown.frozen)
+        return false;
+    look.layer = &shown;
+    look.chain = m_list->layerChain(context.chain, shown.id);
+
+    const int colorIndex = static_cast<int>(std::llabs(entity.integer(62).value_or(kByLayer)));
+    if (const auto trueColor = entity.integer(420))
+        look.color = DrawColor::rgb(static_cast<QRgb>(*trueColor & 0xFFFFFF) | 0xFF000000u);
+    else if (colorIndex == kByBlock)
+        look.color = context.color;
+    else if (colorIndex == kByLayer)
+        look.color = shown.color;
+    else
+        look.color = DrawColor::index(colorIndex);
+
+    int weight = static_cast<int>(entity.integer(370).value_or(kLineWeightByLayer));
+    if (weight == kLineWeightByLayer)
+        weight = shown.lineWeight;
+    else if (weight == kLineWeightByBlock)
+        weight = context.lineWeight;
+    if (weight < 0)
+        weight = m_defaultLineWeight;
+    look.lineWeight = std::clamp(weight, 0, static_cast<int>(Primitive::kHeaviestLineWeight));
+
+    std::string linetype = m_database.decodeText(entity.value(6));
+    if (linetype.empty() || ValueText::equalsNoCase(linetype, "BYLAYER"))
+        linetype = shown.linetype;
+    else if (ValueText::equalsNoCase(linetype, "BYBLOCK"))
+        linetype = context.linetype;
+    look.pattern = dashPattern(linetype);
+    look.linetype = std::move(linetype);
+    const double own48 = entity.real(48).value_or(1.0);
+    look.patternScale = m_linetypes.globalScale() * (std::isfinite(own48) && own48 > 0.0 ? own48 : 1.0);
+    return true;
+}
+
+void DisplayBuilder::addEntity(ObjectId id, const Context& context)
+{
+    using Draw = void (DisplayBuilder::*)(const DbObject&, const Context&, const Look&);
+    static const std::unordered_map<std::string_view, Draw> kDraws = {
+        {"LINE", &DisplayBuilder::line},         {"POINT", &DisplayBuilder::point},
+        {"CIRCLE", &DisplayBuilder::circle},     {"ARC", &DisplayBuilder::circle},
+        {"ELLIPSE", &DisplayBuilder::ellipse},   {"LWPOLYLINE", &DisplayBuilder::lightPolyline},
+        {"POLYLINE", &DisplayBuilder::polyline}, {"SOLID", &DisplayBuilder::solid},
+        {"TRACE", &DisplayBuilder::solid},       {"3DFACE", &DisplayBuilder::face},
+        {"LEADER", &DisplayBuilder::leader},     {"VIEWPORT", &DisplayBuilder::viewport},
+        {"INSERT", &DisplayBuilder::reference},
+    };
+    const DbObject* entity = m_database.object(id);
+    if (!entity || entity->isErased() || !spend())
+        return;
+    const auto draw = kDraws.find(entity->type());
+    Look look;
+    if (draw != kDraws.end() && lookOf(*entity, context, look))
+        (this->*(draw->second))(*entity, context, look);
+}
+
+void DisplayBuilder::stroke(const QPainterPath& local, const QTransform& toWorld, const Look& look)
+{
+    if (!spend())
+        return;
+    Primitive primitive;
+    primitive.path = toWorld.map(local);
+    primitive.bounds = primitive.path.controlPointRect();
+    primitive.color = look.color;
+    primitive.lineWeight = static_cast<std::int16_t>(look.lineWeight);
+    primitive.layers = look.chain;
+    primitive.pattern = look.pattern;
+    if (look.pattern >= 0) {
+        primitive.patternScale = look.patternScale * scaleOf(toWorld);
+        primitive.length = primitive.path.length();
+    }
+    m_list->add(std::move(primitive));
+}
+
+void DisplayBuilder::fill(const QPainterPath& local, const QTransform& toWorld, const Look& look)
+{
+    if (!spend())
+        return;
+    Primitive primitive;
+    primitive.kind = Primitive::Kind::Fill;
+    primitive.path = toWorld.map(local);
+    primitive.path.setFillRule(Qt::WindingFill);
+    primitive.bounds = primitive.path.controlPointRect();
+    primitive.color = look.color;
+    primitive.layers = look.chain;
+    m_list->add(std::move(primitive));
+}
+
+void DisplayBuilder::dot(const QPointF& world, const Look& look)
+{
+    if (!spend())
+        return;
+    Primitive primitive;
+    primitive.kind = Primitive::Kind::Dot;
+    primitive.bounds = QRectF(world, QSizeF(0, 0));
+    primitive.color = look.color;
+    primitive.lineWeight = static_cast<std::int16_t>(look.lineWeight);
+    primitive.layers = look.chain;
+    m_list->add(std::move(primitive));
+}
+
+void DisplayBuilder::line(const DbObject& entity, const Context& context, const Look& look)
+{
+    QPainterPath path(xy(entity.point(10).value_or(Point3{})));
+    path.lineTo(xy(entity.point(11).value_or(Point3{})));
+    stroke(path, context.toWorld, look);
+}
+
+void DisplayBuilder::point(const DbObject& entity, const Context& context, const Look& look)
+{
+    dot(context.toWorld.map(xy(entity.point(10).value_or(Point3{}))), look);
+}
+
+void DisplayBuilder::circle(const DbObject& entity, const Context& context, const Look& look)
+{
+    const Point3 center = entity.point(10).value_or(Point3{});
+    const double radius = entity.real(40).value_or(0.0);
+    if (!(radius > 0.0) || !std::isfinite(radius))
+        return;
+    const QTransform toWorld = entityToWorld(entity, context.toWorld, center.z);
+    if (entity.isType("CIRCLE")) {
+        QPainterPath path;
+        path.addEllipse(xy(center), radius, radius);
+        stroke(path, toWorld, look);
+        return;
+    }
+    const double start = entity.real(50).value_or(0.0);
+    double sweep = entity.real(51).value_or(360.0) - start;
+    if (!std::isfinite(sweep))
+        return;
+    sweep = std::fmod(sweep, 360.0);
+    if (sweep <= 0.0)
+        sweep += 360.0;
+    stroke(CurvePaths::arc(xy(center), radius, start, sweep), toWorld, look);
+}
+
+void DisplayBuilder::ellipse(const DbObject& entity, const Context& context, const Look& look)
+{
+    const Point3 major = entity.point(11).value_or(Point3{1, 0, 0});
+    const Point3 n = normalOf(entity);
+    const double ratio = entity.real(40).value_or(1.0);
+    const double start = entity.real(41).value_or(0.0);
+    const double end = entity.real(42).value_or(2.0 * kPi);
+    if (!(ratio > 0.0) || !std::isfinite(start) || !std::isfinite(end) || !std::isfinite(ratio))
+        return;
+    const double length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+    if (!(length > 0.0))
+        return;
+    const QPointF minor((n.y * major.z - n.z * major.y) / length * ratio, (n.z * major.x - n.x * major.z) / length * ratio);
+    stroke(CurvePaths::ellipse(xy(entity.point(10).value_or(Point3{})), xy(major), minor, start, end),
+           context.toWorld, look);
+}
+
+void DisplayBuilder::polylineVertices(const std::vector<CurvePaths::Vertex>& vertices, bool closed,
+                                      const QTransform& toWorld, const Look& look)
+{
+    if (vertices.empty())
+        return;
+    QPainterPath thin;
+    const std::size_t segments = closed ? vertices.size() : vertices.size() - 1;
+    for (std::size_t i = 0; i < segments; ++i) {
+        const CurvePaths::Vertex& from = vertices[i];
+        const QPointF& to = vertices[(i + 1) % vertices.size()].point;
+        if (from.startWidth > 0.0 || from.endWidth > 0.0) {
+            QPainterPath outline;
+            outline.addPolygon(CurvePaths::wideSegment(from, to));
+            fill(outline, toWorld, look);
+            continue;
+        }
+        if (thin.elementCount() == 0 || thin.currentPosition() != from.point)
+            thin.moveTo(from.point);
+        CurvePaths::appendSegment(thin, from.point, to, from.bulge);
+    }
+    if (vertices.size() == 1)
+        dot(toWorld.map(vertices.front().point), look);
+    else if (thin.elementCount() > 0)
+        stroke(thin, toWorld, look);
+}
+
+void DisplayBuilder::lightPolyline(const DbObject& entity, const Context& context, const Look& look)
+{
+    constexpr std::string_view kPolyline = "AcDbPolyline";
+    const double constantWidth = entity.real(43, kPolyline).value_or(0.0);
+    std::vector<CurvePaths::Vertex> vertices;
+    const auto& pairs = entity.pairs();
+    for (std::size_t index : entity.findAll(10, kPolyline)) {
+        CurvePaths::Vertex vertex;
+        vertex.point.setX(ValueText::toReal(pairs[index].value).value_or(0.0));
+        vertex.startWidth = vertex.endWidth = constantWidth;
+        for (std::size_t k = index + 1; k < pairs.size() && pairs[k].code != 10 && pairs[k].code != 100; ++k) {
+            const double value = ValueText::toReal(pairs[k].value).value_or(0.0);
+            switch (pairs[k].code) {
+            case 20: vertex.point.setY(value); break;
+            case 40: vertex.startWidth = value; break;
+            case 41: vertex.endWidth = value; break;
+            case 42: vertex.bulge = value; break;
+            default: break;
+            }
+        }
+        vertices.push_back(vertex);
+    }
+    const bool closed = (entity.integer(70, kPolyline).value_or(0) & 1) != 0;
+    polylineVertices(vertices, closed, entityToWorld(entity, context.toWorld, entity.real(38).value_or(0.0)), look);
+}
+
+void DisplayBuilder::polyline(const DbObject& entity, const Context& context, const Look& look)
+{
+    constexpr long long kClosed = 1, kSplineFit = 4, kThreeD = 8, kMesh = 16, kPolyface = 64;
+    constexpr long long kFrameControlPoint = 16;
+    const long long flags = entity.integer(70).value_or(0);
+    if (flags & (kMesh | kPolyface))
+        return;
+    const double startWidth = entity.real(40).value_or(0.0);
+    const double endWidth = entity.real(41).value_or(0.0);
+    std::vector<CurvePaths::Vertex> vertices;
+    for (ObjectId child : entity.children()) {
+        const DbObject* vertex = m_database.object(child);
+        if (!vertex || !vertex->isType("VERTEX") || !spend())
+            continue;
+        const long long vertexFlags = vertex->integer(70).value_or(0);
+        if ((flags & kSplineFit) && (vertexFlags & kFrameControlPoint))
+            continue;
+        CurvePaths::Vertex shape;
+        shape.point = xy(vertex->point(10).value_or(Point3{}));
+        shape.startWidth = vertex->real(40).value_or(startWidth);
+        shape.endWidth = vertex->real(41).value_or(endWidth);
+        shape.bulge = vertex->real(42).value_or(0.0);
+        vertices.push_back(shape);
+    }
+    const QTransform toWorld = flags & kThreeD ? context.toWorld
+                                               : entityToWorld(entity, context.toWorld, entity.point(10).value_or(Point3{}).z);
+    polylineVertices(vertices, (flags & kClosed) != 0, toWorld, look);
+}
+
+void DisplayBuilder::solid(const DbObject& entity, const Context& context, const Look& look)
+{
+    const Point3 first = entity.point(10).value_or(Point3{});
+    const Point3 third = entity.point(12).value_or(first);
+    const Point3 fourth = entity.point(13).value_or(third);
+    // The corners go 1, 2, 4, 3 around the outline.
+    fill(polygonPath({xy(first), xy(entity.point(11).value_or(first)), xy(fourth), xy(third)}, true),
+         entityToWorld(entity, context.toWorld, first.z), look);
+}
+
+void DisplayBuilder::face(const DbObject& entity, const Context& context, const Look& look)
+{
+    std::vector<QPointF> corners;
+    for (int code = 10; code <= 13; ++code)
+        corners.push_back(xy(entity.point(code).value_or(entity.point(code - 1).value_or(Point3{}))));
+    const long long hidden = entity.integer(70).value_or(0);
+    QPainterPath path;
+    for (int edge = 0; edge < 4; ++edge) {
+        if (hidden & (1LL << edge))
+            continue;
+        path.moveTo(corners[static_cast<std::size_t>(edge)]);
+        path.lineTo(corners[static_cast<std::size_t>((edge + 1) % 4)]);
+    }
+    stroke(path, context.toWorld, look);
+}
+
+void DisplayBuilder::leader(const DbObject& entity, const Context& context, const Look& look)
+{
+    std::vector<QPointF> points;
+    for (std::size_t index : entity.findAll(10, "AcDbLeader")) {
+        const auto& pairs = entity.pairs();
+        if (index + 1 < pairs.size() && pairs[index + 1].code == 20)
+            points.push_back({ValueText::toReal(pairs[index].value).value_or(0.0),
+                              ValueText::toReal(pairs[index + 1].value).value_or(0.0)});
+    }
+    if (points.size() < 2)
+        return;
+    stroke(polygonPath(points, false), context.toWorld, look);
+    const QPointF along = points[0] - points[1];
+    const double length = std::hypot(along.x(), along.y());
+    if (entity.integer(71).value_or(1) == 0 || !(length > 0.0))
+        return;
+    // A closed arrowhead at the first vertex, one arrow size long and a third as wide.
+    const QPointF direction = along / length;
+    const QPointF side(-direction.y(), direction.x());
+    const QPointF base = points[0] - direction * m_arrowSize;
+    fill(polygonPath({points[0], base + side * (m_arrowSize / 6), base - side * (m_arrowSize / 6)}, true),
+         context.toWorld, look);
+}
+
+void DisplayBuilder::viewport(const DbObject& entity, const Context& context, const Look& look)
+{
+    // Viewport 1 is the sheet's own view, which has no frame.
+    if (entity.integer(69).value_or(0) == 1)
+        return;
+    const QPointF center = xy(entity.point(10).value_or(Point3{}));
+    const double halfWidth = entity.real(40).value_or(0.0) / 2;
+    const double halfHeight = entity.real(41).value_or(0.0) / 2;
+    QPainterPath frame;
+    frame.addRect(QRectF(center - QPointF(halfWidth, halfHeight), center + QPointF(halfWidth, halfHeight)));
+    stroke(frame, context.toWorld, look);
+}
+
+const LayerStyle& DisplayBuilder::layer(std::string_view rawName)
+{
+    const auto known = m_layerNames.find(std::string(rawName));
+    if (known != m_layerNames.end())
+        return *known->second;
+    const LayerStyle& found = m_layers.find(m_database.decodeText(rawName));
+    m_layerNames.emplace(std::string(rawName), &found);
+    return found;
+}
+
+std::int32_t DisplayBuilder::dashPattern(const std::string& linetype)
+{
+    const auto known = m_patterns.find(linetype);
+    if (known != m_patterns.end())
+        return known->second;
+    const std::int32_t index = m_list->dashPattern(m_linetypes.pattern(linetype));
+    m_patterns.emplace(linetype, index);
+    return index;
+}
+
+ObjectId DisplayBuilder::block(std::string_view name)
+{
+    const auto known = m_blocks.find(std::string(name));
+    if (known != m_blocks.end())
+        return known->second;
+    const ObjectId found = m_database.findBlock(name);
+    m_blocks.emplace(std::string(name), found);
+    return found;
+}
+
+void DisplayBuilder::reference(const DbObject& entity, const Context& context, const Look& look)
+{
+    if (context.depth >= kDeepestNesting)
+        return;
+    const std::string_view subclass = entity.has(2, kReference) ? kReference : kArrayReference;
+    const ObjectId record = block(m_database.decodeText(entity.value(2, subclass)));
+    const DbObject* begin = m_database.object(m_database.blockBegin(record));
+    if (!begin)
+        return;
+    const Point3 base = begin->point(10).value_or(Point3{});
+    const Point3 position = entity.point(10, subclass).value_or(Point3{});
+    const double scaleX = entity.real(41, subclass).value_or(1.0);
+    const double scaleY = entity.real(42, subclass).value_or(1.0);
+    const double rotation = entity.real(50, subclass).value_or(0.0) * kPi / 180.0;
+    const auto columns = std::clamp<long long>(entity.integer(70, subclass).value_or(1), 1, kMostArrayCopies);
+    const auto rows = std::clamp<long long>(entity.integer(71, subclass).value_or(1), 1,
+                                            static_cast<long long>(kMostArrayCopies) / columns);
+    const double columnSpacing = entity.real(44, subclass).value_or(0.0);
+    const double rowSpacing = entity.real(45, subclass).value_or(0.0);
+    const QTransform placed = QTransform(std::cos(rotation), std::sin(rotation), -std::sin(rotation), std::cos(rotation),
+                                         position.x, position.y) *
+                              entityToWorld(entity, context.toWorld, position.z);
+
+    Context inner;
+    inner.layer = look.layer;
+    inner.chain = look.chain;
+    inner.color = look.color;
+    inner.lineWeight = look.lineWeight;
+    inner.linetype = look.linetype;
+    inner.depth = context.depth + 1;
+    const std::vector<ObjectId> contents = m_database.entities(record);
+    for (long long row = 0; row < rows; ++row) {
+        for (long long column = 0; column < columns; ++column) {
+            if (m_entityLeft == 0 || m_listLeft == 0)
+                return;
+            inner.toWorld = QTransform::fromTranslate(-base.x, -base.y) * QTransform::fromScale(scaleX, scaleY) *
+                            QTransform::fromTranslate(column * columnSpacing, row * rowSpacing) * placed;
+            for (ObjectId id : contents)
+                addEntity(id, inner);
+        }
+    }
+}
+
+} // namespace kelto::drawkit

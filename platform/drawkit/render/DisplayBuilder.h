@@ -1,0 +1,107 @@
+#pragma once
+#include "platform/drawkit/EntityExtents.h"
+#include "platform/drawkit/ObjectId.h"
+#include "platform/drawkit/render/CurvePaths.h"
+#include "platform/drawkit/render/DisplayList.h"
+
+#include <QTransform>
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+class QPainterPath;
+
+namespace kelto::drawkit {
+
+class Database;
+class DbObject;
+class LayerTable;
+class LinetypeTable;
+struct LayerStyle;
+
+// Turns the entities of a block into a display list: lines, arcs, circles,
+// ellipses, light and heavy polylines with bulges and widths, solids,
+// points, leaders, 3D faces, viewport frames and block references (nested
+// and arrayed, with BYBLOCK properties). Texts, attributes, hatches, images
+// and dimensions are not drawn yet.
+//
+// A drawing is outside input, so every draw is bounded: references nest at
+// most kDeepestNesting deep (a block that inserts itself is drawn that many
+// times over), an array gives at most kMostArrayCopies copies, one entity
+// makes at most kEntityBudget primitives and the list at most kListBudget;
+// what lies beyond is left out. Entities with coordinates that are not
+// finite numbers, or circles and arcs without a positive radius, are left out.
+class DisplayBuilder {
+public:
+    static constexpr int kDeepestNesting = 16;
+    static constexpr std::size_t kMostArrayCopies = 10000;
+    static constexpr std::size_t kEntityBudget = 250000;
+    static constexpr std::size_t kListBudget = 4000000;
+
+    DisplayBuilder(const Database& database, const LayerTable& layers, const LinetypeTable& linetypes);
+
+    DisplayList build(ObjectId blockRecord);
+
+private:
+    // What an entity takes over from the block references it sits in.
+    struct Context {
+        QTransform toWorld;
+        const LayerStyle* layer = nullptr;  // the reference's, for entities on layer "0"
+        std::uint32_t chain = 0;            // the list's chain of the references' layers
+        DrawColor color = DrawColor::index(7);
+        int lineWeight = -3;
+        std::string linetype = "Continuous";
+        int depth = 0;
+    };
+    struct Look {
+        DrawColor color;
+        int lineWeight = 0;
+        std::int32_t pattern = -1;
+        double patternScale = 1.0;
+        std::uint32_t chain = 0;
+        const LayerStyle* layer = nullptr;
+        std::string linetype;
+    };
+
+    bool lookOf(const DbObject& entity, const Context& context, Look& look);
+    void addEntity(ObjectId id, const Context& context);
+    void stroke(const QPainterPath& local, const QTransform& toWorld, const Look& look);
+    void fill(const QPainterPath& local, const QTransform& toWorld, const Look& look);
+    void dot(const QPointF& world, const Look& look);
+    bool spend();
+
+    void line(const DbObject& entity, const Context& context, const Look& look);
+    void point(const DbObject& entity, const Context& context, const Look& look);
+    void circle(const DbObject& entity, const Context& context, const Look& look);
+    void ellipse(const DbObject& entity, const Context& context, const Look& look);
+    void lightPolyline(const DbObject& entity, const Context& context, const Look& look);
+    void polyline(const DbObject& entity, const Context& context, const Look& look);
+    void solid(const DbObject& entity, const Context& context, const Look& look);
+    void face(const DbObject& entity, const Context& context, const Look& look);
+    void leader(const DbObject& entity, const Context& context, const Look& look);
+    void viewport(const DbObject& entity, const Context& context, const Look& look);
+    void reference(const DbObject& entity, const Context& context, const Look& look);
+    void polylineVertices(const std::vector<CurvePaths::Vertex>& vertices, bool closed, const QTransform& toWorld,
+                          const Look& look);
+    ObjectId block(std::string_view name);
+    const LayerStyle& layer(std::string_view name);
+    std::int32_t dashPattern(const std::string& linetype);
+
+    const Database& m_database;
+    const LayerTable& m_layers;
+    const LinetypeTable& m_linetypes;
+    EntityExtents m_extents;
+    std::unordered_map<std::string, ObjectId> m_blocks;
+    std::unordered_map<std::string, const LayerStyle*> m_layerNames;
+    std::unordered_map<std::string, std::int32_t> m_patterns;
+    DisplayList* m_list = nullptr;
+    std::size_t m_entityLeft = 0;
+    std::size_t m_listLeft = 0;
+    double m_arrowSize = 0.18;
+    int m_defaultLineWeight = 25;
+};
+
+} // namespace kelto::drawkit

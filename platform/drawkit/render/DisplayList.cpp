@@ -1,0 +1,198 @@
+#include "platform/drawkit/render/DisplayList.h"
+
+#include "platform/drawkit/render/PaintStyle.h"
+#include "platform/drawkit/render/ViewTransform.h"
+
+#include <QPainter>
+#include <QPen>
+#include <QVector>
+
+#include <algorithm>
+#include <cmath>
+
+namespace kelto::drawkit {
+
+namespace {
+
+// A pattern shorter than this on the device draws continuous, as dashes
+// could not be told apart.
+constexpr double kShortestPatternPixels = 3.0;
+// A stroke would need more repeats than this: it draws continuous, so that
+// no line type makes one draw take unbounded time.
+constexpr double kMostPatternRepeats = 50000.0;
+// Dots and gaps get at least this many pixels, so they show.
+constexpr double kSmallestElementPixels = 1.0;
+
+bool unionable(const QRectF& rect)
+{
+    return std::isfinite(rect.left()) && std::isfinite(rect.top()) && std::isfinite(rect.right()) &&
+           std::isfinite(rect.bottom());
+}
+
+QRectF united(const QRectF& a, const QRectF& b)
+{
+    if (a.isNull())
+        return b;
+    if (b.isNull())
+        return a;
+    return QRectF(QPointF(std::min(a.left(), b.left()), std::min(a.top(), b.top())),
+                  QPointF(std::max(a.right(), b.right()), std::max(a.bottom(), b.bottom())));
+}
+
+// Overlap test that also holds for the zero-width boxes of straight lines
+// along an axis and of dots.
+bool overlaps(const QRectF& a, const QRectF& b)
+{
+    return a.left() <= b.right() && b.left() <= a.right() && a.top() <= b.bottom() && b.top() <= a.bottom();
+}
+
+// The drawing's pattern (dashes positive, gaps negative, dots 0) as the pen
+// wants it: alternating dash and gap lengths in pen widths, starting with a
+// dash, and the offset that keeps the drawing's phase.
+struct PenDashes {
+    QVector<qreal> lengths;
+    qreal offset = 0.0;
+};
+
+PenDashes penDashes(const std::vector<double>& pattern, double pixelsPerUnit, double penWidth)
+{
+    const auto firstDash = std::find_if(pattern.begin(), pattern.end(), [](double e) { return e >= 0.0; });
+    std::vector<double> turned(firstDash, pattern.end());
+    turned.insert(turned.end(), pattern.begin(), firstDash);
+    PenDashes dashes;
+    bool lastWasDash = false;
+    double skipped = 0.0;
+    double total = 0.0;
+    for (std::size_t i = 0; i < turned.size(); ++i) {
+        const bool dash = turned[i] >= 0.0;
+        const double length = std::max(std::fabs(turned[i]) * pixelsPerUnit, kSmallestElementPixels) / penWidth;
+        if (!dashes.lengths.isEmpty() && dash == lastWasDash)
+            dashes.lengths.back() += length;
+        else
+            dashes.lengths.append(length);
+        lastWasDash = dash;
+        total += length;
+        if (i >= turned.size() - static_cast<std::size_t>(firstDash - pattern.begin()))
+            skipped += length;
+    }
+    if (dashes.lengths.size() % 2 != 0)
+        dashes.lengths.append(kSmallestElementPixels / penWidth);
+    dashes.offset = skipped > 0.0 ? total - skipped : 0.0;
+    return dashes;
+}
+
+} // namespace
+
+void DisplayList::beginEntity()
+{
+    m_entityFirst = m_primitives.size();
+    m_entityBounds = QRectF();
+}
+
+void DisplayList::add(Primitive primitive)
+{
+    if (!unionable(primitive.bounds))
+        return;
+    m_entityBounds = united(m_entityBounds, primitive.bounds);
+    m_primitives.push_back(std::move(primitive));
+}
+
+void DisplayList::endEntity(const QRectF& measured)
+{
+    if (m_primitives.size() == m_entityFirst)
+        return;
+    if (unionable(measured))
+        m_entityBounds = united(m_entityBounds, measured);
+    m_entities.push_back({m_entityBounds, m_entityFirst, m_primitives.size()});
+    m_extents = united(m_extents, m_entityBounds);
+}
+
+std::uint32_t DisplayList::layerChain(std::uint32_t chain, ObjectId layer)
+{
+    const auto [found, added] = m_chainIndex.emplace(std::make_pair(chain, layer),
+                                                     static_cast<std::uint32_t>(m_chains.size()));
+    if (added) {
+        std::vector<ObjectId> longer = m_chains.at(chain);
+        longer.push_back(layer);
+        m_chains.push_back(std::move(longer));
+    }
+    return found->second;
+}
+
+std::int32_t DisplayList::dashPattern(const std::vector<double>& pattern)
+{
+    if (pattern.empty())
+        return -1;
+    const auto [found, added] = m_patternIndex.emplace(pattern, static_cast<std::int32_t>(m_patterns.size()));
+    if (added)
+        m_patterns.push_back(pattern);
+    return found->second;
+}
+
+std::vector<bool> DisplayList::hiddenChains(const std::unordered_set<ObjectId>& frozenLayers) const
+{
+    std::vector<bool> hidden(m_chains.size(), false);
+    if (frozenLayers.empty())
+        return hidden;
+    for (std::size_t chain = 0; chain < m_chains.size(); ++chain) {
+        hidden[chain] = std::any_of(m_chains[chain].begin(), m_chains[chain].end(),
+                                    [&](ObjectId layer) { return frozenLayers.count(layer) != 0; });
+    }
+    return hidden;
+}
+
+void DisplayList::paint(QPainter& painter, const ViewTransform& view, const PaintStyle& style,
+                        const std::unordered_set<ObjectId>& frozenLayers) const
+{
+    const std::vector<bool> hidden = hiddenChains(frozenLayers);
+    // Wide pens reach past their curve's box by half their width.
+    const double reach = style.penWidth(Primitive::kHeaviestLineWeight) / view.scale();
+    const QRectF visible = view.visibleWorld().adjusted(-reach, -reach, reach, reach);
+    painter.save();
+    painter.setWorldTransform(view.matrix(), true);
+    for (const Entity& entity : m_entities) {
+        if (!overlaps(entity.bounds, visible))
+            continue;
+        for (std::size_t index = entity.first; index < entity.end; ++index) {
+            const Primitive& primitive = m_primitives[index];
+            if (!hidden[primitive.layers] && overlaps(primitive.bounds, visible))
+                paintOne(painter, primitive, view, style);
+        }
+    }
+    painter.restore();
+}
+
+void DisplayList::paintOne(QPainter& painter, const Primitive& primitive, const ViewTransform& view,
+                           const PaintStyle& style) const
+{
+    const QColor color = QColor::fromRgb(style.color(primitive.color));
+    if (primitive.kind == Primitive::Kind::Fill) {
+        painter.fillPath(primitive.path, color);
+        return;
+    }
+    const double width = style.penWidth(primitive.lineWeight);
+    QPen pen(color, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    pen.setCosmetic(true);
+    if (primitive.kind == Primitive::Kind::Dot) {
+        painter.setPen(pen);
+        painter.drawPoint(primitive.bounds.topLeft());
+        return;
+    }
+    if (primitive.pattern >= 0) {
+        const std::vector<double>& pattern = m_patterns[static_cast<std::size_t>(primitive.pattern)];
+        const double pixelsPerUnit = view.scale() * primitive.patternScale;
+        double patternPixels = 0.0;
+        for (double element : pattern)
+            patternPixels += std::fabs(element) * pixelsPerUnit;
+        const double repeats = primitive.length * view.scale() / patternPixels;
+        if (patternPixels >= kShortestPatternPixels && repeats <= kMostPatternRepeats) {
+            const PenDashes dashes = penDashes(pattern, pixelsPerUnit, width);
+            pen.setCapStyle(Qt::FlatCap);
+            pen.setDashPattern(dashes.lengths);
+            pen.setDashOffset(dashes.offset);
+        }
+    }
+    painter.strokePath(primitive.path, pen);
+}
+
+} // namespace kelto::drawkit

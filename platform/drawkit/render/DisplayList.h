@@ -1,0 +1,69 @@
+#pragma once
+#include "platform/drawkit/ObjectId.h"
+#include "platform/drawkit/render/Primitive.h"
+
+#include <QRectF>
+
+#include <cstddef>
+#include <map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+class QPainter;
+
+namespace kelto::drawkit {
+
+class PaintStyle;
+class ViewTransform;
+
+// The display cache of one block (model space or a paper layout): the
+// primitives of every entity in world coordinates, grouped by entity with the
+// entity's extents, so that a pan or zoom only culls and paints. Layers that
+// views freeze on their own (paper viewports) are applied while painting; all
+// else (layers off and frozen everywhere, colours, line types) is resolved
+// when the list is built.
+class DisplayList {
+public:
+    // Building: primitives added between beginEntity and endEntity belong to
+    // one entity, whose measured extents join theirs.
+    void beginEntity();
+    void add(Primitive primitive);
+    void endEntity(const QRectF& measured);
+    // Chains of layers (an entity's own and those of the references it sits
+    // in): freezing any of them hides the primitive. Chain 0 is empty; a
+    // longer chain is an existing one with a layer added.
+    std::uint32_t layerChain(std::uint32_t chain, ObjectId layer);
+    std::int32_t dashPattern(const std::vector<double>& pattern);
+
+    // The union of every entity's extents; empty for an empty list.
+    QRectF extents() const { return m_extents; }
+    std::size_t entityCount() const { return m_entities.size(); }
+    std::size_t primitiveCount() const { return m_primitives.size(); }
+
+    // Paints what the view shows onto the painter's present coordinate system.
+    void paint(QPainter& painter, const ViewTransform& view, const PaintStyle& style,
+               const std::unordered_set<ObjectId>& frozenLayers) const;
+
+private:
+    struct Entity {
+        QRectF bounds;
+        std::size_t first;
+        std::size_t end;
+    };
+    std::vector<bool> hiddenChains(const std::unordered_set<ObjectId>& frozenLayers) const;
+    void paintOne(QPainter& painter, const Primitive& primitive, const ViewTransform& view,
+                  const PaintStyle& style) const;
+
+    std::vector<Primitive> m_primitives;
+    std::vector<Entity> m_entities;
+    std::vector<std::vector<ObjectId>> m_chains{{}};
+    std::map<std::pair<std::uint32_t, ObjectId>, std::uint32_t> m_chainIndex;
+    std::vector<std::vector<double>> m_patterns;
+    std::map<std::vector<double>, std::int32_t> m_patternIndex;
+    QRectF m_extents;
+    std::size_t m_entityFirst = 0;
+    QRectF m_entityBounds;
+};
+
+} // namespace kelto::drawkit

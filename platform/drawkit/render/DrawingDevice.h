@@ -1,0 +1,107 @@
+#pragma once
+#include "platform/drawkit/ObjectId.h"
+#include "platform/drawkit/render/DisplayList.h"
+#include "platform/drawkit/render/PaintStyle.h"
+#include "platform/drawkit/render/RenderView.h"
+#include "platform/drawkit/render/ViewTransform.h"
+
+#include <QRect>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QPainter;
+class QPaintDevice;
+
+namespace kelto::drawkit {
+
+class Database;
+class LayerTable;
+class LinetypeTable;
+
+// Draws one layout of a drawing on any paint device through its views. The
+// model layout has one view, read from the drawing's "*ACTIVE" viewport
+// record; a paper layout has the view of its sheet (view 0) and one view per
+// viewport entity on it. Navigation acts on the active view and can be
+// written back into the drawing.
+//
+// The device keeps a display cache of model space and of the layout's sheet
+// and culls by extents, so pans and zooms only repaint; call invalidate()
+// after the drawing changed.
+class DrawingDevice {
+public:
+    explicit DrawingDevice(Database& database);
+    ~DrawingDevice();
+    DrawingDevice(const DrawingDevice&) = delete;
+    DrawingDevice& operator=(const DrawingDevice&) = delete;
+
+    // Sets up the views of a layout (a LAYOUT object of the drawing); false,
+    // with nothing changed, for anything else.
+    bool setLayout(ObjectId layout);
+    ObjectId layout() const { return m_layout; }
+    bool isPaperLayout() const;
+
+    // The device area the views fill; views keep their centre and height.
+    void setDeviceRect(const QRect& rect);
+    const QRect& deviceRect() const { return m_deviceRect; }
+    void setPaintStyle(const PaintStyle& style) { m_style = style; }
+    const PaintStyle& paintStyle() const { return m_style; }
+
+    // Fills the device area with the palette's background and draws every
+    // view onto the painter's present coordinate system.
+    void draw(QPainter& painter);
+    // The same over the whole paint device (a widget, an image).
+    void draw(QPaintDevice& device);
+
+    std::size_t viewCount() const { return m_views.size(); }
+    const RenderView& view(std::size_t index) const { return m_views.at(index); }
+    // For the caller's own settings of a view: border, frozen layers, off.
+    RenderView& view(std::size_t index) { return m_views.at(index); }
+    std::size_t activeView() const { return m_active; }
+    bool setActiveView(std::size_t index);
+    ViewTransform transform(std::size_t index) const;
+
+    // Navigation of the active view (false, nothing changed, when refused).
+    bool zoomExtents();
+    bool zoomBy(double factor, const QPointF& devicePoint);
+    bool zoomWindow(const QRectF& world);
+    bool pan(const QPointF& deviceOffset);
+    QPointF toWorld(const QPointF& device) const;
+    QPointF toDevice(const QPointF& world) const;
+
+    // Writes the active view's centre and height (and the model view's
+    // aspect) into its record; false when they already agree within 1e-10
+    // or the view has no record.
+    bool writeActiveView();
+    // Drops the display caches; the next draw rebuilds them.
+    void invalidate();
+    // World extents of what the view shows when zoomed to extents.
+    QRectF extentsOf(std::size_t index);
+
+private:
+    const DisplayList& modelList();
+    const DisplayList& sheetList();
+    void buildTables();
+    void addPaperViews();
+    QRectF sheet() const;
+    bool navigate(const std::function<bool(ViewTransform&)>& step);
+    void zoomUnsetViews();
+    void paintView(QPainter& painter, std::size_t index);
+    void paintBorder(QPainter& painter, std::size_t index);
+
+    Database& m_database;
+    ObjectId m_layout;
+    ObjectId m_block;
+    QRect m_deviceRect;
+    PaintStyle m_style;
+    std::vector<RenderView> m_views;
+    std::size_t m_active = 0;
+    std::unique_ptr<LayerTable> m_layers;
+    std::unique_ptr<LinetypeTable> m_linetypes;
+    std::optional<DisplayList> m_model;
+    std::optional<DisplayList> m_sheet;
+};
+
+} // namespace kelto::drawkit

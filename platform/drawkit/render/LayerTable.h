@@ -1,0 +1,39 @@
+#pragma once
+#include "platform/drawkit/ObjectId.h"
+#include "platform/drawkit/render/DrawColor.h"
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace kelto::drawkit {
+
+class Database;
+
+// What drawing needs of a layer: its colour (a negative colour index means
+// the layer is off), line type, line weight (hundredths of a millimetre, or
+// -3 for the drawing's default) and whether it is frozen.
+struct LayerStyle {
+    ObjectId id;
+    DrawColor color;
+    std::string linetype = "Continuous";
+    int lineWeight = -3;
+    bool off = false;
+    bool frozen = false;
+};
+
+// The layers of a drawing, read once, found by name without regard to case.
+// A name the drawing does not define gets the style of a plain layer (white
+// 7, continuous, default weight), so an entity on a missing layer still shows.
+class LayerTable {
+public:
+    explicit LayerTable(const Database& database);
+
+    const LayerStyle& find(std::string_view name) const;
+
+private:
+    std::unordered_map<std::string, LayerStyle> m_layers;
+    LayerStyle m_plain;
+};
+
+} // namespace kelto::drawkit
