@@ -2,9 +2,12 @@
 
 #include "platform/drawkit/Database.h"
 #include "platform/drawkit/ValueText.h"
+#include "platform/drawkit/render/HatchLines.h"
+#include "platform/drawkit/render/HatchShape.h"
 #include "platform/drawkit/render/LayerTable.h"
 #include "platform/drawkit/render/LinetypeTable.h"
 
+#include <QFileInfo>
 #include <QPainterPath>
 
 #include <algorithm>
@@ -84,11 +87,13 @@ QPainterPath polygonPath(const std::vector<QPointF>& points, bool closed)
 
 } // namespace
 
-DisplayBuilder::DisplayBuilder(const Database& database, const LayerTable& layers, const LinetypeTable& linetypes)
+DisplayBuilder::DisplayBuilder(const Database& database, const LayerTable& layers, const LinetypeTable& linetypes,
+                               std::string drawingFolder)
     : m_database(database)
     , m_layers(layers)
     , m_linetypes(linetypes)
     , m_extents(database)
+    , m_drawingFolder(std::move(drawingFolder))
 {
     const double arrow = ValueText::toReal(database.headerValue("$DIMASZ").value_or("0.18")).value_or(0.18);
     const double scale = ValueText::toReal(database.headerValue("$DIMSCALE").value_or("1")).value_or(1.0);
@@ -182,7 +187,8 @@ void DisplayBuilder::addEntity(ObjectId id, const Context& context)
         {"POLYLINE", &DisplayBuilder::polyline}, {"SOLID", &DisplayBuilder::solid},
         {"TRACE", &DisplayBuilder::solid},       {"3DFACE", &DisplayBuilder::face},
         {"LEADER", &DisplayBuilder::leader},     {"VIEWPORT", &DisplayBuilder::viewport},
-        {"INSERT", &DisplayBuilder::reference},
+        {"INSERT", &DisplayBuilder::reference},    {"DIMENSION", &DisplayBuilder::dimension},
+        {"HATCH", &DisplayBuilder::hatch},         {"IMAGE", &DisplayBuilder::image},
     };
     const DbObject* entity = m_database.object(id);
     if (!entity || entity->isErased() || !spend())
@@ -218,7 +224,6 @@ void DisplayBuilder::fill(const QPainterPath& local, const QTransform& toWorld, 
     Primitive primitive;
     primitive.kind = Primitive::Kind::Fill;
     primitive.path = toWorld.map(local);
-    primitive.path.setFillRule(Qt::WindingFill);
     primitive.bounds = primitive.path.controlPointRect();
     primitive.color = look.color;
     primitive.layers = look.chain;
@@ -454,26 +459,10 @@ std::int32_t DisplayBuilder::dashPattern(const std::string& linetype)
     return index;
 }
 
-ObjectId DisplayBuilder::block(std::string_view name)
-{
-    const auto known = m_blocks.find(std::string(name));
-    if (known != m_blocks.end())
-        return known->second;
-    const ObjectId found = m_database.findBlock(name);
-    m_blocks.emplace(std::string(name), found);
-    return found;
-}
-
 void DisplayBuilder::reference(const DbObject& entity, const Context& context, const Look& look)
 {
-    if (context.depth >= kDeepestNesting)
-        return;
     const std::string_view subclass = entity.has(2, kReference) ? kReference : kArrayReference;
     const ObjectId record = block(m_database.decodeText(entity.value(2, subclass)));
-    const DbObject* begin = m_database.object(m_database.blockBegin(record));
-    if (!begin)
-        return;
-    const Point3 base = begin->point(10).value_or(Point3{});
     const Point3 position = entity.point(10, subclass).value_or(Point3{});
     const double scaleX = entity.real(41, subclass).value_or(1.0);
     const double scaleY = entity.real(42, subclass).value_or(1.0);
@@ -486,25 +475,112 @@ void DisplayBuilder::reference(const DbObject& entity, const Context& context, c
     const QTransform placed = QTransform(std::cos(rotation), std::sin(rotation), -std::sin(rotation), std::cos(rotation),
                                          position.x, position.y) *
                               entityToWorld(entity, context.toWorld, position.z);
+    for (long long row = 0; row < rows; ++row) {
+        for (long long column = 0; column < columns; ++column) {
+            if (m_entityLeft == 0 || m_listLeft == 0)
+                return;
+            expandBlock(record,
+                        QTransform::fromScale(scaleX, scaleY) *
+                            QTransform::fromTranslate(column * columnSpacing, row * rowSpacing) * placed,
+                        context, look);
+        }
+    }
+}
 
+void DisplayBuilder::dimension(const DbObject& entity, const Context& context, const Look& look)
+{
+    // A dimension's block holds its lines, arrows and text where they lie.
+    expandBlock(block(m_database.decodeText(entity.value(2))), context.toWorld, context, look);
+}
+
+void DisplayBuilder::expandBlock(ObjectId record, const QTransform& placed, const Context& context, const Look& look)
+{
+    const DbObject* begin = m_database.object(m_database.blockBegin(record));
+    if (!begin || context.depth >= kDeepestNesting)
+        return;
+    const Point3 base = begin->point(10).value_or(Point3{});
     Context inner;
+    inner.toWorld = QTransform::fromTranslate(-base.x, -base.y) * placed;
     inner.layer = look.layer;
     inner.chain = look.chain;
     inner.color = look.color;
     inner.lineWeight = look.lineWeight;
     inner.linetype = look.linetype;
     inner.depth = context.depth + 1;
-    const std::vector<ObjectId> contents = m_database.entities(record);
-    for (long long row = 0; row < rows; ++row) {
-        for (long long column = 0; column < columns; ++column) {
-            if (m_entityLeft == 0 || m_listLeft == 0)
-                return;
-            inner.toWorld = QTransform::fromTranslate(-base.x, -base.y) * QTransform::fromScale(scaleX, scaleY) *
-                            QTransform::fromTranslate(column * columnSpacing, row * rowSpacing) * placed;
-            for (ObjectId id : contents)
-                addEntity(id, inner);
+    for (ObjectId id : m_database.entities(record))
+        addEntity(id, inner);
+}
+
+void DisplayBuilder::hatch(const DbObject& entity, const Context& context, const Look& look)
+{
+    const HatchShape shape = HatchShape::read(entity);
+    if (shape.boundary.isEmpty())
+        return;
+    const QTransform toWorld = entityToWorld(entity, context.toWorld, entity.point(10).value_or(Point3{}).z);
+    if (!shape.solid) {
+        if (const auto lines = hatchLines(shape, std::min(m_entityLeft, kMostHatchSegments))) {
+            Look continuous = look;
+            continuous.pattern = -1;
+            stroke(*lines, toWorld, continuous);
+            return;
         }
     }
+    fill(shape.boundary, toWorld, look);
+}
+
+QImage DisplayBuilder::picture(const std::string& storedName)
+{
+    const auto known = m_pictures.find(storedName);
+    if (known != m_pictures.end())
+        return known->second;
+    QString stored = QString::fromStdString(storedName);
+    stored.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const QString folder = QString::fromStdString(m_drawingFolder);
+    QImage loaded;
+    for (const QString& candidate : {stored, folder + QLatin1Char('/') + stored,
+                                     folder + QLatin1Char('/') + QFileInfo(stored).fileName()}) {
+        const QFileInfo file(candidate);
+        if ((candidate != stored || file.isAbsolute()) && file.isFile() && loaded.load(candidate))
+            break;
+    }
+    m_pictures.emplace(storedName, loaded);
+    return loaded;
+}
+
+void DisplayBuilder::image(const DbObject& entity, const Context& context, const Look& look)
+{
+    const Point3 origin = entity.point(10).value_or(Point3{});
+    const Point3 u = entity.point(11).value_or(Point3{1, 0, 0});
+    const Point3 v = entity.point(12).value_or(Point3{0, 1, 0});
+    const Point3 size = entity.point(13).value_or(Point3{1, 1, 0});
+    const QTransform pixelsToWorld =
+        QTransform(u.x, u.y, -v.x, -v.y, origin.x + v.x * size.y, origin.y + v.y * size.y) * context.toWorld;
+    QPainterPath frame;
+    frame.addRect(QRectF(0, 0, size.x, size.y));
+    const DbObject* definition = m_database.object(m_database.idOfHandle(entity.handleAt(340).value_or(0)));
+    const QImage shown = definition ? picture(m_database.decodeText(definition->value(1))) : QImage();
+    if (shown.isNull() || !spend()) {
+        stroke(frame, pixelsToWorld, look);
+        return;
+    }
+    Primitive primitive;
+    primitive.kind = Primitive::Kind::Image;
+    primitive.path = pixelsToWorld.map(frame);
+    primitive.bounds = primitive.path.controlPointRect();
+    primitive.layers = look.chain;
+    primitive.image = m_list->placedImage(
+        shown, QTransform::fromScale(size.x / shown.width(), size.y / shown.height()) * pixelsToWorld);
+    m_list->add(std::move(primitive));
+}
+
+ObjectId DisplayBuilder::block(std::string_view name)
+{
+    const auto known = m_blocks.find(std::string(name));
+    if (known != m_blocks.end())
+        return known->second;
+    const ObjectId found = m_database.findBlock(name);
+    m_blocks.emplace(std::string(name), found);
+    return found;
 }
 
 } // namespace kelto::drawkit

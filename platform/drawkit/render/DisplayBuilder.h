@@ -4,6 +4,7 @@
 #include "platform/drawkit/render/CurvePaths.h"
 #include "platform/drawkit/render/DisplayList.h"
 
+#include <QImage>
 #include <QTransform>
 
 #include <cstddef>
@@ -24,15 +25,18 @@ struct LayerStyle;
 
 // Turns the entities of a block into a display list: lines, arcs, circles,
 // ellipses, light and heavy polylines with bulges and widths, solids,
-// points, leaders, 3D faces, viewport frames and block references (nested
-// and arrayed, with BYBLOCK properties). Texts, attributes, hatches, images
-// and dimensions are not drawn yet.
+// points, leaders, 3D faces, viewport frames, block references (nested and
+// arrayed, with BYBLOCK properties), hatches (solid, gradients as flat
+// fills, pattern lines cut to the boundary with its islands), images (the
+// file as stored, else beside the drawing; a missing one is framed) and
+// dimensions through their blocks. Texts and attributes are not drawn yet.
 //
 // A drawing is outside input, so every draw is bounded: references nest at
 // most kDeepestNesting deep (a block that inserts itself is drawn that many
 // times over), an array gives at most kMostArrayCopies copies, one entity
-// makes at most kEntityBudget primitives and the list at most kListBudget;
-// what lies beyond is left out. Entities with coordinates that are not
+// makes at most kEntityBudget primitives and the list at most kListBudget
+// (what lies beyond is left out), and a hatch whose pattern would need more
+// than kMostHatchSegments segments, or has lines of zero spacing, is filled. Entities with coordinates that are not
 // finite numbers, or circles and arcs without a positive radius, are left out.
 class DisplayBuilder {
 public:
@@ -40,8 +44,12 @@ public:
     static constexpr std::size_t kMostArrayCopies = 10000;
     static constexpr std::size_t kEntityBudget = 250000;
     static constexpr std::size_t kListBudget = 4000000;
+    static constexpr std::size_t kMostHatchSegments = 200000;
 
-    DisplayBuilder(const Database& database, const LayerTable& layers, const LinetypeTable& linetypes);
+    // `drawingFolder` is where images the drawing names are looked for
+    // when they are not where the drawing says.
+    DisplayBuilder(const Database& database, const LayerTable& layers, const LinetypeTable& linetypes,
+                   std::string drawingFolder = {});
 
     DisplayList build(ObjectId blockRecord);
 
@@ -84,6 +92,13 @@ private:
     void leader(const DbObject& entity, const Context& context, const Look& look);
     void viewport(const DbObject& entity, const Context& context, const Look& look);
     void reference(const DbObject& entity, const Context& context, const Look& look);
+    void dimension(const DbObject& entity, const Context& context, const Look& look);
+    void hatch(const DbObject& entity, const Context& context, const Look& look);
+    void image(const DbObject& entity, const Context& context, const Look& look);
+    // The contents of a block placed by `placed` (block base at the origin
+    // already taken off), inside an entity with the look `look`.
+    void expandBlock(ObjectId record, const QTransform& placed, const Context& context, const Look& look);
+    QImage picture(const std::string& storedName);
     void polylineVertices(const std::vector<CurvePaths::Vertex>& vertices, bool closed, const QTransform& toWorld,
                           const Look& look);
     ObjectId block(std::string_view name);
@@ -97,6 +112,8 @@ private:
     std::unordered_map<std::string, ObjectId> m_blocks;
     std::unordered_map<std::string, const LayerStyle*> m_layerNames;
     std::unordered_map<std::string, std::int32_t> m_patterns;
+    std::unordered_map<std::string, QImage> m_pictures;
+    std::string m_drawingFolder;
     DisplayList* m_list = nullptr;
     std::size_t m_entityLeft = 0;
     std::size_t m_listLeft = 0;

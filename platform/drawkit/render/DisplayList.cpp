@@ -129,6 +129,12 @@ std::int32_t DisplayList::dashPattern(const std::vector<double>& pattern)
     return found->second;
 }
 
+std::int32_t DisplayList::placedImage(const QImage& image, const QTransform& placement)
+{
+    m_images.push_back({image, placement});
+    return static_cast<std::int32_t>(m_images.size() - 1);
+}
+
 std::vector<bool> DisplayList::hiddenChains(const std::unordered_set<ObjectId>& frozenLayers) const
 {
     std::vector<bool> hidden(m_chains.size(), false);
@@ -165,6 +171,10 @@ void DisplayList::paint(QPainter& painter, const ViewTransform& view, const Pain
 void DisplayList::paintOne(QPainter& painter, const Primitive& primitive, const ViewTransform& view,
                            const PaintStyle& style) const
 {
+    if (primitive.kind == Primitive::Kind::Image) {
+        paintImage(painter, m_images[static_cast<std::size_t>(primitive.image)], style);
+        return;
+    }
     const QColor color = QColor::fromRgb(style.color(primitive.color));
     if (primitive.kind == Primitive::Kind::Fill) {
         painter.fillPath(primitive.path, color);
@@ -193,6 +203,17 @@ void DisplayList::paintOne(QPainter& painter, const Primitive& primitive, const 
         }
     }
     painter.strokePath(primitive.path, pen);
+}
+
+void DisplayList::paintImage(QPainter& painter, const PlacedImage& placed, const PaintStyle& style) const
+{
+    painter.save();
+    painter.setWorldTransform(placed.placement, true);
+    if (style.policy() == ColorPolicy::AsIs)
+        painter.drawImage(QPointF(0, 0), placed.image);
+    else
+        painter.drawImage(QPointF(0, 0), placed.image.convertToFormat(QImage::Format_Grayscale8));
+    painter.restore();
 }
 
 } // namespace kelto::drawkit

@@ -2,7 +2,9 @@
 #include "platform/drawkit/ObjectId.h"
 #include "platform/drawkit/render/Primitive.h"
 
+#include <QImage>
 #include <QRectF>
+#include <QTransform>
 
 #include <cstddef>
 #include <map>
@@ -35,6 +37,8 @@ public:
     // longer chain is an existing one with a layer added.
     std::uint32_t layerChain(std::uint32_t chain, ObjectId layer);
     std::int32_t dashPattern(const std::vector<double>& pattern);
+    // An image with the transform from its pixels (y down) to the world.
+    std::int32_t placedImage(const QImage& image, const QTransform& placement);
 
     // The union of every entity's extents; empty for an empty list.
     QRectF extents() const { return m_extents; }
@@ -46,6 +50,10 @@ public:
                const std::unordered_set<ObjectId>& frozenLayers) const;
 
 private:
+    struct PlacedImage {
+        QImage image;
+        QTransform placement;
+    };
     struct Entity {
         QRectF bounds;
         std::size_t first;
@@ -54,6 +62,7 @@ private:
     std::vector<bool> hiddenChains(const std::unordered_set<ObjectId>& frozenLayers) const;
     void paintOne(QPainter& painter, const Primitive& primitive, const ViewTransform& view,
                   const PaintStyle& style) const;
+    void paintImage(QPainter& painter, const PlacedImage& placed, const PaintStyle& style) const;
 
     std::vector<Primitive> m_primitives;
     std::vector<Entity> m_entities;
@@ -61,6 +70,7 @@ private:
     std::map<std::pair<std::uint32_t, ObjectId>, std::uint32_t> m_chainIndex;
     std::vector<std::vector<double>> m_patterns;
     std::map<std::vector<double>, std::int32_t> m_patternIndex;
+    std::vector<PlacedImage> m_images;
     QRectF m_extents;
     std::size_t m_entityFirst = 0;
     QRectF m_entityBounds;

@@ -279,7 +279,7 @@ const DisplayList& DrawingDevice::modelList()
 {
     if (!m_model) {
         buildTables();
-        m_model = DisplayBuilder(m_database, *m_layers, *m_linetypes).build(m_database.modelSpace());
+        m_model = DisplayBuilder(m_database, *m_layers, *m_linetypes, m_drawingFolder).build(m_database.modelSpace());
     }
     return *m_model;
 }
@@ -288,7 +288,7 @@ const DisplayList& DrawingDevice::sheetList()
 {
     if (!m_sheet) {
         buildTables();
-        m_sheet = DisplayBuilder(m_database, *m_layers, *m_linetypes).build(m_block);
+        m_sheet = DisplayBuilder(m_database, *m_layers, *m_linetypes, m_drawingFolder).build(m_block);
     }
     return *m_sheet;
 }

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 class QPainter;
@@ -47,6 +48,10 @@ public:
     void setDeviceRect(const QRect& rect);
     const QRect& deviceRect() const { return m_deviceRect; }
     void setPaintStyle(const PaintStyle& style) { m_style = style; }
+    // Where images the drawing names are looked for when they are not where
+    // the drawing says (the drawing's own folder); takes effect when the
+    // caches are next built.
+    void setDrawingFolder(const std::string& folder) { m_drawingFolder = folder; }
     const PaintStyle& paintStyle() const { return m_style; }
 
     // Fills the device area with the palette's background and draws every
@@ -102,6 +107,7 @@ private:
     std::unique_ptr<LinetypeTable> m_linetypes;
     std::optional<DisplayList> m_model;
     std::optional<DisplayList> m_sheet;
+    std::string m_drawingFolder;
 };
 
 } // namespace kelto::drawkit

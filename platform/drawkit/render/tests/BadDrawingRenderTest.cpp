@@ -49,6 +49,8 @@ INSTANTIATE_TEST_SUITE_P(Render, BadDrawings,
                                            BadCase{"MillionByMillionArray", "render_huge_array.dxf", false},
                                            BadCase{"ZeroAndTinyDashPatterns", "render_zero_dashes.dxf", false},
                                            BadCase{"NotFiniteCoordinatesAndZeroRadii", "render_not_finite.dxf", false},
+                                           BadCase{"HatchesOfZeroSpacingAndAMillionLines",
+                                                   "render_dense_hatches.dxf", false},
                                            BadCase{"TitleBlocks2018", "title_blocks_r2018.dxf", true},
                                            BadCase{"TitleBlocks2000Gbk", "title_blocks_r2000_gbk.dxf", true}),
                          kelto::testing::CaseName());

@@ -19,9 +19,14 @@ std::unique_ptr<Database> readDrawing(const std::string& path)
 
 } // namespace
 
+std::string renderFixtureFolder()
+{
+    return kelto::testing::sourceDir() + "/platform/drawkit/render/tests/fixtures";
+}
+
 std::unique_ptr<Database> readRenderFixture(const std::string& name)
 {
-    return readDrawing(kelto::testing::sourceDir() + "/platform/drawkit/render/tests/fixtures/" + name);
+    return readDrawing(renderFixtureFolder() + "/" + name);
 }
 
 std::unique_ptr<Database> readKitFixture(const std::string& name)

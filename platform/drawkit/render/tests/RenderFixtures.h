@@ -18,6 +18,7 @@ namespace kelto::drawkit::test {
 // make_render_fixtures.py) or of the kit's own (platform/drawkit/tests/fixtures);
 // fails the test when it does not read.
 std::unique_ptr<Database> readRenderFixture(const std::string& name);
+std::string renderFixtureFolder();
 std::unique_ptr<Database> readKitFixture(const std::string& name);
 
 // Sets the device to the drawing's model layout over `area`, showing the

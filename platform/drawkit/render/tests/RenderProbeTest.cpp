@@ -71,6 +71,7 @@ TEST_P(RenderProbes, EachPointShowsTheColourTheDrawingGivesIt)
     auto database = readRenderFixture(row.fixture);
     ASSERT_TRUE(database);
     DrawingDevice device(*database);
+    device.setDrawingFolder(renderFixtureFolder());
     const ObjectId layout = row.layout.empty() ? database->findLayout("Model") : database->findLayout(row.layout);
     ASSERT_TRUE(device.setLayout(layout));
     device.setPaintStyle(PaintStyle(row.lightPalette ? ColorPalette::light() : ColorPalette::dark(), row.policy,
@@ -111,6 +112,8 @@ const QRectF kGeometryWindow(QPointF(-10, -10), QPointF(250, 170));
 const QRectF kBlocksWindow(QPointF(30, 30), QPointF(130, 80));
 const QRectF kStylesWindow(QPointF(-10, -10), QPointF(110, 70));
 const QRectF kSheetWindow(QPointF(0, 0), QPointF(300, 100));
+const QRectF kFillsWindow(QPointF(-10, -10), QPointF(200, 70));
+const QRectF kDenseWindow(QPointF(-10, -10), QPointF(510, 110));
 
 INSTANTIATE_TEST_SUITE_P(
     Render, RenderProbes,
@@ -157,7 +160,20 @@ INSTANTIATE_TEST_SUITE_P(
                    shows({50, 20}, kGreen), shows({150, 20}, kGreen), empty({100, 20}), empty({5, 20}),
                    empty({295, 20}),
                    // Only the active (middle) viewport has a border.
-                   shows({110, 50}, kWhite, {1, 0}), empty({90, 50}, {-1, 0}), empty({210, 50}, {1, 0})}}),
+                   shows({110, 50}, kWhite, {1, 0}), empty({90, 50}, {-1, 0}), empty({210, 50}, {1, 0})}},
+        ProbeCase{"SolidHatchWithIsland", "render_fills.dxf", "", kFillsWindow, false, ColorPolicy::AsIs, 0.0, {},
+                  {shows({5, 5}, kRed), shows({35, 35}, kRed), empty({20, 20}), empty({45, 20})}},
+        ProbeCase{"PatternHatchWithIsland", "render_fills.dxf", "", kFillsWindow, false, ColorPolicy::AsIs, 0.0, {},
+                  {shows({55, 10}, kGreen), empty({55, 12.5}), shows({55, 20}, kGreen), empty({70, 20}),
+                   shows({85, 35}, kGreen)}},
+        ProbeCase{"ImageTheRightWayUp", "render_fills.dxf", "", kFillsWindow, false, ColorPolicy::AsIs, 0.0, {},
+                  {shows({120, 30}, kYellow), shows({120, 10}, kBlue), empty({145, 20})}},
+        ProbeCase{"MissingImageIsFramed", "render_fills.dxf", "", kFillsWindow, false, ColorPolicy::AsIs, 0.0, {},
+                  {shows({150, 10}, kBlue), shows({170, 20}, kBlue), empty({170, 10})}},
+        ProbeCase{"DimensionThroughItsBlock", "render_fills.dxf", "", kFillsWindow, false, ColorPolicy::AsIs, 0.0, {},
+                  {shows({10, 60}, kYellow), shows({30, 60}, kYellow)}},
+        ProbeCase{"OverlyDenseHatchesFillSolid", "render_dense_hatches.dxf", "", kDenseWindow, false,
+                  ColorPolicy::AsIs, 0.0, {}, {shows({50, 50}, kRed), shows({250, 50}, kGreen), shows({450, 55}, kBlue)}}),
     kelto::testing::CaseName());
 
 } // namespace

@@ -1,0 +1,31 @@
+#pragma once
+#include <QPainterPath>
+#include <QPointF>
+
+#include <vector>
+
+namespace kelto::drawkit {
+
+class DbObject;
+
+// A hatch as its own data gives it, in its object coordinates: the boundary
+// loops (polyline paths with bulges, or edge paths of lines, arcs, elliptic
+// arcs and splines through their control points) in one path filled
+// odd-even, so islands stay open; whether it is a solid fill (a gradient
+// counts as one); and its pattern lines, already turned and scaled.
+struct HatchShape {
+    struct PatternLine {
+        double angleDegrees = 0.0;
+        QPointF base;
+        QPointF offset;
+        std::vector<double> dashes;  // dash positive, gap negative, dot 0; empty: continuous
+    };
+
+    static HatchShape read(const DbObject& hatch);
+
+    QPainterPath boundary;
+    bool solid = false;
+    std::vector<PatternLine> lines;
+};
+
+} // namespace kelto::drawkit
