@@ -1,6 +1,6 @@
 #pragma once
 #include "platform/sldworks/Result.h"
-#include "platform/sldworks/TranscriptEvent.h"
+#include "platform/hostscript/TranscriptEvent.h"
 
 #include <string>
 
@@ -32,7 +32,7 @@ public:
     Result finish(Result result);
 
 private:
-    TranscriptEvent m_event;
+    host::TranscriptEvent m_event;
 };
 
 } // namespace kelto::sw

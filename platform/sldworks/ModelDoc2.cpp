@@ -8,7 +8,7 @@
 #include "platform/sldworks/DocumentStore.h"
 #include "platform/sldworks/Feature.h"
 #include "platform/sldworks/ModelDocExtension.h"
-#include "platform/sldworks/TranscriptEvent.h"
+#include "platform/hostscript/TranscriptEvent.h"
 #include "platform/win/CaseInsensitive.h"
 
 namespace kelto::sw {
@@ -163,7 +163,7 @@ Result ModelDoc2::Save2(bool silent, int& errors)
         saved = m_file.write(m_path, &reason);
     errors = saved ? 0 : kSaveFailed;
     if (saved)
-        TranscriptEvent("save").set("path", m_path).emit();
+        host::TranscriptEvent("save").set("path", m_path).emit();
     return record.out("errors", errors).finish(saved ? Result::ok() : Result::failure(Fault::Failed, reason));
 }
 
@@ -192,7 +192,7 @@ void ModelDoc2::select(const FeatureEntry& feature, bool append, int mark)
     if (!append)
         m_selections.clear();
     m_selections.push_back({feature.name, feature.typeName, mark});
-    TranscriptEvent("select")
+    host::TranscriptEvent("select")
         .set("path", m_path)
         .set("feature", feature.name)
         .set("type", feature.typeName)

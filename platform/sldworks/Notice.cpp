@@ -1,6 +1,6 @@
 #include "platform/sldworks/Notice.h"
 
-#include "platform/sldworks/TranscriptEvent.h"
+#include "platform/hostscript/TranscriptEvent.h"
 
 namespace kelto::sw {
 
@@ -17,7 +17,7 @@ const char* noticeIconName(NoticeIcon icon)
 
 void showNotice(const Notice& notice)
 {
-    TranscriptEvent("notice")
+    host::TranscriptEvent("notice")
         .set("text", notice.text)
         .set("caption", notice.caption)
         .set("icon", noticeIconName(notice.icon))

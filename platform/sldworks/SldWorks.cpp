@@ -4,7 +4,7 @@
 #include "platform/sldworks/Dispatch.h"
 #include "platform/sldworks/DocumentStore.h"
 #include "platform/sldworks/ModelDoc2.h"
-#include "platform/sldworks/TranscriptEvent.h"
+#include "platform/hostscript/TranscriptEvent.h"
 #include "platform/win/CaseInsensitive.h"
 #include "platform/win/ModulePath.h"
 
@@ -23,7 +23,7 @@ std::string fileNameOf(const std::string& path)
 
 void recordWindow(const char* event, const std::string& path)
 {
-    TranscriptEvent(event).set("path", path).emit();
+    host::TranscriptEvent(event).set("path", path).emit();
 }
 
 } // namespace
@@ -236,7 +236,10 @@ std::shared_ptr<ModelDoc2> SldWorks::openWindow(const std::string& path, int typ
     }
     if (std::find(m_windows.begin(), m_windows.end(), document) == m_windows.end()) {
         m_windows.push_back(document);
-        TranscriptEvent("open").set("path", document->path()).set("type", documentTypeName(document->type())).emit();
+        host::TranscriptEvent("open")
+            .set("path", document->path())
+            .set("type", documentTypeName(document->type()))
+            .emit();
     }
     makeActive(document);
     return document;

@@ -5,7 +5,7 @@
 #include "platform/sldworks/ModuleExports.h"
 #include "platform/sldworks/SldWorks.h"
 #include "platform/sldworks/SwAddin.h"
-#include "platform/sldworks/TranscriptEvent.h"
+#include "platform/hostscript/TranscriptEvent.h"
 
 namespace kelto::sw {
 namespace {
@@ -86,7 +86,7 @@ bool AddinHost::registerModule(const std::string& path, bool unregister, std::st
     if (!function)
         return false;
     const Result result = Result::fromCode(function());
-    TranscriptEvent("register").set("module", path).set("call", entryPoint).set("result", result.name()).emit();
+    host::TranscriptEvent("register").set("module", path).set("call", entryPoint).set("result", result.name()).emit();
     return result.isOk() || failWith(error, std::string(entryPoint) + " failed: " + failureText(result));
 }
 
@@ -122,7 +122,7 @@ bool AddinHost::load(const AddinSource& source, std::string& error)
     m_denyNextConnect = false;
     bool connected = false;
     result = loaded->addin->ConnectToSW(application, loaded->cookie, &connected);
-    TranscriptEvent("connect")
+    host::TranscriptEvent("connect")
         .set("module", source.module)
         .set("class", source.classId)
         .set("cookie", loaded->cookie)
@@ -147,7 +147,7 @@ bool AddinHost::unload(LoadedAddin& addin, std::string& error)
     // outlive them.
     const auto canUnload = addin.module.function<DllCanUnloadNowFunction>(kDllCanUnloadNow);
     const Result unloadable = Result::fromCode(canUnload());
-    TranscriptEvent("disconnect")
+    host::TranscriptEvent("disconnect")
         .set("class", addin.source.classId)
         .set("cookie", addin.cookie)
         .set("result", result.name())

@@ -3,7 +3,7 @@
 #include "platform/sldworks/DocumentStore.h"
 #include "platform/sldworks/ModelDoc2.h"
 #include "platform/sldworks/SldWorks.h"
-#include "platform/sldworks/TranscriptEvent.h"
+#include "platform/hostscript/TranscriptEvent.h"
 
 #include <cstdlib>
 
@@ -14,14 +14,6 @@ bool failWith(std::string& error, const std::string& reason)
 {
     error = reason;
     return false;
-}
-
-std::string trimmed(const std::string& text)
-{
-    const size_t first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
 }
 
 bool needs(const std::string& argument, const char* what, std::string& error)
@@ -49,25 +41,11 @@ HostScript::HostScript(std::shared_ptr<SldWorks> application, AddinHost& addins,
 {
 }
 
-bool HostScript::run(int lineNumber, const std::string& line)
+bool HostScript::run(const host::ScriptLine& line, std::string& error)
 {
-    const std::string text = trimmed(line);
-    if (text.empty() || text[0] == '#')
-        return true;
-    m_line = lineNumber;
-    const size_t space = text.find(' ');
-    const std::string command = text.substr(0, space);
-    const std::string argument = space == std::string::npos ? std::string() : trimmed(text.substr(space + 1));
-    std::string error;
-    const bool ok = dispatch(command, argument, error);
-    if (!ok)
-        TranscriptEvent("error").set("line", lineNumber).set("command", text).set("message", error).emit();
-    TranscriptEvent("ack").set("line", lineNumber).set("ok", ok).emit();
-    return ok;
-}
-
-bool HostScript::dispatch(const std::string& command, const std::string& argument, std::string& error)
-{
+    m_line = line.number;
+    const std::string& command = line.command;
+    const std::string& argument = line.argument;
     SldWorks& application = *m_application;
     if (command == "register" || command == "unregister")
         return registerModule(argument, command == "unregister", error);
@@ -179,7 +157,7 @@ bool HostScript::callMethod(int cookie, const std::string& method, bool wantStat
 {
     std::optional<int> status;
     const Result result = m_application->commandUi().call(cookie, method, status);
-    TranscriptEvent event("result");
+    host::TranscriptEvent event("result");
     event.set("line", m_line).set("method", method).set("result", result.name());
     if (!result.reason().empty())
         event.set("reason", result.reason());

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/hostscript/ScriptRunner.h"
 #include "platform/sldworks/CommandUi.h"
 #include "platform/sldworks/swhost/AddinHost.h"
 #include "platform/win/RegistryStore.h"
@@ -11,8 +12,8 @@ namespace kelto::sw {
 
 class SldWorks;
 
-// The script of swhost, one command a line (blank lines and lines starting
-// with "#" are skipped; ARG is the rest of the line):
+// The commands of swhost's script (run by a host::ScriptRunner, one command
+// a line):
 //
 //   register [MODULE]     calls the module's DllRegisterServer (default: the
 //   unregister [MODULE]   add-in of the command line) / DllUnregisterServer
@@ -36,20 +37,18 @@ class SldWorks;
 //   quit                  unloads and ends the script
 //
 // Menu items and buttons run only when their enable method (if any) gives a
-// status other than 0. A line's outcome is recorded as {"event": "result",
-// ...} or {"event": "error", "line", "command", "message"}, and then every
-// line is acknowledged with {"event": "ack", "line", "ok"}.
+// status other than 0. A call's outcome is recorded as {"event": "result",
+// ...}.
 class HostScript {
 public:
     HostScript(std::shared_ptr<SldWorks> application, AddinHost& addins, win::RegistryStore registry,
                std::optional<AddinSource> commandLineAddin);
 
-    // Runs one line and records it; false when it failed.
-    bool run(int lineNumber, const std::string& line);
+    // Runs one line; false with the reason when it failed.
+    bool run(const host::ScriptLine& line, std::string& error);
     bool quitRequested() const { return m_quit; }
 
 private:
-    bool dispatch(const std::string& command, const std::string& argument, std::string& error);
     bool registerModule(const std::string& module, bool unregister, std::string& error);
     bool load(const std::string& classId, std::string& error);
     // Runs a command of the add-ins' menus or toolbars.

@@ -2,12 +2,12 @@
 // actions (HostScript.h) from a file or standard input, and writes its
 // transcript as JSON lines to standard output.
 //   swhost [--addin MODULE --class CLASSID] [SCRIPT | -]
+#include "platform/hostscript/ScriptRunner.h"
+#include "platform/hostscript/Transcript.h"
 #include "platform/sldworks/SldWorks.h"
-#include "platform/sldworks/Transcript.h"
 #include "platform/sldworks/swhost/AddinHost.h"
 #include "platform/sldworks/swhost/HostScript.h"
 
-#include <fstream>
 #include <iostream>
 
 namespace {
@@ -57,27 +57,24 @@ int main(int argc, char** argv)
         std::cerr << "swhost: " << error << "\nusage: swhost [--addin MODULE --class CLASSID] [SCRIPT | -]\n";
         return kBadCommandLine;
     }
-    std::ifstream file;
-    if (options->script != "-") {
-        file.open(options->script);
-        if (!file) {
-            std::cerr << "swhost: cannot read the script " << options->script << "\n";
-            return kBadCommandLine;
-        }
-    }
-    std::istream& input = options->script == "-" ? std::cin : file;
 
-    kelto::sw::Transcript::setSink([](const std::string& line) { std::cout << line << std::endl; });
+    kelto::host::Transcript::writeToStandardOutput();
     auto application = std::make_shared<kelto::sw::SldWorks>();
-    bool allRan = true;
+    std::optional<bool> allRan;
     {
         kelto::sw::AddinHost addins(application);
         kelto::sw::HostScript script(application, addins, kelto::win::RegistryStore(), options->addin);
-        std::string line;
-        for (int number = 1; !script.quitRequested() && std::getline(input, line); ++number)
-            allRan = script.run(number, line) && allRan;
-        allRan = addins.unloadAll(error) && allRan;
+        kelto::host::ScriptRunner runner(
+            [&script](const kelto::host::ScriptLine& line, std::string& reason) { return script.run(line, reason); },
+            [&script] { return script.quitRequested(); });
+        allRan = runner.runScript(options->script, error);
+        if (allRan)
+            allRan = addins.unloadAll(error) && *allRan;
     }
-    kelto::sw::Transcript::setSink(nullptr);
-    return allRan ? 0 : kLineFailed;
+    kelto::host::Transcript::setSink(nullptr);
+    if (!allRan) {
+        std::cerr << "swhost: " << error << "\n";
+        return kBadCommandLine;
+    }
+    return *allRan ? 0 : kLineFailed;
 }

@@ -8,7 +8,7 @@
 #include "platform/sldworks/ModelDoc2.h"
 #include "platform/sldworks/ModelDocExtension.h"
 #include "platform/sldworks/SldWorks.h"
-#include "platform/sldworks/Transcript.h"
+#include "platform/hostscript/Transcript.h"
 #include "testing/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -28,9 +28,9 @@ protected:
     {
         for (const auto& entry : std::filesystem::directory_iterator(KELTO_SLDWORKS_FIXTURES))
             std::filesystem::copy_file(entry.path(), dir.file(entry.path().filename().string()));
-        Transcript::setSink([this](const std::string& line) { lines.push_back(line); });
+        kelto::host::Transcript::setSink([this](const std::string& line) { lines.push_back(line); });
     }
-    ~SldWorksTest() override { Transcript::setSink(nullptr); }
+    ~SldWorksTest() override { kelto::host::Transcript::setSink(nullptr); }
 
     std::shared_ptr<ModelDoc2> open(const std::string& name)
     {

@@ -1,66 +1,24 @@
 #include "platform/sldworks/DocumentType.h"
 #include "platform/win/RegistryStore.h"
 #include "testing/HelperProcess.h"
+#include "testing/HostRun.h"
 #include "testing/TableRow.h"
 #include "testing/TempDir.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 using kelto::testing::HelperProcess;
+using kelto::testing::HostRun;
 using kelto::testing::TempDir;
 using namespace kelto::win;
 
 namespace {
 
 const QString kAddinClass = QStringLiteral("{5E1D3A77-0B8C-4F2E-9A41-7C3D2B1E6F90}");
-
-struct HostRun {
-    int exitCode = -1;
-    bool crashed = true;
-    std::vector<QJsonObject> events;
-    QString output;
-};
-
-// Fields an event must have, by name.
-using Fields = std::vector<std::pair<QString, QJsonValue>>;
-
-std::vector<QJsonObject> eventsOf(const QString& output)
-{
-    std::vector<QJsonObject> events;
-    for (const QString& line : output.split('\n', Qt::SkipEmptyParts))
-        events.push_back(QJsonDocument::fromJson(line.toUtf8()).object());
-    return events;
-}
-
-bool matches(const QJsonObject& event, const Fields& fields)
-{
-    for (const auto& [key, value] : fields) {
-        if (event.value(key) != value)
-            return false;
-    }
-    return true;
-}
-
-int countOf(const HostRun& run, const Fields& fields)
-{
-    return static_cast<int>(std::count_if(run.events.begin(), run.events.end(),
-                                          [&](const QJsonObject& event) { return matches(event, fields); }));
-}
-
-// The first event with the fields, after the event at `from`; its index or -1.
-int indexOf(const HostRun& run, const Fields& fields, int from = -1)
-{
-    for (size_t i = static_cast<size_t>(from + 1); i < run.events.size(); ++i) {
-        if (matches(run.events[i], fields))
-            return static_cast<int>(i);
-    }
-    return -1;
-}
 
 QJsonArray arguments(std::initializer_list<QJsonValue> values)
 {
@@ -87,20 +45,8 @@ protected:
     HostRun runHost(const QStringList& options, const QString& script, const QString& target = {})
     {
         const std::string scriptPath = dir.write("script.txt", script.toStdString());
-        HelperProcess host;
-        host.keepErrorOutputApart();
-        HostRun run;
-        if (!host.start(KELTO_SWHOST_PROGRAM, options + QStringList{QString::fromStdString(scriptPath)},
-                        environment(target))
-            || !host.waitForExit()) {
-            ADD_FAILURE() << "swhost did not run to its end";
-            return run;
-        }
-        run.exitCode = host.exitCode();
-        run.crashed = host.exitStatus() != QProcess::NormalExit;
-        run.output = host.output();
-        run.events = eventsOf(run.output);
-        return run;
+        return HostRun::of(KELTO_SWHOST_PROGRAM, options + QStringList{QString::fromStdString(scriptPath)},
+                           environment(target));
     }
 
     int runRegsvr32(const QStringList& arguments)
@@ -129,55 +75,55 @@ TEST_F(SwHostTest, AnAddinRegisteredWithRegsvr32IsLoadedThroughTheStoreAndBuilds
                                     "unload\n");
     ASSERT_FALSE(run.crashed);
     EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
-    const int connect = indexOf(run, {{"event", "connect"}, {"class", kAddinClass}, {"result", "ok"},
+    const int connect = run.indexOf({{"event", "connect"}, {"class", kAddinClass}, {"result", "ok"},
                                       {"connected", true}});
     ASSERT_GE(connect, 0) << run.output.toStdString();
-    EXPECT_EQ(countOf(run, {{"call", "SetAddinCallbackInfo"}, {"args", arguments({KELTO_TEST_ADDIN, 1})}}), 1);
+    EXPECT_EQ(run.count({{"call", "SetAddinCallbackInfo"}, {"args", arguments({KELTO_TEST_ADDIN, 1})}}), 1);
     int at = -1;  // the connect event follows what the add-in did while connecting
     for (int type = 0; type <= 3; ++type) {
-        at = indexOf(run, {{"call", "AddMenu"}, {"args", arguments({type, "Test&Menu", 5})}}, at);
+        at = run.indexOf({{"call", "AddMenu"}, {"args", arguments({type, "Test&Menu", 5})}}, at);
         ASSERT_GE(at, 0) << "menu of type " << type;
-        at = indexOf(run, {{"call", "AddMenuItem3"}, {"args", arguments({type, 1, "Revision@Test&Menu", -1,
+        at = run.indexOf({{"call", "AddMenuItem3"}, {"args", arguments({type, 1, "Revision@Test&Menu", -1,
                                                                           "ShowRevision", "", "Shows the revision",
                                                                           ""})}}, at);
         ASSERT_GE(at, 0) << "menu item of type " << type;
     }
-    at = indexOf(run, {{"call", "AddToolbar4"}, {"args", arguments({1, "Test tools", "small.bmp", "large.bmp", -1, 15})},
+    at = run.indexOf({{"call", "AddToolbar4"}, {"args", arguments({1, "Test tools", "small.bmp", "large.bmp", -1, 15})},
                        {"value", 1}}, at);
     ASSERT_GE(at, 0);
-    at = indexOf(run, {{"call", "AddToolbarCommand2"}, {"args", arguments({1, 1, 2, "WriteProperty",
+    at = run.indexOf({{"call", "AddToolbarCommand2"}, {"args", arguments({1, 1, 2, "WriteProperty",
                                                                             "StatusWhenModel", "Test", "Write"})},
                        {"value", true}}, at);
     ASSERT_GE(at, 0);
 
-    EXPECT_EQ(countOf(run, {{"event", "notice"}, {"text", "revision 26.0.0"}, {"caption", "Test AddIn"},
+    EXPECT_EQ(run.count({{"event", "notice"}, {"text", "revision 26.0.0"}, {"caption", "Test AddIn"},
                             {"icon", "information"}, {"languageId", 2052}}), 2)
         << "the menu item and button 0";
-    EXPECT_EQ(countOf(run, {{"event", "result"}, {"method", "StatusAlways"}, {"status", 1}}), 1);
-    EXPECT_EQ(countOf(run, {{"event", "result"}, {"method", "StatusWhenModel"}, {"status", 0}}), 1);
-    const int disconnect = indexOf(run, {{"event", "disconnect"}, {"disconnected", true}, {"canUnload", true}});
+    EXPECT_EQ(run.count({{"event", "result"}, {"method", "StatusAlways"}, {"status", 1}}), 1);
+    EXPECT_EQ(run.count({{"event", "result"}, {"method", "StatusWhenModel"}, {"status", 0}}), 1);
+    const int disconnect = run.indexOf({{"event", "disconnect"}, {"disconnected", true}, {"canUnload", true}});
     ASSERT_GE(disconnect, 0);
-    EXPECT_EQ(countOf(run, {{"call", "RemoveMenu"}, {"value", true}}), 4);
-    EXPECT_GE(indexOf(run, {{"call", "RemoveToolbar2"}, {"args", arguments({1, 1})}, {"value", true}}), 0);
-    EXPECT_EQ(countOf(run, {{"event", "ack"}, {"ok", true}}), 6);
+    EXPECT_EQ(run.count({{"call", "RemoveMenu"}, {"value", true}}), 4);
+    EXPECT_GE(run.indexOf({{"call", "RemoveToolbar2"}, {"args", arguments({1, 1})}, {"value", true}}), 0);
+    EXPECT_EQ(run.count({{"event", "ack"}, {"ok", true}}), 6);
 
     ASSERT_EQ(runRegsvr32({"/u", "/s", KELTO_TEST_ADDIN}), 0);
     const HostRun unregistered = runHost({}, "load\n");
     EXPECT_EQ(unregistered.exitCode, 1);
-    EXPECT_EQ(countOf(unregistered, {{"event", "error"}, {"message", "no add-in is registered"}}), 1);
+    EXPECT_EQ(unregistered.count({{"event", "error"}, {"message", "no add-in is registered"}}), 1);
 }
 
 TEST_F(SwHostTest, TheNextConnectCanBeRefusedTheApplication)
 {
     const HostRun run = runHost(withAddin(), "deny-app\nload\nmenu Revision\nunload\nload\nmenu Revision\nquit\n");
     ASSERT_FALSE(run.crashed);
-    const int refused = indexOf(run, {{"event", "notice"}, {"text", "the application interface was refused"}});
+    const int refused = run.indexOf({{"event", "notice"}, {"text", "the application interface was refused"}});
     ASSERT_GE(refused, 0) << run.output.toStdString();
-    EXPECT_GE(indexOf(run, {{"event", "connect"}, {"cookie", 1}, {"result", "ok"}, {"connected", true}}, refused - 2), 0);
-    EXPECT_EQ(countOf(run, {{"call", "AddMenu"}}), 4) << "menus only from the second connect";
-    EXPECT_EQ(countOf(run, {{"event", "error"}, {"line", 3}}), 1) << "no menu while refused";
-    EXPECT_EQ(countOf(run, {{"event", "disconnect"}, {"cookie", 1}, {"disconnected", true}}), 1);
-    EXPECT_EQ(countOf(run, {{"event", "notice"}, {"text", "revision 26.0.0"}}), 1);
+    EXPECT_GE(run.indexOf({{"event", "connect"}, {"cookie", 1}, {"result", "ok"}, {"connected", true}}, refused - 2), 0);
+    EXPECT_EQ(run.count({{"call", "AddMenu"}}), 4) << "menus only from the second connect";
+    EXPECT_EQ(run.count({{"event", "error"}, {"line", 3}}), 1) << "no menu while refused";
+    EXPECT_EQ(run.count({{"event", "disconnect"}, {"cookie", 1}, {"disconnected", true}}), 1);
+    EXPECT_EQ(run.count({{"event", "notice"}, {"text", "revision 26.0.0"}}), 1);
     EXPECT_EQ(run.exitCode, 1);
 }
 
@@ -192,8 +138,8 @@ TEST_F(SwHostTest, ModelsAreReadOpenedInsertedAndSaved)
                                 plate);
     ASSERT_FALSE(run.crashed);
     EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
-    EXPECT_GE(indexOf(run, {{"event", "open"}, {"path", housing}, {"type", "assembly"}}), 0);
-    EXPECT_EQ(countOf(run, {{"event", "result"}, {"method", "StatusWhenModel"}, {"status", 1}}), 1);
+    EXPECT_GE(run.indexOf({{"event", "open"}, {"path", housing}, {"type", "assembly"}}), 0);
+    EXPECT_EQ(run.count({{"event", "result"}, {"method", "StatusWhenModel"}, {"status", 1}}), 1);
 
     const QString expected = "type=2 configurations=1 active=Default [] count=1 Code=HS-1 Code->HS-1 [Default] count=1 "
                              "Description=Housing Description->Housing"
@@ -203,30 +149,30 @@ TEST_F(SwHostTest, ModelsAreReadOpenedInsertedAndSaved)
                              " component cover-1 config= lightweight hidden nomodel;"
                              " features=OriginProfileFeature:Origin,Reference:bracket-1,Reference:bracket-2,"
                              "Reference:frame-1,Reference:plate-1,Reference:cover-1";
-    EXPECT_EQ(countOf(run, {{"event", "notice"}, {"text", expected}}), 1) << run.output.toStdString();
+    EXPECT_EQ(run.count({{"event", "notice"}, {"text", expected}}), 1) << run.output.toStdString();
 
     // Inserting: opened in its own window, added, the assembly active again,
     // the part's window closed and its reference feature selected.
-    int at = indexOf(run, {{"call", "OpenDoc6"}, {"args", arguments({plate, 1, 1, ""})}, {"result", "ok"}});
+    int at = run.indexOf({{"call", "OpenDoc6"}, {"args", arguments({plate, 1, 1, ""})}, {"result", "ok"}});
     ASSERT_GE(at, 0);
-    at = indexOf(run, {{"call", "AddComponent4"}, {"on", housing}, {"args", arguments({plate, "", 0.0, 0.0, 0.0})},
+    at = run.indexOf({{"call", "AddComponent4"}, {"on", housing}, {"args", arguments({plate, "", 0.0, 0.0, 0.0})},
                        {"name", "plate-2"}}, at);
     ASSERT_GE(at, 0);
-    at = indexOf(run, {{"event", "activate"}, {"path", housing}}, at);
+    at = run.indexOf({{"event", "activate"}, {"path", housing}}, at);
     ASSERT_GE(at, 0);
-    at = indexOf(run, {{"event", "close"}, {"path", plate}}, at);
+    at = run.indexOf({{"event", "close"}, {"path", plate}}, at);
     ASSERT_GE(at, 0);
-    at = indexOf(run, {{"event", "select"}, {"path", housing}, {"feature", "plate-2"}, {"type", "Reference"},
+    at = run.indexOf({{"event", "select"}, {"path", housing}, {"feature", "plate-2"}, {"type", "Reference"},
                        {"append", true}, {"mark", 1}}, at);
     ASSERT_GE(at, 0);
-    EXPECT_EQ(countOf(run, {{"event", "notice"}, {"text", "inserted plate-2"}}), 1);
+    EXPECT_EQ(run.count({{"event", "notice"}, {"text", "inserted plate-2"}}), 1);
 
-    EXPECT_EQ(countOf(run, {{"event", "save"}, {"path", housing}}), 1);
-    EXPECT_EQ(countOf(run, {{"event", "notice"}, {"text", "saved"}}), 1);
-    EXPECT_EQ(countOf(run, {{"event", "notice"}, {"text", "save failed: errors=1"}}), 1);
-    EXPECT_EQ(countOf(run, {{"event", "notice"}, {"text", "revision 21.0"}}), 1);
-    EXPECT_EQ(countOf(run, {{"event", "notice"}, {"text", "OpenDoc6 ok errors=0 " + plate}}), 1);
-    EXPECT_EQ(countOf(run, {{"event", "result"}, {"method", "StatusWhenModel"}, {"status", 0}}), 1);
+    EXPECT_EQ(run.count({{"event", "save"}, {"path", housing}}), 1);
+    EXPECT_EQ(run.count({{"event", "notice"}, {"text", "saved"}}), 1);
+    EXPECT_EQ(run.count({{"event", "notice"}, {"text", "save failed: errors=1"}}), 1);
+    EXPECT_EQ(run.count({{"event", "notice"}, {"text", "revision 21.0"}}), 1);
+    EXPECT_EQ(run.count({{"event", "notice"}, {"text", "OpenDoc6 ok errors=0 " + plate}}), 1);
+    EXPECT_EQ(run.count({{"event", "result"}, {"method", "StatusWhenModel"}, {"status", 0}}), 1);
 
     const std::string saved = kelto::testing::readFile(housing.toStdString());
     EXPECT_NE(saved.find("\"name\": \"plate-2\""), std::string::npos) << saved;
@@ -240,10 +186,10 @@ TEST_F(SwHostTest, OpeningAMissingFileIsAnsweredFalse)
     const HostRun run = runHost(withAddin(), "load\ncall OpenTarget\ncall OpenTarget6\nquit\n", missing);
     ASSERT_FALSE(run.crashed);
     EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
-    EXPECT_EQ(countOf(run, {{"call", "OpenDoc"}, {"args", arguments({missing, 1})}, {"result", "false"},
+    EXPECT_EQ(run.count({{"call", "OpenDoc"}, {"args", arguments({missing, 1})}, {"result", "false"},
                             {"reason", "the model file " + missing + " does not exist"}}), 1);
-    EXPECT_EQ(countOf(run, {{"event", "notice"}, {"text", "OpenDoc false"}}), 1);
-    EXPECT_EQ(countOf(run, {{"event", "notice"}, {"text", "OpenDoc6 false errors=2"}}), 1);
+    EXPECT_EQ(run.count({{"event", "notice"}, {"text", "OpenDoc false"}}), 1);
+    EXPECT_EQ(run.count({{"event", "notice"}, {"text", "OpenDoc6 false errors=2"}}), 1);
 }
 
 TEST_F(SwHostTest, LinesOnStandardInputAreAcknowledgedOnceRun)
@@ -300,11 +246,11 @@ TEST_P(SwHostBadInputTest, GivesAClearTranscriptErrorAndNoCrash)
     const HostRun run = runHost(options, script);
     ASSERT_FALSE(run.crashed);
     EXPECT_EQ(run.exitCode, 1);
-    const int error = indexOf(run, {{"event", "error"}});
+    const int error = run.indexOf({{"event", "error"}});
     ASSERT_GE(error, 0) << run.output.toStdString();
     EXPECT_TRUE(run.events[static_cast<size_t>(error)].value("message").toString().contains(row.message))
         << run.output.toStdString();
-    EXPECT_EQ(countOf(run, {{"event", "ack"}, {"ok", false}}), 1);
+    EXPECT_EQ(run.count({{"event", "ack"}, {"ok", false}}), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SwHostBadInputTest, ::testing::ValuesIn(kRows), kelto::testing::CaseName());

@@ -1,11 +1,11 @@
-#include "platform/sldworks/TranscriptEvent.h"
+#include "platform/hostscript/TranscriptEvent.h"
 
-#include "platform/sldworks/Transcript.h"
+#include "platform/hostscript/Transcript.h"
 
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
-namespace kelto::sw {
+namespace kelto::host {
 
 TranscriptEvent::TranscriptEvent(const std::string& event)
 {
@@ -105,4 +105,4 @@ void TranscriptEvent::emit() const
     Transcript::write(text());
 }
 
-} // namespace kelto::sw
+} // namespace kelto::host

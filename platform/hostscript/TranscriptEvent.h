@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-namespace kelto::sw {
+namespace kelto::host {
 
-// One line of the host's record: a JSON object whose "event" member says what
-// happened ("call", "notice", "open", "save", "select", ...), with members
+// One line of a host's record: a JSON object whose "event" member says what
+// happened ("call", "notice", "open", "save", ...), with members
 // set by name. Setting a member again replaces it; `append` adds to an array
 // member.
 class TranscriptEvent {
@@ -38,4 +38,4 @@ private:
     rapidjson::Document m_document;
 };
 
-} // namespace kelto::sw
+} // namespace kelto::host

@@ -1,8 +1,9 @@
-#include "platform/sldworks/Transcript.h"
+#include "platform/hostscript/Transcript.h"
 
+#include <iostream>
 #include <mutex>
 
-namespace kelto::sw {
+namespace kelto::host {
 namespace {
 
 std::mutex& sinkMutex()
@@ -25,6 +26,11 @@ void Transcript::setSink(Sink sink)
     currentSink() = std::move(sink);
 }
 
+void Transcript::writeToStandardOutput()
+{
+    setSink([](const std::string& line) { std::cout << line << std::endl; });
+}
+
 void Transcript::write(const std::string& line)
 {
     const std::lock_guard<std::mutex> lock(sinkMutex());
@@ -32,4 +38,4 @@ void Transcript::write(const std::string& line)
         currentSink()(line);
 }
 
-} // namespace kelto::sw
+} // namespace kelto::host
