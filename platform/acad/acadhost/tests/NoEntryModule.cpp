@@ -1,0 +1,5 @@
+// A module that tells its interface version but has no entry function.
+extern "C" int keltoAcadHelperValue()
+{
+    return 7;
+}
