@@ -1,7 +1,9 @@
 #pragma once
 #include "platform/acad/ActiveModule.h"
 
-// What a module exports for the host, by name (extern "C"):
+// What a module exports for the host, by name (declare each with
+// KELTO_ACAD_EXPORT, so that it stays visible in a module built with hidden
+// symbols):
 //
 //   int keltoAcadEntry(int message, int module)   required: the entry
 //       function; `message` is an AppMessage, `module` the id the host gives
@@ -14,6 +16,8 @@
 //       after the module is loaded and checked; 0 refuses the load.
 //   void keltoAcadDetach()                         optional: runs right
 //       before the module is unloaded.
+#define KELTO_ACAD_EXPORT extern "C" __attribute__((visibility("default")))
+
 namespace kelto::acad {
 
 enum class AppMessage : int { Init = 1, Unload = 2, LoadDrawing = 3 };

@@ -3,7 +3,7 @@
 // always reports the version of the headers it was built with.
 #include "platform/acad/ModuleExports.h"
 
-extern "C" int keltoAcadApiVersion()
+KELTO_ACAD_EXPORT int keltoAcadApiVersion()
 {
     return kelto::acad::kModuleApiVersion;
 }

@@ -386,17 +386,17 @@ void drawingLoaded()
 
 } // namespace
 
-extern "C" int keltoAcadAttach()
+KELTO_ACAD_EXPORT int keltoAcadAttach()
 {
     return environment("KELTO_TEST_REFUSE_ATTACH").empty() ? 1 : 0;
 }
 
-extern "C" void keltoAcadDetach()
+KELTO_ACAD_EXPORT void keltoAcadDetach()
 {
     print("detached");
 }
 
-extern "C" int keltoAcadEntry(int message, ModuleId module)
+KELTO_ACAD_EXPORT int keltoAcadEntry(int message, ModuleId module)
 {
     switch (static_cast<AppMessage>(message)) {
     case AppMessage::Init:
