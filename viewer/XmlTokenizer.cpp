@@ -17,6 +17,22 @@ bool beginsStartTag(QChar c)
     return c == ':' || c == '_' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c.unicode() > 'z';
 }
 
+// Tracks quoted values inside markup: true while `c` belongs to one (its
+// quotes included), so that ">" and "<" in a value end nothing.
+bool quoted(QChar c, QChar& quote)
+{
+    if (!quote.isNull()) {
+        if (c == quote)
+            quote = QChar();
+        return true;
+    }
+    if (c == '"' || c == '\'') {
+        quote = c;
+        return true;
+    }
+    return false;
+}
+
 } // namespace
 
 XmlToken XmlTokenizer::next(int offset) const
@@ -100,12 +116,9 @@ XmlToken XmlTokenizer::documentType(int offset) const
     QChar quote;
     for (int at = offset + 2; at < m_text.size(); ++at) {
         const QChar c = m_text[at];
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
-        } else if (c == '"' || c == '\'') {
-            quote = c;
-        } else if (c == '[') {
+        if (quoted(c, quote))
+            continue;
+        if (c == '[') {
             inSubset = true;
         } else if (c == ']') {
             inSubset = false;
@@ -134,12 +147,9 @@ XmlToken XmlTokenizer::startTag(int offset) const
     QChar quote;
     for (int at = offset + 1; at < m_text.size(); ++at) {
         const QChar c = m_text[at];
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
-        } else if (c == '"' || c == '\'') {
-            quote = c;
-        } else if (c == '>') {
+        if (quoted(c, quote))
+            continue;
+        if (c == '>') {
             XmlToken token;
             token.type = XmlToken::StartTag;
             token.start = offset;
