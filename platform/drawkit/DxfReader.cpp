@@ -355,7 +355,7 @@ ObjectId DxfReader::parseBlockOrTable(DbObject head, std::string_view endType, b
         }
         const std::string_view childType = object->type();
         if (childType == endType) {
-            DbObject& parent = *m_database.object(id);
+            DbObject& parent = *m_database.storedObject(id);
             parent.m_children = std::move(children);
             parent.m_terminator = add(std::move(*object));
             return id;
@@ -383,7 +383,7 @@ ObjectId DxfReader::parseEntity(DbObject head)
     const DbObject* next = peek();
     if (next && next->isType("SEQEND")) {
         const ObjectId end = add(take());
-        DbObject& parent = *m_database.object(id);
+        DbObject& parent = *m_database.storedObject(id);
         parent.m_children = std::move(children);
         parent.m_terminator = end;
     } else if (!children.empty()) {
