@@ -2,6 +2,7 @@
 
 #include "platform/drawkit/DatabaseReactor.h"
 #include "platform/drawkit/DefaultDrawing.h"
+#include "platform/drawkit/DwgImport.h"
 #include "platform/drawkit/DxfReader.h"
 #include "platform/drawkit/DxfWriter.h"
 #include "platform/drawkit/RecordFactory.h"
@@ -51,6 +52,9 @@ std::unique_ptr<Database> Database::createNew(std::string_view acadVersion, std:
 
 std::unique_ptr<Database> Database::readFile(const std::string& path, DrawingError* error)
 {
+    const std::string version = dwgVersionTag(path);
+    if (version >= "AC1015" && version <= "AC1032")
+        return readDwgFile(path, error);
     return DxfReader::readFile(path, error);
 }
 

@@ -44,6 +44,8 @@ public:
     // workstations write (GBK).
     static std::unique_ptr<Database> createNew(std::string_view acadVersion = "AC1032",
                                                std::string_view codePage = "ANSI_936");
+    // Reads a DXF drawing, or a DWG drawing from AutoCAD 2000 to 2018
+    // through the DWG reader (DwgReaderProgram); saving always writes DXF.
     static std::unique_ptr<Database> readFile(const std::string& path, DrawingError* error);
     static std::unique_ptr<Database> readText(std::string text, DrawingError* error);
 
@@ -54,6 +56,12 @@ public:
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
     ~Database();
+
+    // Whether the drawing was read from a DWG file: saved, it holds DXF.
+    bool readFromDwg() const { return m_readFromDwg; }
+    // What reading left out or kept unmodelled (kinds and counts); empty when
+    // nothing.
+    const std::string& readWarning() const { return m_readWarning; }
 
     std::string version() const;
     const TextCodec& codec() const { return m_codec; }
@@ -161,6 +169,7 @@ public:
 private:
     friend class DxfReader;
     friend class DxfWriter;
+    friend class DwgDrawingBuilder;
 
     struct Section {
         ObjectId head;
@@ -224,6 +233,8 @@ private:
     bool m_crlf = false;
     bool m_paddedCodes = true;
     bool m_finalNewline = true;
+    bool m_readFromDwg = false;
+    std::string m_readWarning;
 };
 
 } // namespace kelto::drawkit

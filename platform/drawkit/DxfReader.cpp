@@ -59,7 +59,7 @@ std::optional<std::string> formatProblem(std::string_view text)
         return std::string("the file is empty");
     if (isDwgSignature(text)) {
         return "the file is a binary DWG drawing (version " + std::string(text.substr(0, 6)) +
-               "); only DXF drawings can be read";
+               "); DWG drawings are read from files, from AutoCAD 2000 (AC1015) to 2018 (AC1032)";
     }
     if (text.substr(0, kBinaryDxfMark.size()) == kBinaryDxfMark)
         return std::string("the file is a binary DXF drawing; only ASCII DXF drawings can be read");
