@@ -1,6 +1,8 @@
 #include "platform/drawkit/Database.h"
 
+#include "platform/drawkit/DatabaseReactor.h"
 #include "platform/drawkit/DefaultDrawing.h"
+#include "platform/drawkit/DwgImport.h"
 #include "platform/drawkit/DxfReader.h"
 #include "platform/drawkit/DxfWriter.h"
 #include "platform/drawkit/RecordFactory.h"
@@ -50,6 +52,9 @@ std::unique_ptr<Database> Database::createNew(std::string_view acadVersion, std:
 
 std::unique_ptr<Database> Database::readFile(const std::string& path, DrawingError* error)
 {
+    const std::string version = dwgVersionTag(path);
+    if (version >= "AC1015" && version <= "AC1032")
+        return readDwgFile(path, error);
     return DxfReader::readFile(path, error);
 }
 
@@ -75,7 +80,7 @@ bool Database::writeFile(const std::string& path, DrawingError* error) const
 
 // ---- objects and handles -------------------------------------------------
 
-DbObject* Database::object(ObjectId id)
+DbObject* Database::storedObject(ObjectId id)
 {
     if (id.isNull() || id.index() > m_objects.size())
         return nullptr;
@@ -86,7 +91,16 @@ const DbObject* Database::object(ObjectId id) const
 {
     if (id.isNull() || id.index() > m_objects.size())
         return nullptr;
-    return &m_objects[id.index() - 1];
+    const DbObject* found = &m_objects[id.index() - 1];
+    return found->m_appended ? found : nullptr;
+}
+
+DbObject* Database::openForChange(ObjectId id)
+{
+    DbObject* target = change(id);
+    if (target)
+        tell([&](DatabaseReactor& reactor) { reactor.objectOpenedForChange(*this, id); });
+    return target;
 }
 
 ObjectId Database::idOfHandle(std::uint64_t handle) const
@@ -105,10 +119,21 @@ ObjectId Database::addObject(DbObject object)
     return added.m_id;
 }
 
+// A new object made by the program (the reader adds objects with addObject).
+ObjectId Database::addNew(DbObject object)
+{
+    const ObjectId id = addObject(std::move(object));
+    if (m_journal.needs({ChangeJournal::Part::Presence, id.index()}))
+        m_journal.record({ChangeJournal::Part::Presence, id.index()}, [this, id] { togglePresence(id); });
+    tell([&](DatabaseReactor& reactor) { reactor.objectAppended(*this, id); });
+    return id;
+}
+
 std::uint64_t Database::allocateHandle()
 {
+    saveHandleSeed();
     const std::uint64_t handle = m_nextHandle++;
-    setHeaderValue("$HANDSEED", kHandleCode, ValueText::fromHandle(m_nextHandle));
+    writeHeaderValue("$HANDSEED", kHandleCode, ValueText::fromHandle(m_nextHandle));
     return handle;
 }
 
@@ -128,14 +153,7 @@ ObjectId Database::placeNew(std::vector<GroupPair> pairs, std::uint64_t ownerHan
     DbObject object = DbObject::created(RecordFactory::withHandle(std::move(pairs), handle, ownerHandle));
     object.m_handle = handle;
     object.m_owner = ownerHandle;
-    return addObject(std::move(object));
-}
-
-void Database::setOwner(DbObject& object, std::uint64_t ownerHandle)
-{
-    object.m_owner = ownerHandle;
-    if (const auto index = object.find(kOwnerCode))
-        object.replaceValue(*index, ValueText::fromHandle(ownerHandle));
+    return addNew(std::move(object));
 }
 
 // ---- sections and header -------------------------------------------------
@@ -160,8 +178,9 @@ Database::Section& Database::ensureSection(std::string_view name, std::string_vi
     if (Section* existing = section(name))
         return *existing;
     Section created;
-    created.head = addObject(DbObject::created({GroupPair(0, "SECTION"), GroupPair(2, std::string(name))}));
-    created.end = addObject(DbObject::created({GroupPair(0, "ENDSEC")}));
+    created.head = addNew(DbObject::created({GroupPair(0, "SECTION"), GroupPair(2, std::string(name))}));
+    created.end = addNew(DbObject::created({GroupPair(0, "ENDSEC")}));
+    saveSections();
     auto position = m_sections.end();
     if (const Section* next = section(before))
         position = m_sections.begin() + (next - m_sections.data());
@@ -177,15 +196,17 @@ const DbObject* Database::headerObject() const
     return body && body->type().empty() ? body : nullptr;
 }
 
-DbObject& Database::header()
+DbObject& Database::changeHeader()
 {
     if (const DbObject* body = headerObject())
-        return *const_cast<DbObject*>(body);
+        return *change(body->id());
     const std::string_view first = m_sections.empty() ? std::string_view() : std::string_view("CLASSES");
-    Section& headerSection = ensureSection("HEADER", first);
-    const ObjectId body = addObject(DbObject());
+    ensureSection("HEADER", first);
+    const ObjectId body = addNew(DbObject());
+    saveSections();
+    Section& headerSection = *section("HEADER");
     headerSection.items.insert(headerSection.items.begin(), body);
-    return *object(body);
+    return *change(body);
 }
 
 std::optional<std::size_t> Database::headerVariable(std::string_view name) const
@@ -230,7 +251,13 @@ std::optional<Point3> Database::headerPoint(std::string_view name) const
 
 void Database::setHeaderValue(std::string_view name, int code, std::string value)
 {
-    DbObject& body = header();
+    tell([&](DatabaseReactor& reactor) { reactor.headerValueWillChange(*this, name); });
+    writeHeaderValue(name, code, std::move(value));
+}
+
+void Database::writeHeaderValue(std::string_view name, int code, std::string value)
+{
+    DbObject& body = changeHeader();
     const auto& pairs = body.pairs();
     const auto at = headerVariable(name);
     if (!at) {
@@ -251,9 +278,10 @@ void Database::setHeaderValue(std::string_view name, int code, std::string value
 
 void Database::setHeaderPoint(std::string_view name, const Point3& point)
 {
-    setHeaderValue(name, 10, ValueText::fromReal(point.x));
-    setHeaderValue(name, 20, ValueText::fromReal(point.y));
-    setHeaderValue(name, 30, ValueText::fromReal(point.z));
+    tell([&](DatabaseReactor& reactor) { reactor.headerValueWillChange(*this, name); });
+    writeHeaderValue(name, 10, ValueText::fromReal(point.x));
+    writeHeaderValue(name, 20, ValueText::fromReal(point.y));
+    writeHeaderValue(name, 30, ValueText::fromReal(point.z));
 }
 
 std::string Database::version() const
@@ -279,7 +307,7 @@ std::vector<ObjectId> Database::tableRecords(std::string_view tableName) const
     std::vector<ObjectId> records;
     if (const DbObject* head = object(table(tableName))) {
         for (ObjectId child : head->children()) {
-            if (!object(child)->isErased())
+            if (const DbObject* record = object(child); record && !record->isErased())
                 records.push_back(child);
         }
     }
@@ -303,25 +331,28 @@ ObjectId Database::findRecord(std::string_view tableName, std::string_view name)
 
 void Database::bumpRecordCount(ObjectId tableId)
 {
-    DbObject* head = object(tableId);
+    const DbObject* head = object(tableId);
     const auto count = head->integer(70, "AcDbSymbolTable");
     const auto live = static_cast<long long>(tableRecords(ValueText::trimmed(head->value(2))).size());
     if (count && *count < live)
-        head->setInteger(70, live, "AcDbSymbolTable");
+        change(tableId)->setInteger(70, live, "AcDbSymbolTable");
 }
 
 ObjectId Database::addRecord(std::string_view tableName, std::vector<GroupPair> pairs)
 {
     ObjectId tableId = table(tableName);
     if (tableId.isNull()) {
-        Section& tables = ensureSection("TABLES", "BLOCKS");
+        ensureSection("TABLES", "BLOCKS");
         tableId = placeNew(RecordFactory::table(tableName), 0);
-        object(tableId)->m_terminator = addObject(DbObject::created({GroupPair(0, "ENDTAB")}));
-        tables.items.push_back(tableId);
+        const ObjectId end = addNew(DbObject::created({GroupPair(0, "ENDTAB")}));
+        change(tableId)->m_terminator = end;
+        saveSections();
+        section("TABLES")->items.push_back(tableId);
+        saveTables();
         m_tables[ValueText::upper(tableName)] = tableId;
     }
     const ObjectId record = placeNew(std::move(pairs), object(tableId)->handle());
-    object(tableId)->m_children.push_back(record);
+    change(tableId)->m_children.push_back(record);
     bumpRecordCount(tableId);
     return record;
 }
@@ -408,8 +439,11 @@ ObjectId Database::addBlock(std::vector<GroupPair> recordPairs, std::vector<Grou
     const std::uint64_t recordHandle = object(record)->handle();
     const ObjectId begin = placeNew(std::move(beginPairs), recordHandle);
     const ObjectId end = placeNew(std::move(endPairs), recordHandle);
-    object(begin)->m_terminator = end;
-    ensureSection("BLOCKS", "ENTITIES").items.push_back(begin);
+    change(begin)->m_terminator = end;
+    ensureSection("BLOCKS", "ENTITIES");
+    saveSections();
+    section("BLOCKS")->items.push_back(begin);
+    saveBlock(record);
     m_blocks[record] = BlockInfo{begin, end, {}};
     return record;
 }
@@ -432,18 +466,21 @@ ObjectId Database::appendEntity(ObjectId record, std::vector<GroupPair> pairs)
         pairs.insert(pairs.begin() + static_cast<std::ptrdiff_t>(at), GroupPair(67, "1"));
     }
     const ObjectId entity = placeNew(std::move(pairs), owner->handle());
-    BlockInfo& block = m_blocks[record];
-    if (isLayoutSpace(record))
-        ensureSection("ENTITIES", "OBJECTS").items.push_back(entity);
-    else
-        object(block.begin)->m_children.push_back(entity);
-    block.entities.push_back(entity);
+    if (isLayoutSpace(record)) {
+        ensureSection("ENTITIES", "OBJECTS");
+        saveSections();
+        section("ENTITIES")->items.push_back(entity);
+    } else {
+        change(blockBegin(record))->m_children.push_back(entity);
+    }
+    saveBlock(record);
+    m_blocks[record].entities.push_back(entity);
     return entity;
 }
 
 ObjectId Database::appendSubEntity(ObjectId parent, std::vector<GroupPair> pairs)
 {
-    DbObject* owner = object(parent);
+    const DbObject* owner = object(parent);
     if (!owner || owner->isErased() || !(owner->isType("INSERT") || owner->isType("POLYLINE")))
         return {};
     const std::uint64_t ownerHandle = owner->handle();
@@ -458,17 +495,17 @@ ObjectId Database::appendSubEntity(ObjectId parent, std::vector<GroupPair> pairs
         return data;
     };
     const ObjectId child = placeNew(withSpace(std::move(pairs)), ownerHandle);
-    owner = object(parent);
-    if (owner->m_terminator.isNull()) {
+    if (object(parent)->m_terminator.isNull()) {
         const ObjectId end = placeNew(withSpace(RecordFactory::sequenceEnd(layer)), ownerHandle);
-        owner = object(parent);
-        owner->m_terminator = end;
-        if (owner->isType("INSERT") && !owner->has(66, "AcDbBlockReference")) {
-            const std::size_t at = std::min(afterPair(owner->pairs(), 100, "AcDbBlockReference"), owner->pairs().size());
-            owner->insertPairs(at, {GroupPair(66, "1")});
+        DbObject* changed = change(parent);
+        changed->m_terminator = end;
+        if (changed->isType("INSERT") && !changed->has(66, "AcDbBlockReference")) {
+            const std::size_t at =
+                std::min(afterPair(changed->pairs(), 100, "AcDbBlockReference"), changed->pairs().size());
+            changed->insertPairs(at, {GroupPair(66, "1")});
         }
     }
-    owner->m_children.push_back(child);
+    change(parent)->m_children.push_back(child);
     return child;
 }
 
@@ -489,7 +526,9 @@ ObjectId Database::rootDictionary() const
 ObjectId Database::appendObject(std::vector<GroupPair> pairs, std::uint64_t ownerHandle)
 {
     const ObjectId created = placeNew(std::move(pairs), ownerHandle);
-    ensureSection("OBJECTS", "THUMBNAILIMAGE").items.push_back(created);
+    ensureSection("OBJECTS", "THUMBNAILIMAGE");
+    saveSections();
+    section("OBJECTS")->items.push_back(created);
     return created;
 }
 
@@ -515,7 +554,7 @@ ObjectId Database::ensureExtensionDictionary(ObjectId owner)
             ++at;
         ++at;
     }
-    object(owner)->insertPairs(at, {GroupPair(102, "{ACAD_XDICTIONARY"),
+    change(owner)->insertPairs(at, {GroupPair(102, "{ACAD_XDICTIONARY"),
                                     GroupPair(360, ValueText::fromHandle(object(dictionary)->handle())),
                                     GroupPair(102, "}")});
     return dictionary;
@@ -571,14 +610,59 @@ ObjectId Database::currentLayout() const
     return {};
 }
 
+bool Database::setCurrentLayout(ObjectId layout)
+{
+    const DbObject* found = object(layout);
+    const ObjectId record = layoutBlock(layout);
+    if (!found || found->isErased() || !found->isType("LAYOUT") || !canHoldEntities(record))
+        return false;
+    const bool model = record == modelSpace();
+    if (!model && record != paperSpace())
+        takePaperSpaceOver(record);
+    setHeaderValue("$TILEMODE", 70, model ? "1" : "0");
+    return true;
+}
+
+// The current sheet's block is *Paper_Space with its entities in the ENTITIES
+// section; every other sheet's block has a name of its own and holds its
+// entities in its block definition. The two blocks swap names and places.
+void Database::takePaperSpaceOver(ObjectId record)
+{
+    const ObjectId current = paperSpace();
+    const std::string ownName(object(record)->value(2));
+    const std::string paperName = current ? std::string(object(current)->value(2)) : std::string(kPaperSpace);
+    const auto rename = [this](ObjectId id, const std::string& name) {
+        DbObject* target = change(id);
+        target->setValue(2, name);
+        if (target->has(3))
+            target->setValue(3, name);
+    };
+    saveSections();
+    std::vector<ObjectId>& sheetItems = ensureSection("ENTITIES", "OBJECTS").items;
+    if (current) {
+        rename(current, ownName);
+        rename(blockBegin(current), ownName);
+        const std::vector<ObjectId>& leaving = m_blocks[current].entities;
+        sheetItems.erase(std::remove_if(sheetItems.begin(), sheetItems.end(), [&](ObjectId item) {
+            return std::find(leaving.begin(), leaving.end(), item) != leaving.end();
+        }), sheetItems.end());
+        change(blockBegin(current))->m_children = leaving;
+    }
+    rename(record, paperName);
+    rename(blockBegin(record), paperName);
+    const std::vector<ObjectId>& arriving = m_blocks[record].entities;
+    sheetItems.insert(sheetItems.end(), arriving.begin(), arriving.end());
+    change(blockBegin(record))->m_children.clear();
+}
+
 // ---- erasing ---------------------------------------------------------------
 
 void Database::erase(ObjectId id)
 {
-    DbObject* target = object(id);
+    const DbObject* target = object(id);
     if (!target || target->m_erased)
         return;
-    target->m_erased = true;
+    markErased(id);
     const std::vector<ObjectId> children = target->m_children;
     const ObjectId terminator = target->m_terminator;
     const ObjectId dictionary = extensionDictionary(id);
@@ -600,9 +684,15 @@ void Database::erase(ObjectId id)
     }
 }
 
+void Database::markErased(ObjectId id)
+{
+    change(id)->m_erased = true;
+    tell([&](DatabaseReactor& reactor) { reactor.objectErased(*this, id, true); });
+}
+
 void Database::replacePairs(ObjectId id, std::vector<GroupPair> pairs)
 {
-    DbObject* target = object(id);
+    DbObject* target = openForChange(id);
     if (!target)
         return;
     target->replaceAllPairs(RecordFactory::withHandle(std::move(pairs), target->handle(), target->ownerHandle()));
@@ -660,6 +750,147 @@ void Database::buildIndex()
         highest = std::max(highest, entry.first);
     const auto seed = ValueText::toHandle(headerValue("$HANDSEED", kHandleCode).value_or(std::string()));
     m_nextHandle = std::max(seed.value_or(1), highest + 1);
+}
+
+// ---- change tracking -------------------------------------------------------
+
+DbObject* Database::change(ObjectId id)
+{
+    if (!object(id))
+        return nullptr;
+    saveObject(id);
+    return storedObject(id);
+}
+
+void Database::saveObject(ObjectId id)
+{
+    const ChangeJournal::Part part{ChangeJournal::Part::Object, id.index()};
+    if (m_journal.needs(part))
+        m_journal.record(part, [this, id, saved = *object(id)]() mutable { swapObject(id, saved); });
+}
+
+void Database::saveSections()
+{
+    const ChangeJournal::Part part{ChangeJournal::Part::Sections, 0};
+    if (m_journal.needs(part))
+        m_journal.record(part, [this, saved = m_sections]() mutable { std::swap(m_sections, saved); });
+}
+
+void Database::saveTables()
+{
+    const ChangeJournal::Part part{ChangeJournal::Part::Tables, 0};
+    if (m_journal.needs(part))
+        m_journal.record(part, [this, saved = m_tables]() mutable { std::swap(m_tables, saved); });
+}
+
+void Database::saveBlock(ObjectId record)
+{
+    const ChangeJournal::Part part{ChangeJournal::Part::Block, record.index()};
+    if (!m_journal.needs(part))
+        return;
+    const auto found = m_blocks.find(record);
+    std::optional<BlockInfo> saved;
+    if (found != m_blocks.end())
+        saved = found->second;
+    m_journal.record(part, [this, record, saved]() mutable {
+        std::optional<BlockInfo> current;
+        if (const auto now = m_blocks.find(record); now != m_blocks.end()) {
+            current = std::move(now->second);
+            m_blocks.erase(now);
+        }
+        if (saved)
+            m_blocks.emplace(record, std::move(*saved));
+        saved = std::move(current);
+    });
+}
+
+void Database::saveHandleSeed()
+{
+    const ChangeJournal::Part part{ChangeJournal::Part::HandleSeed, 0};
+    if (m_journal.needs(part))
+        m_journal.record(part, [this, saved = m_nextHandle]() mutable { std::swap(m_nextHandle, saved); });
+}
+
+// Whether the object is in the drawing is not part of its saved state: the
+// append has a toggle of its own.
+void Database::swapObject(ObjectId id, DbObject& saved)
+{
+    DbObject& current = *storedObject(id);
+    const bool wasErased = current.m_erased;
+    saved.m_appended = current.m_appended;
+    std::swap(current, saved);
+    if (current.m_erased != wasErased)
+        tell([&](DatabaseReactor& reactor) { reactor.objectErased(*this, id, current.m_erased); });
+    else
+        tell([&](DatabaseReactor& reactor) { reactor.objectOpenedForChange(*this, id); });
+}
+
+void Database::togglePresence(ObjectId id)
+{
+    DbObject& target = *storedObject(id);
+    target.m_appended = !target.m_appended;
+    if (target.m_handle != 0 && target.m_appended) {
+        m_handles[target.m_handle] = id;
+    } else if (const auto named = m_handles.find(target.m_handle); named != m_handles.end() && named->second == id) {
+        m_handles.erase(named);
+    }
+    if (target.m_appended)
+        tell([&](DatabaseReactor& reactor) { reactor.objectReappended(*this, id); });
+    else
+        tell([&](DatabaseReactor& reactor) { reactor.objectUnappended(*this, id); });
+}
+
+void Database::tell(const std::function<void(DatabaseReactor&)>& news) const
+{
+    // A reactor may add or remove reactors while it hears the news: the ones
+    // registered when the news began hear it unless removed before their turn.
+    const std::vector<DatabaseReactor*> listeners = m_reactors;
+    for (DatabaseReactor* reactor : listeners) {
+        if (std::find(m_reactors.begin(), m_reactors.end(), reactor) != m_reactors.end())
+            news(*reactor);
+    }
+}
+
+void Database::addReactor(DatabaseReactor* reactor)
+{
+    if (reactor && std::find(m_reactors.begin(), m_reactors.end(), reactor) == m_reactors.end())
+        m_reactors.push_back(reactor);
+}
+
+void Database::removeReactor(DatabaseReactor* reactor)
+{
+    m_reactors.erase(std::remove(m_reactors.begin(), m_reactors.end(), reactor), m_reactors.end());
+}
+
+void Database::startUndoRecord()
+{
+    m_journal.startUndoRecord();
+}
+
+bool Database::undo()
+{
+    if (!m_journal.undo())
+        return false;
+    refreshCodec();
+    return true;
+}
+
+void Database::startTransaction()
+{
+    m_journal.startTransaction();
+}
+
+bool Database::endTransaction()
+{
+    return m_journal.endTransaction();
+}
+
+bool Database::abortTransaction()
+{
+    if (!m_journal.abortTransaction())
+        return false;
+    refreshCodec();
+    return true;
 }
 
 } // namespace kelto::drawkit

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/drawkit/ChangeJournal.h"
 #include "platform/drawkit/DbObject.h"
 #include "platform/drawkit/DrawingError.h"
 #include "platform/drawkit/ObjectId.h"
@@ -6,6 +7,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,6 +16,8 @@
 #include <vector>
 
 namespace kelto::drawkit {
+
+class DatabaseReactor;
 
 // A drawing: every object of a DXF file in file order, plus the structure
 // derived from it (sections, tables and their records, block definitions with
@@ -25,6 +29,12 @@ namespace kelto::drawkit {
 // Symbol names (layers, blocks, styles) are looked up without regard to case,
 // as the drawing programs do; callers that need an exact match compare the
 // name they get back.
+//
+// Every change goes through the database: an object is changed only through
+// `openForChange`, and every operation below that writes uses the same step.
+// So reactors hear each change, and undo records and transactions can take
+// changes back exactly (objects appended, pairs, erasures, header variables,
+// sections, block contents, handles and $HANDSEED).
 class Database {
 public:
     // A new drawing with the default objects, in the file version named
@@ -34,6 +44,8 @@ public:
     // workstations write (GBK).
     static std::unique_ptr<Database> createNew(std::string_view acadVersion = "AC1032",
                                                std::string_view codePage = "ANSI_936");
+    // Reads a DXF drawing, or a DWG drawing from AutoCAD 2000 to 2018
+    // through the DWG reader (DwgReaderProgram); saving always writes DXF.
     static std::unique_ptr<Database> readFile(const std::string& path, DrawingError* error);
     static std::unique_ptr<Database> readText(std::string text, DrawingError* error);
 
@@ -44,6 +56,12 @@ public:
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
     ~Database();
+
+    // Whether the drawing was read from a DWG file: saved, it holds DXF.
+    bool readFromDwg() const { return m_readFromDwg; }
+    // What reading left out or kept unmodelled (kinds and counts); empty when
+    // nothing.
+    const std::string& readWarning() const { return m_readWarning; }
 
     std::string version() const;
     const TextCodec& codec() const { return m_codec; }
@@ -59,8 +77,12 @@ public:
     void setHeaderValue(std::string_view name, int code, std::string value);
     void setHeaderPoint(std::string_view name, const Point3& point);
 
-    DbObject* object(ObjectId id);
+    // Null for an id that names nothing, or an object whose append was taken
+    // back.
     const DbObject* object(ObjectId id) const;
+    // The object to change: what undo and transactions need is saved and the
+    // reactors are told. Null where `object` is null.
+    DbObject* openForChange(ObjectId id);
     ObjectId idOfHandle(std::uint64_t handle) const;
     std::size_t objectCount() const { return m_objects.size(); }
 
@@ -117,6 +139,10 @@ public:
     // The layout shown when the drawing opens: model space when $TILEMODE
     // is 1 (or missing), else the sheet of *Paper_Space.
     ObjectId currentLayout() const;
+    // Makes the layout current; a sheet other than the current paper sheet
+    // takes the *Paper_Space block over, as the file format wants. False,
+    // with nothing changed, for an id that is not a live layout with a block.
+    bool setCurrentLayout(ObjectId layout);
 
     // Marks the object (with its attributes, vertices or block contents)
     // erased: it is skipped by every iteration and not written.
@@ -126,9 +152,24 @@ public:
 
     std::uint64_t allocateHandle();
 
+    // Change notifications. The database does not own its reactors.
+    void addReactor(DatabaseReactor* reactor);
+    void removeReactor(DatabaseReactor* reactor);
+
+    // Undo and transactions (see ChangeJournal for the rules).
+    void startUndoRecord();
+    bool undo();
+    void setUndoRecording(bool on) { m_journal.setUndoRecording(on); }
+    bool undoRecording() const { return m_journal.undoRecording(); }
+    void startTransaction();
+    bool endTransaction();
+    bool abortTransaction();
+    int transactionDepth() const { return m_journal.transactionDepth(); }
+
 private:
     friend class DxfReader;
     friend class DxfWriter;
+    friend class DwgDrawingBuilder;
 
     struct Section {
         ObjectId head;
@@ -142,13 +183,15 @@ private:
     };
 
     Database();
+    DbObject* storedObject(ObjectId id);
     ObjectId addObject(DbObject object);
+    ObjectId addNew(DbObject object);
     ObjectId placeNew(std::vector<GroupPair> pairs, std::uint64_t ownerHandle);
-    void setOwner(DbObject& object, std::uint64_t ownerHandle);
     Section* section(std::string_view name);
     const Section* section(std::string_view name) const;
     Section& ensureSection(std::string_view name, std::string_view before);
-    DbObject& header();
+    void writeHeaderValue(std::string_view name, int code, std::string value);
+    DbObject& changeHeader();
     const DbObject* headerObject() const;
     std::optional<std::size_t> headerVariable(std::string_view name) const;
     void buildIndex();
@@ -157,6 +200,20 @@ private:
     void bumpRecordCount(ObjectId tableId);
     bool isLayoutSpace(ObjectId record) const;
     ObjectId layoutBlockOwning(const DbObject& entity) const;
+    void takePaperSpaceOver(ObjectId record);
+    void markErased(ObjectId id);
+
+    // The open-for-change step without telling the reactors, for what an
+    // operation changes on the way (containers, counts, $HANDSEED).
+    DbObject* change(ObjectId id);
+    void saveObject(ObjectId id);
+    void saveSections();
+    void saveTables();
+    void saveBlock(ObjectId record);
+    void saveHandleSeed();
+    void swapObject(ObjectId id, DbObject& saved);
+    void togglePresence(ObjectId id);
+    void tell(const std::function<void(DatabaseReactor&)>& news) const;
 
     std::deque<DbObject> m_objects;
     std::unordered_map<std::uint64_t, ObjectId> m_handles;
@@ -166,6 +223,8 @@ private:
     std::unordered_map<ObjectId, BlockInfo> m_blocks;
     TextCodec m_codec;
     std::uint64_t m_nextHandle = 1;
+    ChangeJournal m_journal;
+    std::vector<DatabaseReactor*> m_reactors;
 
     // How the file spells its lines, so that writing gives the same bytes.
     std::vector<std::string> m_codeLines;
@@ -174,6 +233,8 @@ private:
     bool m_crlf = false;
     bool m_paddedCodes = true;
     bool m_finalNewline = true;
+    bool m_readFromDwg = false;
+    std::string m_readWarning;
 };
 
 } // namespace kelto::drawkit

@@ -109,6 +109,8 @@ private:
     std::uint64_t m_owner = 0;
     long m_line = 0;
     bool m_erased = false;
+    // False while the append of the object is taken back (undo, abort).
+    bool m_appended = true;
 };
 
 } // namespace kelto::drawkit

@@ -18,9 +18,9 @@ bool isEntryHandle(int code)
 
 Dictionary::Dictionary(Database& database, ObjectId id) : m_database(database), m_id(id) {}
 
-DbObject* Dictionary::object()
+DbObject* Dictionary::openForChange()
 {
-    return m_database.object(m_id);
+    return m_database.openForChange(m_id);
 }
 
 const DbObject* Dictionary::object() const
@@ -85,7 +85,7 @@ void Dictionary::set(std::string_view name, ObjectId entry)
         return;
     const std::string handle = ValueText::fromHandle(target->handle());
     const std::size_t at = positionOf(name);
-    DbObject& dictionary = *object();
+    DbObject& dictionary = *openForChange();
     if (at != std::string_view::npos) {
         dictionary.replaceValue(at + 1, handle);
         return;
@@ -100,7 +100,7 @@ void Dictionary::remove(std::string_view name)
     const std::size_t at = positionOf(name);
     if (at == std::string_view::npos)
         return;
-    DbObject& dictionary = *object();
+    DbObject& dictionary = *openForChange();
     const ObjectId entry = m_database.idOfHandle(ValueText::toHandle(dictionary.pairs()[at + 1].value).value_or(0));
     dictionary.erasePairs(at, 2);
     const DbObject* target = m_database.object(entry);

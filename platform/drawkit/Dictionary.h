@@ -32,7 +32,7 @@ public:
 private:
     std::vector<std::size_t> namePositions() const;
     std::size_t positionOf(std::string_view name) const;
-    DbObject* object();
+    DbObject* openForChange();
     const DbObject* object() const;
 
     Database& m_database;

@@ -59,7 +59,7 @@ std::optional<std::string> formatProblem(std::string_view text)
         return std::string("the file is empty");
     if (isDwgSignature(text)) {
         return "the file is a binary DWG drawing (version " + std::string(text.substr(0, 6)) +
-               "); only DXF drawings can be read";
+               "); DWG drawings are read from files, from AutoCAD 2000 (AC1015) to 2018 (AC1032)";
     }
     if (text.substr(0, kBinaryDxfMark.size()) == kBinaryDxfMark)
         return std::string("the file is a binary DXF drawing; only ASCII DXF drawings can be read");
@@ -355,7 +355,7 @@ ObjectId DxfReader::parseBlockOrTable(DbObject head, std::string_view endType, b
         }
         const std::string_view childType = object->type();
         if (childType == endType) {
-            DbObject& parent = *m_database.object(id);
+            DbObject& parent = *m_database.storedObject(id);
             parent.m_children = std::move(children);
             parent.m_terminator = add(std::move(*object));
             return id;
@@ -383,7 +383,7 @@ ObjectId DxfReader::parseEntity(DbObject head)
     const DbObject* next = peek();
     if (next && next->isType("SEQEND")) {
         const ObjectId end = add(take());
-        DbObject& parent = *m_database.object(id);
+        DbObject& parent = *m_database.storedObject(id);
         parent.m_children = std::move(children);
         parent.m_terminator = end;
     } else if (!children.empty()) {

@@ -35,7 +35,12 @@ constexpr NamedRecord kNamedRecords[] = {{8, "LAYER"}, {6, "LTYPE"}, {7, "STYLE"
 } // namespace
 
 EntityCloner::EntityCloner(const Database& source, Database& target, DuplicateRecords mode)
-    : m_source(source), m_target(target), m_mode(mode),
+    : EntityCloner(source, target, [mode](std::string_view, std::string_view) { return mode; })
+{
+}
+
+EntityCloner::EntityCloner(const Database& source, Database& target, DuplicateRecordChoice choice)
+    : m_source(source), m_target(target), m_choice(std::move(choice)),
       m_transcode(source.codec().isUtf8() != target.codec().isUtf8() ||
                   source.headerValue("$DWGCODEPAGE") != target.headerValue("$DWGCODEPAGE"))
 {
@@ -264,7 +269,7 @@ std::string EntityCloner::cloneRecord(std::string_view table, const std::string&
     if (!source)
         return targetName;
     const ObjectId existing = m_target.findRecord(table, name);
-    if (!existing.isNull() && m_mode == DuplicateRecords::KeepExisting)
+    if (!existing.isNull() && keepsExisting(table, name))
         return targetName;
     std::vector<GroupPair> pairs = translate(*source, true);
     if (table == "LAYER") {
@@ -280,6 +285,11 @@ std::string EntityCloner::cloneRecord(std::string_view table, const std::string&
         m_target.addRecord(table, std::move(pairs));
     }
     return targetName;
+}
+
+bool EntityCloner::keepsExisting(std::string_view table, const std::string& name) const
+{
+    return !m_choice || m_choice(table, name) == DuplicateRecords::KeepExisting;
 }
 
 std::string EntityCloner::freeAnonymousName(std::string_view name) const
@@ -307,7 +317,7 @@ std::string EntityCloner::cloneBlock(const std::string& name)
     const ObjectId existing = anonymous ? ObjectId() : m_target.findBlock(name);
     const std::string targetName = m_target.encodeText(anonymous ? freeAnonymousName(name) : name);
     m_records[key] = targetName;
-    if (!existing.isNull() && m_mode == DuplicateRecords::KeepExisting)
+    if (!existing.isNull() && keepsExisting("BLOCK_RECORD", name))
         return targetName;
 
     ObjectId targetRecord = existing;

@@ -4,6 +4,7 @@
 #include "platform/drawkit/ObjectId.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +23,11 @@ enum class DuplicateRecords {
     ReplaceExisting,  // the target's record takes the source's contents
 };
 
+// The caller's choice per record that both drawings hold: the table
+// ("LAYER", "LTYPE", "STYLE", "DIMSTYLE" or "BLOCK_RECORD") and the record's
+// name (UTF-8) in, what to do out.
+using DuplicateRecordChoice = std::function<DuplicateRecords(std::string_view table, std::string_view name)>;
+
 // Deep-clones entities from one drawing into a block record of another:
 // each entity with its attributes or vertices, its extension dictionary and
 // everything it owns, and the symbol records and block definitions it names
@@ -33,6 +39,7 @@ enum class DuplicateRecords {
 class EntityCloner {
 public:
     EntityCloner(const Database& source, Database& target, DuplicateRecords mode);
+    EntityCloner(const Database& source, Database& target, DuplicateRecordChoice choice);
 
     // Returns the ids of the clones in the target, in the order given. An
     // entity that could not be cloned (it is not a live entity of the source,
@@ -60,10 +67,11 @@ private:
     std::uint64_t reserve(std::uint64_t sourceHandle);
     std::string text(std::string_view raw) const;
     std::string templateValue(std::string_view table, int code) const;
+    bool keepsExisting(std::string_view table, const std::string& name) const;
 
     const Database& m_source;
     Database& m_target;
-    DuplicateRecords m_mode;
+    DuplicateRecordChoice m_choice;
     bool m_transcode;
     std::unordered_map<std::uint64_t, std::uint64_t> m_handles;
     std::unordered_map<std::string, std::string> m_records;

@@ -16,9 +16,9 @@ const DbObject* Layout::object() const
     return m_database.object(m_id);
 }
 
-DbObject* Layout::object()
+DbObject* Layout::openForChange()
 {
-    return m_database.object(m_id);
+    return m_database.openForChange(m_id);
 }
 
 bool Layout::isValid() const
@@ -50,7 +50,7 @@ std::string Layout::text(int code) const
 void Layout::setText(int code, std::string_view value)
 {
     if (isValid())
-        object()->setValue(code, m_database.encodeText(value), kPlot);
+        openForChange()->setValue(code, m_database.encodeText(value), kPlot);
 }
 
 double Layout::real(int code, double otherwise) const
@@ -61,7 +61,7 @@ double Layout::real(int code, double otherwise) const
 void Layout::setReal(int code, double value)
 {
     if (isValid())
-        object()->setReal(code, value, kPlot);
+        openForChange()->setReal(code, value, kPlot);
 }
 
 std::string Layout::pageSetupName() const { return text(1); }
@@ -99,7 +99,7 @@ int Layout::plotRotation() const { return static_cast<int>(real(73, 0.0)); }
 void Layout::setPlotRotation(int quarterTurns)
 {
     if (isValid())
-        object()->setInteger(73, ((quarterTurns % 4) + 4) % 4, kPlot);
+        openForChange()->setInteger(73, ((quarterTurns % 4) + 4) % 4, kPlot);
 }
 
 int Layout::plotType() const { return static_cast<int>(real(74, 5.0)); }
@@ -107,7 +107,7 @@ int Layout::plotType() const { return static_cast<int>(real(74, 5.0)); }
 void Layout::setPlotType(int type)
 {
     if (isValid())
-        object()->setInteger(74, type, kPlot);
+        openForChange()->setInteger(74, type, kPlot);
 }
 
 double Layout::plotScale() const

@@ -59,7 +59,7 @@ private:
     double real(int code, double otherwise) const;
     void setReal(int code, double value);
     const DbObject* object() const;
-    DbObject* object();
+    DbObject* openForChange();
 
     Database& m_database;
     ObjectId m_id;

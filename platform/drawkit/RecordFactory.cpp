@@ -96,6 +96,11 @@ Pairs applicationId(std::string_view name)
     return symbolRecord("APPID", "AcDbRegAppTableRecord", name);
 }
 
+Pairs dimensionStyle(std::string_view name)
+{
+    return symbolRecord("DIMSTYLE", "AcDbDimStyleTableRecord", name);
+}
+
 Pairs blockRecord(std::string_view name)
 {
     return {GroupPair(0, "BLOCK_RECORD"), GroupPair(100, "AcDbSymbolTableRecord"),

@@ -26,6 +26,7 @@ Pairs linetype(std::string_view name, std::string_view description);
 Pairs textStyle(std::string_view name, std::string_view fontFile, std::string_view bigFontFile, double height,
                 double widthFactor);
 Pairs applicationId(std::string_view name);
+Pairs dimensionStyle(std::string_view name);
 Pairs blockRecord(std::string_view name);
 Pairs blockBegin(std::string_view name, const Point3& basePoint);
 Pairs blockEnd();

@@ -17,9 +17,9 @@ const DbObject* TextEntity::object() const
     return m_database.object(m_id);
 }
 
-DbObject* TextEntity::object()
+DbObject* TextEntity::openForChange()
 {
-    return m_database.object(m_id);
+    return m_database.openForChange(m_id);
 }
 
 bool TextEntity::isValid() const
@@ -46,7 +46,7 @@ std::string TextEntity::text() const
 void TextEntity::setText(std::string_view utf8)
 {
     if (isValid())
-        object()->setValue(1, m_database.encodeText(utf8), kText);
+        openForChange()->setValue(1, m_database.encodeText(utf8), kText);
 }
 
 std::string TextEntity::tag() const
@@ -94,7 +94,7 @@ double TextEntity::widthFactor() const
 void TextEntity::setWidthFactor(double factor)
 {
     if (isValid())
-        object()->setReal(41, factor, kText);
+        openForChange()->setReal(41, factor, kText);
 }
 
 double TextEntity::rotation() const

@@ -40,7 +40,7 @@ public:
 
 private:
     const DbObject* object() const;
-    DbObject* object();
+    DbObject* openForChange();
     std::string_view attributeSubclass() const;
 
     Database& m_database;

@@ -58,7 +58,7 @@ bool Xrecord::setText(std::size_t position, std::string_view utf8)
 {
     if (!isValid() || dataStart() + position >= dataEnd())
         return false;
-    m_database.object(m_id)->replaceValue(dataStart() + position, m_database.encodeText(utf8));
+    m_database.openForChange(m_id)->replaceValue(dataStart() + position, m_database.encodeText(utf8));
     return true;
 }
 
@@ -66,7 +66,7 @@ void Xrecord::setData(const std::vector<GroupPair>& data)
 {
     if (!isValid())
         return;
-    DbObject& record = *m_database.object(m_id);
+    DbObject& record = *m_database.openForChange(m_id);
     const std::size_t start = dataStart();
     record.erasePairs(start, dataEnd() - start);
     record.insertPairs(start, data);

@@ -125,13 +125,20 @@ std::optional<pid_t> spawnProcess(const std::vector<std::string>& argv,
     posix_spawn_file_actions_init(&actions);
     // Pipes and sockets of this program must not stay open in the child.
     posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
-    if (!options.workingFolder.empty())
-        posix_spawn_file_actions_addchdir_np(&actions, options.workingFolder.c_str());
     if (options.quietStreams) {
         posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     }
+    // Output files replace the quiet streams; opened before the change of
+    // folder, so a relative path names a file in the caller's folder.
+    constexpr int kOutputFlags = O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW;
+    if (!options.standardOutputFile.empty())
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, options.standardOutputFile.c_str(), kOutputFlags, 0600);
+    if (!options.standardErrorFile.empty())
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, options.standardErrorFile.c_str(), kOutputFlags, 0600);
+    if (!options.workingFolder.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, options.workingFolder.c_str());
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     prepareSignals(attributes);

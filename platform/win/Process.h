@@ -21,6 +21,10 @@ struct SpawnOptions {
     bool quietStreams = false;
     // When given, receives a handle on the started process (ProcessHandle.h).
     ProcessHandle* handle = nullptr;
+    // Files that take the program's standard output and error, created (mode
+    // 0600) or emptied; empty: the parent's stream (or /dev/null when quiet).
+    std::string standardOutputFile;
+    std::string standardErrorFile;
 };
 
 // Starts argv[0] (looked up on PATH when it has no "/") with `argv`.

@@ -235,7 +235,7 @@ bool DrawingDevice::writeActiveView()
     if (m_active >= m_views.size())
         return false;
     const RenderView& shown = m_views[m_active];
-    DbObject* record = m_database.object(shown.source);
+    const DbObject* record = m_database.object(shown.source);
     if (!record || record->isErased())
         return false;
     const bool model = shown.kind == RenderView::Kind::Model;
@@ -251,11 +251,12 @@ bool DrawingDevice::writeActiveView()
         changed = changed || differs(record->real(41).value_or(NAN), aspect);
     if (!changed)
         return false;
-    record->setReal(12, center.x(), subclass);
-    record->setReal(22, center.y(), subclass);
-    record->setReal(heightCode, shown.height, subclass);
+    DbObject* view = m_database.openForChange(shown.source);
+    view->setReal(12, center.x(), subclass);
+    view->setReal(22, center.y(), subclass);
+    view->setReal(heightCode, shown.height, subclass);
     if (model)
-        record->setReal(41, aspect);
+        view->setReal(41, aspect);
     return true;
 }
 

@@ -143,36 +143,6 @@ TEST_P(DrawkitBadInput, IsRefusedWithTheLineWhereReadingStopped)
 
 INSTANTIATE_TEST_SUITE_P(Cases, DrawkitBadInput, ::testing::ValuesIn(kBadInputs), CaseName());
 
-namespace {
-
-// Real AutoCAD drawings in the binary format, from AutoCAD 2000 to 2018.
-struct BinaryDrawing {
-    const char* name;
-    const char* version;
-};
-
-const BinaryDrawing kBinaryDrawings[] = {
-    {"example_2000", "AC1015"}, {"2004_HatchG", "AC1018"}, {"example_2007", "AC1021"},
-    {"example_2010", "AC1024"}, {"2013_gh109_1", "AC1027"}, {"2018_Dynblocks", "AC1032"},
-    {"sample_2018", "AC1032"},
-};
-
-class DrawkitBinaryDwg : public ::testing::TestWithParam<BinaryDrawing> {};
-
-} // namespace
-
-TEST_P(DrawkitBinaryDwg, IsRefusedWithItsVersion)
-{
-    const std::string path = dwgFixturePath(std::string(GetParam().name) + ".dwg");
-    DrawingError error;
-    EXPECT_FALSE(Database::readFile(path, &error));
-    EXPECT_NE(error.message.find(std::string("binary DWG drawing (version ") + GetParam().version + ")"),
-              std::string::npos)
-        << error.message;
-}
-
-INSTANTIATE_TEST_SUITE_P(Files, DrawkitBinaryDwg, ::testing::ValuesIn(kBinaryDrawings), CaseName());
-
 TEST(DrawkitBadInputFiles, MissingFileSaysSo)
 {
     kelto::testing::TempDir folder;

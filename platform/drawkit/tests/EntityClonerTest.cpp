@@ -134,29 +134,46 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, DrawkitMarkupClone,
                          ::testing::Values("title_blocks_r2018.dxf", "title_blocks_r2000_gbk.dxf"));
 
 // Merging a markup file into a drawing: records of the same name are replaced
-// or kept, as asked.
+// or kept, as asked for all records or record by record. The markup brings
+// its layer and a text style that the drawing also has, with another font.
 struct MergeCase {
     const char* name;
-    DuplicateRecords mode;
-    const char* expectedColor;
+    DuplicateRecordChoice choice;
+    const char* layerColor;
+    const char* styleFont;
 };
+
+DuplicateRecords replaceMarkupLayers(std::string_view table, std::string_view name)
+{
+    const bool markupLayer = table == "LAYER" && name.find("MACKUPFROMQOX") != std::string_view::npos;
+    return markupLayer ? DuplicateRecords::ReplaceExisting : DuplicateRecords::KeepExisting;
+}
+
+DuplicateRecordChoice always(DuplicateRecords mode)
+{
+    return [mode](std::string_view, std::string_view) { return mode; };
+}
 
 class DrawkitMarkupMerge : public ::testing::TestWithParam<MergeCase> {};
 
-TEST_P(DrawkitMarkupMerge, MarkupLayerOfTheSameName)
+TEST_P(DrawkitMarkupMerge, RecordsOfTheSameName)
 {
     DrawingError error;
     auto drawing = Database::readFile(fixturePath("title_blocks_r2018.dxf"), &error);
     ASSERT_TRUE(drawing) << error.message;
     auto markup = Database::createNew("AC1018");
     markup->addLayer("MACKUPFROMQOX_张三", 3);
+    markup->addTextStyle("BomFont", "kaiu.ttf");
     const EntityFactory::Look look{markup->encodeText("MACKUPFROMQOX_张三"), 256};
     const ObjectId line = markup->appendEntity(markup->modelSpace(), EntityFactory::line(look, {0, 0, 0}, {10, 0, 0}));
+    const ObjectId note = markup->appendEntity(
+        markup->modelSpace(), EntityFactory::text(look, markup->encodeText("改"), {5, 5, 0}, 3.5, "BomFont"));
 
     const auto before = drawing->entities(drawing->modelSpace()).size();
-    EntityCloner(*markup, *drawing, GetParam().mode).clone({line}, drawing->modelSpace());
-    EXPECT_EQ(drawing->entities(drawing->modelSpace()).size(), before + 1);
-    EXPECT_EQ(drawing->object(drawing->findRecord("LAYER", "MACKUPFROMQOX_张三"))->value(62), GetParam().expectedColor);
+    EntityCloner(*markup, *drawing, GetParam().choice).clone({line, note}, drawing->modelSpace());
+    EXPECT_EQ(drawing->entities(drawing->modelSpace()).size(), before + 2);
+    EXPECT_EQ(drawing->object(drawing->findRecord("LAYER", "MACKUPFROMQOX_张三"))->value(62), GetParam().layerColor);
+    EXPECT_EQ(drawing->object(drawing->findRecord("STYLE", "BomFont"))->value(3), GetParam().styleFont);
 
     kelto::testing::TempDir folder;
     const std::string path = folder.file("merged.dwg");
@@ -164,7 +181,9 @@ TEST_P(DrawkitMarkupMerge, MarkupLayerOfTheSameName)
     EXPECT_EQ(ezdxfCheck({"audit", path}), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, DrawkitMarkupMerge,
-                         ::testing::Values(MergeCase{"Replace", DuplicateRecords::ReplaceExisting, "3"},
-                                           MergeCase{"Keep", DuplicateRecords::KeepExisting, "1"}),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Modes, DrawkitMarkupMerge,
+    ::testing::Values(MergeCase{"Replace", always(DuplicateRecords::ReplaceExisting), "3", "kaiu.ttf"},
+                      MergeCase{"Keep", always(DuplicateRecords::KeepExisting), "1", "simsun.ttf"},
+                      MergeCase{"MarkupLayersReplacedOwnRecordsKept", replaceMarkupLayers, "3", "simsun.ttf"}),
+    CaseName());

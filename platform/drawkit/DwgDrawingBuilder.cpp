@@ -1,0 +1,602 @@
+#include "platform/drawkit/DwgDrawingBuilder.h"
+
+#include "platform/drawkit/BlockReference.h"
+#include "platform/drawkit/Database.h"
+#include "platform/drawkit/EntityFactory.h"
+#include "platform/drawkit/RecordFactory.h"
+#include "platform/drawkit/ValueText.h"
+#include "shared/json/BoundedJson.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <map>
+#include <stdexcept>
+#include <unordered_set>
+
+namespace kelto::drawkit {
+
+namespace {
+
+using Value = rapidjson::Value;
+
+constexpr std::string_view kFormat = "kelto-dwgread 1";
+// More than any drawing holds; a count beyond it is a damaged reply.
+constexpr rapidjson::SizeType kMaxItems = 10'000'000;
+
+// A check that failed, with where in the reply it failed.
+class Refusal : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+[[noreturn]] void refuse(const std::string& where, const std::string& what)
+{
+    throw Refusal(where + ": " + what);
+}
+
+const Value& member(const Value& object, const char* name, const std::string& where)
+{
+    if (!object.IsObject())
+        refuse(where, "is not an object");
+    const auto found = object.FindMember(name);
+    if (found == object.MemberEnd())
+        refuse(where, std::string("has no \"") + name + "\"");
+    return found->value;
+}
+
+std::string textOf(const Value& object, const char* name, const std::string& where)
+{
+    const Value& value = member(object, name, where);
+    if (!value.IsString())
+        refuse(where + "." + name, "is not a text");
+    return std::string(value.GetString(), value.GetStringLength());
+}
+
+double numberOf(const Value& object, const char* name, const std::string& where)
+{
+    const Value& value = member(object, name, where);
+    if (!value.IsNumber() || !std::isfinite(value.GetDouble()))
+        refuse(where + "." + name, "is not a finite number");
+    return value.GetDouble();
+}
+
+int integerOf(const Value& object, const char* name, const std::string& where)
+{
+    const double number = numberOf(object, name, where);
+    if (number != std::floor(number) || std::fabs(number) > 2147483647.0)
+        refuse(where + "." + name, "is not a whole number");
+    return static_cast<int>(number);
+}
+
+bool flagOf(const Value& object, const char* name, const std::string& where)
+{
+    const Value& value = member(object, name, where);
+    if (!value.IsBool())
+        refuse(where + "." + name, "is not true or false");
+    return value.GetBool();
+}
+
+const Value& arrayOf(const Value& object, const char* name, const std::string& where)
+{
+    const Value& value = member(object, name, where);
+    if (!value.IsArray())
+        refuse(where + "." + name, "is not a list");
+    if (value.Size() > kMaxItems)
+        refuse(where + "." + name, "holds more than " + std::to_string(kMaxItems) + " items");
+    return value;
+}
+
+Point3 pointIn(const Value& value, const std::string& where)
+{
+    if (!value.IsArray() || value.Size() < 2 || value.Size() > 3)
+        refuse(where, "is not a point of two or three numbers");
+    double coordinates[3] = {0.0, 0.0, 0.0};
+    for (rapidjson::SizeType i = 0; i < value.Size(); ++i) {
+        if (!value[i].IsNumber() || !std::isfinite(value[i].GetDouble()))
+            refuse(where, "has a coordinate that is not a finite number");
+        coordinates[i] = value[i].GetDouble();
+    }
+    return Point3{coordinates[0], coordinates[1], coordinates[2]};
+}
+
+Point3 pointOf(const Value& object, const char* name, const std::string& where)
+{
+    return pointIn(member(object, name, where), where + "." + name);
+}
+
+std::string itemWhere(const std::string& list, rapidjson::SizeType index)
+{
+    return list + "[" + std::to_string(index) + "]";
+}
+
+bool isLayoutSpace(const std::string& name)
+{
+    return ValueText::equalsNoCase(name, "*Model_Space") || ValueText::equalsNoCase(name, "*Paper_Space");
+}
+
+class Builder {
+public:
+    explicit Builder(const Value& root) : m_root(root) {}
+
+    std::unique_ptr<Database> build();
+    // The kinds kept as pairs or left out, for the caller.
+    std::string warning() const;
+
+private:
+    void checkFormat();
+    void addLayers();
+    void addLineTypes();
+    void addTextStyles();
+    void addDimensionStyles();
+    void addBlocks();
+    void fillBlocks();
+    void setHeader();
+    void checkLayouts();
+
+    void addEntity(ObjectId record, const Value& entity, const std::string& where);
+    EntityFactory::Look lookOf(const Value& entity, const std::string& where);
+    std::string knownName(const Value& entity, const char* name, std::string_view table, const std::string& where);
+    std::string raw(const std::string& utf8) const { return m_database->encodeText(utf8); }
+    void addInsert(ObjectId record, const EntityFactory::Look& look, const Value& entity, const std::string& where);
+    void addPolyline(ObjectId record, const EntityFactory::Look& look, const Value& entity, const std::string& where);
+    void keepPairs(ObjectId record, const std::string& type, const Value& entity, const std::string& where);
+    EntityFactory::Pairs attributeOf(const Value& attribute, const std::string& where);
+    std::vector<EntityFactory::HatchPath> hatchPaths(const Value& entity, const std::string& where);
+    ObjectId append(ObjectId record, EntityFactory::Pairs pairs, const std::string& where);
+
+    const Value& m_root;
+    std::unique_ptr<Database> m_database;
+    std::map<std::string, int> m_kept;
+    std::map<std::string, int> m_leftOut;
+};
+
+void Builder::checkFormat()
+{
+    if (!m_root.IsObject())
+        refuse("the reply", "is not an object");
+    if (textOf(m_root, "format", "the reply") != kFormat)
+        refuse("the reply", "is not in the format " + std::string(kFormat));
+    const std::string version = textOf(m_root, "version", "the reply");
+    if (version < "AC1015" || version > "AC1032" || version.size() != 6)
+        refuse("the reply", "names the version '" + version + "', not one from AC1015 to AC1032");
+    const std::string codePage = textOf(m_root, "codePage", "the reply");
+    const bool plainName = !codePage.empty() && codePage.size() <= 32 &&
+                           std::all_of(codePage.begin(), codePage.end(), [](char c) {
+                               return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+                           });
+    if (!plainName)
+        refuse("the reply", "names a code page that is not a plain name");
+    m_database = Database::createNew(version, codePage);
+    if (!m_database)
+        refuse("the reply", "names the version '" + version + "', which the kit does not write");
+}
+
+void Builder::addLayers()
+{
+    const Value& layers = arrayOf(m_root, "layers", "the reply");
+    for (rapidjson::SizeType i = 0; i < layers.Size(); ++i) {
+        const std::string where = itemWhere("layers", i);
+        const std::string name = textOf(layers[i], "name", where);
+        if (name.empty())
+            refuse(where, "has no name");
+        int color = integerOf(layers[i], "color", where);
+        if (flagOf(layers[i], "off", where))
+            color = -std::abs(color);
+        const std::string lineType = textOf(layers[i], "lineType", where);
+        const ObjectId existing = m_database->findRecord("LAYER", name);
+        if (existing.isNull()) {
+            m_database->addLayer(name, color, lineType.empty() ? "Continuous" : lineType);
+        } else {
+            const std::string plotStyle(m_database->object(existing)->value(390));
+            m_database->replacePairs(
+                existing, RecordFactory::layer(raw(name), color, raw(lineType.empty() ? "Continuous" : lineType), plotStyle));
+        }
+    }
+}
+
+void Builder::addLineTypes()
+{
+    const Value& types = arrayOf(m_root, "lineTypes", "the reply");
+    for (rapidjson::SizeType i = 0; i < types.Size(); ++i) {
+        const std::string where = itemWhere("lineTypes", i);
+        const std::string name = textOf(types[i], "name", where);
+        const std::string description = textOf(types[i], "description", where);
+        if (!name.empty() && m_database->findRecord("LTYPE", name).isNull())
+            m_database->addRecord("LTYPE", RecordFactory::linetype(raw(name), raw(description)));
+    }
+}
+
+void Builder::addTextStyles()
+{
+    const Value& styles = arrayOf(m_root, "textStyles", "the reply");
+    for (rapidjson::SizeType i = 0; i < styles.Size(); ++i) {
+        const std::string where = itemWhere("textStyles", i);
+        const std::string name = textOf(styles[i], "name", where);
+        const std::string font = textOf(styles[i], "font", where);
+        const std::string bigFont = textOf(styles[i], "bigFont", where);
+        const double height = numberOf(styles[i], "height", where);
+        const double widthFactor = numberOf(styles[i], "widthFactor", where);
+        if (name.empty())
+            continue;  // shape files have nameless style records
+        const ObjectId existing = m_database->findRecord("STYLE", name);
+        if (existing.isNull())
+            m_database->addTextStyle(name, font, bigFont, height, widthFactor);
+        else
+            m_database->replacePairs(existing,
+                                     RecordFactory::textStyle(raw(name), raw(font), raw(bigFont), height, widthFactor));
+    }
+}
+
+void Builder::addDimensionStyles()
+{
+    const Value& styles = arrayOf(m_root, "dimensionStyles", "the reply");
+    for (rapidjson::SizeType i = 0; i < styles.Size(); ++i) {
+        const std::string name = textOf(styles[i], "name", itemWhere("dimensionStyles", i));
+        if (!name.empty() && m_database->findRecord("DIMSTYLE", name).isNull())
+            m_database->addRecord("DIMSTYLE", RecordFactory::dimensionStyle(raw(name)));
+    }
+}
+
+// All blocks first, so that references find them whatever the order.
+void Builder::addBlocks()
+{
+    const Value& blocks = arrayOf(m_root, "blocks", "the reply");
+    for (rapidjson::SizeType i = 0; i < blocks.Size(); ++i) {
+        const std::string where = itemWhere("blocks", i);
+        const std::string name = textOf(blocks[i], "name", where);
+        const Point3 base = pointOf(blocks[i], "basePoint", where);
+        arrayOf(blocks[i], "entities", where);
+        if (name.empty())
+            refuse(where, "has no name");
+        if (!m_database->findBlock(name).isNull()) {
+            if (!isLayoutSpace(name))
+                refuse(where, "names the block " + name + " a second time");
+            continue;
+        }
+        m_database->createBlock(name, base);
+    }
+    if (m_database->modelSpace().isNull())
+        refuse("blocks", "has no *Model_Space");
+}
+
+void Builder::fillBlocks()
+{
+    const Value& blocks = m_root["blocks"];
+    for (rapidjson::SizeType i = 0; i < blocks.Size(); ++i) {
+        const std::string where = itemWhere("blocks", i);
+        const ObjectId record = m_database->findBlock(textOf(blocks[i], "name", where));
+        const Value& entities = blocks[i]["entities"];
+        for (rapidjson::SizeType e = 0; e < entities.Size(); ++e)
+            addEntity(record, entities[e], itemWhere(where + ".entities", e));
+    }
+}
+
+// Layouts bring no plot settings from the reader; each must show a block of
+// the drawing.
+void Builder::checkLayouts()
+{
+    const Value& layouts = arrayOf(m_root, "layouts", "the reply");
+    for (rapidjson::SizeType i = 0; i < layouts.Size(); ++i) {
+        const std::string where = itemWhere("layouts", i);
+        textOf(layouts[i], "name", where);
+        integerOf(layouts[i], "tabOrder", where);
+        knownName(layouts[i], "block", "BLOCK_RECORD", where);
+    }
+}
+
+void Builder::setHeader()
+{
+    const Value& header = member(m_root, "header", "the reply");
+    for (const char* name : {"INSBASE", "EXTMIN", "EXTMAX"})
+        m_database->setHeaderPoint(std::string("$") + name, pointOf(header, name, "header"));
+    m_database->setHeaderValue("$LTSCALE", 40, ValueText::fromReal(numberOf(header, "LTSCALE", "header")));
+    m_database->setHeaderValue("$TILEMODE", 70, ValueText::fromInteger(integerOf(header, "TILEMODE", "header")));
+    m_database->setHeaderValue("$MEASUREMENT", 70, ValueText::fromInteger(integerOf(header, "MEASUREMENT", "header")));
+    m_database->setHeaderValue("$INSUNITS", 70, ValueText::fromInteger(integerOf(header, "INSUNITS", "header")));
+    const struct {
+        const char* name;
+        std::string_view table;
+        int code;
+    } current[] = {{"CLAYER", "LAYER", 8}, {"TEXTSTYLE", "STYLE", 7}, {"DIMSTYLE", "DIMSTYLE", 2}};
+    for (const auto& variable : current) {
+        const std::string name = textOf(header, variable.name, "header");
+        // A current record the drawing lacks leaves the new drawing's own.
+        if (!m_database->findRecord(variable.table, name).isNull())
+            m_database->setHeaderValue(std::string("$") + variable.name, variable.code, raw(name));
+    }
+}
+
+EntityFactory::Look Builder::lookOf(const Value& entity, const std::string& where)
+{
+    EntityFactory::Look look;
+    look.layer = knownName(entity, "layer", "LAYER", where);
+    look.color = integerOf(entity, "color", where);
+    if (look.color < 0 || look.color > 257)
+        refuse(where, "has the colour " + std::to_string(look.color) + ", not one from 0 to 257");
+    const std::string lineType = textOf(entity, "lineType", where);
+    if (!lineType.empty() && !m_database->findRecord("LTYPE", lineType).isNull())
+        look.lineType = raw(lineType);
+    return look;
+}
+
+std::string Builder::knownName(const Value& entity, const char* name, std::string_view table,
+                               const std::string& where)
+{
+    const std::string value = textOf(entity, name, where);
+    if (m_database->findRecord(table, value).isNull())
+        refuse(where, std::string("names the ") + name + " '" + value + "' that the drawing does not have");
+    return raw(value);
+}
+
+ObjectId Builder::append(ObjectId record, EntityFactory::Pairs pairs, const std::string& where)
+{
+    const ObjectId entity = m_database->appendEntity(record, std::move(pairs));
+    if (entity.isNull())
+        refuse(where, "could not be placed in its block");
+    return entity;
+}
+
+EntityFactory::Pairs Builder::attributeOf(const Value& attribute, const std::string& where)
+{
+    const EntityFactory::Look look = lookOf(attribute, where);
+    return EntityFactory::attribute(look, raw(textOf(attribute, "tag", where)), raw(textOf(attribute, "text", where)),
+                                    pointOf(attribute, "position", where), numberOf(attribute, "height", where),
+                                    numberOf(attribute, "widthFactor", where), numberOf(attribute, "rotation", where),
+                                    knownName(attribute, "style", "STYLE", where),
+                                    integerOf(attribute, "fieldLength", where));
+}
+
+void Builder::addInsert(ObjectId record, const EntityFactory::Look& look, const Value& entity, const std::string& where)
+{
+    const std::string block = knownName(entity, "block", "BLOCK_RECORD", where);
+    const Value& scale = member(entity, "scale", where);
+    const ObjectId reference =
+        append(record, EntityFactory::blockReference(look, block, pointOf(entity, "position", where),
+                                                     pointIn(scale, where + ".scale"), numberOf(entity, "rotation", where)),
+               where);
+    const Value& attributes = arrayOf(entity, "attributes", where);
+    for (rapidjson::SizeType i = 0; i < attributes.Size(); ++i) {
+        const std::string at = itemWhere(where + ".attributes", i);
+        if (m_database->appendSubEntity(reference, attributeOf(attributes[i], at)).isNull())
+            refuse(at, "could not be added to its insert");
+    }
+}
+
+void Builder::addPolyline(ObjectId record, const EntityFactory::Look& look, const Value& entity,
+                          const std::string& where)
+{
+    const bool threeD = integerOf(entity, "space", where) == 3;
+    const ObjectId head = append(record, EntityFactory::polylineHead(look, threeD, flagOf(entity, "closed", where)), where);
+    const Value& vertices = arrayOf(entity, "vertices", where);
+    for (rapidjson::SizeType i = 0; i < vertices.Size(); ++i) {
+        const Point3 corner = pointIn(vertices[i], itemWhere(where + ".vertices", i));
+        m_database->appendSubEntity(head, EntityFactory::vertex(look, corner, threeD));
+    }
+}
+
+// The DXF pairs of a kind the kit does not build itself: a type pair first,
+// then codes the format knows with their value texts.
+void Builder::keepPairs(ObjectId record, const std::string& type, const Value& entity, const std::string& where)
+{
+    const Value& pairs = arrayOf(entity, "pairs", where);
+    EntityFactory::Pairs kept;
+    for (rapidjson::SizeType i = 0; i < pairs.Size(); ++i) {
+        const std::string at = itemWhere(where + ".pairs", i);
+        const Value& pair = pairs[i];
+        if (!pair.IsArray() || pair.Size() != 2 || !pair[0].IsInt() || !pair[1].IsString())
+            refuse(at, "is not a pair of a group code and a text");
+        const int code = pair[0].GetInt();
+        if (code < 0 || code > 1071 || (i == 0) != (code == 0))
+            refuse(at, "has the group code " + std::to_string(code) + " out of place");
+        std::string value(pair[1].GetString(), pair[1].GetStringLength());
+        if (code == 8)
+            value = raw(value);
+        kept.emplace_back(code, std::move(value));
+    }
+    if (kept.empty() || kept.front().value != type)
+        refuse(where, "does not begin with its type");
+    if (m_database->findRecord("LAYER", m_database->decodeText(kept.size() > 2 ? kept[2].value : "")).isNull())
+        refuse(where, "names a layer that the drawing does not have");
+    append(record, std::move(kept), where);
+    ++m_kept[type];
+}
+
+std::vector<EntityFactory::HatchPath> Builder::hatchPaths(const Value& entity, const std::string& where)
+{
+    std::vector<EntityFactory::HatchPath> paths;
+    const Value& list = arrayOf(entity, "paths", where);
+    for (rapidjson::SizeType i = 0; i < list.Size(); ++i) {
+        const std::string at = itemWhere(where + ".paths", i);
+        EntityFactory::HatchPath path;
+        if (list[i].IsObject() && list[i].HasMember("vertices")) {
+            path.isPolyline = true;
+            path.closed = flagOf(list[i], "closed", at);
+            const Value& vertices = arrayOf(list[i], "vertices", at);
+            for (rapidjson::SizeType v = 0; v < vertices.Size(); ++v) {
+                const Point3 corner = pointIn(vertices[v], itemWhere(at + ".vertices", v));
+                path.vertices.push_back({corner.x, corner.y, corner.z});
+            }
+        } else {
+            const Value& edges = arrayOf(list[i], "edges", at);
+            for (rapidjson::SizeType e = 0; e < edges.Size(); ++e) {
+                const std::string edgeWhere = itemWhere(at + ".edges", e);
+                EntityFactory::HatchEdge edge;
+                if (edges[e].IsObject() && edges[e].HasMember("line")) {
+                    const Value& ends = arrayOf(edges[e], "line", edgeWhere);
+                    if (ends.Size() != 2)
+                        refuse(edgeWhere, "is a line without two ends");
+                    edge.start = pointIn(ends[0], edgeWhere);
+                    edge.end = pointIn(ends[1], edgeWhere);
+                } else if (edges[e].IsObject() && edges[e].HasMember("arc")) {
+                    const Value& arc = edges[e]["arc"];
+                    edge.isArc = true;
+                    edge.center = pointOf(arc, "center", edgeWhere);
+                    edge.radius = numberOf(arc, "radius", edgeWhere);
+                    edge.startDegrees = numberOf(arc, "start", edgeWhere);
+                    edge.endDegrees = numberOf(arc, "end", edgeWhere);
+                    edge.counterClockwise = flagOf(arc, "counterClockwise", edgeWhere);
+                } else {
+                    // The boundary closes over an edge the kit cannot draw.
+                    ++m_leftOut["HATCH boundary edge (ellipse or spline)"];
+                    continue;
+                }
+                path.edges.push_back(edge);
+            }
+        }
+        paths.push_back(std::move(path));
+    }
+    return paths;
+}
+
+void Builder::addEntity(ObjectId record, const Value& entity, const std::string& where)
+{
+    const std::string type = textOf(entity, "type", where);
+    if (entity.HasMember("unmodelled")) {
+        ++m_leftOut[type];
+        return;
+    }
+    if (entity.HasMember("pairs"))
+        return keepPairs(record, type, entity, where);
+    const EntityFactory::Look look = lookOf(entity, where);
+    using namespace EntityFactory;
+    if (type == "LINE") {
+        append(record, line(look, pointOf(entity, "start", where), pointOf(entity, "end", where)), where);
+    } else if (type == "CIRCLE") {
+        append(record, circle(look, pointOf(entity, "center", where), numberOf(entity, "radius", where)), where);
+    } else if (type == "ARC") {
+        append(record, arc(look, pointOf(entity, "center", where), numberOf(entity, "radius", where),
+                           numberOf(entity, "start", where), numberOf(entity, "end", where)), where);
+    } else if (type == "ELLIPSE") {
+        append(record, ellipse(look, pointOf(entity, "center", where), pointOf(entity, "majorAxis", where),
+                               numberOf(entity, "ratio", where), numberOf(entity, "start", where),
+                               numberOf(entity, "end", where)), where);
+    } else if (type == "POINT") {
+        append(record, point(look, pointOf(entity, "position", where)), where);
+    } else if (type == "SOLID") {
+        const Value& corners = arrayOf(entity, "corners", where);
+        std::vector<Point3> points;
+        for (rapidjson::SizeType i = 0; i < corners.Size() && i < 4; ++i)
+            points.push_back(pointIn(corners[i], itemWhere(where + ".corners", i)));
+        if (points.size() < 3)
+            refuse(where, "has fewer than three corners");
+        append(record, solid(look, points), where);
+    } else if (type == "LWPOLYLINE") {
+        const Value& list = arrayOf(entity, "vertices", where);
+        std::vector<BulgeVertex> vertices;
+        for (rapidjson::SizeType i = 0; i < list.Size(); ++i) {
+            const Point3 corner = pointIn(list[i], itemWhere(where + ".vertices", i));
+            vertices.push_back({corner.x, corner.y, corner.z});
+        }
+        append(record, bulgePolyline(look, vertices, flagOf(entity, "closed", where), numberOf(entity, "width", where),
+                                     numberOf(entity, "elevation", where)), where);
+    } else if (type == "POLYLINE") {
+        addPolyline(record, look, entity, where);
+    } else if (type == "TEXT") {
+        TextPlacement placement;
+        placement.rotationDegrees = numberOf(entity, "rotation", where);
+        placement.widthFactor = numberOf(entity, "widthFactor", where);
+        placement.horizontal = integerOf(entity, "horizontal", where);
+        placement.vertical = integerOf(entity, "vertical", where);
+        placement.alignment = pointOf(entity, "alignment", where);
+        append(record, placedText(look, raw(textOf(entity, "text", where)), pointOf(entity, "position", where),
+                                  numberOf(entity, "height", where), knownName(entity, "style", "STYLE", where),
+                                  placement), where);
+    } else if (type == "MTEXT") {
+        append(record, multilineText(look, raw(textOf(entity, "text", where)), pointOf(entity, "position", where),
+                                     numberOf(entity, "height", where), numberOf(entity, "width", where),
+                                     knownName(entity, "style", "STYLE", where)), where);
+    } else if (type == "INSERT") {
+        addInsert(record, look, entity, where);
+    } else if (type == "ATTDEF") {
+        append(record, attributeDefinition(look, raw(textOf(entity, "tag", where)), raw(textOf(entity, "prompt", where)),
+                                           raw(textOf(entity, "text", where)), pointOf(entity, "position", where),
+                                           numberOf(entity, "height", where), integerOf(entity, "fieldLength", where)),
+               where);
+    } else if (type == "HATCH") {
+        append(record, hatch(look, raw(textOf(entity, "pattern", where)), flagOf(entity, "solid", where),
+                             hatchPaths(entity, where)), where);
+    } else if (type == "DIMENSION") {
+        DimensionData data;
+        // Constraint dimensions of dynamic blocks have no block of their own.
+        const bool unblocked = member(entity, "block", where).IsString() && entity["block"].GetStringLength() == 0;
+        data.blockName = unblocked ? std::string() : knownName(entity, "block", "BLOCK_RECORD", where);
+        data.style = raw(textOf(entity, "style", where));
+        data.kind = integerOf(entity, "kind", where);
+        data.definition = pointOf(entity, "definition", where);
+        data.textPosition = pointOf(entity, "textPosition", where);
+        data.text = raw(textOf(entity, "text", where));
+        data.first = pointOf(entity, "first", where);
+        data.second = pointOf(entity, "second", where);
+        data.rotationDegrees = numberOf(entity, "rotation", where);
+        append(record, dimension(look, data), where);
+    } else if (type == "VIEWPORT") {
+        ViewportData data;
+        data.center = pointOf(entity, "center", where);
+        data.width = numberOf(entity, "width", where);
+        data.height = numberOf(entity, "height", where);
+        data.number = integerOf(entity, "number", where);
+        data.viewCenter = pointOf(entity, "viewCenter", where);
+        data.viewHeight = numberOf(entity, "viewHeight", where);
+        append(record, viewport(look, data), where);
+    } else {
+        refuse(where, "is of the kind '" + type + "' with neither data nor pairs");
+    }
+}
+
+std::string Builder::warning() const
+{
+    const auto listed = [](const std::map<std::string, int>& kinds) {
+        std::string text;
+        for (const auto& [kind, count] : kinds)
+            text += (text.empty() ? "" : ", ") + kind + " (" + std::to_string(count) + ")";
+        return text;
+    };
+    std::string text;
+    if (!m_kept.empty())
+        text += "kept as their DXF data, not modelled: " + listed(m_kept);
+    if (!m_leftOut.empty())
+        text += std::string(text.empty() ? "" : "; ") + "left out, the kit cannot keep them: " + listed(m_leftOut);
+    return text;
+}
+
+std::unique_ptr<Database> Builder::build()
+{
+    checkFormat();
+    addLineTypes();
+    addLayers();
+    addTextStyles();
+    addDimensionStyles();
+    addBlocks();
+    fillBlocks();
+    checkLayouts();
+    setHeader();
+    return std::move(m_database);
+}
+
+} // namespace
+
+std::unique_ptr<Database> DwgDrawingBuilder::build(const std::string& json, DrawingError* error)
+{
+    rapidjson::Document document;
+    const auto parsed = kelto::json::parseBoundedJson(document, json, kMaxDepth);
+    if (parsed.IsError()) {
+        if (error)
+            *error = DrawingError{"the DWG reader's output is not JSON: " +
+                                      kelto::json::describeJsonError(parsed, kMaxDepth), 0};
+        return nullptr;
+    }
+    try {
+        Builder builder(document);
+        auto database = builder.build();
+        database->m_readFromDwg = true;
+        database->m_readWarning = builder.warning();
+        return database;
+    } catch (const Refusal& refusal) {
+        if (error)
+            *error = DrawingError{std::string("the DWG reader's output was refused: ") + refusal.what(), 0};
+        return nullptr;
+    }
+}
+
+} // namespace kelto::drawkit

@@ -1,0 +1,38 @@
+#pragma once
+#include <chrono>
+#include <cstddef>
+#include <optional>
+#include <string>
+
+namespace kelto::drawkit {
+
+// The DWG reader: a Node.js program of the kit ("dwgread.mjs" with the
+// LibreDWG WebAssembly package beside it, in the reader folder) that reads
+// one DWG file and prints the drawing as JSON. It runs as a separate program,
+// started from an argument list, with its output in a private temporary
+// folder, ended after a time limit and refused beyond an output size limit.
+// Nothing is left running and no temporary file is left behind.
+//
+// The reader folder is "common/platform/dwgread/" in the first folder, going
+// up from the running program's, that has one (the staged and installed
+// trees do), unless a program or test names it.
+class DwgReaderProgram {
+public:
+    static constexpr std::chrono::milliseconds kDefaultTimeLimit = std::chrono::minutes(3);
+    static constexpr std::size_t kDefaultOutputLimit = std::size_t{512} << 20;
+
+    // Settings of the whole program; tests shorten the limits. An empty
+    // folder means the one found from the running program.
+    static void setFolder(std::string folder);
+    static void setTimeLimit(std::chrono::milliseconds limit);
+    static void setOutputLimit(std::size_t bytes);
+
+    // The drawing at `path` as the reader's JSON, or nothing with `error`
+    // saying why.
+    static std::optional<std::string> run(const std::string& path, std::string* error);
+
+private:
+    static std::optional<std::string> folder(std::string* error);
+};
+
+} // namespace kelto::drawkit

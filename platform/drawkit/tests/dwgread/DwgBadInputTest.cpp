@@ -1,0 +1,173 @@
+#include "../DrawkitFixtures.h"
+
+#include "platform/drawkit/Database.h"
+#include "platform/drawkit/DwgReaderProgram.h"
+#include "platform/win/Process.h"
+#include "testing/TableRow.h"
+#include "testing/TempDir.h"
+#include "testing/TestPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <random>
+
+using namespace kelto::drawkit;
+using namespace kelto::drawkit::test;
+using kelto::testing::CaseName;
+
+namespace {
+
+using kelto::testing::operator<<;
+
+// Sets an environment variable for the life of the object.
+class EnvironmentValue {
+public:
+    EnvironmentValue(const char* name, const std::string& value) : m_name(name)
+    {
+        if (const char* old = std::getenv(name))
+            m_old = old;
+        ::setenv(name, value.c_str(), 1);
+    }
+    ~EnvironmentValue()
+    {
+        if (m_old)
+            ::setenv(m_name, m_old->c_str(), 1);
+        else
+            ::unsetenv(m_name);
+    }
+
+private:
+    const char* m_name;
+    std::optional<std::string> m_old;
+};
+
+// A reader folder of the test's own: a program and a stand-in for the
+// package, so that the reader's limits can be shown.
+std::string fakeReader(const kelto::testing::TempDir& folder, const std::string& program)
+{
+    folder.write("reader/dwgread.mjs", program);
+    folder.write("reader/node_modules/@mlightcad/libredwg-web/package.json", "{}");
+    return folder.file("reader");
+}
+
+const char* const kNeverEnds =
+    "import { writeFileSync } from 'node:fs';\n"
+    "writeFileSync(new URL('./pid', import.meta.url), String(process.pid));\n"
+    "setInterval(() => {}, 1000);\n";
+const char* const kTalksTooMuch = "process.stdout.write('x'.repeat(100000));\n";
+
+struct BadDwgCase {
+    const char* name;
+    // Prepares the drawing and the reader in `folder`; returns the drawing.
+    std::string (*prepare)(const kelto::testing::TempDir& folder);
+    const char* expected;
+};
+
+std::string truncatedDrawing(const kelto::testing::TempDir& folder)
+{
+    return folder.write("cut.dwg", readBytes(dwgFixturePath("example_2000.dwg")).substr(0, 3000));
+}
+
+std::string tagAndRandomBytes(const kelto::testing::TempDir& folder)
+{
+    std::mt19937 random(37);
+    std::string bytes = "AC1032";
+    for (int i = 0; i < 20000; ++i)
+        bytes.push_back(static_cast<char>(random() & 0xFF));
+    return folder.write("noise.dwg", bytes);
+}
+
+std::string release14Drawing(const kelto::testing::TempDir& folder)
+{
+    std::string bytes = readBytes(dwgFixturePath("example_2000.dwg"));
+    bytes.replace(0, 6, "AC1014");
+    return folder.write("r14.dwg", bytes);
+}
+
+std::string readerThatNeverEnds(const kelto::testing::TempDir& folder)
+{
+    DwgReaderProgram::setFolder(fakeReader(folder, kNeverEnds));
+    DwgReaderProgram::setTimeLimit(std::chrono::milliseconds(1500));
+    return dwgFixturePath("2018_Line.dwg");
+}
+
+std::string readerThatTalksTooMuch(const kelto::testing::TempDir& folder)
+{
+    DwgReaderProgram::setFolder(fakeReader(folder, kTalksTooMuch));
+    DwgReaderProgram::setOutputLimit(1000);
+    return dwgFixturePath("2018_Line.dwg");
+}
+
+std::string emptyReaderFolder(const kelto::testing::TempDir& folder)
+{
+    std::filesystem::create_directories(folder.file("empty"));
+    DwgReaderProgram::setFolder(folder.file("empty"));
+    return dwgFixturePath("2018_Line.dwg");
+}
+
+const BadDwgCase kBadDwgCases[] = {
+    {"Truncated", truncatedDrawing, "LibreDWG could not read the drawing"},
+    {"VersionTagAndRandomBytes", tagAndRandomBytes, "LibreDWG could not read the drawing"},
+    {"Release14", release14Drawing, "binary DWG drawing (version AC1014)"},
+    {"ReaderNeverEnds", readerThatNeverEnds, "the DWG reader did not finish within 1500 ms"},
+    {"OutputOverTheLimit", readerThatTalksTooMuch, "the DWG reader's output is larger than 1000 bytes"},
+    {"EmptyReaderFolder", emptyReaderFolder, "the DWG reader program"},
+};
+
+class DrawkitDwgBadInput : public ::testing::TestWithParam<BadDwgCase> {
+protected:
+    void SetUp() override
+    {
+        std::filesystem::create_directories(folder.file("tmp"));
+        DwgReaderProgram::setFolder(kelto::testing::stageDir() + "/common/platform/dwgread");
+    }
+    void TearDown() override
+    {
+        DwgReaderProgram::setFolder({});
+        DwgReaderProgram::setTimeLimit(DwgReaderProgram::kDefaultTimeLimit);
+        DwgReaderProgram::setOutputLimit(DwgReaderProgram::kDefaultOutputLimit);
+    }
+
+    // Reads the drawing and says whether a temporary file was left behind.
+    std::string readRefused(const std::string& path)
+    {
+        EnvironmentValue scratch("TMPDIR", folder.file("tmp"));
+        DrawingError error;
+        EXPECT_FALSE(Database::readFile(path, &error));
+        EXPECT_TRUE(std::filesystem::is_empty(folder.file("tmp")));
+        return error.message;
+    }
+
+    kelto::testing::TempDir folder;
+};
+
+} // namespace
+
+TEST_P(DrawkitDwgBadInput, IsAClearErrorWithNothingLeftBehind)
+{
+    const std::string path = GetParam().prepare(folder);
+    const std::string message = readRefused(path);
+    EXPECT_NE(message.find(GetParam().expected), std::string::npos) << message;
+    EXPECT_NE(message.find(path), std::string::npos) << message;
+    const std::string pidFile = folder.file("reader/pid");
+    if (std::filesystem::exists(pidFile)) {
+        EXPECT_FALSE(kelto::win::isProcessAlive(std::stoi(readBytes(pidFile))));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DrawkitDwgBadInput, ::testing::ValuesIn(kBadDwgCases), CaseName());
+
+TEST(DrawkitDwgReader, NodeMissingFromThePathIsNamed)
+{
+    kelto::testing::TempDir folder;
+    DwgReaderProgram::setFolder(kelto::testing::stageDir() + "/common/platform/dwgread");
+    EnvironmentValue path("PATH", folder.path());
+    DrawingError error;
+    EXPECT_FALSE(Database::readFile(dwgFixturePath("2018_Line.dwg"), &error));
+    EXPECT_NE(error.message.find("node 18 or newer must be on the PATH"), std::string::npos) << error.message;
+    DwgReaderProgram::setFolder({});
+}
