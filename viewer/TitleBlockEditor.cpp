@@ -246,7 +246,8 @@ void TitleBlockEditor::dateField(ObjectId attribute, SignState& state)
 
 void TitleBlockEditor::applyTitleStyle(ObjectId attribute)
 {
-    kelto::drawkit::DbObject* object = m_database.object(attribute);
-    if (object && m_titleStyle)
+    if (!m_titleStyle)
+        return;
+    if (kelto::drawkit::DbObject* object = m_database.openForChange(attribute))
         object->setValue(7, m_database.encodeText(m_database.recordName(m_titleStyle)), "AcDbText");
 }

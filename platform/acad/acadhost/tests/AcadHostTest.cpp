@@ -50,6 +50,11 @@ protected:
         return HostRun::of(program, options + QStringList{QString::fromStdString(scriptPath)}, environment());
     }
     HostRun runWithModule(const QString& script) { return runHost({"--module", KELTO_TEST_MODULE}, script); }
+    // The staged host finds what a program finds in an installation, the DWG reader among it.
+    static QString stagedHost()
+    {
+        return QString::fromStdString(kelto::testing::stageDir()) + "/common/platform/bin/acadhost";
+    }
     // What the module printed, in order.
     static QStringList printed(const HostRun& run)
     {
@@ -125,6 +130,15 @@ TEST_F(AcadHostTest, EveryModuleHearsOfEveryLoadedDrawingWithTheWindowAsItIs)
               QStringList({"load-drawing " + path("A.dwg") + " visible 0",
                            "load-drawing " + path("B.dwg") + " visible 1", "load-drawing Drawing1.dwg visible 1"}));
     EXPECT_EQ(run.count({{"event", "message"}, {"message", "load-drawing"}}), 3);
+}
+
+TEST_F(AcadHostTest, OpensABinaryDwgDrawing)
+{
+    std::filesystem::copy_file(dwgFixturePath("sample_2018.dwg"), dir.file("whole.dwg"));
+    const HostRun run = runHost({"--module", KELTO_TEST_MODULE}, "open " + path("whole.dwg") + "\nquit\n", stagedHost());
+    ASSERT_FALSE(run.crashed);
+    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+    EXPECT_EQ(printed(run).filter("load-drawing"), QStringList({"load-drawing " + path("whole.dwg") + " visible 0"}));
 }
 
 TEST_F(AcadHostTest, ReadsOfAFileAreCountedAndAnOpenDrawingIsNotRead)
@@ -310,7 +324,7 @@ TEST_F(AcadHostTest, WhatAModuleLeavesBehindIsTakenBackAndItsFaultsStayInside)
 
 TEST_F(AcadHostTest, TheStagedHostLoadsAModule)
 {
-    const QString staged = QString::fromStdString(kelto::testing::stageDir()) + "/common/platform/bin/acadhost";
+    const QString staged = stagedHost();
     ASSERT_TRUE(QFileInfo::exists(staged)) << staged.toStdString();
     const HostRun run = runHost({"--module", KELTO_TEST_MODULE}, "command tprint\nquit\n", staged);
     ASSERT_FALSE(run.crashed);
@@ -336,8 +350,7 @@ const std::vector<Row> kRows = {
     {"ModuleOfAnotherInterfaceVersion", KELTO_OTHER_VERSION_MODULE, "",
      "was built for interface version 99; this host offers version 1"},
     {"ModuleThatRefusesToAttach", KELTO_TEST_MODULE, "", "refused to attach", "refuse"},
-    {"BinaryDwgDrawing", KELTO_TEST_MODULE, "open $DIR/whole.dwg\n", "binary DWG drawing", "whole"},
-    {"DamagedBinaryDwgDrawing", KELTO_TEST_MODULE, "open $DIR/cut.dwg\n", "binary DWG drawing", "cut"},
+    {"DamagedBinaryDwgDrawing", KELTO_TEST_MODULE, "open $DIR/cut.dwg\n", "LibreDWG could not read the drawing", "cut"},
     {"DamagedDxfDrawing", KELTO_TEST_MODULE, "open $DIR/cut.dxf\n", "line", "cut"},
     {"MissingDrawing", KELTO_TEST_MODULE, "open $DIR/none.dwg\n", "there is no drawing file"},
     {"DrawingOpenTwice", KELTO_TEST_MODULE, "open $DIR/A.dwg\nopen $DIR/A.dwg\n", "is open already"},
@@ -355,17 +368,15 @@ TEST_P(AcadHostBadInputTest, GivesAClearTranscriptErrorAndNoCrash)
     const Row& row = GetParam();
     if (row.setUp == "refuse")
         extraEnvironment << "KELTO_TEST_REFUSE_ATTACH=1";
-    if (row.setUp == "whole")
-        std::filesystem::copy_file(dwgFixturePath("sample_2018.dwg"), dir.file("whole.dwg"));
     if (row.setUp == "cut") {
-        dir.write("cut.dwg", readBytes(dwgFixturePath("2018_Line.dwg")).substr(0, 300));
+        dir.write("cut.dwg", readBytes(dwgFixturePath("example_2000.dwg")).substr(0, 3000));
         dir.write("cut.dxf", readBytes(dir.file("A.dwg")).substr(0, 3000));
     }
     QString module = row.module;
     module.replace("$DIR", path(""));
     QString script = row.script + "command tprint\nquit\n";
     script.replace("$DIR/", path(""));
-    const HostRun run = runHost({"--module", module}, script);
+    const HostRun run = runHost({"--module", module}, script, stagedHost());
     ASSERT_FALSE(run.crashed);
     EXPECT_EQ(run.exitCode, 1);
     const int error = run.indexOf({{"event", "error"}});
