@@ -139,15 +139,7 @@ bool ViewDocumentEdit::compareWithServer(const CDocPropertyEnum& record, ChangeL
         requestDefaultData();
     if (verdict != reply_check::Verdict::Usable)
         return false;
-    if (m_processer->docDetail.isEmpty())
-        return false;
-    const QVector<JsonRes> fields = collectFields();
-    PropertyUnitMap server;
-    CFuncHttpsDataProcesser::fillUnitsFromJson(fields, m_processer->docDetail, server);
-    if (record.group(1).value(QStringLiteral("pubts")).getValue() == server.value(QStringLiteral("pubts")).getValue())
-        return false;
-    changes = changedFields(fields, server, record);
-    return !changes.isEmpty();
+    return changedOnServer(m_processer->docDetail, record, changes);
 }
 
 void ViewDocumentEdit::slot_clickOK()

@@ -125,15 +125,7 @@ bool ViewMaterialEdit::compareWithServer(const CBasePropertyEnum& record, Change
     if (!reply_check::passes(*m_processer, &CFuncHttpsDataProcesser::analyzeMatDetail, m_processer->matDetailCode,
                              m_processer->matDetailMessage, status, reply))
         return true;
-    if (m_processer->matDetail.isEmpty())
-        return false;
-    const QVector<JsonRes> fields = collectFields();
-    PropertyUnitMap server;
-    CFuncHttpsDataProcesser::fillUnitsFromJson(fields, m_processer->matDetail, server);
-    if (record.group(1).value(QStringLiteral("pubts")).getValue() == server.value(QStringLiteral("pubts")).getValue())
-        return false;
-    changes = changedFields(fields, server, record);
-    return !changes.isEmpty();
+    return changedOnServer(m_processer->matDetail, record, changes);
 }
 
 void ViewMaterialEdit::slot_clickOK()

@@ -4,6 +4,7 @@
 #include "editing/ServerCall.h"
 #include "foundation/CBizValidateException.h"
 #include "foundation/CBizValidator.h"
+#include "serverapi/CFuncHttpsDataProcesser.h"
 #include "serverapi/CJsonParse.h"
 #include "widgets/CMyAdaptiveWidget.h"
 #include "widgets/DlgLoading_Gen.h"
@@ -175,6 +176,20 @@ void ViewPropertyForm::pickReference(int refModule)
     picker.selectedRef(chosen);
     chosen.setAliases(field.extraMap);
     control->setData(chosen, true);
+}
+
+bool ViewPropertyForm::changedOnServer(const QMap<QString, QString>& detail, const CBasePropertyEnum& record,
+                                       ChangeList& changes) const
+{
+    if (detail.isEmpty())
+        return false;
+    const QVector<JsonRes> fields = collectFields();
+    PropertyUnitMap server;
+    CFuncHttpsDataProcesser::fillUnitsFromJson(fields, detail, server);
+    if (record.group(1).value(QStringLiteral("pubts")).getValue() == server.value(QStringLiteral("pubts")).getValue())
+        return false;
+    changes = changedFields(fields, server, record);
+    return !changes.isEmpty();
 }
 
 ViewPropertyForm::ChangeList ViewPropertyForm::changedFields(const QVector<JsonRes>& fields,

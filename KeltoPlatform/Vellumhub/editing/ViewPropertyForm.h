@@ -71,6 +71,11 @@ protected:
     // the server's; the modifier fields, which every write changes, never count.
     static ChangeList changedFields(const QVector<JsonRes>& fields, const PropertyUnitMap& server,
                                     const CBasePropertyEnum& record);
+    // Whether the server's record `detail` was written since `record` was
+    // read (its "pubts" differs) with form fields that now differ; `changes`
+    // lists them. An empty detail, or an unchanged "pubts", is no change.
+    bool changedOnServer(const QMap<QString, QString>& detail, const CBasePropertyEnum& record,
+                         ChangeList& changes) const;
     // One line per change: caption, ":" and the server's value (its
     // enumeration caption where there is one).
     static QStringList changeLines(const ChangeList& changes);
