@@ -10,7 +10,6 @@
 #include "serverapi/CFuncHttpsDataProcesser.h"
 #include "widgets/DlgErrorTipTable.h"
 #include "widgets/DlgLoading_Gen.h"
-#include "widgets/DlgMessageBox.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -23,11 +22,6 @@ constexpr int kDocumentObject = 1;
 constexpr int kServerOrigin = 2;
 const ViewPropertyForm::LockNames kLockNames{QStringLiteral("lock_by_name"), QStringLiteral("lock_time"),
                                              QStringLiteral("lock_by"), QStringLiteral("edit_state")};
-
-void showNotice(const QString& text)
-{
-    DlgMessageBox::information(QString(), text);
-}
 
 } // namespace
 

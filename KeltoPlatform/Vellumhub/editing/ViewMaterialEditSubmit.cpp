@@ -10,7 +10,6 @@
 #include "serverapi/CFuncHttpsDataProcesser.h"
 #include "widgets/DlgErrorTipTable.h"
 #include "widgets/DlgLoading_Gen.h"
-#include "widgets/DlgMessageBox.h"
 
 #include <QJsonObject>
 
@@ -27,11 +26,6 @@ QString lifecycleId(const CBasePropertyEnum& record, const QString& name, const 
 {
     const CBasePropertyUnit unit = record.group(1).value(name);
     return unit.hasAliases() ? unit.subValue(subName) : unit.getValue();
-}
-
-void showNotice(const QString& text)
-{
-    DlgMessageBox::information(QString(), text);
 }
 
 } // namespace

@@ -178,6 +178,11 @@ void ViewPropertyForm::pickReference(int refModule)
     control->setData(chosen, true);
 }
 
+void ViewPropertyForm::showNotice(const QString& text)
+{
+    DlgMessageBox::information(QString(), text);
+}
+
 bool ViewPropertyForm::changedOnServer(const QMap<QString, QString>& detail, const CBasePropertyEnum& record,
                                        ChangeList& changes) const
 {

@@ -76,6 +76,8 @@ protected:
     // lists them. An empty detail, or an unchanged "pubts", is no change.
     bool changedOnServer(const QMap<QString, QString>& detail, const CBasePropertyEnum& record,
                          ChangeList& changes) const;
+    // A notice the user confirms (the views' one kind of message).
+    static void showNotice(const QString& text);
     // One line per change: caption, ":" and the server's value (its
     // enumeration caption where there is one).
     static QStringList changeLines(const ChangeList& changes);
