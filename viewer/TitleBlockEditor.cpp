@@ -5,10 +5,9 @@
 #include "platform/drawkit/DbObject.h"
 #include "platform/drawkit/EntityExtents.h"
 #include "platform/drawkit/TextEntity.h"
+#include "viewer/SignaturePicture.h"
 #include "viewer/TitleTextStyle.h"
 #include "viewer/ViewerUiConfig.h"
-
-#include <glog/logging.h>
 
 #include <QStringList>
 
@@ -16,6 +15,7 @@ using kelto::drawkit::BlockReference;
 using kelto::drawkit::Database;
 using kelto::drawkit::EntityExtents;
 using kelto::drawkit::ObjectId;
+using kelto::drawkit::Point3;
 using kelto::drawkit::TextEntity;
 
 namespace {
@@ -82,6 +82,8 @@ struct TitleBlockEditor::SignState {
     bool cellKnown = false;
     TitleBlockRect cell;
     TitleBlockRect start;
+    bool titleBlock = false;
+    SignaturePicture* pictures = nullptr;
     bool found = false;
     bool changed = false;
 };
@@ -183,11 +185,17 @@ bool TitleBlockEditor::signTitleBlock(const QString& node, const QString& signat
     m_reviewer = node;
     m_titleStyle = TitleTextStyle::choose(m_database);
     const bool titleBlock = hasTitleBlock();
-    SignState state{node, signature, date};
+    SignaturePicture pictures(m_database, m_drawingPath);
+    SignState state;
+    state.node = node;
+    state.signature = signature;
+    state.date = date;
     m_uiConfig.loadUiConfig(node, titleBlock, state.tag1, state.tag2);
     if (state.tag1.isEmpty())
         state.tag1 = node;
+    state.titleBlock = titleBlock;
     state.cellKnown = titleBlock && readTitleBlockInfo(node, state.cell, state.start);
+    state.pictures = &pictures;
 
     forEachAttribute([&](ObjectId attribute, ObjectId reference) {
         const QString tag = qt(TextEntity(m_database, attribute).tag());
@@ -218,8 +226,11 @@ void TitleBlockEditor::signField(ObjectId attribute, ObjectId reference, SignSta
     if (qt(text.text()) == state.signature)
         return;
     if (isPicture(state.signature)) {
-        LOG(WARNING) << "signature picture " << state.signature.toStdString() << " for node "
-                     << state.node.toStdString() << " is not placed: pictures are not supported yet";
+        if (!placePicture(attribute, reference, state))
+            return;
+        applyTitleStyle(attribute);
+        text.setText("");
+        state.changed = true;
         return;
     }
     const double length = text.fieldLength();
@@ -229,6 +240,26 @@ void TitleBlockEditor::signField(ObjectId attribute, ObjectId reference, SignSta
     text.setText(state.signature.toStdString());
     fitTextToWidth(attribute, boxWidth);
     state.changed = true;
+}
+
+// The box is the field's own, or the node's cell when the base-info block
+// gives one.
+bool TitleBlockEditor::placePicture(ObjectId attribute, ObjectId reference, SignState& state)
+{
+    const TextEntity text(m_database, attribute);
+    const Point3 scale = BlockReference(m_database, reference).scale();
+    const double length = text.fieldLength();
+    const double height = text.height();
+    Point3 origin{text.position().x - 0.49 * length, text.position().y - 0.49 * height, 0.0};
+    double width = length > 0 ? scale.x * length : 2 * height * braceCells(qt(text.tag()), 2.0);
+    double boxHeight = 2 * height;
+    if (state.cellKnown) {
+        width = state.cell.w * scale.x;
+        boxHeight = state.cell.h * scale.y;
+        origin = Point3{scale.x * (state.start.x + state.cell.x), scale.y * (state.start.y + state.cell.y), 0.0};
+    }
+    return state.pictures->insert(state.node, state.signature, origin, width, boxHeight, attribute,
+                                  state.titleBlock, state.cellKnown);
 }
 
 void TitleBlockEditor::dateField(ObjectId attribute, SignState& state)

@@ -26,8 +26,9 @@ public:
     // Writes `value` into every attribute tagged `key` (without case).
     bool writeTitleBlockText(const QString& key, const QString& value);
     // Writes the signature (a name) and the date of approval node `node`;
-    // true when some attribute changed. A signature picture (".jpg",
-    // ".jpeg") is not placed yet: it counts as not written.
+    // true when some attribute changed. A signature that names a picture
+    // (".jpg", ".jpeg") places the picture in the field's cell and empties
+    // the field; a picture that cannot be placed counts as not written.
     bool signTitleBlock(const QString& node, const QString& signature, const QString& date);
     // The node's signature cell and the title block's start position from
     // the base-info block definition.
@@ -36,6 +37,8 @@ public:
     void fitTextToWidth(kelto::drawkit::ObjectId attribute, double allowedWidth);
 
     bool hasTitleBlock() const;
+    // The file the drawing is saved to: signature pictures go beside it.
+    void setDrawingPath(const QString& path) { m_drawingPath = path; }
     const QString& reviewer() const { return m_reviewer; }
     std::int32_t resultStatus() const { return m_resultStatus; }
     void setResultStatus(std::int32_t status) { m_resultStatus = status; }
@@ -46,12 +49,14 @@ private:
     template <typename Visit>
     void forEachAttribute(Visit visit);
     void signField(kelto::drawkit::ObjectId attribute, kelto::drawkit::ObjectId reference, SignState& state);
+    bool placePicture(kelto::drawkit::ObjectId attribute, kelto::drawkit::ObjectId reference, SignState& state);
     void dateField(kelto::drawkit::ObjectId attribute, SignState& state);
     void applyTitleStyle(kelto::drawkit::ObjectId attribute);
 
     kelto::drawkit::Database& m_database;
     kelto::drawkit::TextMetrics& m_metrics;
     const ViewerUiConfig& m_uiConfig;
+    QString m_drawingPath;
     QString m_reviewer;
     std::int32_t m_resultStatus = 0;
     kelto::drawkit::ObjectId m_titleStyle;

@@ -511,6 +511,23 @@ ObjectId Database::appendSubEntity(ObjectId parent, std::vector<GroupPair> pairs
 
 // ---- objects section -----------------------------------------------------
 
+ObjectId Database::ensureClass(std::vector<GroupPair> pairs)
+{
+    const std::string name = pairs.size() > 1 && pairs[1].code == 1 ? pairs[1].value : std::string();
+    if (const Section* classes = section("CLASSES")) {
+        for (ObjectId item : classes->items) {
+            const DbObject* declared = object(item);
+            if (declared && declared->isType("CLASS") && ValueText::equalsNoCase(ValueText::trimmed(declared->value(1)), name))
+                return item;
+        }
+    }
+    const ObjectId created = addNew(DbObject::created(std::move(pairs)));
+    ensureSection("CLASSES", "TABLES");
+    saveSections();
+    section("CLASSES")->items.push_back(created);
+    return created;
+}
+
 ObjectId Database::rootDictionary() const
 {
     const Section* objects = section("OBJECTS");

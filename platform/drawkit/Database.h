@@ -125,6 +125,11 @@ public:
     // nothing changed, when the parent is not a live insert or polyline.
     ObjectId appendSubEntity(ObjectId parent, std::vector<GroupPair> pairs);
 
+    // Declares a class of objects in the CLASSES section from its record
+    // ("0 CLASS", "1 DXF name", ...), unless a class of that DXF name is
+    // declared already; the record declaring it either way.
+    ObjectId ensureClass(std::vector<GroupPair> pairs);
+
     // Objects section.
     ObjectId rootDictionary() const;
     ObjectId appendObject(std::vector<GroupPair> pairs, std::uint64_t ownerHandle);

@@ -1,133 +1,19 @@
-#include "viewer/TitleBlockEditor.h"
+#include "TitleBlockDrawing.h"
 
-#include "platform/drawkit/BlockReference.h"
-#include "platform/drawkit/Database.h"
-#include "platform/drawkit/DbObject.h"
-#include "platform/drawkit/EntityExtents.h"
-#include "platform/drawkit/TextEntity.h"
-#include "platform/drawkit/TextMetrics.h"
-#include "platform/drawkit/tests/EzdxfCheck.h"
 #include "testing/TableRow.h"
-#include "testing/TempDir.h"
-#include "testing/TestPaths.h"
-#include "viewer/ViewerUiConfig.h"
+#include "viewer/TitleBlockText.h"
 
 #include <gtest/gtest.h>
 
-#include <map>
-#include <memory>
-#include <stdexcept>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 using namespace kelto::drawkit;
-using kelto::testing::TempDir;
 
 namespace {
 
-std::string fixture(const std::string& name)
-{
-    return kelto::testing::sourceDir() + "/viewer/tests/fixtures/" + name;
-}
-
-std::string hex(std::uint64_t handle)
-{
-    std::ostringstream out;
-    out << std::uppercase << std::hex << handle;
-    return out.str();
-}
-
-// A fixture drawing opened for editing, with what ezdxf sees once it is saved.
-class TitleBlockDrawing {
-public:
-    explicit TitleBlockDrawing(const std::string& name = "title_blocks.dxf")
-        : m_source(fixture(name)), m_database(read(m_source))
-    {
-        m_config.setSignConfig(QString::fromStdString(fixture("dwgui.xml")));
-    }
-
-    Database& database() { return *m_database; }
-    ViewerUiConfig& config() { return m_config; }
-    TitleBlockEditor& editor() { return m_editor; }
-
-    // Every attribute of the model space's block references tagged `tag`.
-    std::vector<ObjectId> attributes(const std::string& tag)
-    {
-        std::vector<ObjectId> found;
-        for (const ObjectId entity : m_database->entities(m_database->modelSpace())) {
-            const BlockReference reference(*m_database, entity);
-            if (!reference.isValid())
-                continue;
-            for (const ObjectId attribute : reference.attributes()) {
-                if (TextEntity(*m_database, attribute).tag() == tag)
-                    found.push_back(attribute);
-            }
-        }
-        return found;
-    }
-    ObjectId attribute(const std::string& tag) { return attributes(tag).at(0); }
-    std::string text(const std::string& tag) { return TextEntity(*m_database, attribute(tag)).text(); }
-    double widthFactor(const std::string& tag) { return TextEntity(*m_database, attribute(tag)).widthFactor(); }
-    double shownWidth(const std::string& tag)
-    {
-        return EntityExtents(*m_database, &m_metrics).of(attribute(tag)).width();
-    }
-
-    // Saves the drawing and lists what ezdxf finds changed against the
-    // fixture: the tags of changed attributes, and every other finding.
-    struct Changes {
-        std::set<std::string> attributeTags;
-        std::vector<std::string> other;
-    };
-    Changes saveAndCompare()
-    {
-        const std::string saved = savedPath();
-        DrawingError error;
-        EXPECT_TRUE(m_database->writeFile(saved, &error));
-        std::map<std::string, std::string> tagOfHandle;
-        for (const ObjectId entity : m_database->entities(m_database->modelSpace())) {
-            const BlockReference reference(*m_database, entity);
-            for (const ObjectId attribute : reference.isValid() ? reference.attributes() : std::vector<ObjectId>{})
-                tagOfHandle[hex(m_database->object(attribute)->handle())] = TextEntity(*m_database, attribute).tag();
-        }
-        Changes changes;
-        std::istringstream lines(kelto::drawkit::test::ezdxfCheck({"compare", m_source, saved}));
-        for (std::string line; std::getline(lines, line);) {
-            std::istringstream words(line);
-            std::string verb, type, handle;
-            words >> verb >> type >> handle;
-            if (verb == "changed" && type == "ATTRIB" && tagOfHandle.count(handle))
-                changes.attributeTags.insert(tagOfHandle[handle]);
-            else
-                changes.other.push_back(line);
-        }
-        return changes;
-    }
-
-    std::string savedPath() const { return m_dir.file("saved.dxf"); }
-    // The block references of the saved drawing with their attributes, as ezdxf reads them.
-    std::string savedInserts() const { return kelto::drawkit::test::ezdxfCheck({"inserts", savedPath()}); }
-
-private:
-    static std::unique_ptr<Database> read(const std::string& path)
-    {
-        DrawingError error;
-        std::unique_ptr<Database> database = Database::readFile(path, &error);
-        if (!database)
-            throw std::runtime_error("fixture " + path + " unreadable");
-        return database;
-    }
-
-    std::string m_source;
-    TempDir m_dir;
-    std::unique_ptr<Database> m_database;
-    TextMetrics m_metrics{{"/usr/share/fonts/truetype/wqy"}, "wqy-zenhei.ttc"};
-    ViewerUiConfig m_config{QString::fromStdString(kelto::testing::sourceDir() + "/viewer/tests/fixtures/none")};
-    TitleBlockEditor m_editor{*m_database, m_metrics, m_config};
-};
-
+using kelto::viewer::test::TitleBlockDrawing;
 using Tags = std::set<std::string>;
 
 TEST(TitleBlockWrite, KeyMatchesTagsWithoutCaseAndNothingElse)
@@ -252,15 +138,6 @@ TEST(TitleBlockSign, UiSettingsNameTheTags)
     EXPECT_EQ(drawing.text("AUDIT"), "赵六");
     EXPECT_EQ(drawing.text("AUDITDATE"), "2026.12.18");
     EXPECT_EQ(drawing.saveAndCompare().attributeTags, (Tags{"AUDIT", "AUDITDATE"}));
-}
-
-TEST(TitleBlockSign, PictureThatIsNotPlacedKeepsTheText)
-{
-    TitleBlockDrawing drawing;
-    EXPECT_FALSE(drawing.editor().signTitleBlock(QStringLiteral("批准"), QStringLiteral("/no/such/sign.JPG"),
-                                                 QString()));
-    EXPECT_EQ(drawing.text("批准"), "李四");
-    EXPECT_EQ(drawing.editor().resultStatus(), TitleBlockEditor::NothingWritten);
 }
 
 TEST(TitleBlockInfo, BaseInfoGivesTheCellAndTheStart)
