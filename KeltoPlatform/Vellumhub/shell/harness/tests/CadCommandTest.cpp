@@ -456,13 +456,14 @@ TEST_F(CadCommandTest, AFrameOfAnotherCodeIsNotTakenForTheDrawing)
 
 // The first registration of a CAD type the client serves is the only one:
 // one of another type, before it, registers nothing, and one after it is
-// ignored; neither opens a cad pipe.
+// ignored; neither opens a cad pipe. The ignored one tries its cad pipe once:
+// that pipe's server holds its client, so each try waits out the busy wait.
 TEST_F(CadCommandTest, OnlyTheFirstRegistrationOfAServedCadTypeCounts)
 {
     kelto::testing::LogLines log;
     start("connect\nretries 50 10\nregister autocad\n"
           "retries 2000 10\nregister AutoCAD\nsend 5\nserve\n"
-          "retries 50 10\nregister solidworks\nsend 5\nserve\nclose\n");
+          "retries 1 10\nregister solidworks\nsend 5\nserve\nclose\n");
     m_answers.expect(kMessageBox, HarnessAnswerer::acknowledge());
     m_answers.expect(kMessageBox, HarnessAnswerer::acknowledge());
 
