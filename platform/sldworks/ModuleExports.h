@@ -3,6 +3,10 @@
 
 #include <memory>
 
+// Marks an exported function of an add-in module: C linkage, and visible
+// also when the module hides its other symbols.
+#define KELTO_SW_EXPORT extern "C" __attribute__((visibility("default")))
+
 namespace kelto::sw {
 
 // The functions an add-in module exports with C linkage under these names,

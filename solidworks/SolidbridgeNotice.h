@@ -1,0 +1,7 @@
+#pragma once
+
+// The add-in's message box inside SolidWorks: the text of a string id and
+// the caption of string 259, both looked up where the add-in's resources
+// are (the language file first, when the locale loaded one), with the
+// information icon and an OK button, in the locale's language.
+void showAddinNotice(unsigned textId);
