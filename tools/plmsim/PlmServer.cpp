@@ -33,7 +33,8 @@ void printRequest(const httplib::Request& request, const httplib::Response& resp
 
 PlmServer::PlmServer(const FixtureStore& fixtures, Settings settings)
     : m_fixtures(fixtures), m_settings(std::move(settings)), m_records(fixtures.replies()),
-      m_materials(fixtures, m_records, m_locks), m_documents(fixtures, m_records, m_locks)
+      m_materials(fixtures, m_records, m_locks), m_documents(fixtures, m_records, m_locks),
+      m_relations(fixtures.replies(), m_records)
 {
 }
 
@@ -66,6 +67,7 @@ bool PlmServer::bind(std::string& error)
     addReadOnlyRoutes(*this, m_fixtures, m_records);
     m_materials.addRoutes(*this);
     m_documents.addRoutes(*this, m_settings.testControl);
+    m_relations.addRoutes(*this);
     if (m_settings.testControl)
         addTestControlRoutes();
 

@@ -7,6 +7,7 @@
 #include "tools/plmsim/JobTable.h"
 #include "tools/plmsim/MaterialRoutes.h"
 #include "tools/plmsim/RecordStore.h"
+#include "tools/plmsim/RelationRoutes.h"
 #include "tools/plmsim/RequestLog.h"
 #include "tools/plmsim/SessionTable.h"
 
@@ -83,6 +84,7 @@ private:
     BusinessLocks m_locks{m_records};
     MaterialRoutes m_materials;
     DocumentRoutes m_documents;
+    RelationRoutes m_relations;
 };
 
 } // namespace kelto::plmsim

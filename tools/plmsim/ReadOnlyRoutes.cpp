@@ -78,8 +78,6 @@ void addTreeRoutes(PlmServer& server, const RecordReplies& replies)
            [replies](const httplib::Request& request) { return replies.ebom(request.body); });
     answerJob(server, "gds", "/gds-be/inter/getDbomTrees",
               [replies](const httplib::Request& request) { return replies.documentTree(request.body); });
-    answer(server, "POST", "/psdm-be/inter/getMatsRelatedDocs",
-           [replies](const httplib::Request& request) { return replies.relatedDocuments(request.body); });
 }
 
 void addReferenceAndSearchRoutes(PlmServer& server, const RecordReplies& replies)
@@ -122,9 +120,6 @@ void addClassAndResultRoutes(PlmServer& server, const RecordReplies& replies)
     const std::string notRecorded = codeReply(500, "no recorded result");
     answer(server, "POST", "/psdm-be/inter/submitEBom", [replies, notRecorded](const httplib::Request&) {
         return replies.named("fixed", "ebom-submitted", notRecorded);
-    });
-    answer(server, "POST", "/psdm-be/inter/relateM2D", [replies, notRecorded](const httplib::Request&) {
-        return replies.named("fixed", "materials-related-to-documents", notRecorded);
     });
 }
 

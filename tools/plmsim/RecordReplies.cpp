@@ -230,35 +230,6 @@ std::string RecordReplies::documentTree(const std::string& body) const
     return treeOf(m_catalog, m_store, "dbom-trees", Records::Documents, textMember(*top, "id"));
 }
 
-std::string RecordReplies::relatedDocuments(const std::string& body) const
-{
-    rapidjson::Document request;
-    const Value* items = readObject(body, request) ? memberOf(request, "data") : nullptr;
-    if (!items || !items->IsArray())
-        return codeReply(400, "\"data\" must be an array of materials");
-    rapidjson::Document data(rapidjson::kObjectType);
-    Allocator& allocator = data.GetAllocator();
-    Value success(rapidjson::kArrayType);
-    Value failed(rapidjson::kArrayType);
-    for (const Value& item : items->GetArray()) {
-        const std::string id = textMember(item, "id");
-        if (const ReplyCatalog::Reply* reply = m_catalog.find("related-docs", id)) {
-            for (const Value& entry : (*dataOf(*reply))["success"].GetArray())
-                success.PushBack(Value(entry, allocator), allocator);
-        } else if (!m_store.byId(Records::Materials, id)) {
-            // A material without documents is left out: it has nothing to list.
-            Value entry(rapidjson::kObjectType);
-            entry.AddMember("id", Value(id.c_str(), allocator), allocator);
-            entry.AddMember("code", Value(textMember(item, "code").c_str(), allocator), allocator);
-            entry.AddMember("message", "no such material", allocator);
-            failed.PushBack(entry, allocator);
-        }
-    }
-    data.AddMember("success", success, allocator);
-    data.AddMember("failed", failed, allocator);
-    return successReply(data);
-}
-
 std::string RecordReplies::named(const std::string& kind, const std::string& name, const std::string& fallback) const
 {
     const ReplyCatalog::Reply* reply = m_catalog.find(kind, name);

@@ -35,8 +35,6 @@ public:
     std::string ebom(const std::string& body) const;
     // The document tree below {"topdocs": [{"id"}]}.
     std::string documentTree(const std::string& body) const;
-    // The documents related to each requested material.
-    std::string relatedDocuments(const std::string& body) const;
     // A recorded reply found by the file's name, or `fallback`.
     std::string named(const std::string& kind, const std::string& name, const std::string& fallback) const;
 

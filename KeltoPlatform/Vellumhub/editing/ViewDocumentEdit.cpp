@@ -84,11 +84,13 @@ void ViewDocumentEdit::slot_FirstShow()
     if (!m_unusable.isEmpty()) {
         overlay->stopLoading();
         emit signal_NeedClose();
+        emit signal_FirstShowEnded();
         return;
     }
     fillForm(document, false);
     overlay->stopLoading();
     loaded = true;
+    emit signal_FirstShowEnded();
 }
 
 void ViewDocumentEdit::loadReferenceRows()

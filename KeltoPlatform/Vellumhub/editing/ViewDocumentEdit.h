@@ -33,6 +33,8 @@ public:
     void setEnum(const CDocPropertyEnum& record) { document = record; }
     // The first show completed (loaded, and locked when on the server).
     bool isLoaded() const { return loaded; }
+    // The first show has run, completed or not.
+    bool firstShowEnded() const { return loaded || !m_unusable.isEmpty(); }
 
     DetailResult queryDocument(const QString& code, const QString& revision);
     // Asks for the defaults of a new document into group 2.
@@ -51,6 +53,10 @@ public:
     // are missing (named in `missing`).
     bool buildDocJson(const CDocPropertyEnum& record, QJsonArray& rows, QStringList* missing = nullptr) const;
     void submit(const CDocPropertyEnum& record);
+
+signals:
+    // The first show has run: after signal_NeedClose when it failed.
+    void signal_FirstShowEnded();
 
 public slots:
     void slot_FirstShow();

@@ -208,7 +208,17 @@ bool CFuncCommon::submitDocsWithFiles(const QVector<BOMInfo>& documents)
     progress.dialog->setMaximum(100);
     progress.dialog->setValue(1, tr("Start Prepare Data!"));
 
+    const auto reportNothingToUpload = [&progress] {
+        if (progress.dialog)
+            progress.dialog->close();
+        DlgMessageBox::information(QString(), tr("There is no valid upload file"));
+        return false;
+    };
     const QVector<PlannedUpload> plan = planUploads(documents);
+    // The transfer refuses an empty batch as a failure; nothing to upload is
+    // its own case.
+    if (plan.isEmpty())
+        return reportNothingToUpload();
     progress.dialog->setMaximum(plan.size() + 2);
     progress.dialog->setValue(2, tr("Start Translate File!"));
     QString error;
@@ -232,12 +242,8 @@ bool CFuncCommon::submitDocsWithFiles(const QVector<BOMInfo>& documents)
     }
 
     const QVector<QJsonObject> objects = relatedDocuments(documents, uploaded);
-    if (objects.isEmpty()) {
-        if (progress.dialog)
-            progress.dialog->close();
-        DlgMessageBox::information(QString(), tr("There is no valid upload file"));
-        return false;
-    }
+    if (objects.isEmpty())
+        return reportNothingToUpload();
     return submitDocFiles(objects);
 }
 

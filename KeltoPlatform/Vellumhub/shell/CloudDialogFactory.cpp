@@ -1,7 +1,9 @@
 #include "shell/CloudDialogFactory.h"
 
-// The save wizard, the open dialog and the material and document editor are
-// not part of this build yet.
+#include "editing/DlgSingleMatAndDocEdit.h"
+#include "shell/Vellumhub.h"
+
+// The save wizard and the open dialog are not part of this build yet.
 
 std::optional<int> CloudDialogFactory::runSaveToCloud(Vellumhub&)
 {
@@ -13,7 +15,10 @@ std::optional<int> CloudDialogFactory::runOpenFromCloud(Vellumhub&)
     return std::nullopt;
 }
 
-std::optional<int> CloudDialogFactory::runSingleMatAndDocEdit(Vellumhub&, const BOMInfo&)
+std::optional<int> CloudDialogFactory::runSingleMatAndDocEdit(Vellumhub& hub, const BOMInfo& record)
 {
-    return std::nullopt;
+    DlgSingleMatAndDocEdit dialog;
+    QObject::connect(&dialog, &DlgSingleMatAndDocEdit::sig_WriteBack, &hub, &Vellumhub::slot_WriteBack);
+    dialog.setData(record);
+    return dialog.exec();
 }

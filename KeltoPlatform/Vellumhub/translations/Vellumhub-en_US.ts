@@ -476,6 +476,37 @@
     </message>
 </context>
 <context>
+    <name>DlgSingleMatAndDocEdit</name>
+    <message>
+        <source>Edit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Material</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Document</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Submit Material Fail! </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Submit Document Fail! </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mat Or Doc Info Incomplete! Build Relation Fail!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mat and Doc RelationShip Bulid Fail!  </source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>DlgTenantChoose</name>
     <message>
         <source>Please enter your query</source>

@@ -476,6 +476,37 @@
     </message>
 </context>
 <context>
+    <name>DlgSingleMatAndDocEdit</name>
+    <message>
+        <source>Edit</source>
+        <translation>编辑</translation>
+    </message>
+    <message>
+        <source>Material</source>
+        <translation>物料</translation>
+    </message>
+    <message>
+        <source>Document</source>
+        <translation>文档</translation>
+    </message>
+    <message>
+        <source>Submit Material Fail! </source>
+        <translation>物料提交失败！</translation>
+    </message>
+    <message>
+        <source>Submit Document Fail! </source>
+        <translation>文档提交失败！</translation>
+    </message>
+    <message>
+        <source>Mat Or Doc Info Incomplete! Build Relation Fail!</source>
+        <translation>物料或文档信息不完整！建立关联失败！</translation>
+    </message>
+    <message>
+        <source>Mat and Doc RelationShip Bulid Fail!  </source>
+        <translation>物料与文档关联建立失败！  </translation>
+    </message>
+</context>
+<context>
     <name>DlgTenantChoose</name>
     <message>
         <source>Please enter your query</source>

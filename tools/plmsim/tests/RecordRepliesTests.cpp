@@ -106,10 +106,6 @@ TEST_F(RecordRepliesTest, AnswersEveryRequestWithAReplyOrARefusal)
          "/data/0/children/0/code", "DWG-3002"},
         {"document without tree", [](const RecordReplies& r) { return r.documentTree(R"({"topdocs":[{"id":"d-4001"}]})"); },
          "/data/0/docFileList/0/format", "sldasm"},
-        {"related documents", [](const RecordReplies& r) {
-             return r.relatedDocuments(R"({"data":[{"id":"m-1001","code":"P-1001"},{"id":"m-2001","code":"A-2001"},)"
-                                       R"({"id":"m-0","code":"X"}]})");
-         }, "/data/failed/0/code", "X"},
         {"named reply", [](const RecordReplies& r) { return r.named("ref-meta", "ref_unit", "none"); },
          "/data/refEntity/cTpltype", "table"},
         {"detail list without data", [](const RecordReplies& r) { return r.detailList(Records::Materials, "{}"); },

@@ -95,7 +95,12 @@ bool ClientHarness::startClient(const std::string& script)
                                    QDir(workFolder()).filePath(QStringLiteral("record.txt"))};
     if (!m_peer.start(QStringLiteral(KELTO_PIPEPEER_PROGRAM), arguments))
         return false;
-    m_hub = std::make_unique<Vellumhub>(std::move(m_unstartedDialogs));
+    std::unique_ptr<CloudDialogFactory> dialogs;
+    if (m_shippedDialogs)
+        dialogs = std::make_unique<CloudDialogFactory>();
+    else
+        dialogs = std::move(m_unstartedDialogs);
+    m_hub = std::make_unique<Vellumhub>(std::move(dialogs));
     m_hub->setProcessEnd([this](int exitCode) { m_exitCode = exitCode; });
     return m_hub->connectPlugin();
 }

@@ -40,6 +40,9 @@ public:
     QString serverUrl() const;
     kelto::plmsim::PlmSimProcess& server() { return m_server; }
 
+    // The main window runs the shipped dialogs (CloudDialogFactory) in place
+    // of HarnessDialogFactory, whose runs then stay empty; before startClient.
+    void useShippedDialogs() { m_shippedDialogs = true; }
     // Writes `script` (a pipepeer script; the harness adds quick retries)
     // and starts the peer; then builds the main window, which waits for it.
     bool startClient(const std::string& script);
@@ -70,6 +73,7 @@ private:
     // starts; the main window owns it from then on.
     std::unique_ptr<HarnessDialogFactory> m_unstartedDialogs = std::make_unique<HarnessDialogFactory>();
     HarnessDialogFactory* m_dialogs = m_unstartedDialogs.get();
+    bool m_shippedDialogs = false;
     std::unique_ptr<Vellumhub> m_hub;
     std::optional<int> m_exitCode;
 };

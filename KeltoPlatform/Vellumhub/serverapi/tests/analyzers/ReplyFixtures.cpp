@@ -29,6 +29,7 @@ ReplyFixtures::ReplyFixtures()
     EXPECT_TRUE(m_catalog.load(dataFolder() + "/replies", error)) << error;
     m_store = std::make_unique<kelto::plmsim::RecordStore>(m_catalog);
     m_records = std::make_unique<kelto::plmsim::RecordReplies>(m_catalog, *m_store);
+    m_relations = std::make_unique<kelto::plmsim::RelationRoutes>(m_catalog, *m_store);
 }
 
 QString ReplyFixtures::recorded(const std::string& kind, const std::string& name) const

@@ -1,5 +1,6 @@
 #pragma once
 #include "tools/plmsim/RecordReplies.h"
+#include "tools/plmsim/RelationRoutes.h"
 
 #include <QString>
 
@@ -13,6 +14,7 @@ public:
     static const ReplyFixtures& instance();
 
     const kelto::plmsim::RecordReplies& records() const { return *m_records; }
+    const kelto::plmsim::RelationRoutes& relations() const { return *m_relations; }
     // A recorded reply by kind and file name.
     QString recorded(const std::string& kind, const std::string& name) const;
     // The success reply whose "data" is a data file of plmsim (a path below
@@ -25,6 +27,7 @@ private:
     kelto::plmsim::ReplyCatalog m_catalog;
     std::unique_ptr<kelto::plmsim::RecordStore> m_store;
     std::unique_ptr<kelto::plmsim::RecordReplies> m_records;
+    std::unique_ptr<kelto::plmsim::RelationRoutes> m_relations;
 };
 
 // Text of a reply built by plmsim.

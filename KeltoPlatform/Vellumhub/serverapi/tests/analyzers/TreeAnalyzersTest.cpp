@@ -256,13 +256,14 @@ TEST(TreeAnalyzers, DocumentStatesKeepTheirPlacesWhenADocumentIsUnknown)
 
 TEST(TreeAnalyzers, RelatedDocumentsGatherTheirFilesIntoOneDocument)
 {
-    const QString reply = replyText(records().relatedDocuments(R"({"data":[{"code":"A-2001","id":"m-2001","version":"B"}]})"));
+    const QString reply = replyText(ReplyFixtures::instance().relations().relatedDocuments(R"({"data":[{"code":"A-2001","id":"m-2001","version":"B"}]})"));
     runCases([](P& p, const QString& text) { return p.analyzeDownloadResult(text); },
              {
                  {"the server's reply", reply, true,
                   [](const P& p) {
                       EXPECT_EQ(fileNames(documentOf(p.relatedDocs).getFiles()),
-                                QStringList({"DWG-3001.dwg:2", "DWG-3001.pdf:0", "MDL-4001.sldasm:2"}));
+                                QStringList({"DWG-3001.dwg:2", "DWG-3001-notes.txt:3", "DWG-3001.pdf:0",
+                                             "DWG-3001-previous.pdf:0", "MDL-4001.sldasm:2"}));
                   }},
                  {"an entry without docs ends the reading",
                   json(R"({"code":200,"data":{"failed":[],"success":[{"docs":[{"docFileList":[{"name":"a"}],)"

@@ -201,6 +201,21 @@ TEST_F(SubmissionTest, FailedUploadIsListedAndNothingIsRelated)
     EXPECT_TRUE(serverDocuments().value(id)["docFileList"].toArray().isEmpty());
 }
 
+TEST_F(SubmissionTest, ADocumentWithOnlyStoredFilesHasNothingToUpload)
+{
+    BOMInfo document = createdDocument();
+    dynamic_cast<CDocPropertyEnum*>(document.enumOf(PropKind_Doc))
+        ->addFile({{"IsLocalFile", "false"}, {"fileType", "2"}, {"url", "https://storage.example/a/b/bracket.dwg"},
+                   {"name", "bracket"}, {"format", "dwg"}});
+
+    ScriptedAnswerer answers;
+    answers.push(ScriptedAnswerer::click("pushButton_cancel"));
+    EXPECT_FALSE(CFuncCommon::instance()->submitDocsWithFiles({document}));
+    ASSERT_EQ(answers.records().size(), 1);
+    EXPECT_EQ(answers.records()[0].dialogClass, "DlgMessageBox");
+    EXPECT_TRUE(answers.records()[0].texts.contains("There is no valid upload file"));
+}
+
 TEST_F(SubmissionTest, DocumentUnknownToTheServerFailsTheRelation)
 {
     BOMInfo document = createdDocument();
@@ -306,10 +321,10 @@ TEST_F(SubmissionTest, DocumentWithoutAttachmentIdQueuesNothing)
     document.setProperty(PropKind_Doc, "attachmentId", CBasePropertyUnit(""));
     addLocalFile(document, writeFile("bracket.dwg", "bytes"), "2");
     ScriptedAnswerer answers;
-    answers.push(ScriptedAnswerer::click("pushButton_ok"));
+    answers.push(ScriptedAnswerer::click("pushButton_cancel"));
     EXPECT_FALSE(CFuncCommon::instance()->submitDocsWithFiles({document}));
     ASSERT_EQ(answers.records().size(), 1);
-    EXPECT_EQ(answers.records()[0].dialogClass, "DlgErrorTipTable") << "an empty error list";
+    EXPECT_TRUE(answers.records()[0].texts.contains("There is no valid upload file"));
 }
 
 } // namespace

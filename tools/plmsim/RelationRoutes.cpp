@@ -1,0 +1,133 @@
+#include "tools/plmsim/RelationRoutes.h"
+
+#include "tools/plmsim/Envelope.h"
+#include "tools/plmsim/Json.h"
+#include "tools/plmsim/PlmServer.h"
+#include "tools/plmsim/ReplyCatalog.h"
+
+namespace kelto::plmsim {
+namespace {
+
+using Allocator = rapidjson::Document::AllocatorType;
+using Kind = RecordStore::Kind;
+using rapidjson::Value;
+
+constexpr auto kAccess = PlmServer::Access::StandardHeaders;
+
+// The "data" array of a request body, or null.
+const Value* requestItems(const std::string& body, rapidjson::Document& request)
+{
+    const Value* items = parseJson(body, request) && request.IsObject() ? memberOf(request, "data") : nullptr;
+    return items && items->IsArray() ? items : nullptr;
+}
+
+std::string idOf(const Value& item, const char* member)
+{
+    const Value* object = item.IsObject() ? memberOf(item, member) : nullptr;
+    return object && object->IsObject() ? textMember(*object, "id") : std::string();
+}
+
+Value failedEntry(const std::string& id, const std::string& code, const std::string& message, Allocator& allocator)
+{
+    Value entry(rapidjson::kObjectType);
+    setTextMember(entry, "id", id, allocator);
+    setTextMember(entry, "code", code, allocator);
+    setTextMember(entry, "message", message, allocator);
+    return entry;
+}
+
+} // namespace
+
+RelationRoutes::RelationRoutes(const ReplyCatalog& catalog, const RecordStore& store) : m_store(store)
+{
+    for (const ReplyCatalog::Reply* reply : catalog.all("related-docs")) {
+        const Value* data = memberOf(reply->parsed, "data");
+        const Value* success = data && data->IsObject() ? memberOf(*data, "success") : nullptr;
+        if (!success || !success->IsArray())
+            continue;
+        for (const Value& material : success->GetArray()) {
+            const Value* docs = material.IsObject() ? memberOf(material, "docs") : nullptr;
+            if (!docs || !docs->IsArray())
+                continue;
+            for (const Value& document : docs->GetArray())
+                m_pairs.emplace(textMember(material, "id"), textMember(document, "id"));
+        }
+    }
+}
+
+void RelationRoutes::addRoutes(PlmServer& server)
+{
+    server.route("POST", "/psdm-be/inter/relateM2D", kAccess,
+                 [this](Exchange& exchange) { exchange.reply(relate(exchange.request.body)); });
+    server.route("POST", "/psdm-be/inter/getMatsRelatedDocs", kAccess,
+                 [this](Exchange& exchange) { exchange.reply(relatedDocuments(exchange.request.body)); });
+}
+
+std::string RelationRoutes::relate(const std::string& body)
+{
+    rapidjson::Document request;
+    const Value* items = requestItems(body, request);
+    if (!items)
+        return codeReply(400, "\"data\" must be an array of {\"devPart\", \"doc\"}");
+    rapidjson::Document data(rapidjson::kObjectType);
+    Allocator& allocator = data.GetAllocator();
+    Value failed(rapidjson::kArrayType);
+    int stored = 0;
+    for (const Value& item : items->GetArray()) {
+        const std::string materialId = idOf(item, "devPart");
+        const std::string documentId = idOf(item, "doc");
+        const bool known = m_store.byId(Kind::Materials, materialId) && m_store.byId(Kind::Documents, documentId);
+        if (!known) {
+            failed.PushBack(failedEntry(materialId, documentId, "no such material or document", allocator), allocator);
+            continue;
+        }
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_pairs.emplace(materialId, documentId);
+        ++stored;
+    }
+    Value counts(rapidjson::kObjectType);
+    counts.AddMember("successCount", stored, allocator);
+    counts.AddMember("failedCount", static_cast<int>(failed.Size()), allocator);
+    data.AddMember("success", counts, allocator);
+    data.AddMember("failed", failed, allocator);
+    return successReply(data);
+}
+
+std::string RelationRoutes::relatedDocuments(const std::string& body) const
+{
+    rapidjson::Document request;
+    const Value* items = requestItems(body, request);
+    if (!items)
+        return codeReply(400, "\"data\" must be an array of materials");
+    rapidjson::Document data(rapidjson::kObjectType);
+    Allocator& allocator = data.GetAllocator();
+    Value success(rapidjson::kArrayType);
+    Value failed(rapidjson::kArrayType);
+    for (const Value& item : items->GetArray()) {
+        const std::string id = item.IsObject() ? textMember(item, "id") : std::string();
+        const std::optional<rapidjson::Document> material = m_store.byId(Kind::Materials, id);
+        if (!material) {
+            failed.PushBack(failedEntry(id, textMember(item, "code"), "no such material", allocator), allocator);
+            continue;
+        }
+        Value docs(rapidjson::kArrayType);
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (auto pair = m_pairs.lower_bound({id, std::string()}); pair != m_pairs.end() && pair->first == id; ++pair) {
+            if (const std::optional<rapidjson::Document> document = m_store.byId(Kind::Documents, pair->second))
+                docs.PushBack(Value(*document, allocator), allocator);
+        }
+        // A material without documents is left out: it has nothing to list.
+        if (docs.Empty())
+            continue;
+        Value entry(rapidjson::kObjectType);
+        setTextMember(entry, "id", id, allocator);
+        setTextMember(entry, "code", textMember(*material, "code"), allocator);
+        entry.AddMember("docs", docs, allocator);
+        success.PushBack(entry, allocator);
+    }
+    data.AddMember("success", success, allocator);
+    data.AddMember("failed", failed, allocator);
+    return successReply(data);
+}
+
+} // namespace kelto::plmsim

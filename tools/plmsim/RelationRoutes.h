@@ -1,0 +1,40 @@
+#pragma once
+#include "tools/plmsim/RecordStore.h"
+
+#include <mutex>
+#include <set>
+#include <string>
+#include <utility>
+
+namespace kelto::plmsim {
+
+class PlmServer;
+class ReplyCatalog;
+
+// Which documents describe which materials, seeded from the recorded
+// "related-docs" replies and written by the relation requests:
+//   POST /psdm-be/inter/relateM2D          {"data": [{"devPart": {"id", ...}, "doc": {"id", ...}}]}:
+//       stores each pair (once) whose material and document are stored;
+//       "data"."success" counts the stored and the refused pairs
+//       ("successCount", "failedCount"), "data"."failed" names the refused.
+//   POST /psdm-be/inter/getMatsRelatedDocs {"data": [{"id", "code", ...}]}:
+//       per stored material with related documents an entry {"id", "code",
+//       "docs"} holding the stored documents with their "docFileList" and
+//       "shadow"; an unknown material is listed in "failed".
+class RelationRoutes {
+public:
+    RelationRoutes(const ReplyCatalog& catalog, const RecordStore& store);
+    void addRoutes(PlmServer& server);
+
+    std::string relate(const std::string& body);
+    std::string relatedDocuments(const std::string& body) const;
+
+private:
+    using Pair = std::pair<std::string, std::string>;  // material id, document id
+
+    const RecordStore& m_store;
+    mutable std::mutex m_mutex;
+    std::set<Pair> m_pairs;
+};
+
+} // namespace kelto::plmsim
