@@ -2,6 +2,7 @@
 
 #include "platform/sldworks/Notice.h"
 #include "shared/cadlink/CCadPipeClient.h"
+#include "solidworks/SolidbridgeRequests.h"
 
 namespace {
 
@@ -42,6 +43,7 @@ bool CSolidbridgeApp::InitInstance()
     CCadPipeClient& link = CCadPipeClient::instance();
     link.setCadName(kCadName);
     link.setNotice(&showPlainBox);
+    link.setRequestHandler(&SolidbridgeRequests::dispatchClientRequest);
     return true;
 }
 

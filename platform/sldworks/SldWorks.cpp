@@ -197,6 +197,15 @@ bool SldWorks::open(const std::string& path, std::string& error)
     return false;
 }
 
+void SldWorks::newDocument(DocumentType type)
+{
+    auto document = std::make_shared<ModelDoc2>("", ModelFile::empty(type), std::vector<ModelDoc2::ComponentSlot>{},
+                                                m_store);
+    m_windows.push_back(document);
+    host::TranscriptEvent("open").set("path", "").set("type", documentTypeName(type)).emit();
+    makeActive(document);
+}
+
 bool SldWorks::activate(const std::string& name, std::string& error)
 {
     const auto document = findWindow(name);

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/sldworks/CommandUi.h"
+#include "platform/sldworks/DocumentType.h"
 #include "platform/sldworks/Unknown.h"
 
 #include <memory>
@@ -75,6 +76,9 @@ public:
     // What the user does: open a file (its type from its name), activate or
     // close a window. Each answers the reason when it cannot.
     bool open(const std::string& path, std::string& error);
+    // A new document of `type` that was never saved (it has no path), in a
+    // window of its own and active.
+    void newDocument(DocumentType type);
     bool activate(const std::string& name, std::string& error);
     bool close(const std::string& name, std::string& error);
 

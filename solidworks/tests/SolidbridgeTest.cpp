@@ -2,18 +2,14 @@
 // with regsvr32, loaded through the registry, and linked to the client
 // played by pipepeer (ClientStandIn) at "bin/Vellumhub" of a temporary
 // installation.
-#include "platform/win/RegistryStore.h"
 #include "shared/pipe/PipeFrame.h"
+#include "solidworks/tests/SolidbridgeHostTest.h"
 #include "testing/HelperProcess.h"
-#include "testing/HostRun.h"
-#include "testing/TempDir.h"
-#include "testing/pipepeer/ClientStandIn.h"
 
 #include <KeltoVersion.h>
 #include <QJsonArray>
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <regex>
 
 using kelto::testing::HelperProcess;
@@ -22,9 +18,8 @@ using namespace kelto::win;
 
 namespace {
 
-const std::string kClassId = "{57814ABF-87F6-4368-A947-DE0FAFD1E3C2}";
-const std::string kClassKey = "CLSID\\" + kClassId;
-const std::string kAddinKey = "SOFTWARE\\SolidWorks\\AddIns\\" + kClassId;
+const std::string kClassKey = std::string("CLSID\\") + SolidbridgeHostTest::kClassId;
+const std::string kAddinKey = std::string("SOFTWARE\\SolidWorks\\AddIns\\") + SolidbridgeHostTest::kClassId;
 const std::string kTypeLibraryKey = "TypeLib\\{C95515A1-2802-4BE2-9412-6363D1136437}\\1.0";
 const QString kTopMenu = QStringLiteral("研发管理(&M)");
 
@@ -41,27 +36,8 @@ std::string recordLine(int code, const std::string& text = {})
     return std::to_string(code) + " 0 " + std::to_string(text.empty() ? 0 : frame.size()) + " " + text + "\n";
 }
 
-class SolidbridgeTest : public ::testing::Test {
+class SolidbridgeTest : public SolidbridgeHostTest {
 protected:
-    SolidbridgeTest() { std::filesystem::create_directories(m_folder.file("runtime")); }
-
-    QStringList environment() const
-    {
-        return {QString::fromStdString("KELTO_REGISTRY_DIR=" + m_folder.file("registry")),
-                QString::fromStdString("XDG_RUNTIME_DIR=" + m_folder.file("runtime")),
-                // Room for a slow start of the client on a busy machine.
-                QStringLiteral("KELTO_CAD_LINK_OPEN_TRIES=500"), QStringLiteral("KELTO_CAD_LINK_OPEN_INTERVAL_MS=20")};
-    }
-
-    HostRun runHost(const QString& script, bool fromCommandLine = true)
-    {
-        const std::string scriptPath = m_folder.write("script.txt", script.toStdString());
-        QStringList options;
-        if (fromCommandLine)
-            options << "--addin" << KELTO_SOLIDBRIDGE_MODULE << "--class" << QString::fromStdString(kClassId);
-        return HostRun::of(KELTO_SWHOST_PROGRAM, options << QString::fromStdString(scriptPath), environment());
-    }
-
     int runRegsvr32(const QStringList& options)
     {
         HelperProcess program;
@@ -69,15 +45,6 @@ protected:
                                   environment()));
         EXPECT_TRUE(program.waitForExit());
         return program.exitCode();
-    }
-
-    void installClient(const std::string& script)
-    {
-        std::string error;
-        ASSERT_TRUE(m_client.install(script, &error)) << error;
-        ASSERT_EQ(m_store.setValue(RegistryRoot::LocalMachine, "SOFTWARE\\MerrowKelto\\KeltoPlatform", "InstallDir",
-                                   m_client.installDir()),
-                  RegistryStatus::Ok);
     }
 
     std::string text(RegistryRoot root, const std::string& key, const std::string& name = {}) const
@@ -93,10 +60,6 @@ protected:
     {
         return m_store.keyExists(root, key) == RegistryStatus::Ok;
     }
-
-    kelto::testing::TempDir m_folder;
-    RegistryStore m_store{m_folder.file("registry")};
-    ClientStandIn m_client{m_folder.file("tree")};
 };
 
 } // namespace
@@ -132,7 +95,7 @@ TEST_F(SolidbridgeTest, RegistrationWritesTheClassAndTheAddinAndSwhostLoadsItThr
     EXPECT_EQ(text(RegistryRoot::ClassesRoot, kClassKey + "\\Programmable", "stale"), "(missing)");
     EXPECT_FALSE(exists(RegistryRoot::LocalMachine, kAddinKey + "\\Old"));
 
-    const HostRun run = runHost(QString::fromStdString("load " + kClassId + "\nunload\n"), false);
+    const HostRun run = runHost(QString("load ") + kClassId + "\nunload\n", false);
     ASSERT_FALSE(run.crashed);
     EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
     EXPECT_EQ(run.count({{"event", "connect"}, {"module", KELTO_SOLIDBRIDGE_MODULE}, {"result", "ok"},

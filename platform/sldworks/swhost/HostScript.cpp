@@ -57,6 +57,13 @@ bool HostScript::run(const host::ScriptLine& line, std::string& error)
     }
     if (command == "open")
         return needs(argument, "a path", error) && application.open(argument, error);
+    if (command == "new") {
+        const auto type = documentTypeNamed(argument);
+        if (!type || *type == DocumentType::None)
+            return failWith(error, "new takes part, assembly or drawing");
+        application.newDocument(*type);
+        return true;
+    }
     if (command == "activate")
         return needs(argument, "a document", error) && application.activate(argument, error);
     if (command == "close") {

@@ -23,6 +23,8 @@ class SldWorks;
 //   deny-app              the next connect gets an application object that
 //                         refuses the application interface
 //   open PATH             opens a model file in a window, which becomes active
+//   new TYPE              opens a new document that was never saved (part,
+//                         assembly or drawing), which becomes active
 //   activate NAME         makes a window active (path or file name)
 //   close [NAME]          closes a window (default: the active one)
 //   menu TEXT             runs a menu item of the active document's type, by

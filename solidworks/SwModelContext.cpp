@@ -1,0 +1,27 @@
+#include "solidworks/SwModelContext.h"
+
+#include "platform/sldworks/Component2.h"
+#include "platform/sldworks/Configuration.h"
+#include "platform/sldworks/ModelDoc2.h"
+#include "platform/sldworks/SldWorks.h"
+
+bool ensureModelContext(kelto::sw::SldWorks& sldWorks, SwModelContext& context)
+{
+    if (!context.model) {
+        if (context.component) {
+            context.component->GetModelDoc(context.model);
+            return context.model != nullptr;
+        }
+        sldWorks.ActiveDoc(context.model);
+        if (!context.model)
+            return false;
+    }
+    if (!context.component) {
+        std::shared_ptr<kelto::sw::Configuration> configuration;
+        context.model->GetActiveConfiguration(configuration);
+        if (configuration)
+            configuration->GetRootComponent3(true, context.component);
+        return context.component != nullptr;
+    }
+    return true;
+}

@@ -1,0 +1,22 @@
+#pragma once
+#include <memory>
+
+namespace kelto::sw {
+class Component2;
+class ModelDoc2;
+class SldWorks;
+} // namespace kelto::sw
+
+// What one step of reading or writing models works on: a model document and
+// the component standing for it in its parent assembly (or the root
+// component of the model's active configuration). Either may be unknown
+// until the context is resolved.
+struct SwModelContext {
+    std::shared_ptr<kelto::sw::ModelDoc2> model;
+    std::shared_ptr<kelto::sw::Component2> component;
+};
+
+// Resolves the context: a missing model from the component (which ends the
+// step), or else SolidWorks' active document; a missing component as the
+// model's root component. False when what was missing did not come back.
+bool ensureModelContext(kelto::sw::SldWorks& sldWorks, SwModelContext& context);
