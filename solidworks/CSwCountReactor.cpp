@@ -1,15 +1,8 @@
 #include "solidworks/CSwCountReactor.h"
 
 #include "platform/sldworks/Component2.h"
-#include "platform/sldworks/ModelDoc2.h"
 
 #include <vector>
-
-namespace {
-
-constexpr int kAssembly = 2;
-
-} // namespace
 
 bool CSwCountReactor::visit(CadNode*, SwModelContext* context)
 {
@@ -19,9 +12,7 @@ bool CSwCountReactor::visit(CadNode*, SwModelContext* context)
     SwModelContext& resolved = context ? *context : own;
     if (!ensureModelContext(*sldWorks(), resolved))
         return false;
-    int type = 0;
-    resolved.model->GetType(type);
-    m_componentCount = 1 + (type == kAssembly && resolved.component ? countBelow(*resolved.component) : 0);
+    m_componentCount = 1 + (isAssembly(*resolved.model) && resolved.component ? countBelow(*resolved.component) : 0);
     return true;
 }
 

@@ -1,13 +1,6 @@
 #include "solidworks/CSwReaderReactor.h"
 
-#include "platform/sldworks/ModelDoc2.h"
 #include "solidworks/SwModelReader.h"
-
-namespace {
-
-constexpr int kAssembly = 2;
-
-} // namespace
 
 bool CSwReaderReactor::visit(CadNode* node, SwModelContext* context)
 {
@@ -25,9 +18,7 @@ bool CSwReaderReactor::visit(CadNode* node, SwModelContext* context)
     // A root that cannot be read (never saved) leaves the node empty, and
     // the read goes on, as the client expects of the active model.
     reader.readComponentNode(*context, *node);
-    int type = 0;
-    context->model->GetType(type);
-    if (m_mode == WithComponents && type == kAssembly)
+    if (m_mode == WithComponents && isAssembly(*context->model))
         reader.readChildComponents(*context, *node);
     return true;
 }

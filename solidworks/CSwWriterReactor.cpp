@@ -1,13 +1,6 @@
 #include "solidworks/CSwWriterReactor.h"
 
-#include "platform/sldworks/ModelDoc2.h"
 #include "solidworks/SwModelWriter.h"
-
-namespace {
-
-constexpr int kAssembly = 2;
-
-} // namespace
 
 bool CSwWriterReactor::visit(CadNode* node, SwModelContext* context)
 {
@@ -24,9 +17,7 @@ bool CSwWriterReactor::visit(CadNode* node, SwModelContext* context)
         context = &own;
     }
     writer.writeNodeToModel(*context, *node);
-    int type = 0;
-    context->model->GetType(type);
-    if (type == kAssembly)
+    if (isAssembly(*context->model))
         writer.writeChildComponents(*context, *node);
     return true;
 }

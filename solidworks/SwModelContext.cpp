@@ -25,3 +25,20 @@ bool ensureModelContext(kelto::sw::SldWorks& sldWorks, SwModelContext& context)
     }
     return true;
 }
+
+bool childComponentsOf(const SwModelContext& context, std::vector<std::shared_ptr<kelto::sw::Component2>>& children)
+{
+    children.clear();
+    int count = 0;
+    if (!context.component || !context.component->IGetChildrenCount(count).isOk())
+        return false;
+    return count < 1 || context.component->IGetChildren(children).isOk();
+}
+
+bool isAssembly(kelto::sw::ModelDoc2& model)
+{
+    constexpr int kAssembly = 2;
+    int type = 0;
+    model.GetType(type);
+    return type == kAssembly;
+}

@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <vector>
 
 namespace kelto::sw {
 class Component2;
@@ -20,3 +21,9 @@ struct SwModelContext {
 // step), or else SolidWorks' active document; a missing component as the
 // model's root component. False when what was missing did not come back.
 bool ensureModelContext(kelto::sw::SldWorks& sldWorks, SwModelContext& context);
+
+// The children of the context's component, in SolidWorks' order: false when
+// SolidWorks cannot tell them, none when the count is below 1.
+bool childComponentsOf(const SwModelContext& context, std::vector<std::shared_ptr<kelto::sw::Component2>>& children);
+
+bool isAssembly(kelto::sw::ModelDoc2& model);

@@ -16,7 +16,6 @@ namespace {
 
 constexpr unsigned kNeverSavedNotice = 267;
 constexpr int kFirstRevisionKeepingValues = 22;
-constexpr int kAssembly = 2;
 
 std::string activeConfigurationName(kelto::sw::ModelDoc2& model)
 {
@@ -29,13 +28,6 @@ std::string activeConfigurationName(kelto::sw::ModelDoc2& model)
     if (configuration)
         configuration->Name(name);
     return name;
-}
-
-int typeOf(kelto::sw::ModelDoc2& model)
-{
-    int type = 0;
-    model.GetType(type);
-    return type;
 }
 
 // The count of the configuration's properties; nothing when the call failed.
@@ -128,13 +120,8 @@ SwModelReader::ComponentClass SwModelReader::classifyComponent(kelto::sw::Compon
 
 bool SwModelReader::readChildComponents(SwModelContext& context, CadNode& node)
 {
-    int count = 0;
     std::vector<std::shared_ptr<kelto::sw::Component2>> children;
-    if (!context.component || !context.component->IGetChildrenCount(count).isOk())
-        return false;
-    if (count < 1)
-        return true;
-    if (!context.component->IGetChildren(children).isOk())
+    if (!childComponentsOf(context, children))
         return false;
     for (const auto& child : children) {
         if (classifyComponent(*child) != Kept)
@@ -143,7 +130,7 @@ bool SwModelReader::readChildComponents(SwModelContext& context, CadNode& node)
         if (!ensureModelContext(m_sldWorks, childContext))
             continue;
         CadNode childNode;
-        if (typeOf(*childContext.model) == kAssembly)
+        if (isAssembly(*childContext.model))
             readChildComponents(childContext, childNode);
         if (readComponentNode(childContext, childNode))
             node.appendChild(childNode);

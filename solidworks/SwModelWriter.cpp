@@ -17,18 +17,10 @@ constexpr unsigned kOtherTypeMessage = 232;
 constexpr unsigned kNotOpenedMessage = 233;
 constexpr unsigned kSaveFailedNotice = 266;
 constexpr unsigned kNeverSavedNotice = 267;
-constexpr int kAssembly = 2;
 
 bool sameText(const std::string& a, const std::string& b)
 {
     return strcasecmp(a.c_str(), b.c_str()) == 0;
-}
-
-bool isAssembly(kelto::sw::ModelDoc2& model)
-{
-    int type = 0;
-    model.GetType(type);
-    return type == kAssembly;
 }
 
 // The configuration a model's properties are written for: the one its
@@ -128,13 +120,8 @@ bool SwModelWriter::saveModel(kelto::sw::ModelDoc2& model)
 
 bool SwModelWriter::writeChildComponents(SwModelContext& context, const CadNode& node)
 {
-    int count = 0;
     std::vector<std::shared_ptr<kelto::sw::Component2>> children;
-    if (!context.component || !context.component->IGetChildrenCount(count).isOk())
-        return false;
-    if (count < 1)
-        return true;
-    if (!context.component->IGetChildren(children).isOk())
+    if (!childComponentsOf(context, children))
         return false;
     for (const auto& child : children) {
         SwModelContext childContext{nullptr, child};

@@ -22,7 +22,11 @@ protected:
     struct Frame {
         int code = 0;
         std::string text;
+
+        bool operator==(const Frame& other) const { return code == other.code && text == other.text; }
+        friend void PrintTo(const Frame& frame, std::ostream* out) { *out << frame.code << " \"" << frame.text << '"'; }
     };
+    using Frames = std::vector<Frame>;
 
     SolidbridgeHostTest();
 

@@ -87,12 +87,7 @@ TEST_F(SolidbridgeRequestTest, ModelsAreReadWithTheirTreeAndAFailedReadStaysInSt
     const std::vector<Frame> frames = answers();
     ASSERT_EQ(frames.size(), 6u) << m_client.record();
     // No document: the message, then the answer, and the next request is in step.
-    EXPECT_EQ(frames[0].code, 10);
-    EXPECT_EQ(frames[0].text, kNoActiveDocument);
-    EXPECT_EQ(frames[1].code, 107);
-    EXPECT_EQ(frames[1].text, "Error");
-    EXPECT_EQ(frames[2].code, 105);
-    EXPECT_EQ(frames[2].text, "Error");
+    EXPECT_EQ(Frames(frames.begin(), frames.begin() + 3), (Frames{{10, kNoActiveDocument}, {107, "Error"}, {105, "Error"}}));
 
     const QJsonObject plate = json(frames[3].text);
     EXPECT_EQ(frames[3].code, 107);
@@ -165,14 +160,8 @@ TEST_F(SolidbridgeRequestTest, AWriteBackSetsThePropertiesOfEveryModelItNamesAnd
     ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
     const std::vector<Frame> frames = answers();
     ASSERT_EQ(frames.size(), 4u) << m_client.record();
-    EXPECT_EQ(frames[0].code, 109);
-    EXPECT_EQ(frames[0].text, "") << "a damaged document writes nothing";
-    EXPECT_EQ(frames[1].code, 10);
-    EXPECT_EQ(frames[1].text, kOtherType);
-    EXPECT_EQ(frames[2].code, 110);
-    EXPECT_EQ(frames[2].text, "");
-    EXPECT_EQ(frames[3].code, 109);
-    EXPECT_EQ(frames[3].text, "");
+    // A damaged document writes nothing; a drawing is no model to write.
+    EXPECT_EQ(frames, (Frames{{109, ""}, {10, kOtherType}, {110, ""}, {109, ""}}));
 
     // The existing "Code" is matched without case; "Weight" is new and added
     // at document level.
