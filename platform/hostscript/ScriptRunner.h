@@ -28,6 +28,15 @@ public:
 
     ScriptRunner(Handler handler, QuitRequested quitRequested);
 
+    // The runner of a host's script object, which offers
+    // `bool run(const ScriptLine&, std::string& error)` and `bool quitRequested()`.
+    template <typename Script>
+    static ScriptRunner of(Script& script)
+    {
+        return ScriptRunner([&script](const ScriptLine& line, std::string& error) { return script.run(line, error); },
+                            [&script] { return script.quitRequested(); });
+    }
+
     static ScriptLine split(int number, const std::string& text);
 
     // Runs one line and records it; false when it failed.

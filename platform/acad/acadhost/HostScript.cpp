@@ -7,24 +7,18 @@
 #include "platform/acad/MessagePump.h"
 #include "platform/acad/NoticeBoxes.h"
 #include "platform/acad/acadhost/ModuleHost.h"
+#include "platform/hostscript/ScriptFailure.h"
 #include "platform/hostscript/TranscriptEvent.h"
 
 #include <cstdlib>
 #include <sstream>
 
 namespace kelto::acad {
+
+using host::failWith;
+using host::needs;
+
 namespace {
-
-bool failWith(std::string& error, const std::string& reason)
-{
-    error = reason;
-    return false;
-}
-
-bool needs(const std::string& argument, const char* what, std::string& error)
-{
-    return !argument.empty() || failWith(error, std::string("the command needs ") + what);
-}
 
 std::string nameOf(const Document* document)
 {

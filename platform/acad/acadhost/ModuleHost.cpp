@@ -5,16 +5,14 @@
 #include "platform/acad/ContextMenus.h"
 #include "platform/acad/Document.h"
 #include "platform/acad/DocumentManager.h"
+#include "platform/hostscript/ScriptFailure.h"
 #include "platform/hostscript/TranscriptEvent.h"
 
 namespace kelto::acad {
-namespace {
 
-bool failWith(std::string& error, const std::string& reason)
-{
-    error = reason;
-    return false;
-}
+using host::failWith;
+
+namespace {
 
 void recordFault(ModuleId module, const std::string& reason)
 {

@@ -5,8 +5,8 @@
 //   acadhost [--module PATH]... [SCRIPT | -]
 #include "platform/acad/acadhost/HostScript.h"
 #include "platform/acad/acadhost/ModuleHost.h"
+#include "platform/hostscript/HostProgram.h"
 #include "platform/hostscript/ScriptRunner.h"
-#include "platform/hostscript/Transcript.h"
 #include "platform/hostscript/TranscriptEvent.h"
 
 #include <iostream>
@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr int kLineFailed = 1;
 constexpr int kBadCommandLine = 2;
 
 struct Options {
@@ -71,23 +70,13 @@ int main(int argc, char** argv)
         return kBadCommandLine;
     }
 
-    kelto::host::Transcript::writeToStandardOutput();
-    std::optional<bool> allRan;
-    {
+    return kelto::host::runHostProgram("acadhost", [&options](std::string& error) -> std::optional<bool> {
         kelto::acad::ModuleHost modules;
         const bool loaded = loadStartupModules(*options, modules);
         kelto::acad::HostScript script(modules);
-        kelto::host::ScriptRunner runner(
-            [&script](const kelto::host::ScriptLine& line, std::string& reason) { return script.run(line, reason); },
-            [&script] { return script.quitRequested(); });
-        allRan = runner.runScript(options->script, error);
-        if (allRan)
-            allRan = modules.unloadAll(error) && loaded && *allRan;
-    }
-    kelto::host::Transcript::setSink(nullptr);
-    if (!allRan) {
-        std::cerr << "acadhost: " << error << "\n";
-        return kBadCommandLine;
-    }
-    return *allRan ? 0 : kLineFailed;
+        const std::optional<bool> allRan = kelto::host::ScriptRunner::of(script).runScript(options->script, error);
+        if (!allRan)
+            return allRan;
+        return modules.unloadAll(error) && loaded && *allRan;
+    });
 }

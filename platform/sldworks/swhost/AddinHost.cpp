@@ -5,16 +5,14 @@
 #include "platform/sldworks/ModuleExports.h"
 #include "platform/sldworks/SldWorks.h"
 #include "platform/sldworks/SwAddin.h"
+#include "platform/hostscript/ScriptFailure.h"
 #include "platform/hostscript/TranscriptEvent.h"
 
 namespace kelto::sw {
-namespace {
 
-bool failWith(std::string& error, const std::string& reason)
-{
-    error = reason;
-    return false;
-}
+using host::failWith;
+
+namespace {
 
 std::string failureText(const Result& result)
 {

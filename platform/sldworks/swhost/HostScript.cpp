@@ -3,23 +3,17 @@
 #include "platform/sldworks/DocumentStore.h"
 #include "platform/sldworks/ModelDoc2.h"
 #include "platform/sldworks/SldWorks.h"
+#include "platform/hostscript/ScriptFailure.h"
 #include "platform/hostscript/TranscriptEvent.h"
 
 #include <cstdlib>
 
 namespace kelto::sw {
+
+using host::failWith;
+using host::needs;
+
 namespace {
-
-bool failWith(std::string& error, const std::string& reason)
-{
-    error = reason;
-    return false;
-}
-
-bool needs(const std::string& argument, const char* what, std::string& error)
-{
-    return !argument.empty() || failWith(error, std::string("the command needs ") + what);
-}
 
 std::optional<int> integerOf(const std::string& text)
 {

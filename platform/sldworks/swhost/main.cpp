@@ -2,8 +2,8 @@
 // actions (HostScript.h) from a file or standard input, and writes its
 // transcript as JSON lines to standard output.
 //   swhost [--addin MODULE --class CLASSID] [SCRIPT | -]
+#include "platform/hostscript/HostProgram.h"
 #include "platform/hostscript/ScriptRunner.h"
-#include "platform/hostscript/Transcript.h"
 #include "platform/sldworks/SldWorks.h"
 #include "platform/sldworks/swhost/AddinHost.h"
 #include "platform/sldworks/swhost/HostScript.h"
@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr int kLineFailed = 1;
 constexpr int kBadCommandLine = 2;
 
 struct Options {
@@ -58,23 +57,13 @@ int main(int argc, char** argv)
         return kBadCommandLine;
     }
 
-    kelto::host::Transcript::writeToStandardOutput();
-    auto application = std::make_shared<kelto::sw::SldWorks>();
-    std::optional<bool> allRan;
-    {
+    return kelto::host::runHostProgram("swhost", [&options](std::string& error) -> std::optional<bool> {
+        auto application = std::make_shared<kelto::sw::SldWorks>();
         kelto::sw::AddinHost addins(application);
         kelto::sw::HostScript script(application, addins, kelto::win::RegistryStore(), options->addin);
-        kelto::host::ScriptRunner runner(
-            [&script](const kelto::host::ScriptLine& line, std::string& reason) { return script.run(line, reason); },
-            [&script] { return script.quitRequested(); });
-        allRan = runner.runScript(options->script, error);
-        if (allRan)
-            allRan = addins.unloadAll(error) && *allRan;
-    }
-    kelto::host::Transcript::setSink(nullptr);
-    if (!allRan) {
-        std::cerr << "swhost: " << error << "\n";
-        return kBadCommandLine;
-    }
-    return *allRan ? 0 : kLineFailed;
+        const std::optional<bool> allRan = kelto::host::ScriptRunner::of(script).runScript(options->script, error);
+        if (!allRan)
+            return allRan;
+        return addins.unloadAll(error) && *allRan;
+    });
 }
