@@ -1,7 +1,9 @@
 #include "platform/drawkit/EntityExtents.h"
 
 #include "platform/drawkit/Database.h"
+#include "platform/drawkit/MtextLayout.h"
 #include "platform/drawkit/TextMetrics.h"
+#include "platform/drawkit/TextPlacement.h"
 
 #include <algorithm>
 #include <array>
@@ -16,7 +18,6 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kDegree = kPi / 180.0;
 constexpr double kEstimatedCharacterShare = 0.7;
-constexpr double kLineSpacing = 1.667;
 constexpr int kEllipseSteps = 72;
 
 Point3 operator+(const Point3& a, const Point3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
@@ -257,68 +258,61 @@ double EntityExtents::measuredWidth(const DbObject& entity, std::string_view raw
 
 void EntityExtents::text(const DbObject& entity, Extents& box)
 {
-    const bool attribute = !entity.isType("TEXT");
-    const std::string_view subclass = entity.isType("ATTDEF") ? "AcDbAttributeDefinition" : "AcDbAttribute";
-    if (entity.isType("ATTRIB") && (entity.integer(70, subclass).value_or(0) & 1) != 0)
+    if (entity.isType("ATTRIB") && (entity.integer(70, "AcDbAttribute").value_or(0) & 1) != 0)
         return;
     const double height = entity.real(40, "AcDbText").value_or(0.0);
-    const double width = measuredWidth(entity, entity.value(1, "AcDbText"), height,
-                                       entity.real(41, "AcDbText").value_or(1.0));
-    const long long horizontal = entity.integer(72).value_or(0);
-    const long long vertical = attribute ? entity.integer(74, subclass).value_or(0) : entity.integer(73).value_or(0);
-    const bool aligned = horizontal == 3 || horizontal == 5;
-    const bool anchored = (horizontal != 0 || vertical != 0) && !aligned;
-    const Point3 origin = entity.point(anchored ? 11 : 10, "AcDbText").value_or(entity.point(10).value_or(Point3{}));
-    const double shownWidth = aligned ? std::hypot(entity.real(11).value_or(origin.x) - origin.x,
-                                                   entity.real(21).value_or(origin.y) - origin.y)
-                                      : width;
-    const double x0 = horizontal == 1 || horizontal == 4 ? -shownWidth / 2 : horizontal == 2 ? -shownWidth : 0.0;
-    const double y0 = horizontal == 4 || vertical == 2 ? -height / 2 : vertical == 3 ? -height : 0.0;
-    addRectangle(box, origin, entity.real(50, "AcDbText").value_or(0.0), x0, y0, shownWidth, height, normalOf(entity));
+    const TextPlacement placement = TextPlacement::of(
+        entity, measuredWidth(entity, entity.value(1, "AcDbText"), height, entity.real(41, "AcDbText").value_or(1.0)));
+    addRectangle(box, placement.origin, placement.rotation, placement.shownLeft(), placement.shownBottom(),
+                 placement.width, placement.height, placement.normal);
 }
 
 void EntityExtents::multilineText(const DbObject& entity, Extents& box)
 {
     const double height = entity.real(40).value_or(0.0);
-    const std::string raw(entity.value(1));
-    double width = entity.real(41).value_or(0.0);
-    int lines = 0;
-    for (std::size_t start = 0; start <= raw.size(); ++lines) {
-        const std::size_t stop = std::min(raw.find("\\P", start), raw.size());
-        width = std::max(width, measuredWidth(entity, std::string_view(raw).substr(start, stop - start), height, 1.0));
-        start = stop + 2;
+    const std::string style = m_database.decodeText(entity.value(7));
+    MtextLayout layout(m_metrics, TextMetrics::styleFonts(m_database, style.empty() ? "Standard" : style), height);
+    const MtextLayout::Result result =
+        layout.lay(MtextContent::parse(MtextContent::entityText(m_database, entity)), entity.real(41).value_or(0.0),
+                   entity.real(44).value_or(1.0));
+    const int attachment = MtextLayout::attachmentOf(entity);
+    double left = 0.0;
+    double right = 0.0;
+    for (const MtextLayout::Line& line : result.lines) {
+        const double start = MtextLayout::lineStart(attachment, line.width);
+        left = std::min(left, start);
+        right = std::max(right, start + line.width);
     }
-    const double total = height * (1.0 + (lines - 1) * kLineSpacing);
-    const long long attachment = std::clamp<long long>(entity.integer(71).value_or(1), 1, 9);
-    const long long column = (attachment - 1) % 3;
-    const long long row = (attachment - 1) / 3;
-    const double x0 = -width * 0.5 * static_cast<double>(column);
-    const double y0 = row == 0 ? -total : row == 1 ? -total / 2 : 0.0;
-    double rotation = entity.real(50).value_or(0.0);
-    if (const auto direction = entity.point(11))
-        rotation = std::atan2(direction->y, direction->x) / kDegree;
-    addRectangle(box, entity.point(10).value_or(Point3{}), rotation, x0, y0, width, total, {0, 0, 1});
+    const double top = MtextLayout::top(attachment, result.height);
+    addRectangle(box, entity.point(10).value_or(Point3{}), MtextLayout::rotationOf(entity), left, top - result.height,
+                 right - left, result.height, {0, 0, 1});
 }
 
 void EntityExtents::blockReference(const DbObject& entity, Extents& box)
 {
-    constexpr std::string_view kReference = "AcDbBlockReference";
-    const ObjectId record = m_database.findBlock(m_database.decodeText(entity.value(2, kReference)));
+    // An arrayed reference (MINSERT) names its data with a subclass of its own.
+    const std::string_view subclass = entity.has(2, "AcDbBlockReference") ? "AcDbBlockReference" : "AcDbMInsertBlock";
+    const ObjectId record = m_database.findBlock(m_database.decodeText(entity.value(2, subclass)));
     const Extents contents = ofBlock(record);
     if (!contents.isEmpty()) {
         const DbObject* begin = m_database.object(m_database.blockBegin(record));
         const Point3 base = begin ? begin->point(10).value_or(Point3{}) : Point3{};
-        const Point3 position = entity.point(10, kReference).value_or(Point3{});
-        const Point3 scale{entity.real(41, kReference).value_or(1.0), entity.real(42, kReference).value_or(1.0),
-                           entity.real(43, kReference).value_or(1.0)};
-        const double rotation = entity.real(50, kReference).value_or(0.0) * kDegree;
+        const Point3 position = entity.point(10, subclass).value_or(Point3{});
+        const Point3 scale{entity.real(41, subclass).value_or(1.0), entity.real(42, subclass).value_or(1.0),
+                           entity.real(43, subclass).value_or(1.0)};
+        const double rotation = entity.real(50, subclass).value_or(0.0) * kDegree;
+        // The copies at the array's corners bound all of them.
+        const double lastColumn = static_cast<double>(std::max<long long>(entity.integer(70, subclass).value_or(1), 1) - 1);
+        const double lastRow = static_cast<double>(std::max<long long>(entity.integer(71, subclass).value_or(1), 1) - 1);
+        const double columnStep = entity.real(44, subclass).value_or(0.0);
+        const double rowStep = entity.real(45, subclass).value_or(0.0);
         const Point3 normal = normalOf(entity);
         const Point3& lo = contents.minimum();
         const Point3& hi = contents.maximum();
-        for (int corner = 0; corner < 8; ++corner) {
+        for (int corner = 0; corner < 32; ++corner) {
             const Point3 p{corner & 1 ? hi.x : lo.x, corner & 2 ? hi.y : lo.y, corner & 4 ? hi.z : lo.z};
-            const double x = (p.x - base.x) * scale.x;
-            const double y = (p.y - base.y) * scale.y;
+            const double x = (p.x - base.x) * scale.x + (corner & 8 ? lastColumn * columnStep : 0.0);
+            const double y = (p.y - base.y) * scale.y + (corner & 16 ? lastRow * rowStep : 0.0);
             box.add(toWorld({position.x + x * std::cos(rotation) - y * std::sin(rotation),
                              position.y + x * std::sin(rotation) + y * std::cos(rotation),
                              position.z + (p.z - base.z) * scale.z},

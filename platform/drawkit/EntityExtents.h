@@ -13,9 +13,10 @@ class DbObject;
 class TextMetrics;
 
 // The geometric extents of entities in world coordinates: curves with their
-// arcs and bulges, texts with their measured width (from the text metrics
-// when given, else an estimate of 0.7 height per character), block references
-// with their transformed block contents and attributes, dimensions with their
+// arcs and bulges, texts placed and measured as they are drawn (from the
+// text metrics when given, else an estimate of 0.7 height per character),
+// multiline texts with their wrapped lines, block references (arrayed ones
+// too) with their transformed block contents and attributes, dimensions with their
 // blocks. Entities of kinds without geometry, or unknown ones, give an empty
 // box. Block contents are measured once and remembered.
 class EntityExtents {

@@ -6,11 +6,11 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_OUTLINE_H
 #include FT_TRUETYPE_TABLES_H
 
 #include <cctype>
-#include <filesystem>
-#include <system_error>
+#include <unordered_map>
 
 namespace kelto::drawkit {
 
@@ -18,23 +18,55 @@ namespace {
 
 constexpr double kDefaultCapShare = 0.7;
 
-std::string lower(std::string_view text)
+} // namespace
+
+struct TextMetrics::Library {
+    FT_Library handle = nullptr;
+    Library() { FT_Init_FreeType(&handle); }
+    ~Library() { FT_Done_FreeType(handle); }
+};
+
+struct TextMetrics::Face {
+    struct Advance {
+        unsigned index = 0;
+        double ems = -1.0;
+    };
+    FT_Face handle = nullptr;
+    double capShare = kDefaultCapShare;
+    int id = -1;
+    std::unordered_map<char32_t, Advance> advances;
+    ~Face()
+    {
+        if (handle)
+            FT_Done_Face(handle);
+    }
+    // The glyph and its advance in ems; a negative advance when the font lacks it.
+    const Advance& advance(char32_t character)
+    {
+        const auto known = advances.find(character);
+        if (known != advances.end())
+            return known->second;
+        Advance result;
+        const FT_UInt glyph = FT_Get_Char_Index(handle, character);
+        if (glyph != 0 && FT_Load_Glyph(handle, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) == 0)
+            result = {glyph, static_cast<double>(handle->glyph->metrics.horiAdvance) / handle->units_per_EM};
+        return advances.emplace(character, result).first->second;
+    }
+};
+
+TextMetrics::TextMetrics(std::vector<std::string> fontFolders, std::string fallbackFont)
+    : m_resolver(fontFolders, std::move(fallbackFont)), m_library(std::make_unique<Library>())
 {
-    std::string result(text);
-    for (char& c : result)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return result;
 }
 
-bool isFontFile(const std::filesystem::path& path)
+TextMetrics::~TextMetrics()
 {
-    const std::string extension = lower(path.extension().string());
-    return extension == ".ttf" || extension == ".ttc" || extension == ".otf";
+    m_faces.clear();
 }
 
-std::vector<char32_t> codePoints(std::string_view utf8)
+std::u32string TextMetrics::codePoints(std::string_view utf8)
 {
-    std::vector<char32_t> points;
+    std::u32string points;
     for (std::size_t i = 0; i < utf8.size();) {
         const auto lead = static_cast<unsigned char>(utf8[i]);
         const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
@@ -47,12 +79,33 @@ std::vector<char32_t> codePoints(std::string_view utf8)
     return points;
 }
 
-// The characters a single-line text shows: control codes replaced by the
-// characters they stand for, underline and overline switches left out.
-std::vector<char32_t> shownCharacters(std::string_view utf8)
+std::string TextMetrics::utf8Of(std::u32string_view characters)
 {
-    const std::vector<char32_t> raw = codePoints(TextCodec::expandEscapes(utf8));
-    std::vector<char32_t> shown;
+    std::string out;
+    for (char32_t c : characters) {
+        if (c < 0x80) {
+            out.push_back(static_cast<char>(c));
+        } else if (c < 0x800) {
+            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else if (c < 0x10000) {
+            out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else {
+            out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        }
+    }
+    return out;
+}
+
+std::u32string TextMetrics::shownCharacters(std::string_view utf8)
+{
+    const std::u32string raw = codePoints(TextCodec::expandEscapes(utf8));
+    std::u32string shown;
     for (std::size_t i = 0; i < raw.size(); ++i) {
         if (raw[i] != U'%' || i + 2 >= raw.size() || raw[i + 1] != U'%') {
             shown.push_back(raw[i]);
@@ -60,7 +113,7 @@ std::vector<char32_t> shownCharacters(std::string_view utf8)
         }
         const char32_t code = raw[i + 2];
         i += 2;
-        switch (std::tolower(static_cast<int>(code))) {
+        switch (code < 128 ? std::tolower(static_cast<int>(code)) : 0) {
         case 'd': shown.push_back(U'\u00B0'); break;
         case 'p': shown.push_back(U'\u00B1'); break;
         case 'c': shown.push_back(U'\u2300'); break;
@@ -78,64 +131,13 @@ std::vector<char32_t> shownCharacters(std::string_view utf8)
     return shown;
 }
 
-} // namespace
-
-struct TextMetrics::Library {
-    FT_Library handle = nullptr;
-    Library() { FT_Init_FreeType(&handle); }
-    ~Library() { FT_Done_FreeType(handle); }
-};
-
-struct TextMetrics::Face {
-    FT_Face handle = nullptr;
-    double capShare = kDefaultCapShare;
-    ~Face()
-    {
-        if (handle)
-            FT_Done_Face(handle);
-    }
-    // Advance of the glyph in ems; negative when the font lacks it.
-    double advance(char32_t character) const
-    {
-        const FT_UInt glyph = FT_Get_Char_Index(handle, character);
-        if (glyph == 0 || FT_Load_Glyph(handle, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) != 0)
-            return -1.0;
-        return static_cast<double>(handle->glyph->metrics.horiAdvance) / handle->units_per_EM;
-    }
-};
-
-TextMetrics::TextMetrics(std::vector<std::string> fontFolders, std::string fallbackFont)
-    : m_fallback(std::move(fallbackFont)), m_library(std::make_unique<Library>())
-{
-    for (const std::string& folder : fontFolders) {
-        std::error_code error;
-        for (auto it = std::filesystem::recursive_directory_iterator(folder, error);
-             !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
-            if (it->is_regular_file(error) && isFontFile(it->path()))
-                m_files.emplace(lower(it->path().filename().string()), it->path().string());
-        }
-    }
-}
-
-TextMetrics::~TextMetrics()
-{
-    m_faces.clear();
-}
-
 std::string TextMetrics::fontPath(std::string_view fontFile) const
 {
-    const std::string name = lower(std::filesystem::path(std::string(fontFile)).filename().string());
-    for (const std::string& candidate : {name, name + ".ttf", name + ".ttc", name + ".otf"}) {
-        const auto found = m_files.find(candidate);
-        if (found != m_files.end())
-            return found->second;
-    }
-    return {};
+    return m_resolver.folderPath(fontFile);
 }
 
-TextMetrics::Face* TextMetrics::face(std::string_view fontFile)
+TextMetrics::Face* TextMetrics::face(const std::string& path)
 {
-    const std::string path = fontPath(fontFile);
     if (path.empty())
         return nullptr;
     auto& slot = m_faces[path];
@@ -145,6 +147,8 @@ TextMetrics::Face* TextMetrics::face(std::string_view fontFile)
             slot->handle = nullptr;
             return nullptr;
         }
+        slot->id = static_cast<int>(m_faceList.size());
+        m_faceList.push_back(slot.get());
         const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(slot->handle, FT_SFNT_OS2));
         if (os2 && os2->version >= 2 && os2->sCapHeight > 0)
             slot->capShare = static_cast<double>(os2->sCapHeight) / slot->handle->units_per_EM;
@@ -155,29 +159,102 @@ TextMetrics::Face* TextMetrics::face(std::string_view fontFile)
     return slot->handle ? slot.get() : nullptr;
 }
 
+TextMetrics::Found TextMetrics::find(char32_t character, const FontSet& fonts)
+{
+    for (Face* candidate : {face(m_resolver.resolve(fonts.font)), face(m_resolver.resolve(fonts.bigFont, true)),
+                            face(m_resolver.fallbackPath())}) {
+        if (!candidate)
+            continue;
+        const Face::Advance& glyph = candidate->advance(character);
+        if (glyph.ems >= 0.0)
+            return {candidate, glyph.index, glyph.ems};
+    }
+    return {};
+}
+
+double TextMetrics::advance(char32_t character, const FontSet& fonts, double height)
+{
+    const Found found = find(character, fonts);
+    return found.face ? found.ems * height / found.face->capShare : 0.0;
+}
+
+std::vector<TextMetrics::Glyph> TextMetrics::layout(std::u32string_view characters, const FontSet& fonts, double height)
+{
+    std::vector<Glyph> glyphs;
+    double x = 0.0;
+    for (char32_t character : characters) {
+        const Found found = find(character, fonts);
+        if (!found.face)
+            continue;
+        const double em = height / found.face->capShare;
+        glyphs.push_back({found.face->id, found.index, x, em});
+        x += found.ems * em;
+    }
+    return glyphs;
+}
+
+void TextMetrics::outline(const Glyph& glyph, GlyphOutlineSink& sink)
+{
+    if (glyph.face < 0 || static_cast<std::size_t>(glyph.face) >= m_faceList.size())
+        return;
+    const FT_Face handle = m_faceList[static_cast<std::size_t>(glyph.face)]->handle;
+    if (FT_Load_Glyph(handle, glyph.index, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0 ||
+        handle->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
+        return;
+    struct Context {
+        GlyphOutlineSink& sink;
+        double unit;
+    } context{sink, 1.0 / handle->units_per_EM};
+    FT_Outline_Funcs funcs{};
+    funcs.move_to = [](const FT_Vector* to, void* user) {
+        auto* c = static_cast<Context*>(user);
+        c->sink.moveTo(to->x * c->unit, to->y * c->unit);
+        return 0;
+    };
+    funcs.line_to = [](const FT_Vector* to, void* user) {
+        auto* c = static_cast<Context*>(user);
+        c->sink.lineTo(to->x * c->unit, to->y * c->unit);
+        return 0;
+    };
+    funcs.conic_to = [](const FT_Vector* control, const FT_Vector* to, void* user) {
+        auto* c = static_cast<Context*>(user);
+        c->sink.quadTo(control->x * c->unit, control->y * c->unit, to->x * c->unit, to->y * c->unit);
+        return 0;
+    };
+    funcs.cubic_to = [](const FT_Vector* first, const FT_Vector* second, const FT_Vector* to, void* user) {
+        auto* c = static_cast<Context*>(user);
+        c->sink.cubicTo(first->x * c->unit, first->y * c->unit, second->x * c->unit, second->y * c->unit,
+                        to->x * c->unit, to->y * c->unit);
+        return 0;
+    };
+    FT_Outline_Decompose(&handle->glyph->outline, &funcs, &context);
+}
+
 double TextMetrics::textWidth(std::string_view utf8, std::string_view fontFile, double height, double widthFactor)
 {
-    Face* primary = face(fontFile);
-    Face* fallback = face(m_fallback);
+    return textWidth(utf8, FontSet{std::string(fontFile), {}}, height, widthFactor);
+}
+
+double TextMetrics::textWidth(std::string_view utf8, const FontSet& fonts, double height, double widthFactor)
+{
     double width = 0.0;
-    for (char32_t character : shownCharacters(utf8)) {
-        for (Face* candidate : {primary, fallback}) {
-            const double ems = candidate ? candidate->advance(character) : -1.0;
-            if (ems >= 0.0) {
-                width += ems * height / candidate->capShare;
-                break;
-            }
-        }
-    }
+    for (char32_t character : shownCharacters(utf8))
+        width += advance(character, fonts, height);
     return width * widthFactor;
+}
+
+TextMetrics::FontSet TextMetrics::styleFonts(const Database& database, std::string_view styleName)
+{
+    const DbObject* style = database.object(database.findRecord("STYLE", styleName));
+    if (!style)
+        return {};
+    return {database.decodeText(style->value(3)), database.decodeText(style->value(4))};
 }
 
 double TextMetrics::textWidth(const Database& database, std::string_view styleName, std::string_view utf8,
                               double height, double widthFactor)
 {
-    const DbObject* style = database.object(database.findRecord("STYLE", styleName));
-    const std::string font = style ? database.decodeText(style->value(3)) : std::string();
-    return textWidth(utf8, font, height, widthFactor);
+    return textWidth(utf8, styleFonts(database, styleName), height, widthFactor);
 }
 
 } // namespace kelto::drawkit

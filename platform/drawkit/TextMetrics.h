@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/drawkit/FontResolver.h"
+
 #include <map>
 #include <memory>
 #include <string>
@@ -9,11 +11,21 @@ namespace kelto::drawkit {
 
 class Database;
 
-// Widths of single-line texts, for fitting attribute values into their
-// cells. Fonts are TrueType or OpenType files found in the configured
-// folders (searched with their subfolders); a style that names a font that
-// is not there (an SHX font, a Windows font) uses the fallback font, and so
-// does every character the style's font lacks. The result depends only on
+// Receives a glyph's outline in ems (y up, the origin on the baseline at the
+// pen position); quadratic and cubic pieces as in TrueType and CFF fonts.
+class GlyphOutlineSink {
+public:
+    virtual ~GlyphOutlineSink() = default;
+    virtual void moveTo(double x, double y) = 0;
+    virtual void lineTo(double x, double y) = 0;
+    virtual void quadTo(double cx, double cy, double x, double y) = 0;
+    virtual void cubicTo(double c1x, double c1y, double c2x, double c2y, double x, double y) = 0;
+};
+
+// Widths and glyphs of texts, for fitting attribute values into their
+// cells and for drawing. Font names go through the font resolver (which the
+// host programs steer); every character the chosen font lacks comes from the
+// style's big font, then from the fallback font. The result depends only on
 // the font files: glyph advances are taken unscaled and unhinted.
 //
 // Text height is the height of capital letters, as in drawings: the em size
@@ -21,29 +33,68 @@ class Database;
 // Not thread-safe: it loads fonts on first use.
 class TextMetrics {
 public:
+    // The fonts of a text style, as the style names them.
+    struct FontSet {
+        std::string font;
+        std::string bigFont;
+    };
+    // One glyph of a laid-out line: its font and index, the pen position
+    // and the em size, both in drawing units before the width factor.
+    struct Glyph {
+        int face = -1;
+        unsigned index = 0;
+        double x = 0.0;
+        double em = 0.0;
+    };
+
     TextMetrics(std::vector<std::string> fontFolders, std::string fallbackFont);
     ~TextMetrics();
     TextMetrics(const TextMetrics&) = delete;
     TextMetrics& operator=(const TextMetrics&) = delete;
 
+    // For the host's file search, font map and substitute.
+    FontResolver& resolver() { return m_resolver; }
+
     // Width in drawing units; the text may hold the %%d, %%p, %%c and %%nnn
     // codes of single-line texts and \U+XXXX escapes.
     double textWidth(std::string_view utf8, std::string_view fontFile, double height, double widthFactor);
-    // The same with the font of a text style of the drawing.
+    double textWidth(std::string_view utf8, const FontSet& fonts, double height, double widthFactor);
+    // The same with the fonts of a text style of the drawing.
     double textWidth(const Database& database, std::string_view styleName, std::string_view utf8, double height,
                      double widthFactor);
-    // The full path of the font file a name resolves to, or empty.
+    // The full path of a font file of that name in the configured folders, or empty.
     std::string fontPath(std::string_view fontFile) const;
+
+    static FontSet styleFonts(const Database& database, std::string_view styleName);
+    // The characters a single-line text shows (its control codes replaced,
+    // underline and overline switches left out).
+    static std::u32string shownCharacters(std::string_view utf8);
+    static std::u32string codePoints(std::string_view utf8);
+    static std::string utf8Of(std::u32string_view characters);
+
+    // The advance of one character at factor 1, in drawing units; 0 when no
+    // font has it.
+    double advance(char32_t character, const FontSet& fonts, double height);
+    // The glyphs of characters laid out from x = 0 at factor 1.
+    std::vector<Glyph> layout(std::u32string_view characters, const FontSet& fonts, double height);
+    // The outline of a glyph of `layout`, in ems.
+    void outline(const Glyph& glyph, GlyphOutlineSink& sink);
 
 private:
     struct Face;
-    Face* face(std::string_view fontFile);
-
-    std::map<std::string, std::string> m_files;  // lower-case file name -> path
-    std::string m_fallback;
     struct Library;
+    struct Found {
+        Face* face = nullptr;
+        unsigned index = 0;
+        double ems = 0.0;
+    };
+    Face* face(const std::string& path);
+    Found find(char32_t character, const FontSet& fonts);
+
+    FontResolver m_resolver;
     std::unique_ptr<Library> m_library;
-    std::map<std::string, std::unique_ptr<Face>> m_faces;
+    std::map<std::string, std::unique_ptr<Face>> m_faces;  // by path
+    std::vector<Face*> m_faceList;                         // by Glyph::face
 };
 
 } // namespace kelto::drawkit

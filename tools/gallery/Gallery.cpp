@@ -33,9 +33,23 @@ bool Gallery::shoot(QWidget& widget, const QString& name)
     QPainter painter(&canvas);
     painter.drawPixmap(kMargin, kMargin, picture);
     painter.end();
+    return write(canvas, name);
+}
 
-    const QString path = QDir(m_folder).filePath(name + QStringLiteral(".png"));
-    const bool saved = canvas.save(path);
-    (saved ? m_written : m_failed).append(path);
+bool Gallery::write(const QImage& picture, const QString& name)
+{
+    const QString path = pathOf(name);
+    const bool saved = picture.save(path);
+    record(path, saved);
     return saved;
+}
+
+QString Gallery::pathOf(const QString& name) const
+{
+    return QDir(m_folder).filePath(name + QStringLiteral(".png"));
+}
+
+void Gallery::record(const QString& path, bool written)
+{
+    (written ? m_written : m_failed).append(path);
 }

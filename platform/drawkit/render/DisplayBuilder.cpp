@@ -1,6 +1,8 @@
 #include "platform/drawkit/render/DisplayBuilder.h"
 
 #include "platform/drawkit/Database.h"
+#include "platform/drawkit/MtextLayout.h"
+#include "platform/drawkit/TextPlacement.h"
 #include "platform/drawkit/ValueText.h"
 #include "platform/drawkit/render/HatchLines.h"
 #include "platform/drawkit/render/HatchShape.h"
@@ -27,6 +29,8 @@ constexpr int kByLayer = 256;
 constexpr int kLineWeightByLayer = -1;
 constexpr int kLineWeightByBlock = -2;
 constexpr int kLineWeightDefault = -3;
+constexpr long long kInvisibleAttribute = 1;
+constexpr long long kConstantAttribute = 2;
 
 QPointF xy(const Point3& point)
 {
@@ -88,11 +92,13 @@ QPainterPath polygonPath(const std::vector<QPointF>& points, bool closed)
 } // namespace
 
 DisplayBuilder::DisplayBuilder(const Database& database, const LayerTable& layers, const LinetypeTable& linetypes,
-                               std::string drawingFolder)
+                               TextMetrics& metrics, std::string drawingFolder)
     : m_database(database)
     , m_layers(layers)
     , m_linetypes(linetypes)
-    , m_extents(database)
+    , m_metrics(metrics)
+    , m_glyphs(metrics)
+    , m_extents(database, &metrics)
     , m_drawingFolder(std::move(drawingFolder))
 {
     const double arrow = ValueText::toReal(database.headerValue("$DIMASZ").value_or("0.18")).value_or(0.18);
@@ -189,6 +195,8 @@ void DisplayBuilder::addEntity(ObjectId id, const Context& context)
         {"LEADER", &DisplayBuilder::leader},     {"VIEWPORT", &DisplayBuilder::viewport},
         {"INSERT", &DisplayBuilder::reference},    {"DIMENSION", &DisplayBuilder::dimension},
         {"HATCH", &DisplayBuilder::hatch},         {"IMAGE", &DisplayBuilder::image},
+        {"TEXT", &DisplayBuilder::text},           {"ATTRIB", &DisplayBuilder::text},
+        {"ATTDEF", &DisplayBuilder::text},         {"MTEXT", &DisplayBuilder::multilineText},
     };
     const DbObject* entity = m_database.object(id);
     if (!entity || entity->isErased() || !spend())
@@ -485,6 +493,32 @@ void DisplayBuilder::reference(const DbObject& entity, const Context& context, c
                         context, look);
         }
     }
+    attributes(entity, context, look);
+}
+
+void DisplayBuilder::attributes(const DbObject& reference, const Context& context, const Look& look)
+{
+    // Attributes lie where they are, not in the block's coordinates, but
+    // take their BYBLOCK properties from the reference.
+    Context inner = innerContext(context, look);
+    inner.toWorld = context.toWorld;
+    for (ObjectId child : reference.children()) {
+        const DbObject* attribute = m_database.object(child);
+        if (attribute && attribute->isType("ATTRIB"))
+            addEntity(child, inner);
+    }
+}
+
+DisplayBuilder::Context DisplayBuilder::innerContext(const Context& context, const Look& look) const
+{
+    Context inner;
+    inner.layer = look.layer;
+    inner.chain = look.chain;
+    inner.color = look.color;
+    inner.lineWeight = look.lineWeight;
+    inner.linetype = look.linetype;
+    inner.depth = context.depth + 1;
+    return inner;
 }
 
 void DisplayBuilder::dimension(const DbObject& entity, const Context& context, const Look& look)
@@ -499,14 +533,8 @@ void DisplayBuilder::expandBlock(ObjectId record, const QTransform& placed, cons
     if (!begin || context.depth >= kDeepestNesting)
         return;
     const Point3 base = begin->point(10).value_or(Point3{});
-    Context inner;
+    Context inner = innerContext(context, look);
     inner.toWorld = QTransform::fromTranslate(-base.x, -base.y) * placed;
-    inner.layer = look.layer;
-    inner.chain = look.chain;
-    inner.color = look.color;
-    inner.lineWeight = look.lineWeight;
-    inner.linetype = look.linetype;
-    inner.depth = context.depth + 1;
     for (ObjectId id : m_database.entities(record))
         addEntity(id, inner);
 }
@@ -571,6 +599,86 @@ void DisplayBuilder::image(const DbObject& entity, const Context& context, const
     primitive.image = m_list->placedImage(
         shown, QTransform::fromScale(size.x / shown.width(), size.y / shown.height()) * pixelsToWorld);
     m_list->add(std::move(primitive));
+}
+
+void DisplayBuilder::text(const DbObject& entity, const Context& context, const Look& look)
+{
+    const bool definition = entity.isType("ATTDEF");
+    const long long flags = entity.integer(70, definition ? "AcDbAttributeDefinition" : "AcDbAttribute").value_or(0);
+    if (!entity.isType("TEXT") && (flags & kInvisibleAttribute) != 0)
+        return;
+    // A definition shows its tag standing alone; inside a block only a
+    // constant one shows, with its value (the others become attributes).
+    if (definition && context.depth > 0 && (flags & kConstantAttribute) == 0)
+        return;
+    const std::string shownText = m_database.decodeText(
+        definition && context.depth == 0 ? entity.value(2, "AcDbAttributeDefinition") : entity.value(1, "AcDbText"));
+    const std::string style = m_database.decodeText(entity.value(7));
+    const TextMetrics::FontSet fonts = TextMetrics::styleFonts(m_database, style.empty() ? "Standard" : style);
+    const double height = entity.real(40, "AcDbText").value_or(0.0);
+    if (!(height > 0.0) || !std::isfinite(height))
+        return;
+    const double widthFactor = entity.real(41, "AcDbText").value_or(1.0);
+    const TextPlacement placement =
+        TextPlacement::of(entity, m_metrics.textWidth(shownText, fonts, height, widthFactor));
+    const QPainterPath glyphs =
+        m_glyphs.line(m_metrics.layout(TextMetrics::shownCharacters(shownText), fonts, height),
+                      placement.widthFactor * placement.scaleX, placement.scaleY, placement.oblique);
+    const QTransform toWorld = QTransform::fromTranslate(placement.left, placement.bottom) *
+                               QTransform::fromScale(placement.backward ? -1 : 1, placement.upsideDown ? -1 : 1) *
+                               QTransform().rotate(placement.rotation) *
+                               QTransform::fromTranslate(placement.origin.x, placement.origin.y) *
+                               entityToWorld(entity, context.toWorld, placement.origin.z);
+    fill(glyphs, toWorld, look);
+}
+
+void DisplayBuilder::multilineText(const DbObject& entity, const Context& context, const Look& look)
+{
+    const double height = entity.real(40).value_or(0.0);
+    if (!(height > 0.0) || !std::isfinite(height))
+        return;
+    const std::string style = m_database.decodeText(entity.value(7));
+    MtextLayout layout(&m_metrics, TextMetrics::styleFonts(m_database, style.empty() ? "Standard" : style), height);
+    const MtextContent content = MtextContent::parse(MtextContent::entityText(m_database, entity));
+    const MtextLayout::Result result = layout.lay(content, entity.real(41).value_or(0.0), entity.real(44).value_or(1.0));
+    const int attachment = MtextLayout::attachmentOf(entity);
+    const Point3 position = entity.point(10).value_or(Point3{});
+    const QTransform toWorld = QTransform().rotate(MtextLayout::rotationOf(entity)) *
+                               QTransform::fromTranslate(position.x, position.y) * context.toWorld;
+    const double top = MtextLayout::top(attachment, result.height);
+    for (const MtextLayout::Line& line : result.lines) {
+        const double start = MtextLayout::lineStart(attachment, line.width);
+        for (const MtextLayout::Piece& piece : line.pieces) {
+            const MtextFormat& format = content.formats()[piece.format];
+            std::u32string characters = piece.text;
+            std::replace(characters.begin(), characters.end(), U'\u00A0', U' ');
+            const QPainterPath glyphs = m_glyphs.line(m_metrics.layout(characters, layout.fontsOf(format), piece.height),
+                                                      format.widthFactor, 1.0, format.oblique);
+            textLines(glyphs, format, QPointF(start + piece.x, top + line.baseline), QSizeF(piece.width, piece.height),
+                      toWorld, look);
+        }
+    }
+}
+
+void DisplayBuilder::textLines(const QPainterPath& glyphs, const MtextFormat& format, const QPointF& baselineStart,
+                               const QSizeF& size, const QTransform& toWorld, const Look& look)
+{
+    Look shown = look;
+    if (format.trueColor >= 0)
+        shown.color = DrawColor::rgb(static_cast<QRgb>(format.trueColor) | 0xFF000000u);
+    else if (format.colorIndex > 0)
+        shown.color = DrawColor::index(format.colorIndex);
+    const QTransform placed = QTransform::fromTranslate(baselineStart.x(), baselineStart.y()) * toWorld;
+    fill(glyphs, placed, shown);
+    shown.pattern = -1;
+    // Underline, overline and strike-through lines, by the piece's height.
+    for (const auto& [on, at] : {std::pair{format.underline, -0.2}, {format.overline, 1.2}, {format.strike, 0.5}}) {
+        if (!on)
+            continue;
+        QPainterPath rule(QPointF(0, at * size.height()));
+        rule.lineTo(size.width(), at * size.height());
+        stroke(rule, placed, shown);
+    }
 }
 
 ObjectId DisplayBuilder::block(std::string_view name)

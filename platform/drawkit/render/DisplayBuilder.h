@@ -3,6 +3,7 @@
 #include "platform/drawkit/ObjectId.h"
 #include "platform/drawkit/render/CurvePaths.h"
 #include "platform/drawkit/render/DisplayList.h"
+#include "platform/drawkit/render/GlyphPaths.h"
 
 #include <QImage>
 #include <QTransform>
@@ -21,7 +22,9 @@ class Database;
 class DbObject;
 class LayerTable;
 class LinetypeTable;
+class TextMetrics;
 struct LayerStyle;
+struct MtextFormat;
 
 // Turns the entities of a block into a display list: lines, arcs, circles,
 // ellipses, light and heavy polylines with bulges and widths, solids,
@@ -29,7 +32,9 @@ struct LayerStyle;
 // arrayed, with BYBLOCK properties), hatches (solid, gradients as flat
 // fills, pattern lines cut to the boundary with its islands), images (the
 // file as stored, else beside the drawing; a missing one is framed) and
-// dimensions through their blocks. Texts and attributes are not drawn yet.
+// dimensions through their blocks, texts, attributes, attribute definitions
+// (the tag when standing alone, the value of a constant one inside a block)
+// and multiline texts, as outlines of their font's glyphs.
 //
 // A drawing is outside input, so every draw is bounded: references nest at
 // most kDeepestNesting deep (a block that inserts itself is drawn that many
@@ -49,7 +54,7 @@ public:
     // `drawingFolder` is where images the drawing names are looked for
     // when they are not where the drawing says.
     DisplayBuilder(const Database& database, const LayerTable& layers, const LinetypeTable& linetypes,
-                   std::string drawingFolder = {});
+                   TextMetrics& metrics, std::string drawingFolder = {});
 
     DisplayList build(ObjectId blockRecord);
 
@@ -95,6 +100,13 @@ private:
     void dimension(const DbObject& entity, const Context& context, const Look& look);
     void hatch(const DbObject& entity, const Context& context, const Look& look);
     void image(const DbObject& entity, const Context& context, const Look& look);
+    void text(const DbObject& entity, const Context& context, const Look& look);
+    void multilineText(const DbObject& entity, const Context& context, const Look& look);
+    void attributes(const DbObject& reference, const Context& context, const Look& look);
+    // One piece of a multiline text with its rules, from its baseline start.
+    void textLines(const QPainterPath& glyphs, const MtextFormat& format, const QPointF& baselineStart,
+                   const QSizeF& size, const QTransform& toWorld, const Look& look);
+    Context innerContext(const Context& context, const Look& look) const;
     // The contents of a block placed by `placed` (block base at the origin
     // already taken off), inside an entity with the look `look`.
     void expandBlock(ObjectId record, const QTransform& placed, const Context& context, const Look& look);
@@ -108,6 +120,8 @@ private:
     const Database& m_database;
     const LayerTable& m_layers;
     const LinetypeTable& m_linetypes;
+    TextMetrics& m_metrics;
+    GlyphPaths m_glyphs;
     EntityExtents m_extents;
     std::unordered_map<std::string, ObjectId> m_blocks;
     std::unordered_map<std::string, const LayerStyle*> m_layerNames;

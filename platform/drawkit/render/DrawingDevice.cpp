@@ -4,6 +4,7 @@
 #include "platform/drawkit/Layout.h"
 #include "platform/drawkit/ValueText.h"
 #include "platform/drawkit/render/DisplayBuilder.h"
+#include "platform/drawkit/render/StandardFonts.h"
 #include "platform/drawkit/render/LayerTable.h"
 #include "platform/drawkit/render/LinetypeTable.h"
 
@@ -50,7 +51,7 @@ QRectF unitedRect(const QRectF& a, const QRectF& b)
 
 } // namespace
 
-DrawingDevice::DrawingDevice(Database& database) : m_database(database) {}
+DrawingDevice::DrawingDevice(Database& database) : m_database(database), m_metrics(&StandardFonts::metrics()) {}
 
 DrawingDevice::~DrawingDevice() = default;
 
@@ -280,7 +281,7 @@ const DisplayList& DrawingDevice::modelList()
 {
     if (!m_model) {
         buildTables();
-        m_model = DisplayBuilder(m_database, *m_layers, *m_linetypes, m_drawingFolder).build(m_database.modelSpace());
+        m_model = DisplayBuilder(m_database, *m_layers, *m_linetypes, *m_metrics, m_drawingFolder).build(m_database.modelSpace());
     }
     return *m_model;
 }
@@ -289,7 +290,7 @@ const DisplayList& DrawingDevice::sheetList()
 {
     if (!m_sheet) {
         buildTables();
-        m_sheet = DisplayBuilder(m_database, *m_layers, *m_linetypes, m_drawingFolder).build(m_block);
+        m_sheet = DisplayBuilder(m_database, *m_layers, *m_linetypes, *m_metrics, m_drawingFolder).build(m_block);
     }
     return *m_sheet;
 }

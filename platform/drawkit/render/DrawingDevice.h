@@ -21,6 +21,7 @@ namespace kelto::drawkit {
 class Database;
 class LayerTable;
 class LinetypeTable;
+class TextMetrics;
 
 // Draws one layout of a drawing on any paint device through its views. The
 // model layout has one view, read from the drawing's "*ACTIVE" viewport
@@ -53,6 +54,10 @@ public:
     // caches are next built.
     void setDrawingFolder(const std::string& folder) { m_drawingFolder = folder; }
     const PaintStyle& paintStyle() const { return m_style; }
+    // The fonts texts are drawn with (the program's, steered by its host
+    // services); the standard fonts when not set. Takes effect when the
+    // caches are next built.
+    void setTextMetrics(TextMetrics& metrics) { m_metrics = &metrics; }
 
     // Fills the device area with the palette's background and draws every
     // view onto the painter's present coordinate system.
@@ -108,6 +113,7 @@ private:
     std::optional<DisplayList> m_model;
     std::optional<DisplayList> m_sheet;
     std::string m_drawingFolder;
+    TextMetrics* m_metrics;
 };
 
 } // namespace kelto::drawkit

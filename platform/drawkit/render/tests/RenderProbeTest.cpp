@@ -114,6 +114,7 @@ const QRectF kStylesWindow(QPointF(-10, -10), QPointF(110, 70));
 const QRectF kSheetWindow(QPointF(0, 0), QPointF(300, 100));
 const QRectF kFillsWindow(QPointF(-10, -10), QPointF(200, 70));
 const QRectF kDenseWindow(QPointF(-10, -10), QPointF(510, 110));
+const QRectF kTextsWindow(QPointF(-10, -10), QPointF(150, 75));
 
 INSTANTIATE_TEST_SUITE_P(
     Render, RenderProbes,
@@ -170,6 +171,11 @@ INSTANTIATE_TEST_SUITE_P(
                   {shows({120, 30}, kYellow), shows({120, 10}, kBlue), empty({145, 20})}},
         ProbeCase{"MissingImageIsFramed", "render_fills.dxf", "", kFillsWindow, false, ColorPolicy::AsIs, 0.0, {},
                   {shows({150, 10}, kBlue), shows({170, 20}, kBlue), empty({170, 10})}},
+        // Full blocks three to a line: the fourth goes to the second line.
+        ProbeCase{"MultilineTextWrapsAtItsWidth", "render_texts.dxf", "", kTextsWindow, false, ColorPolicy::AsIs, 0.0,
+                  {},
+                  {shows({102, 57}, kMagenta), shows({102, 48.7}, kMagenta), shows({126, 57}, kMagenta),
+                   empty({126, 48.7}), empty({140, 57})}},
         ProbeCase{"DimensionThroughItsBlock", "render_fills.dxf", "", kFillsWindow, false, ColorPolicy::AsIs, 0.0, {},
                   {shows({10, 60}, kYellow), shows({30, 60}, kYellow)}},
         ProbeCase{"OverlyDenseHatchesFillSolid", "render_dense_hatches.dxf", "", kDenseWindow, false,
