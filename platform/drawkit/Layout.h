@@ -20,6 +20,21 @@ public:
         double right = 0.0;
         double top = 0.0;
     };
+    struct Point {
+        double x = 0.0;
+        double y = 0.0;
+    };
+    // The plot options kept as one word of flags in the drawing.
+    enum class PlotOption : int {
+        DisplayPlotStyles = 2,
+        Centered = 4,
+        HidePaperSpaceObjects = 8,
+        UseStandardScale = 16,
+        PlotWithPlotStyles = 32,
+        ScaleLineWeights = 64,
+        PlotObjectLineWeights = 128,
+        PlotPaperSpaceLast = 512,
+    };
 
     Layout(Database& database, ObjectId id);
 
@@ -43,6 +58,7 @@ public:
     void setMargins(const Margins& margins);
     // 0 inches, 1 millimetres, 2 pixels.
     int paperUnits() const;
+    void setPaperUnits(int units);
     // Quarter turns counter-clockwise: 0 none, 1 = 90 degrees, ...
     int plotRotation() const;
     void setPlotRotation(int quarterTurns);
@@ -53,11 +69,42 @@ public:
     double plotScale() const;
     void setPlotScale(double paperUnits, double drawingUnits);
 
+    // Where the plot starts on the paper, from the printable area's corner.
+    Point plotOrigin() const;
+    void setPlotOrigin(const Point& origin);
+    // The corners of the window a window plot shows, in drawing units.
+    Point windowLowerLeft() const;
+    Point windowUpperRight() const;
+    void setWindow(const Point& lowerLeft, const Point& upperRight);
+    // The named view a view plot shows.
+    std::string viewName() const;
+    void setViewName(std::string_view view);
+    bool option(PlotOption option) const;
+    void setOption(PlotOption option, bool on);
+    // The row of the standard scale table; 0 scales to fit.
+    int standardScaleType() const;
+    void setStandardScaleType(int type);
+    bool isScaledToFit() const;
+    // 0 as displayed, 1 wireframe, 2 hidden, 3 rendered.
+    int shadePlotMode() const;
+    void setShadePlotMode(int mode);
+    // 0 draft, 1 preview, 2 normal, 3 presentation, 4 maximum, 5 custom.
+    int shadePlotResolution() const;
+    void setShadePlotResolution(int level);
+    int shadePlotCustomDpi() const;
+    void setShadePlotCustomDpi(int dpi);
+    Point paperImageOrigin() const;
+    void setPaperImageOrigin(const Point& origin);
+
 private:
     std::string text(int code) const;
     void setText(int code, std::string_view value);
     double real(int code, double otherwise) const;
     void setReal(int code, double value);
+    int integer(int code, int otherwise) const;
+    void setInteger(int code, int value);
+    Point point(int xCode, int yCode) const;
+    void setPoint(int xCode, int yCode, const Point& point);
     const DbObject* object() const;
     DbObject* openForChange();
 

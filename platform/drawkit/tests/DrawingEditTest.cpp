@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 using namespace kelto::drawkit;
 using namespace kelto::drawkit::test;
 
@@ -154,6 +157,49 @@ TEST_P(DrawkitDrawingEdit, PlotSettingsOfALayout)
     EXPECT_EQ(linesOf(seen).size(), 3u) << seen;
     for (const char* field : {"paper_size", "plot_rotation", "scale_denominator"})
         EXPECT_NE(seen.find(field), std::string::npos) << seen;
+}
+
+TEST_P(DrawkitDrawingEdit, EveryOtherPlotSettingOfALayout)
+{
+    using Option = Layout::PlotOption;
+    Layout sheet(*database, database->findLayout("A3 图纸"));
+    ASSERT_TRUE(sheet.isValid());
+    ASSERT_FALSE(sheet.option(Option::Centered));
+    sheet.setPlotOrigin({12.5, 7.25});
+    sheet.setWindow({-10.0, -20.0}, {300.0, 200.0});
+    sheet.setViewName("FRONT");
+    for (Option option : {Option::Centered, Option::UseStandardScale, Option::PlotWithPlotStyles,
+                          Option::DisplayPlotStyles, Option::ScaleLineWeights, Option::PlotObjectLineWeights,
+                          Option::PlotPaperSpaceLast, Option::HidePaperSpaceObjects})
+        sheet.setOption(option, true);
+    sheet.setOption(Option::HidePaperSpaceObjects, false);
+    sheet.setStandardScaleType(7);
+    sheet.setShadePlotMode(2);
+    sheet.setShadePlotResolution(4);
+    sheet.setShadePlotCustomDpi(600);
+    sheet.setPaperImageOrigin({1.5, 2.5});
+    sheet.setPaperUnits(0);
+
+    EXPECT_EQ(sheet.plotOrigin().x, 12.5);
+    EXPECT_EQ(sheet.windowUpperRight().y, 200.0);
+    EXPECT_EQ(sheet.viewName(), "FRONT");
+    EXPECT_TRUE(sheet.option(Option::PlotPaperSpaceLast));
+    EXPECT_FALSE(sheet.option(Option::HidePaperSpaceObjects));
+    EXPECT_FALSE(sheet.isScaledToFit());
+    EXPECT_EQ(sheet.shadePlotCustomDpi(), 600);
+    EXPECT_EQ(sheet.paperImageOrigin().y, 2.5);
+    EXPECT_EQ(sheet.paperUnits(), 0);
+
+    const std::string path = writeOut();
+    const std::string seen = ezdxfCheck({"compare", original, path});
+    const std::vector<std::string> fields = {
+        "plot_origin_x_offset", "plot_origin_y_offset", "plot_window_x1",        "plot_window_y1",
+        "plot_window_x2",       "plot_window_y2",       "plot_view_name",        "plot_layout_flags",
+        "standard_scale_type",  "shade_plot_mode",      "shade_plot_resolution_level", "shade_plot_custom_dpi",
+        "paper_image_origin_x", "paper_image_origin_y", "plot_paper_units"};
+    EXPECT_EQ(linesOf(seen).size(), fields.size()) << seen;
+    for (const std::string& field : fields)
+        EXPECT_NE(seen.find(" " + field + ":"), std::string::npos) << field << "\n" << seen;
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, DrawkitDrawingEdit,
