@@ -34,7 +34,7 @@ void printRequest(const httplib::Request& request, const httplib::Response& resp
 PlmServer::PlmServer(const FixtureStore& fixtures, Settings settings)
     : m_fixtures(fixtures), m_settings(std::move(settings)), m_records(fixtures.replies()),
       m_materials(fixtures, m_records, m_locks), m_documents(fixtures, m_records, m_locks),
-      m_relations(fixtures.replies(), m_records)
+      m_relations(fixtures.replies(), m_records), m_ebomLinks(fixtures.replies(), m_records)
 {
 }
 
@@ -64,7 +64,7 @@ bool PlmServer::bind(std::string& error)
     addAuthRoutes(*this, m_fixtures);
     addTenantConfigRoutes(*this, m_fixtures);
     addJobRoutes(*this, m_fixtures);
-    addReadOnlyRoutes(*this, m_fixtures, m_records);
+    addReadOnlyRoutes(*this, m_fixtures, m_records, m_ebomLinks);
     m_materials.addRoutes(*this);
     m_documents.addRoutes(*this, m_settings.testControl);
     m_relations.addRoutes(*this);

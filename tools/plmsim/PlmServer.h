@@ -1,6 +1,7 @@
 #pragma once
 #include "tools/plmsim/BusinessLocks.h"
 #include "tools/plmsim/DocumentRoutes.h"
+#include "tools/plmsim/EbomLinks.h"
 #include "tools/plmsim/Exchange.h"
 #include "tools/plmsim/FaultScript.h"
 #include "tools/plmsim/HeaderGate.h"
@@ -85,6 +86,7 @@ private:
     MaterialRoutes m_materials;
     DocumentRoutes m_documents;
     RelationRoutes m_relations;
+    EbomLinks m_ebomLinks;
 };
 
 } // namespace kelto::plmsim

@@ -1,5 +1,6 @@
 #include "tools/plmsim/ReadOnlyRoutes.h"
 
+#include "tools/plmsim/EbomLinks.h"
 #include "tools/plmsim/Envelope.h"
 #include "tools/plmsim/FixtureStore.h"
 #include "tools/plmsim/JobRoutes.h"
@@ -72,10 +73,23 @@ void addRecordRoutes(PlmServer& server, const RecordReplies& replies)
     });
 }
 
-void addTreeRoutes(PlmServer& server, const RecordReplies& replies)
+bool asksForDirectLinks(const std::string& body)
 {
-    answer(server, "POST", "/psdm-be/inter/getEBomList",
-           [replies](const httplib::Request& request) { return replies.ebom(request.body); });
+    rapidjson::Document request;
+    if (!parseJson(body, request) || !request.IsObject())
+        return false;
+    const rapidjson::Value* items = memberOf(request, "data");
+    if (!items || !items->IsArray() || items->Empty() || !(*items)[0].IsObject())
+        return false;
+    const rapidjson::Value* depth = memberOf((*items)[0], "depth");
+    return depth && depth->IsInt() && depth->GetInt() == 1;
+}
+
+void addTreeRoutes(PlmServer& server, const RecordReplies& replies, const EbomLinks& links)
+{
+    answer(server, "POST", "/psdm-be/inter/getEBomList", [replies, &links](const httplib::Request& request) {
+        return asksForDirectLinks(request.body) ? links.directChildren(request.body) : replies.ebom(request.body);
+    });
     answerJob(server, "gds", "/gds-be/inter/getDbomTrees",
               [replies](const httplib::Request& request) { return replies.documentTree(request.body); });
 }
@@ -125,11 +139,12 @@ void addClassAndResultRoutes(PlmServer& server, const RecordReplies& replies)
 
 } // namespace
 
-void addReadOnlyRoutes(PlmServer& server, const FixtureStore& fixtures, const RecordStore& records)
+void addReadOnlyRoutes(PlmServer& server, const FixtureStore& fixtures, const RecordStore& records,
+                       const EbomLinks& links)
 {
     const RecordReplies replies(fixtures.replies(), records);
     addRecordRoutes(server, replies);
-    addTreeRoutes(server, replies);
+    addTreeRoutes(server, replies, links);
     addReferenceAndSearchRoutes(server, replies);
     addClassAndResultRoutes(server, replies);
 }

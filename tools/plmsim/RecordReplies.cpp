@@ -215,10 +215,7 @@ std::string RecordReplies::ebom(const std::string& body) const
     const Value* item = readObject(body, request) ? firstOf(request, "data") : nullptr;
     if (!item || !item->IsObject())
         return codeReply(400, "\"data\" must hold one {\"depth\", \"id\", \"loadVer\"}");
-    const Value* depth = memberOf(*item, "depth");
-    const bool directLinks = depth && depth->IsInt() && depth->GetInt() == 1;
-    return treeOf(m_catalog, m_store, directLinks ? "ebom-children" : "ebom-trees", Records::Materials,
-                  textMember(*item, "id"));
+    return treeOf(m_catalog, m_store, "ebom-trees", Records::Materials, textMember(*item, "id"));
 }
 
 std::string RecordReplies::documentTree(const std::string& body) const

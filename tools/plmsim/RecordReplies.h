@@ -30,8 +30,7 @@ public:
     // {"baseReqDto": {"condition": {"commonVOs": [...]}, "page": {"pageIndex", "pageSize"}}}.
     std::string conditionPage(Records records, const std::string& body) const;
 
-    // The EBOM below a material: depth 1 asks for its direct links, any other
-    // depth for the whole tree.
+    // The whole EBOM tree below a material (the direct links are EbomLinks').
     std::string ebom(const std::string& body) const;
     // The document tree below {"topdocs": [{"id"}]}.
     std::string documentTree(const std::string& body) const;

@@ -897,6 +897,65 @@
     </message>
 </context>
 <context>
+    <name>ViewSaveEbomSubmit</name>
+    <message>
+        <source>Edit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SelectNode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>UnSelect</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>expand all</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select Change</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Next Step</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>MatExistStatus</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Amount</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Verify</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No Material edit Permission,Please check!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No Material add Permission,Please check!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please check the node to be operated first</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>View_TreeView_SearchList</name>
     <message>
         <source>Please enter your query</source>

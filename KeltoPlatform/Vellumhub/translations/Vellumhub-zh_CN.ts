@@ -897,6 +897,65 @@
     </message>
 </context>
 <context>
+    <name>ViewSaveEbomSubmit</name>
+    <message>
+        <source>Edit</source>
+        <translation>编辑</translation>
+    </message>
+    <message>
+        <source>SelectNode</source>
+        <translation>选中节点</translation>
+    </message>
+    <message>
+        <source>UnSelect</source>
+        <translation>取消选中</translation>
+    </message>
+    <message>
+        <source>expand all</source>
+        <translation>全部展开</translation>
+    </message>
+    <message>
+        <source>Select</source>
+        <translation>批量设置</translation>
+    </message>
+    <message>
+        <source>Select Change</source>
+        <translation>选中变更</translation>
+    </message>
+    <message>
+        <source>Next Step</source>
+        <translation>下一步</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>MatExistStatus</source>
+        <translation>物料存在状态</translation>
+    </message>
+    <message>
+        <source>Amount</source>
+        <translation>数量</translation>
+    </message>
+    <message>
+        <source>Verify</source>
+        <translation>校验</translation>
+    </message>
+    <message>
+        <source>No Material edit Permission,Please check!</source>
+        <translation>没有物料编辑权限，请检查！</translation>
+    </message>
+    <message>
+        <source>No Material add Permission,Please check!</source>
+        <translation>没有物料新增权限，请检查！</translation>
+    </message>
+    <message>
+        <source>Please check the node to be operated first</source>
+        <translation>请先勾选要操作的节点</translation>
+    </message>
+</context>
+<context>
     <name>View_TreeView_SearchList</name>
     <message>
         <source>Please enter your query</source>

@@ -20,26 +20,20 @@ SaveTreeWidget::SaveTreeWidget(QWidget* parent, const Identity& identity)
 
 void SaveTreeWidget::setItemValue(QTreeWidgetItem* item, JsonRes field, CBasePropertyUnit value)
 {
-    storeValue(item, field.cItemName, value, m_identity.editsCountAsChanges);
-}
-
-void SaveTreeWidget::storeValue(QTreeWidgetItem* item, const QString& name, CBasePropertyUnit value,
-                                bool countAsChange)
-{
     if (!item)
         return;
     const ItemsWatch watch(this);
     for (int column = 0; column < columnCount(); ++column) {
-        const JsonRes field = columnField(column);
-        if (field.cItemName != name)
+        const JsonRes shown = columnField(column);
+        if (shown.cItemName != field.cItemName)
             continue;
-        value.setAliases(field.extraMap);
+        value.setAliases(shown.extraMap);
         BOMInfo record = itemRecord(item);
-        record.setProperty(m_identity.kind, name, value, 1);
-        if (countAsChange)
-            record.setProperty(m_identity.kind, name, value, 2);
+        record.setProperty(m_identity.kind, shown.cItemName, value, 1);
+        if (m_identity.editsCountAsChanges)
+            record.setProperty(m_identity.kind, shown.cItemName, value, 2);
         storeItemRecord(item, record);
-        setItemColumn(item, column, field, record);
+        setItemColumn(item, column, shown, record);
         if (!watch.intact())
             return;
     }
@@ -60,8 +54,13 @@ void SaveTreeWidget::setItemData(QTreeWidgetItem* item, const BOMInfo& record)
     for (QTreeWidgetItem* twin : itemsWithMainFile(url)) {
         if (twin == item)
             continue;
+        // The part and its drawing are one; each occurrence keeps its own
+        // bill line (amount, line id, action), check and CAD-local values.
+        BOMInfo shared = itemRecord(twin);
+        shared.setEnum(PropKind_Mat, *written.enumOf(PropKind_Mat));
+        shared.setEnum(PropKind_Doc, *written.enumOf(PropKind_Doc));
         // The base writer: a twin's write must not start another round.
-        View_TreeWidget_Gen::setItemData(twin, written);
+        View_TreeWidget_Gen::setItemData(twin, shared);
         if (!watch.intact())
             return;
     }
@@ -78,9 +77,12 @@ void SaveTreeWidget::verifyItem(QTreeWidgetItem* item)
         if (!part.isEmpty())
             message += part + QLatin1Char(';');
     }
-    // A finding is no edit: it stays out of group 2, or every checked item
-    // would count as changed.
-    storeValue(item, m_identity.verifyColumn, CBasePropertyUnit(message), false);
+    // The findings belong to the item, not to the record: the editors and
+    // the submissions send every current value of a record to the server.
+    for (int column = 0; column < columnCount(); ++column) {
+        if (columnField(column).cItemName == m_identity.verifyColumn)
+            item->setText(column, message);
+    }
 }
 
 QString SaveTreeWidget::existenceText(const BOMInfo& record, int kind) const

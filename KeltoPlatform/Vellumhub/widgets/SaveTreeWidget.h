@@ -6,8 +6,9 @@
 
 // What the two trees of the save wizard share: edited values go into the set
 // of the object the tree stands for, every written item is checked and the
-// findings shown in the tree's verification column, and items that stand for
-// the same main file always hold the same record.
+// findings shown in the tree's verification column (kept in the cell, never
+// in the record), and items that stand for the same main file always hold
+// the same material and document.
 class SaveTreeWidget : public View_TreeWidget_Gen {
     Q_OBJECT
 
@@ -15,8 +16,8 @@ public:
     // Stores the value in every column of that field and redraws it; a field
     // the tree does not show changes nothing.
     void setItemValue(QTreeWidgetItem* item, JsonRes field, CBasePropertyUnit value) override;
-    // Writes the item, then every other item of the first tree with the same
-    // main file with the record the item now holds.
+    // Writes the item, then gives every other item of the first tree with the
+    // same main file the material and document the item now holds.
     void setItemData(QTreeWidgetItem* item, const BOMInfo& record) override;
 
 protected:
@@ -52,7 +53,6 @@ protected:
     static QString mainFileUrlOf(const BOMInfo& record);
 
 private:
-    void storeValue(QTreeWidgetItem* item, const QString& name, CBasePropertyUnit value, bool countAsChange);
     QString lengthFindings(QTreeWidgetItem* item) const;
     QList<QTreeWidgetItem*> itemsWithMainFile(const QString& url) const;
     static void appendWithMainFile(QTreeWidgetItem* item, const QString& url, QList<QTreeWidgetItem*>& out);

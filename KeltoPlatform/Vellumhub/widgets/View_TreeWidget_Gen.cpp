@@ -21,6 +21,9 @@ constexpr int kSkinId = 5;
 constexpr int kIndentation = 10;
 // The kinds whose changes mark an item for the EBOM step's selection.
 constexpr int kChangedKinds = PropKind_Ebom | PropKind_Mat;
+// Beside the record in column 0: the item was edited in a way its record
+// does not show.
+constexpr int kChangedMarkRole = Qt::UserRole + 1;
 const MergeOptions kRecordMerge{true, false, false};
 
 const char* const kRootIcon = "/Skins/Vellumhub/Blue/CommonView/TreeSearch/rootico.png";
@@ -446,10 +449,21 @@ void View_TreeWidget_Gen::resetCheckState()
         if (!watch.intact())
             return;
     }
-    if (itemRecord(root).hasGroup2(kChangedKinds))
+    if (isChanged(root))
         setItemCheckState(root, Qt::Checked);
     if (watch.intact())
         checkChangedBelow(root, watch);
+}
+
+void View_TreeWidget_Gen::markCurrentItemChanged()
+{
+    if (QTreeWidgetItem* item = currentItem())
+        item->setData(0, kChangedMarkRole, true);
+}
+
+bool View_TreeWidget_Gen::isChanged(const QTreeWidgetItem* item)
+{
+    return itemRecord(item).hasGroup2(kChangedKinds) || item->data(0, kChangedMarkRole).toBool();
 }
 
 bool View_TreeWidget_Gen::checkChangedBelow(QTreeWidgetItem* item, const ItemsWatch& watch)
@@ -458,7 +472,7 @@ bool View_TreeWidget_Gen::checkChangedBelow(QTreeWidgetItem* item, const ItemsWa
         return false;
     for (int row = 0; row < item->childCount(); ++row) {
         QTreeWidgetItem* child = item->child(row);
-        if (itemRecord(child).hasGroup2(kChangedKinds))
+        if (isChanged(child))
             setItemCheckState(child, Qt::Checked);
         if (!watch.intact() || !checkChangedBelow(child, watch))
             return false;

@@ -71,8 +71,13 @@ public:
     // 0 checks the current item's subtree; 1 toggles each item of it.
     void checkCurrentItem(int action);
     void setSelectedCheckState(Qt::CheckState state);
-    // Checks exactly the items whose EBOM line or material has changes.
+    // Checks exactly the items whose EBOM line or material has changes, or
+    // that were marked as changed.
     void resetCheckState();
+    // Marks the current item as changed for resetCheckState. The mark stays
+    // with the item, beside its record, so no request body and no write-back
+    // carries it.
+    void markCurrentItemChanged();
     static void getCheckStates(const BOMInfoNode& root, CheckStateNode& out);
     // Applies the states by position from the root down; items that the
     // state tree does not reach keep theirs.
@@ -139,6 +144,7 @@ private:
     bool writeNewItem(QTreeWidgetItem* item, const BOMInfo& record, const ItemsWatch& watch);
     bool addChildItems(QTreeWidgetItem* parentItem, const BOMInfoNode& node, const ItemsWatch& watch);
     bool checkChangedBelow(QTreeWidgetItem* item, const ItemsWatch& watch);
+    static bool isChanged(const QTreeWidgetItem* item);
     bool applyStatesBelow(QTreeWidgetItem* item, const CheckStateNode& states, const ItemsWatch& watch);
     void expandSubtree(QTreeWidgetItem* item);
 

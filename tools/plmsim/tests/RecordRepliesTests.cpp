@@ -94,14 +94,8 @@ TEST_F(RecordRepliesTest, AnswersEveryRequestWithAReplyOrARefusal)
              return r.conditionPage(Records::Documents, R"({"baseReqDto":{"condition":{"commonVOs":[)"
                                     R"({"compareLogic":"between","itemName":"code","value1":"A"}]}}})");
          }, "/code", "400"},
-        {"direct EBOM links", [](const RecordReplies& r) { return r.ebom(R"({"data":[{"depth":1,"id":"m-2001"}]})"); },
-         "/data/0/children/1/bomLinkId", "bl-2001-2"},
         {"EBOM tree", [](const RecordReplies& r) { return r.ebom(R"({"data":[{"depth":-1,"id":"m-2001"}]})"); },
          "/data/0/children/1/children/0/code", "P-1003"},
-        {"material without EBOM", [](const RecordReplies& r) { return r.ebom(R"({"data":[{"depth":1,"id":"m-1003"}]})"); },
-         "/data/0/childrenCount", "0"},
-        {"unknown material EBOM", [](const RecordReplies& r) { return r.ebom(R"({"data":[{"depth":1,"id":"m-0"}]})"); },
-         "/code", "404"},
         {"document tree", [](const RecordReplies& r) { return r.documentTree(R"({"topdocs":[{"id":"d-3001"}]})"); },
          "/data/0/children/0/code", "DWG-3002"},
         {"document without tree", [](const RecordReplies& r) { return r.documentTree(R"({"topdocs":[{"id":"d-4001"}]})"); },

@@ -1,38 +1,21 @@
 // The material–document relations of plmsim, made in-process from the recorded replies.
-#include "tools/plmsim/Json.h"
 #include "tools/plmsim/RelationRoutes.h"
-#include "tools/plmsim/ReplyCatalog.h"
-#include "testing/TestPaths.h"
 
-#include <gtest/gtest.h>
-
-#include <memory>
-
-#include <rapidjson/pointer.h>
+#include "RecordedDataTest.h"
 
 using namespace kelto::plmsim;
 
 namespace {
 
-class RelationRoutesTest : public ::testing::Test {
+class RelationRoutesTest : public RecordedDataTest {
 protected:
     void SetUp() override
     {
-        std::string error;
-        ASSERT_TRUE(m_catalog.load(kelto::testing::sourceDir() + "/tools/plmsim/data/replies", error)) << error;
-        m_store = std::make_unique<RecordStore>(m_catalog);
+        RecordedDataTest::SetUp();
         m_relations = std::make_unique<RelationRoutes>(m_catalog, *m_store);
     }
 
-    std::string at(const std::string& reply, const char* pointer)
-    {
-        rapidjson::Document document;
-        EXPECT_TRUE(parseJson(reply, document)) << reply;
-        const rapidjson::Value* value = rapidjson::Pointer(pointer).Get(document);
-        if (!value)
-            return "<missing>";
-        return value->IsString() ? value->GetString() : compactJson(*value);
-    }
+    static std::string at(const std::string& reply, const char* pointer) { return textAt(reply, pointer); }
 
     std::string relatedCodes(const std::string& materialId)
     {
@@ -52,8 +35,6 @@ protected:
             + document + R"(","code":"c","revision":"A","version":"1"}})";
     }
 
-    ReplyCatalog m_catalog;
-    std::unique_ptr<RecordStore> m_store;
     std::unique_ptr<RelationRoutes> m_relations;
 };
 

@@ -145,7 +145,8 @@ TEST_P(SaveTreeVerification, CollectsTheItemsFindings)
 
     EXPECT_EQ(view->topLevelItem(0)->text(columns.size() - 1), GetParam().message);
     ASSERT_TRUE(view->getRootData(record));
-    EXPECT_EQ(stored(record, identityKind(kind), verifyColumnOf(kind)), GetParam().message);
+    EXPECT_EQ(stored(record, identityKind(kind), verifyColumnOf(kind)), "<none>")
+        << "the findings stay with the item: a record's values travel to the server";
     EXPECT_FALSE(record.hasGroup2(PropKind_Ebom | PropKind_Mat | PropKind_Doc))
         << "a finding is no change of the record";
 }
@@ -292,15 +293,7 @@ BOMInfoNode sharedDrawingTree(TreeKind kind)
     return root;
 }
 
-QString rowOf(const QTreeWidgetItem* item)
-{
-    QStringList cells;
-    for (int column = 0; column < item->columnCount(); ++column)
-        cells.append(item->text(column));
-    return cells.join(QLatin1Char('|'));
-}
-
-TEST_F(SaveTrees, ItemsOfOneMainFileShowTheSameRecord)
+TEST_F(SaveTrees, ItemsOfOneMainFileShowTheSameMaterial)
 {
     ViewEbomTreeWidget view;
     view.setHeaders({column("name"), column("spec"), column("Cad_MatVerify")});
@@ -313,13 +306,62 @@ TEST_F(SaveTrees, ItemsOfOneMainFileShowTheSameRecord)
         ASSERT_TRUE(view.getItemData(written, record));
         setValue(record, PropKind_Mat, "spec", QStringLiteral("written through ") + written);
         ASSERT_TRUE(view.setItemDataByKey(written, record));
-        EXPECT_EQ(rowOf(view.findItemByKey("1")), rowOf(view.findItemByKey("3"))) << written;
+        // The material's cells; the line's own name stays each line's.
+        EXPECT_EQ(view.findItemByKey("1")->text(1), view.findItemByKey("3")->text(1)) << written;
+        EXPECT_EQ(view.findItemByKey("1")->text(2), view.findItemByKey("3")->text(2)) << written;
         EXPECT_EQ(view.findItemByKey("1")->text(1), QStringLiteral("written through ") + written);
         EXPECT_EQ(view.findItemByKey("2")->text(1), "") << "another file";
         EXPECT_EQ(view.findItemByKey("0")->text(1), "");
     }
     EXPECT_EQ(view.findItemByKey("1")->checkState(0), Qt::Checked) << "each item keeps its own check";
     EXPECT_EQ(view.findItemByKey("3")->checkState(0), Qt::Unchecked);
+}
+
+// One part used under two assemblies: its material and drawing are one, each
+// use is its own bill line.
+TEST_F(SaveTrees, TwinsShareTheirMaterialAndDrawingButKeepTheirOwnBillLines)
+{
+    ViewEbomTreeWidget view;
+    view.setHeaders({column("name"), column("spec"), column("amount"), column("Cad_MatVerify")});
+    BOMInfoNode root = tree(sixItems());
+    const auto usePart = [](BOMInfo& record, const char* amount, const char* lineId) {
+        record = identityRecord(TreeKind::Ebom, "bolt");
+        addMainFile(record, "bolt.sldprt");
+        setValue(record, PropKind_Ebom, "amount", amount);
+        setValue(record, PropKind_Ebom, "id", lineId);
+        setValue(record, PropKind_CadLocal, "CAD_config", lineId);
+    };
+    usePart(root.child(0)->child(0)->record, "2", "line-a1");
+    usePart(root.child(1)->record, "5", "line-b");
+    root.child(1)->record.setType(Qt::Checked);
+    view.loadTree(root);
+
+    view.setItemValue(view.findItemByKey("1.1"), column("spec"), CBasePropertyUnit("M8"));
+    BOMInfo edited;
+    ASSERT_TRUE(view.getItemData("1.1", edited));
+    ASSERT_TRUE(view.setItemDataByKey("1.1", edited));
+
+    BOMInfo first;
+    BOMInfo second;
+    ASSERT_TRUE(view.getItemData("1.1", first));
+    ASSERT_TRUE(view.getItemData("2", second));
+    EXPECT_EQ(view.findItemByKey("2")->text(1), "M8") << "the material value shows on the twin";
+    EXPECT_EQ(stored(second, PropKind_Mat, "spec"), "M8");
+    EXPECT_EQ(stored(first, PropKind_Ebom, "amount"), "2");
+    EXPECT_EQ(stored(second, PropKind_Ebom, "amount"), "5");
+    EXPECT_EQ(view.findItemByKey("2")->text(2), "5");
+    EXPECT_EQ(stored(first, PropKind_Ebom, "id"), "line-a1");
+    EXPECT_EQ(stored(second, PropKind_Ebom, "id"), "line-b");
+    EXPECT_EQ(stored(second, PropKind_CadLocal, "CAD_config"), "line-b");
+    EXPECT_EQ(view.findItemByKey("1.1")->checkState(0), Qt::Unchecked);
+    EXPECT_EQ(view.findItemByKey("2")->checkState(0), Qt::Checked);
+
+    view.resetCheckState();
+    EXPECT_EQ(checkStatesOf(view), "root:0 a:0 bolt:2 a2:0 a21:0 bolt:2")
+        << "the edited material counts as changed in both uses, nothing merely verified does";
+    BOMInfoNode readBack;
+    view.getTreeData(readBack, true);
+    EXPECT_EQ(stored(readBack.child(1)->record, PropKind_Mat, "Cad_MatVerify"), "<none>");
 }
 
 BOMInfo documentUpdate(const QString& url)

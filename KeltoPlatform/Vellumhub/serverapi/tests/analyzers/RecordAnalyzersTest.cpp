@@ -111,7 +111,9 @@ TEST(RecordAnalyzers, EBomLinksAreTheChildrenOfTheFirstNodeOnceItCountsAny)
     runCases([](P& p, const QString& text) { return p.analyzeEBomList(text); },
              {
                  {"the server's links",
-                  replyText(records().ebom(R"({"data":[{"depth":1,"id":"m-2001","loadVer":"latest"}]})")), true,
+                  replyText(ReplyFixtures::instance().ebomLinks().directChildren(
+                      R"({"data":[{"depth":1,"id":"m-2001","loadVer":"latest"}]})")),
+                  true,
                   [](const P& p) {
                       ASSERT_EQ(p.eBomList.size(), 2);
                       EXPECT_EQ(p.eBomList[1].value("bomLinkId"), "bl-2001-2");

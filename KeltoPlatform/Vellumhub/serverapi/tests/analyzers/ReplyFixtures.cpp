@@ -30,6 +30,7 @@ ReplyFixtures::ReplyFixtures()
     m_store = std::make_unique<kelto::plmsim::RecordStore>(m_catalog);
     m_records = std::make_unique<kelto::plmsim::RecordReplies>(m_catalog, *m_store);
     m_relations = std::make_unique<kelto::plmsim::RelationRoutes>(m_catalog, *m_store);
+    m_ebomLinks = std::make_unique<kelto::plmsim::EbomLinks>(m_catalog, *m_store);
 }
 
 QString ReplyFixtures::recorded(const std::string& kind, const std::string& name) const

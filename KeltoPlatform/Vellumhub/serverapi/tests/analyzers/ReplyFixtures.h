@@ -1,4 +1,5 @@
 #pragma once
+#include "tools/plmsim/EbomLinks.h"
 #include "tools/plmsim/RecordReplies.h"
 #include "tools/plmsim/RelationRoutes.h"
 
@@ -15,6 +16,7 @@ public:
 
     const kelto::plmsim::RecordReplies& records() const { return *m_records; }
     const kelto::plmsim::RelationRoutes& relations() const { return *m_relations; }
+    const kelto::plmsim::EbomLinks& ebomLinks() const { return *m_ebomLinks; }
     // A recorded reply by kind and file name.
     QString recorded(const std::string& kind, const std::string& name) const;
     // The success reply whose "data" is a data file of plmsim (a path below
@@ -28,6 +30,7 @@ private:
     std::unique_ptr<kelto::plmsim::RecordStore> m_store;
     std::unique_ptr<kelto::plmsim::RecordReplies> m_records;
     std::unique_ptr<kelto::plmsim::RelationRoutes> m_relations;
+    std::unique_ptr<kelto::plmsim::EbomLinks> m_ebomLinks;
 };
 
 // Text of a reply built by plmsim.

@@ -1,0 +1,435 @@
+#include "workflows/ViewSaveEbomSubmit.h"
+
+#include "editing/DlgMaterialEdit.h"
+#include "editing/DlgRefChoose.h"
+#include "editing/ReplyCheck.h"
+#include "editing/ServerCall.h"
+#include "foundation/CFuncQHttps.h"
+#include "foundation/CadDataStore.h"
+#include "foundation/SessionStore.h"
+#include "foundation/SkinQssPath.h"
+#include "serverapi/CFuncCommon.h"
+#include "serverapi/CFuncHttpsDataProcesser.h"
+#include "serverapi/CJsonParse.h"
+#include "widgets/DlgLoading_Gen.h"
+#include "widgets/DlgMessageBox.h"
+#include "widgets/ViewEbomTreeWidget.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QJsonArray>
+#include <QMenu>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kSkinId = 12;
+constexpr int kLinkSourceOfTheSubmission = 2;
+const QStringList kBulkReferenceFields{QStringLiteral("partclassid_name"), QStringLiteral("ownedorg_name"),
+                                       QStringLiteral("unit_name"), QStringLiteral("weightunit_name")};
+
+// A column of the page's own.
+JsonRes ownColumn(const QString& name, const QString& caption, bool leading)
+{
+    JsonRes field;
+    field.iMark = leading ? 1 : 0;
+    field.cItemName = name;
+    field.cShowCaption = caption;
+    field.iMaxLength = 256;
+    field.bIsNull = false;
+    field.iColWidth = 100;
+    field.iAlign = 1;
+    field.bShowIt = true;
+    field.bSelfDefine = false;
+    field.bCanModify = false;
+    field.iControlType = 39;
+    return field;
+}
+
+QString materialValue(const BOMInfo& record, const QString& name)
+{
+    return record.enumOf(PropKind_Mat)->group(1).value(name).getValue();
+}
+
+int modeOfSource(const QString& source)
+{
+    if (source == QLatin1String("2"))
+        return 2;
+    if (source == QLatin1String("0"))
+        return 0;
+    if (source == QLatin1String("1"))
+        return 1;
+    return 100;
+}
+
+QPushButton* button(const char* name, const QString& text, QWidget* parent)
+{
+    auto* pushButton = new QPushButton(text, parent);
+    pushButton->setObjectName(QLatin1String(name));
+    return pushButton;
+}
+
+// A named layout of `parent` with the form's spacing and these margins.
+template <typename Layout>
+Layout* formLayout(QWidget* parent, const char* name, int margins)
+{
+    auto* layout = new Layout(parent);
+    layout->setObjectName(QLatin1String(name));
+    layout->setSpacing(6);
+    layout->setContentsMargins(margins, margins, margins, margins);
+    return layout;
+}
+
+QFrame* panel(const char* name, QWidget* parent)
+{
+    auto* frame = new QFrame(parent);
+    frame->setObjectName(QLatin1String(name));
+    frame->setFrameShape(QFrame::StyledPanel);
+    frame->setFrameShadow(QFrame::Raised);
+    return frame;
+}
+
+} // namespace
+
+ViewSaveEbomSubmit::ViewSaveEbomSubmit(QWidget* parent)
+    : QWidget(parent)
+    , m_https(std::make_unique<CFuncQHttps>(nullptr))
+    , m_processer(std::make_unique<CFuncHttpsDataProcesser>())
+{
+    setObjectName(QStringLiteral("ViewSaveEbomSubmit"));
+    setWindowTitle(QStringLiteral("ViewSaveEbomSubmit"));
+    resize(1280, 578);
+    setAutoFillBackground(true);
+    auto* layout = new QVBoxLayout(this);
+    layout->setObjectName(QStringLiteral("verticalLayout"));
+    layout->setSpacing(0);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(buildBottomBar());
+
+    m_tree = new ViewEbomTreeWidget(this);
+    m_menu = new QMenu(this);
+    m_editAction = m_menu->addAction(tr("Edit"));
+    m_selectAction = m_menu->addAction(tr("SelectNode"));
+    m_unselectAction = m_menu->addAction(tr("UnSelect"));
+    connect(m_menu, &QMenu::triggered, this, &ViewSaveEbomSubmit::on_MenuTriggered);
+    m_tree->setContextMenu(m_menu);
+    layout->insertWidget(0, m_tree);
+    connect(this, &ViewSaveEbomSubmit::signal_FirstShow, this, &ViewSaveEbomSubmit::slot_FirstShow,
+            Qt::QueuedConnection);
+}
+
+ViewSaveEbomSubmit::~ViewSaveEbomSubmit() = default;
+
+QWidget* ViewSaveEbomSubmit::buildBottomBar()
+{
+    auto* bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("widget_bottom"));
+    bar->setMaximumHeight(60);
+    auto* barLayout = formLayout<QHBoxLayout>(bar, "horizontalLayout", 11);
+
+    QFrame* left = panel("frame", bar);
+    auto* leftLayout = formLayout<QHBoxLayout>(left, "horizontalLayout_3", 0);
+    m_expandAll = new QCheckBox(tr("expand all"), left);
+    m_expandAll->setObjectName(QStringLiteral("checkBox_1"));
+    m_referenceFields = new QComboBox(left);
+    m_referenceFields->setObjectName(QStringLiteral("comboBox"));
+    QPushButton* select = button("pushButton_sel", tr("Select"), left);
+    QPushButton* selectChanged = button("pushButton_SelChange", tr("Select Change"), left);
+    leftLayout->addWidget(m_expandAll);
+    leftLayout->addWidget(m_referenceFields);
+    leftLayout->addWidget(select);
+    leftLayout->addWidget(selectChanged);
+
+    QFrame* right = panel("frame_2", bar);
+    right->setMaximumWidth(200);
+    auto* rightLayout = formLayout<QVBoxLayout>(right, "verticalLayout_2", 0);
+    rightLayout->addSpacerItem(new QSpacerItem(20, 36, QSizePolicy::Minimum, QSizePolicy::Expanding));
+    auto* buttons = new QHBoxLayout();
+    buttons->setObjectName(QStringLiteral("horizontalLayout_2"));
+    buttons->setSpacing(6);
+    QPushButton* next = button("pushButton_next", tr("Next Step"), right);
+    QPushButton* cancel = button("pushButton_cancel", tr("Cancel"), right);
+    buttons->addWidget(next);
+    buttons->addWidget(cancel);
+    rightLayout->addLayout(buttons);
+
+    barLayout->addWidget(left);
+    barLayout->addWidget(panel("frame_3", bar));
+    barLayout->addWidget(right);
+    SessionStore::loadQss(bar, getSkinQssPath(kSkinId));
+
+    connect(m_expandAll, &QCheckBox::clicked, this, &ViewSaveEbomSubmit::on_checkBox_1_clicked);
+    connect(select, &QPushButton::clicked, this, &ViewSaveEbomSubmit::on_pushButton_sel_clicked);
+    connect(selectChanged, &QPushButton::clicked, this, &ViewSaveEbomSubmit::on_pushButton_SelChange_clicked);
+    connect(next, &QPushButton::clicked, this, &ViewSaveEbomSubmit::on_pushButton_next_clicked);
+    connect(cancel, &QPushButton::clicked, this, &ViewSaveEbomSubmit::on_pushButton_cancel_clicked);
+    return bar;
+}
+
+void ViewSaveEbomSubmit::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    emit signal_FirstShow();
+}
+
+void ViewSaveEbomSubmit::getEbomTree(BOMInfoNode& out) const
+{
+    m_tree->getTreeData(out, true);
+}
+
+void ViewSaveEbomSubmit::slot_FirstShow()
+{
+    disconnect(this, &ViewSaveEbomSubmit::signal_FirstShow, this, &ViewSaveEbomSubmit::slot_FirstShow);
+    // Links left by a save that was cancelled are no lines of this one.
+    SessionStore::instance()->clearBomLinks();
+    DlgLoading_Gen* overlay = DlgLoading_Gen::getInstance();
+    overlay->startLoading(this, server_call::kLoadingAnimation, false, false);
+    if (buildTree()) {
+        queryMatsDetail();
+        refreshBomLinks();
+    }
+    overlay->stopLoading();
+}
+
+bool ViewSaveEbomSubmit::buildTree()
+{
+    QVector<JsonRes> fields = SessionStore::instance()->getEbomSubmitFields();
+    if (fields.isEmpty())
+        return false;
+    fields.append(ownColumn(QStringLiteral("Cad_MatExistStatus"), tr("MatExistStatus"), true));
+    fields.append(ownColumn(QStringLiteral("amount"), tr("Amount"), true));
+    fields.append(ownColumn(QStringLiteral("Cad_MatVerify"), tr("Verify"), false));
+    fillReferenceCombo(fields);
+    m_tree->setHeaders(fields);
+    BOMInfoNode cadData;
+    CadDataStore::instance()->getCadData(cadData);
+    CFuncCommon::RefData rows;
+    if (CFuncCommon::instance()->loadRefData(server_call::url(QStringLiteral("/psdm-be/pub/ref/getRefMeta?refCode=")),
+                                             server_call::url(QStringLiteral("/psdm-be/inter/getRefData")),
+                                             SessionStore::instance()->getMatAttrMap(), fields, rows))
+        CFuncCommon::matchRefValuesTree(PropKind_Mat, rows, cadData);
+    m_tree->loadTree(cadData);
+    return true;
+}
+
+void ViewSaveEbomSubmit::fillReferenceCombo(const QVector<JsonRes>& fields)
+{
+    for (const JsonRes& field : fields) {
+        if (field.iControlType == 55 && kBulkReferenceFields.contains(field.cItemName))
+            m_referenceFields->addItem(field.cShowCaption, QVariant::fromValue(field));
+    }
+}
+
+void ViewSaveEbomSubmit::queryMatsDetail()
+{
+    BOMInfoNode tree;
+    getEbomTree(tree);
+    QJsonObject body;
+    QStringList keys;
+    CJsonParse::buildMatsDetailRequest(tree, body, keys, true);
+    QString reply;
+    const int status = m_https->postJsonSync(server_call::url(QStringLiteral("/psdm-be/inter/getMatsDetail")), body,
+                                             server_call::kTimeoutMs, reply);
+    if (!reply_check::passes(*m_processer, &CFuncHttpsDataProcesser::analyzeMatsDetail, m_processer->matsDetailCode,
+                             m_processer->matsDetailMessage, status, reply))
+        return;
+    const QVector<TextMap> details = m_processer->matsDetail;
+    const QJsonArray asked = body.value(QStringLiteral("data")).toArray();
+    // The server answers by position: an element that names another material
+    // than its request would put the wrong values into a node.
+    for (int i = 0; i < details.size(); ++i) {
+        const TextMap& detail = details.at(i);
+        const QJsonObject request = asked.at(i).toObject();
+        if (!detail.isEmpty()
+            && (i >= keys.size() || detail.value(QStringLiteral("code")) != request.value(QStringLiteral("code")).toString()
+                || detail.value(QStringLiteral("revision")) != request.value(QStringLiteral("revision")).toString())) {
+            m_processer->showAnalysisError(reply, QString());
+            return;
+        }
+    }
+    QVector<JsonRes> headers;
+    m_tree->getHeaders(headers);
+    for (int i = 0; i < details.size() && i < keys.size(); ++i) {
+        if (details.at(i).isEmpty())
+            continue;
+        PropertyUnitMap units;
+        CFuncHttpsDataProcesser::fillUnitsFromJson(headers, details.at(i), units);
+        BOMInfo record;
+        if (!m_tree->getItemData(keys.at(i), record))
+            continue;
+        record.orFlags(PropKind_Mat, CBasePropertyEnum::FlagOnServer);
+        record.insertUnits(PropKind_Mat, units, false);
+        m_tree->setItemDataByKey(keys.at(i), record);
+    }
+}
+
+void ViewSaveEbomSubmit::refreshBomLinks()
+{
+    BOMInfoNode tree;
+    getEbomTree(tree);
+    queryBomLinks(tree);
+    applyBomLinks(tree);
+}
+
+void ViewSaveEbomSubmit::queryBomLinks(BOMInfoNode& node)
+{
+    QStringList childIds;
+    for (const BOMInfoNode* child : node.children()) {
+        const QString id = materialValue(child->record, QStringLiteral("id"));
+        if (child->record.enumFlagBit1(PropKind_Mat) && !id.isEmpty())
+            childIds.append(id);
+    }
+    const QString parentId = materialValue(node.record, QStringLiteral("id"));
+    QVector<TextMap> links;
+    if (!parentId.isEmpty() && !childIds.isEmpty() && queryEbomChildren(parentId, childIds, links)) {
+        for (BOMInfoNode* child : node.children()) {
+            const QString id = materialValue(child->record, QStringLiteral("id"));
+            if (id.isEmpty())
+                continue;
+            const auto link = std::find_if(links.cbegin(), links.cend(),
+                                           [&id](const TextMap& entry) { return entry.value(QStringLiteral("id")) == id; });
+            if (link == links.cend())
+                continue;
+            child->record.setEnumMode(PropKind_Ebom, modeOfSource(link->value(QStringLiteral("source_type"))));
+            child->record.orFlags(PropKind_Ebom, CBasePropertyEnum::FlagOnServer);
+            child->record.setProperty(PropKind_Ebom, QStringLiteral("id"),
+                                      CBasePropertyUnit(link->value(QStringLiteral("bomLinkId"))));
+        }
+    }
+    for (BOMInfoNode* child : node.children())
+        queryBomLinks(*child);
+}
+
+bool ViewSaveEbomSubmit::queryEbomChildren(const QString& parentId, const QStringList& childIds,
+                                           QVector<TextMap>& matches)
+{
+    const QJsonObject item{{QStringLiteral("id"), parentId}, {QStringLiteral("depth"), 1},
+                           {QStringLiteral("loadVer"), QStringLiteral("latest")}};
+    QString reply;
+    const int status = m_https->postJsonSync(server_call::url(QStringLiteral("/psdm-be/inter/getEBomList")),
+                                             QJsonObject{{QStringLiteral("data"), QJsonArray{item}}},
+                                             server_call::kTimeoutMs, reply);
+    if (!reply_check::passes(*m_processer, &CFuncHttpsDataProcesser::analyzeEBomList, m_processer->eBomListCode,
+                             m_processer->eBomListMessage, status, reply))
+        return false;
+    SessionStore* session = SessionStore::instance();
+    QList<TextMap> known;
+    session->getBomLinks(known);
+    bool matched = false;
+    for (const TextMap& entry : m_processer->eBomList) {
+        if (childIds.contains(entry.value(QStringLiteral("toPartId")))) {
+            matches.append(entry);
+            matched = true;
+            continue;
+        }
+        if (entry.value(QStringLiteral("source_type")) != QString::number(kLinkSourceOfTheSubmission))
+            continue;
+        // Each link once: a parent met again (twins, a second link search)
+        // would otherwise turn one link into several delete lines.
+        const QString linkId = entry.value(QStringLiteral("bomLinkId"));
+        const bool listed = std::any_of(known.cbegin(), known.cend(), [&linkId](const TextMap& link) {
+            return link.value(QStringLiteral("bomLinkId")) == linkId;
+        });
+        if (!listed) {
+            session->addBomLink(entry);
+            known.append(entry);
+        }
+    }
+    return matched;
+}
+
+void ViewSaveEbomSubmit::applyBomLinks(const BOMInfoNode& node)
+{
+    if (node.record.hasMatCodeRevision()) {
+        BOMInfo record = node.record;
+        m_tree->updateItemByKey(record, node.indexPath(), false);
+    }
+    for (const BOMInfoNode* child : node.children())
+        applyBomLinks(*child);
+}
+
+void ViewSaveEbomSubmit::on_MenuTriggered(QAction* action)
+{
+    if (action == m_selectAction)
+        m_tree->setSelectedCheckState(Qt::Checked);
+    else if (action == m_unselectAction)
+        m_tree->setSelectedCheckState(Qt::Unchecked);
+    else if (action == m_editAction)
+        editMaterial();
+}
+
+void ViewSaveEbomSubmit::editMaterial()
+{
+    BOMInfo record;
+    m_tree->getMenuItemData(record);
+    const bool onServer = record.enumFlagBit1(PropKind_Mat);
+    const QString function = onServer ? QStringLiteral("IMP_PLM_P_M_edit") : QStringLiteral("IMP_PLM_P_M_add");
+    if (!SessionStore::instance()->hasFuncPermission(QStringLiteral("plm_psdm_dpmgt"), function)) {
+        DlgMessageBox::information(QString(), onServer ? tr("No Material edit Permission,Please check!")
+                                                       : tr("No Material add Permission,Please check!"));
+        return;
+    }
+    auto* editor = new DlgMaterialEdit(this);
+    editor->setMaterial(record);
+    if (editor->exec() == 1) {
+        BOMInfo edited;
+        editor->getMaterial(edited);
+        record.mergeFrom(edited, MergeOptions{true, false, false});
+        record.orFlags(PropKind_Mat, CBasePropertyEnum::FlagOnServer);
+        record.setUnitTypes(PropKind_Mat, 0);
+        if (materialValue(record, QStringLiteral("editingstate")) != QLatin1String("true"))
+            record.setProperty(PropKind_Mat, QStringLiteral("lockedtime"), CBasePropertyUnit());
+        m_tree->setCurrentItemData(record);
+        m_tree->markCurrentItemChanged();
+        CadDataStore::instance()->setDocWriteBack(record);
+        BOMInfoNode tree;
+        getEbomTree(tree);
+        CadDataStore::instance()->setEbomWriteBack(tree);
+        emit sig_MatEditFinish(true);
+    }
+    editor->deleteLater();
+}
+
+void ViewSaveEbomSubmit::on_pushButton_sel_clicked()
+{
+    int checked = 0;
+    m_tree->countCheckedItems(nullptr, checked);
+    if (checked == 0) {
+        DlgMessageBox::information(QString(), tr("Please check the node to be operated first"));
+        return;
+    }
+    if (m_referenceFields->currentIndex() < 0)
+        return;
+    const JsonRes field = m_referenceFields->currentData().value<JsonRes>();
+    DlgRefChoose chooser(field, 1);
+    if (chooser.exec() != QDialog::Accepted)
+        return;
+    CBasePropertyUnit chosen;
+    chooser.selectedRef(chosen);
+    m_tree->setColumnValue(field, chosen, true);
+}
+
+void ViewSaveEbomSubmit::on_checkBox_1_clicked()
+{
+    m_tree->setAutoExpand(m_expandAll->isChecked());
+}
+
+void ViewSaveEbomSubmit::on_pushButton_SelChange_clicked()
+{
+    m_tree->resetCheckState();
+}
+
+void ViewSaveEbomSubmit::on_pushButton_next_clicked()
+{
+    emit signal_DocClicked();
+}
+
+void ViewSaveEbomSubmit::on_pushButton_cancel_clicked()
+{
+    emit signal_Close();
+}

@@ -1,0 +1,102 @@
+#include "tools/plmsim/EbomLinks.h"
+
+#include "tools/plmsim/Envelope.h"
+#include "tools/plmsim/Json.h"
+#include "tools/plmsim/ReplyCatalog.h"
+
+namespace kelto::plmsim {
+namespace {
+
+using Allocator = rapidjson::Document::AllocatorType;
+using rapidjson::Value;
+
+// The first element of the reply's "data" array, or null.
+const Value* firstElement(const Value& reply)
+{
+    const Value* data = reply.IsObject() ? memberOf(reply, "data") : nullptr;
+    return data && data->IsArray() && !data->Empty() ? &(*data)[0] : nullptr;
+}
+
+const Value& childrenOf(const Value& node)
+{
+    static const Value none(rapidjson::kArrayType);
+    const Value* children = node.IsObject() ? memberOf(node, "children") : nullptr;
+    return children && children->IsArray() ? *children : none;
+}
+
+} // namespace
+
+EbomLinks::EbomLinks(const ReplyCatalog& catalog, const RecordStore& store) : m_store(store)
+{
+    for (const ReplyCatalog::Reply* reply : catalog.all("ebom-children")) {
+        if (const Value* parent = firstElement(reply->parsed)) {
+            for (const Value& child : childrenOf(*parent).GetArray())
+                add({textMember(*parent, "id"), textMember(child, "toPartId"), textMember(child, "bomLinkId"),
+                     textMember(child, "source_type"), textMember(child, "amount")});
+        }
+    }
+    for (const ReplyCatalog::Reply* reply : catalog.all("ebom-trees")) {
+        if (const Value* root = firstElement(reply->parsed))
+            addTreeLines(*root);
+    }
+}
+
+void EbomLinks::addTreeLines(const Value& node)
+{
+    for (const Value& child : childrenOf(node).GetArray()) {
+        // A recorded tree does not say who made a line: the EBOM submission's own source.
+        add({textMember(node, "id"), textMember(child, "id"), textMember(child, "bomId"), "2",
+             textMember(child, "amount")});
+        addTreeLines(child);
+    }
+}
+
+void EbomLinks::add(Link link)
+{
+    if (link.bomLinkId.empty() || link.fromPartId.empty() || link.toPartId.empty())
+        return;
+    for (const Link& known : m_links) {
+        if (known.bomLinkId == link.bomLinkId)
+            return;
+    }
+    m_links.push_back(std::move(link));
+}
+
+std::string EbomLinks::directChildren(const std::string& body) const
+{
+    rapidjson::Document request;
+    const Value* item = parseJson(body, request) ? firstElement(request) : nullptr;
+    if (!item || !item->IsObject())
+        return codeReply(400, "\"data\" must hold one {\"depth\", \"id\", \"loadVer\"}");
+    const std::string parentId = textMember(*item, "id");
+    std::optional<rapidjson::Document> parent = m_store.byId(RecordStore::Kind::Materials, parentId);
+    if (!parent)
+        return codeReply(404, "no such material");
+    rapidjson::Document data(rapidjson::kArrayType);
+    Allocator& allocator = data.GetAllocator();
+    Value root(*parent, allocator);
+    Value children(rapidjson::kArrayType);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (const Link& link : m_links) {
+        if (link.fromPartId != parentId)
+            continue;
+        Value entry(rapidjson::kObjectType);
+        if (const std::optional<rapidjson::Document> child = m_store.byId(RecordStore::Kind::Materials, link.toPartId))
+            entry.CopyFrom(*child, allocator);
+        setTextMember(entry, "id", link.toPartId, allocator);
+        setTextMember(entry, "toPartId", link.toPartId, allocator);
+        setTextMember(entry, "fromPartId", link.fromPartId, allocator);
+        setTextMember(entry, "bomLinkId", link.bomLinkId, allocator);
+        setTextMember(entry, "source_type", link.sourceType, allocator);
+        setTextMember(entry, "amount", link.amount, allocator);
+        children.PushBack(entry, allocator);
+    }
+    root.RemoveMember("childrenCount");
+    root.RemoveMember("children");
+    root.AddMember("childrenCount", static_cast<int>(children.Size()), allocator);
+    root.AddMember("children", children, allocator);
+    data.PushBack(root, allocator);
+    return successReply(data);
+}
+
+} // namespace kelto::plmsim
