@@ -191,6 +191,18 @@ std::vector<std::string> IniDocument::keyNames(const std::string& section) const
     return names;
 }
 
+std::vector<std::pair<std::string, std::string>> IniDocument::entries(const std::string& section) const
+{
+    std::vector<std::pair<std::string, std::string>> found;
+    if (const Section* target = find(section)) {
+        for (const std::string& line : target->lines) {
+            if (auto entry = entryOf(line))
+                found.emplace_back(std::move(entry->key), std::move(entry->value));
+        }
+    }
+    return found;
+}
+
 void IniDocument::setValue(const std::string& section, const std::string& key, const std::string& value)
 {
     Section& target = findOrAppend(section);

@@ -1,6 +1,7 @@
 #pragma once
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kelto::win {
@@ -21,6 +22,10 @@ public:
     std::vector<std::string> sectionLines(const std::string& section) const;
     std::vector<std::string> sectionNames() const;
     std::vector<std::string> keyNames(const std::string& section) const;
+    // Every key of the section with the value that `value` gives it, in file
+    // order (a key written twice appears twice; the first counts), read in
+    // one pass for callers that look up many keys.
+    std::vector<std::pair<std::string, std::string>> entries(const std::string& section) const;
 
     // Replaces the key's value, or adds the key (and the section) when missing.
     void setValue(const std::string& section, const std::string& key, const std::string& value);

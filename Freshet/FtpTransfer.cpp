@@ -1,0 +1,191 @@
+#include "Freshet/FtpTransfer.h"
+
+#include "platform/fstow/PartFile.h"
+
+#include <QFile>
+#include <QStringList>
+#include <QUrl>
+
+#include <curl/curl.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+struct HandleRelease {
+    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+};
+using Handle = std::unique_ptr<CURL, HandleRelease>;
+
+// A transfer slower than this many bytes a second for the stall limit ends.
+constexpr long kLowestSpeed = 1;
+
+size_t intoFile(char* data, size_t size, size_t count, void* stream)
+{
+    return std::fwrite(data, size, count, static_cast<std::FILE*>(stream)) * size;
+}
+
+size_t discard(char*, size_t size, size_t count, void*)
+{
+    return size * count;
+}
+
+struct Upload {
+    QByteArray bytes;
+    qint64 sent = 0;
+};
+
+size_t fromMemory(char* buffer, size_t size, size_t count, void* source)
+{
+    Upload& upload = *static_cast<Upload*>(source);
+    const qint64 left = upload.bytes.size() - upload.sent;
+    const qint64 taken = std::min<qint64>(left, static_cast<qint64>(size * count));
+    std::memcpy(buffer, upload.bytes.constData() + upload.sent, static_cast<size_t>(taken));
+    upload.sent += taken;
+    return static_cast<size_t>(taken);
+}
+
+} // namespace
+
+struct FtpTransfer::Account {
+    QByteArray user;
+    QByteArray password;
+    int port = 0;
+};
+
+FtpTransfer& FtpTransfer::instance()
+{
+    static FtpTransfer transfer;
+    return transfer;
+}
+
+FtpTransfer::FtpTransfer()
+{
+    curl_global_init(CURL_GLOBAL_ALL);
+}
+
+FtpTransfer::~FtpTransfer()
+{
+    curl_global_cleanup();
+}
+
+bool FtpTransfer::isUsableServer(const QString& server)
+{
+    if (server.isEmpty())
+        return false;
+    for (const QChar c : server) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f || c.isSpace() || QStringLiteral("/@?#\\").contains(c))
+            return false;
+    }
+    return true;
+}
+
+QString FtpTransfer::transferUrl(const QString& server, const QString& remotePath)
+{
+    if (!isUsableServer(server))
+        return {};
+    QStringList segments;
+    for (const QString& segment : remotePath.split(QLatin1Char('/')))
+        segments << QString::fromLatin1(QUrl::toPercentEncoding(segment));
+    return QStringLiteral("ftp://") + server + segments.join(QLatin1Char('/'));
+}
+
+// The account's texts stay alive in `account` for as long as the handle.
+void* FtpTransfer::openHandle(const QString& url, const Account& account) const
+{
+    if (url.isEmpty()) {
+        std::fputs("the FTP server's name is not usable\n", stderr);
+        return nullptr;
+    }
+    CURL* handle = curl_easy_init();
+    if (!handle)
+        return nullptr;
+    curl_easy_setopt(handle, CURLOPT_URL, url.toUtf8().constData());
+    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "ftp");
+    curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "ftp");
+    curl_easy_setopt(handle, CURLOPT_PORT, static_cast<long>(account.port));
+    curl_easy_setopt(handle, CURLOPT_USERNAME, account.user.constData());
+    curl_easy_setopt(handle, CURLOPT_PASSWORD, account.password.constData());
+    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, static_cast<long>(m_connectLimit.count()));
+    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, kLowestSpeed);
+    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, static_cast<long>(m_stallLimit.count()));
+    return handle;
+}
+
+bool FtpTransfer::perform(void* handle)
+{
+    const CURLcode code = curl_easy_perform(static_cast<CURL*>(handle));
+    if (code != CURLE_OK)
+        std::fprintf(stderr, "curl told us %d\n", static_cast<int>(code));
+    return code == CURLE_OK;
+}
+
+bool FtpTransfer::FtpDownload(const QString& remotePath, const QString& localPath)
+{
+    const Account account{m_user.toUtf8(), m_password.toUtf8(), m_port};
+    Handle handle(static_cast<CURL*>(openHandle(transferUrl(m_server, remotePath), account)));
+    if (!handle)
+        return false;
+    kelto::fstow::PartFile part;
+    std::string reason;
+    if (!part.create(localPath.toStdString(), reason)) {
+        std::fprintf(stderr, "%s\n", reason.c_str());
+        return false;
+    }
+    curl_easy_setopt(handle.get(), CURLOPT_WRITEFUNCTION, intoFile);
+    curl_easy_setopt(handle.get(), CURLOPT_WRITEDATA, part.stream());
+    if (!perform(handle.get()))
+        return false;
+    if (!part.commit(reason)) {
+        std::fprintf(stderr, "%s\n", reason.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool FtpTransfer::FtpUpload(const QString& remotePath, const QString& localPath)
+{
+    QFile file(localPath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        std::fputs("File error", stderr);
+        return false;
+    }
+    Upload upload;
+    upload.bytes = file.readAll();
+    if (upload.bytes.size() != file.size()) {
+        std::fputs("Reading error", stderr);
+        return false;
+    }
+    const Account account{m_user.toUtf8(), m_password.toUtf8(), m_port};
+    Handle handle(static_cast<CURL*>(openHandle(transferUrl(m_server, remotePath), account)));
+    if (!handle)
+        return false;
+    curl_easy_setopt(handle.get(), CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(handle.get(), CURLOPT_READFUNCTION, fromMemory);
+    curl_easy_setopt(handle.get(), CURLOPT_READDATA, &upload);
+    curl_easy_setopt(handle.get(), CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(upload.bytes.size()));
+    curl_easy_setopt(handle.get(), CURLOPT_FTP_CREATE_MISSING_DIRS, static_cast<long>(CURLFTP_CREATE_DIR_RETRY));
+    const CURLcode code = curl_easy_perform(handle.get());
+    if (code != CURLE_OK)
+        std::fprintf(stderr, "curl_easy_perform() failed: %s\n", curl_easy_strerror(code));
+    return code == CURLE_OK;
+}
+
+bool FtpTransfer::FtpTestConnection()
+{
+    return FtpTestConnection(m_server, m_port, m_user, m_password);
+}
+
+bool FtpTransfer::FtpTestConnection(const QString& server, int port, const QString& user, const QString& password)
+{
+    const Account account{user.toUtf8(), password.toUtf8(), port};
+    // The login folder's listing: the URL ends with its "/".
+    Handle handle(static_cast<CURL*>(openHandle(transferUrl(server, QStringLiteral("/")), account)));
+    if (!handle)
+        return false;
+    curl_easy_setopt(handle.get(), CURLOPT_WRITEFUNCTION, discard);
+    return perform(handle.get());
+}

@@ -1,0 +1,81 @@
+#include "tools/codesign/CodeSigner.h"
+
+#include "platform/win/AtomicFile.h"
+#include "platform/win/CodeSignature.h"
+
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+namespace CodeSignature = kelto::win::CodeSignature;
+
+namespace {
+
+bool readAll(const std::string& path, std::string& bytes)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    std::ostringstream text;
+    text << in.rdbuf();
+    bytes = text.str();
+    return true;
+}
+
+struct KeyRelease {
+    void operator()(EVP_PKEY* key) const { EVP_PKEY_free(key); }
+};
+using Key = std::unique_ptr<EVP_PKEY, KeyRelease>;
+
+Key parseKey(const std::string& pem)
+{
+    std::unique_ptr<BIO, decltype(&BIO_free)> source(BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size())),
+                                                     BIO_free);
+    return Key(source ? PEM_read_bio_PrivateKey(source.get(), nullptr, nullptr, nullptr) : nullptr);
+}
+
+} // namespace
+
+bool CodeSigner::loadKey(const std::string& privateKeyPath, std::string& reason)
+{
+    std::string pem;
+    if (!readAll(privateKeyPath, pem)) {
+        reason = "the key cannot be read: " + privateKeyPath;
+        return false;
+    }
+    const Key key = parseKey(pem);
+    if (!key || EVP_PKEY_get_id(key.get()) != EVP_PKEY_ED25519) {
+        reason = "the key is not an Ed25519 private key in PEM form: " + privateKeyPath;
+        return false;
+    }
+    m_keyPem = pem;
+    return true;
+}
+
+bool CodeSigner::signFile(const std::string& path, std::string& reason) const
+{
+    std::string bytes;
+    if (!readAll(path, bytes)) {
+        reason = "the file cannot be read: " + path;
+        return false;
+    }
+    if (const auto trailer = CodeSignature::readTrailer(bytes))
+        bytes.resize(trailer->bodySize);
+    const std::string message = CodeSignature::signedMessage(bytes);
+    const Key key = parseKey(m_keyPem);
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), EVP_MD_CTX_free);
+    unsigned char signature[64];
+    std::size_t length = sizeof signature;
+    if (!key || !context || EVP_DigestSignInit(context.get(), nullptr, nullptr, nullptr, key.get()) != 1
+        || EVP_DigestSign(context.get(), signature, &length, reinterpret_cast<const unsigned char*>(message.data()),
+                          message.size())
+               != 1) {
+        reason = "signing failed: " + path;
+        return false;
+    }
+    bytes += CodeSignature::trailerFor(std::string_view(reinterpret_cast<const char*>(signature), length));
+    return kelto::win::writeFileAtomically(path, bytes, &reason);
+}
