@@ -6,6 +6,7 @@
 #include "platform/acad/BlockTableRecord.h"
 #include "platform/acad/Database.h"
 #include "platform/acad/DocumentManager.h"
+#include "platform/acad/Entity.h"
 
 using namespace kelto::acad;
 
@@ -48,4 +49,22 @@ std::optional<BlockLookup::Reference> BlockLookup::findBlockReference(const std:
             return Reference{entity, reference->position(), reference->scaleFactors()};
     }
     return std::nullopt;
+}
+
+std::vector<ObjectId> BlockLookup::referencesInMapSheetSpace(const std::string& name, const Database& database)
+{
+    std::vector<ObjectId> ids;
+    const ObjectId spaceId = mapSheetSpaceRecord(database);
+    const auto space = spaceId.isNull() ? nullptr : BlockTableRecord::open(spaceId, OpenMode::ForRead);
+    if (!space)
+        return ids;
+    for (const ObjectId id : space->entities()) {
+        const auto entity = Entity::open(id, OpenMode::ForRead);
+        if (!entity || entity->className() != "AcDbBlockReference")
+            continue;
+        const auto reference = BlockReference::open(id, OpenMode::ForRead);
+        if (reference && definitionNameOf(reference->blockTableRecord()) == name)
+            ids.push_back(id);
+    }
+    return ids;
 }

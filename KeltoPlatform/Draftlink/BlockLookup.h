@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace kelto::acad {
 class Database;
@@ -29,6 +30,10 @@ public:
     // The first reference of the block in the map-sheet space of `database`
     // (MapSheetSpace, its name taken from AutoCAD's working drawing).
     static std::optional<Reference> findBlockReference(const std::string& name, const kelto::acad::Database& database);
+    // The references (entities of class "AcDbBlockReference") of the block
+    // in the map-sheet space of `database`, in drawing order.
+    static std::vector<kelto::acad::ObjectId> referencesInMapSheetSpace(const std::string& name,
+                                                                        const kelto::acad::Database& database);
     // The block record of the map-sheet space in `database`; the null id
     // when it has none of that name.
     static kelto::acad::ObjectId mapSheetSpaceRecord(const kelto::acad::Database& database);

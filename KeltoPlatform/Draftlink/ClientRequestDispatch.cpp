@@ -2,8 +2,10 @@
 
 #include "KeltoPlatform/Draftlink/DrawingFolderScan.h"
 #include "KeltoPlatform/Draftlink/DrawingReader.h"
+#include "KeltoPlatform/Draftlink/DrawingWriteBack.h"
 #include "KeltoPlatform/Draftlink/PaperData.h"
 #include "shared/cadlink/CCadPipeClient.h"
+#include "shared/cadlink/CadNodeReader.h"
 #include "shared/cadlink/CadNodeWriter.h"
 #include "shared/json/BoundedJson.h"
 #include "shared/pipe/PipeCmdEnum.h"
@@ -11,6 +13,7 @@
 namespace {
 
 constexpr char kErrorReply[] = "Error";
+constexpr char kOpenedReply[] = "Secuss";
 // The request is a list of name pairs: anything deeper is no request.
 constexpr unsigned kMaxRequestDepth = 8;
 
@@ -26,10 +29,47 @@ std::string stringMember(const rapidjson::Value& object, const char* name)
 
 void ClientRequestDispatch::dispatchClientRequest(CCadPipeClient& link, const PipeRequest& request)
 {
-    if (request.command != PipeCmd_ReadDrawing)
+    std::string reply;
+    switch (request.command) {
+    case PipeCmd_ReadDrawing:
+        reply = onRequest104(request.text);
+        break;
+    case PipeCmd_WriteMaterial:
+    case PipeCmd_WriteEbom:
+    case PipeCmd_WriteDocument:
+    case PipeCmd_WriteEbomAlt:
+        onWriteBack(request.command, request.text);
+        break;
+    case PipeCmd_OpenFile:
+        reply = onRequest112(request.text);
+        break;
+    default:
         return;
+    }
     std::string error;
-    link.sendCommand(request.command, error, onRequest104(request.text));
+    link.sendCommand(request.command, error, reply);
+}
+
+void ClientRequestDispatch::onWriteBack(int code, const std::string& text)
+{
+    DrawingWriteBack writeBack;
+    CadNode node;
+    if (code == PipeCmd_WriteMaterial) {
+        CadNodeList parents;
+        CadNodeReader::parseMatParentsDocument(text, node, parents);
+        writeBack.writeMaterialBack(node, parents);
+        return;
+    }
+    CadNodeReader::parseNodeDocument(text, node);
+    if (code == PipeCmd_WriteDocument)
+        writeBack.writeDocumentBack(node);
+    else
+        writeBack.writeEbomBack(node);
+}
+
+std::string ClientRequestDispatch::onRequest112(const std::string& path)
+{
+    return DrawingWriteBack::openDrawingInAppContext(path) ? kOpenedReply : kErrorReply;
 }
 
 std::string ClientRequestDispatch::onRequest104(const std::string& text)

@@ -13,7 +13,6 @@
 #include "platform/acad/BlockTableRecord.h"
 #include "platform/acad/Database.h"
 #include "platform/acad/DocumentManager.h"
-#include "platform/acad/Entity.h"
 #include "platform/acad/MessagePump.h"
 
 #include <cmath>
@@ -197,19 +196,7 @@ bool DrawingReader::readTitleBlockAttributes(CadNode::TextMap& properties, const
 
 bool DrawingReader::collectBomRows(std::vector<CadNode>& rows, const std::string& detail, const Database& database)
 {
-    const ObjectId spaceId = BlockLookup::mapSheetSpaceRecord(database);
-    const auto space = spaceId.isNull() ? nullptr : BlockTableRecord::open(spaceId, OpenMode::ForRead);
-    if (!space)
-        return false;
-    std::vector<ObjectId> ids;
-    for (const ObjectId id : space->entities()) {
-        const auto entity = Entity::open(id, OpenMode::ForRead);
-        if (!entity || entity->className() != "AcDbBlockReference")
-            continue;
-        const auto reference = BlockReference::open(id, OpenMode::ForRead);
-        if (reference && BlockLookup::definitionNameOf(reference->blockTableRecord()) == detail)
-            ids.push_back(id);
-    }
+    const std::vector<ObjectId> ids = BlockLookup::referencesInMapSheetSpace(detail, database);
     return !ids.empty() && readBlockReferenceAttributes(rows, ids, detail);
 }
 

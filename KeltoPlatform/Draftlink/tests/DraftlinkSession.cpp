@@ -54,13 +54,61 @@ std::string DraftlinkSession::drawing(const std::string& fixture, const std::str
     return path;
 }
 
+void DraftlinkSession::installModule(bool viewer)
+{
+    namespace fs = std::filesystem;
+    const fs::path plugins = fs::path(m_client.installDir()) / "plugin";
+    fs::create_directories(plugins / "acad2018");
+    m_module = (plugins / "acad2018" / fs::path(KELTO_DRAFTLINK_MODULE).filename()).string();
+    fs::copy_file(KELTO_DRAFTLINK_MODULE, m_module, fs::copy_options::overwrite_existing);
+    if (viewer) {
+        fs::create_directories(plugins / "common" / "writedwg");
+        fs::create_symlink(KELTO_FAKEVIEWER_PROGRAM, plugins / "common" / "writedwg" / "Sheetglass");
+    }
+    setHostVariable("KELTO_FAKEVIEWER_RECORD", viewerRecordPath());
+}
+
+void DraftlinkSession::setHostVariable(const std::string& name, const std::string& value)
+{
+    m_hostEnvironment << QString::fromStdString(name + "=" + value);
+}
+
+void DraftlinkSession::layOutFolderTree() const
+{
+    drawing("titled.dxf", "A.dwg");
+    drawing("qox_title.dxf", "b_qox.dwg");
+    drawing("plain.dxf", "a_plain.dwg");
+    drawing("titled.dxf", "noext");
+    drawing("style7.dxf", "sub/c_style7.dwg");
+    std::filesystem::create_directory_symlink(m_dir.file("drawings"), m_dir.file("drawings/sub/loop"));
+}
+
+std::string DraftlinkSession::uploadReply(const std::string& request, const std::vector<std::string>& open)
+{
+    installClient("listen\naccept-register AutoCAD\nawait 3\nrequest 104 " + request
+                  + "\nsend 1\nawait 5\nsend 1\nwait-closed\n");
+    EXPECT_TRUE(start());
+    for (const std::string& name : open)
+        EXPECT_TRUE(run(name == "new" ? name : "open " + m_dir.file("drawings/" + name))) << name;
+    EXPECT_TRUE(run("command qoxuploadtocloud"));
+    EXPECT_TRUE(finish()) << m_run.output.toStdString();
+    std::vector<std::string> replies;
+    for (const ReadFrame& frame : frames()) {
+        if (frame.code == 104)
+            replies.push_back(frame.text);
+    }
+    EXPECT_EQ(replies.size(), 1u) << m_client.record();
+    return replies.empty() ? std::string() : replies.front();
+}
+
 bool DraftlinkSession::start()
 {
     m_process.keepErrorOutputApart();
-    const QStringList environment{
+    const QStringList environment = QStringList{
         QString::fromStdString(std::string(CCadPipeClient::kOpenTriesVariable) + "=" + kOpenTries),
-        QString::fromStdString(std::string(CCadPipeClient::kOpenIntervalVariable) + "=" + kOpenIntervalMs)};
-    if (!m_process.start(KELTO_ACADHOST_PROGRAM, {"--module", KELTO_DRAFTLINK_MODULE, "-"}, environment))
+        QString::fromStdString(std::string(CCadPipeClient::kOpenIntervalVariable) + "=" + kOpenIntervalMs)}
+        + m_hostEnvironment;
+    if (!m_process.start(KELTO_ACADHOST_PROGRAM, {"--module", QString::fromStdString(m_module), "-"}, environment))
         return false;
     m_hostPid = m_process.pid();
     return true;

@@ -10,6 +10,10 @@
 
 namespace draftlink::test {
 
+// The block list the client sends for the test drawings' two templates.
+inline constexpr char kTitleCandidates[] =
+    R"({"BKOCKS":[{"title":"MW_TITLE","detail":"MW_BOM"},{"title":"QOX-TITLE","detail":"MW_BOM"}]})";
+
 // One frame the client stand-in read from the plug-in.
 struct ReadFrame {
     int code = 0;
@@ -30,6 +34,24 @@ public:
     void setInstallDir(const std::string& folder);
     // Copies a committed drawing into the session's folder; its full path.
     std::string drawing(const std::string& fixture, const std::string& relative) const;
+
+    // Loads a copy of the module from "plugin/acad2018" of the installation,
+    // so that it finds the viewer there; with `viewer`, the fake viewer is
+    // "plugin/common/writedwg/Sheetglass" (records to viewerRecordPath()).
+    void installModule(bool viewer);
+    std::string viewerRecordPath() const { return m_dir.file("viewer.jsonl"); }
+    // An environment variable of the host (and what it starts).
+    void setHostVariable(const std::string& name, const std::string& value);
+
+    // A folder of drawings beside the current one "A.dwg": a drawing with
+    // the second candidate title (b_qox.dwg), one without any title, a
+    // titled drawing without extension, a subfolder with a titled drawing
+    // (sub/c_style7.dwg) and a link back up the tree.
+    void layOutFolderTree() const;
+    // Opens the drawings (below the session's folder; "new" for one never
+    // saved) in order, runs the upload command against a client that asks
+    // request 104 with `request`, and gives the reply (empty when none came).
+    std::string uploadReply(const std::string& request, const std::vector<std::string>& open);
 
     bool start();
     // Runs one line of acadhost's script; whether it worked.
@@ -54,6 +76,8 @@ private:
     kelto::testing::HostRun m_run;
     qint64 m_hostPid = 0;
     int m_lines = 0;
+    std::string m_module = KELTO_DRAFTLINK_MODULE;
+    QStringList m_hostEnvironment;
 };
 
 } // namespace draftlink::test

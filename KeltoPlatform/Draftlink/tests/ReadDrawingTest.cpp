@@ -1,10 +1,7 @@
 // Request 104 through the client stand-in: the reply for drawings of the
 // committed fixtures, and the real client's reading of that reply.
 #include "KeltoPlatform/Draftlink/tests/DraftlinkSession.h"
-#include "foundation/BOMInfoNode.h"
-#include "foundation/CadDataStore.h"
-#include "foundation/SessionStore.h"
-#include "shell/CMyACADControler.h"
+#include "KeltoPlatform/Draftlink/tests/ClientReading.h"
 #include "testing/TableRow.h"
 
 #include <QJsonArray>
@@ -21,21 +18,7 @@ using draftlink::test::ReadFrame;
 using kelto::testing::CaseName;
 using kelto::testing::operator<<;
 
-constexpr char kBothCandidates[] =
-    R"({"BKOCKS":[{"title":"MW_TITLE","detail":"MW_BOM"},{"title":"QOX-TITLE","detail":"MW_BOM"}]})";
-
-// A folder of drawings beside the current one "A.dwg": a drawing with the
-// second candidate title, one without any title, a titled drawing without
-// extension, a subfolder with a titled drawing and a link back up the tree.
-void layOutFolderTree(const DraftlinkSession& session)
-{
-    session.drawing("titled.dxf", "A.dwg");
-    session.drawing("qox_title.dxf", "b_qox.dwg");
-    session.drawing("plain.dxf", "a_plain.dwg");
-    session.drawing("titled.dxf", "noext");
-    session.drawing("style7.dxf", "sub/c_style7.dwg");
-    std::filesystem::create_directory_symlink(session.dir().file("drawings"), session.dir().file("drawings/sub/loop"));
-}
+using draftlink::test::kTitleCandidates;
 
 struct ReadRow {
     const char* name = "";
@@ -56,27 +39,6 @@ struct ReadRow {
     std::vector<std::string> mulit; // relative paths in order
 };
 
-// Opens the drawings (below the session's folder; "new" for one never
-// saved) in order, runs the upload command against a client that asks
-// request 104 with `request`, and gives the reply (empty when none came).
-std::string uploadReply(DraftlinkSession& session, const std::string& request, const std::vector<std::string>& open)
-{
-    session.installClient("listen\naccept-register AutoCAD\nawait 3\nrequest 104 " + request
-                          + "\nsend 1\nawait 5\nsend 1\nwait-closed\n");
-    EXPECT_TRUE(session.start());
-    for (const std::string& name : open)
-        EXPECT_TRUE(session.run(name == "new" ? name : "open " + session.dir().file("drawings/" + name))) << name;
-    EXPECT_TRUE(session.run("command qoxuploadtocloud"));
-    EXPECT_TRUE(session.finish()) << session.host().output.toStdString();
-    std::vector<std::string> replies;
-    for (const ReadFrame& frame : session.frames()) {
-        if (frame.code == 104)
-            replies.push_back(frame.text);
-    }
-    EXPECT_EQ(replies.size(), 1u) << session.client().record();
-    return replies.empty() ? std::string() : replies.front();
-}
-
 QJsonObject replyObject(const std::string& reply)
 {
     return QJsonDocument::fromJson(QByteArray::fromStdString(reply)).object();
@@ -96,8 +58,8 @@ TEST_P(ReadDrawing, Replies)
     for (const auto& [fixture, relative] : row.drawings)
         session.drawing(fixture, relative);
     if (row.folderTree)
-        layOutFolderTree(session);
-    const std::string reply = uploadReply(session, row.request, row.open);
+        session.layOutFolderTree();
+    const std::string reply = session.uploadReply(row.request, row.open);
     if (row.error) {
         EXPECT_EQ(reply, "Error");
         return;
@@ -152,26 +114,26 @@ const std::vector<std::string> kSixRows{"1", "2", "3", "4", "5", "6"};
 INSTANTIATE_TEST_SUITE_P(Requests, ReadDrawing, ::testing::Values(
     errorRow("EmptyBlockList", kTitled, "A.dwg", R"({"BKOCKS":[]})"),
     errorRow("NotJson", kTitled, "A.dwg", "not a block list"),
-    errorRow("NeverSaved", {}, "new", kBothCandidates),
+    errorRow("NeverSaved", {}, "new", kTitleCandidates),
     ReadRow{"SixRowsInOrderAndTheFirstOfTwoEqualTags", kTitled, {"A.dwg"},
             R"({"BKOCKS":[{"title":"MW_TITLE","detail":"MW_BOM"}]})", false, "A", "A3-MW_TITLE-ASM",
             {{"MW_TITLE:图号", "KP-100"}, {"MW_TITLE:名称", "支架"}}, kSixRows, "", false, {}},
-    ReadRow{"SecondCandidateWhenTheFirstIsAbsent", {{"qox_title.dxf", "Q.dwg"}}, {"Q.dwg"}, kBothCandidates, false, "Q",
+    ReadRow{"SecondCandidateWhenTheFirstIsAbsent", {{"qox_title.dxf", "Q.dwg"}}, {"Q.dwg"}, kTitleCandidates, false, "Q",
             "A2-QOX-TITLE-PART", {{"QOX-TITLE:图号", "QX-200"}}, {"1", "2"}, "", false, {}},
-    ReadRow{"WithoutExtension", {{"qox_title.dxf", "no_extension"}}, {"no_extension"}, kBothCandidates, false, "",
+    ReadRow{"WithoutExtension", {{"qox_title.dxf", "no_extension"}}, {"no_extension"}, kTitleCandidates, false, "",
             "A2-QOX-TITLE-PART", {{"QOX-TITLE:图号", "QX-200"}}, {"1", "2"}, "", false, {}},
-    ReadRow{"PaperStyle7", {{"style7.dxf", "S.dwg"}}, {"S.dwg"}, kBothCandidates, false, "S", "7",
+    ReadRow{"PaperStyle7", {{"style7.dxf", "S.dwg"}}, {"S.dwg"}, kTitleCandidates, false, "S", "7",
             {{"MW_TITLE:图号", "S7-300"}}, {}, "", false, {}},
-    ReadRow{"TitleWithoutReference", {{"no_reference.dxf", "N.dwg"}}, {"N.dwg"}, kBothCandidates, false, "N",
+    ReadRow{"TitleWithoutReference", {{"no_reference.dxf", "N.dwg"}}, {"N.dwg"}, kTitleCandidates, false, "N",
             "1", {}, {"1"}, "\n没有找到名称为MW_TITLE的块引用", false, {}},
-    ReadRow{"FurtherDrawingsOfTheFolderTree", {}, {"A.dwg"}, kBothCandidates, false, "A", "A3-MW_TITLE-ASM",
+    ReadRow{"FurtherDrawingsOfTheFolderTree", {}, {"A.dwg"}, kTitleCandidates, false, "A", "A3-MW_TITLE-ASM",
             {{"MW_TITLE:图号", "KP-100"}}, kSixRows, "", true, {"sub/c_style7.dwg", "b_qox.dwg"}}), CaseName());
 
 TEST(ReadDrawingFurther, AnOpenDrawingIsReadFromMemoryWithItsOwnConfiguration)
 {
     DraftlinkSession session;
-    layOutFolderTree(session);
-    const std::string reply = uploadReply(session, kBothCandidates, {"b_qox.dwg", "A.dwg"});
+    session.layOutFolderTree();
+    const std::string reply = session.uploadReply(kTitleCandidates, {"b_qox.dwg", "A.dwg"});
     const std::string sibling = session.dir().file("drawings/b_qox.dwg");
 
     const auto& host = session.host();
@@ -190,8 +152,7 @@ TEST(ReadDrawingFurther, AnOpenDrawingIsReadFromMemoryWithItsOwnConfiguration)
 
 QString materialName(const BOMInfoNode& node)
 {
-    CBasePropertyUnit unit;
-    return node.record.getProperty(PropKind_Mat, "name", unit) ? unit.getValue() : QStringLiteral("<absent>");
+    return draftlink::test::valueOf(node.record, PropKind_Mat, "name");
 }
 
 // The real client takes the reply apart and grafts each further drawing
@@ -199,24 +160,13 @@ QString materialName(const BOMInfoNode& node)
 TEST(ReadDrawingFurther, TheClientGraftsTheFurtherDrawingsBelowTheirRows)
 {
     DraftlinkSession session;
-    layOutFolderTree(session);
-    const std::string reply = uploadReply(session, kBothCandidates, {"A.dwg"});
+    session.layOutFolderTree();
+    const std::string reply = session.uploadReply(kTitleCandidates, {"A.dwg"});
 
-    SessionStore* store = SessionStore::instance();
-    AttrMap material;
-    material["A3"][AttrMapArea_Title]["name"] = {"MW_TITLE:名称", true, true};
-    material["A3"][AttrMapArea_Detail]["name"] = {"MW_BOM:名称", true, true};
-    material["A2"][AttrMapArea_Title]["name"] = {"QOX-TITLE:名称", true, true};
-    store->setMatAttrMap(material);
-    store->setEbomAttrMap(AttrMap());
-    store->setSysConfig({{"ACAD_FileRelation", "name"}});
-
-    CMyACADControler controller;
-    controller.loadRelationProps();
-    QString failure;
-    ASSERT_TRUE(controller.parseDrawingReply(QString::fromStdString(reply), failure)) << failure.toStdString();
-    BOMInfoNode root;
-    CadDataStore::instance()->getCadData(root);
+    draftlink::test::useDrawingMappings();
+    std::string failure;
+    const BOMInfoNode root = draftlink::test::readWithClient(reply, &failure);
+    EXPECT_TRUE(failure.empty()) << failure;
     EXPECT_EQ(materialName(root), "支架");
     ASSERT_EQ(root.childCount(), 6);
     EXPECT_EQ(materialName(*root.child(1)), "底座");
