@@ -207,11 +207,14 @@ bool DocumentManager::close(Document* document)
     if (!isOpen(document))
         return false;
     const auto reactors = m_reactors;
-    for (const auto& [reactor, module] : reactors) {
+    for (const auto& entry : reactors) {
+        DocumentReactor* reactor = entry.first;
         const bool stillThere = std::any_of(m_reactors.begin(), m_reactors.end(),
-                                            [&](const auto& entry) { return entry.first == reactor; });
-        if (stillThere)
-            ActiveModule::call(module, "documentToBeDestroyed", [&] { reactor->documentToBeDestroyed(*document); });
+                                            [reactor](const auto& held) { return held.first == reactor; });
+        if (stillThere) {
+            ActiveModule::call(entry.second, "documentToBeDestroyed",
+                               [reactor, document] { reactor->documentToBeDestroyed(*document); });
+        }
     }
     recordDocument("close", document);
     m_input.erase(std::remove_if(m_input.begin(), m_input.end(),

@@ -64,6 +64,16 @@ int ClientStandIn::starts() const
     return static_cast<int>(std::count(lines.begin(), lines.end(), '\n'));
 }
 
+std::vector<int> ClientStandIn::startedPids() const
+{
+    std::vector<int> pids;
+    std::istringstream lines(readAll(file("starts.txt")));
+    std::string word;
+    for (int pid = 0; lines >> word >> pid;)
+        pids.push_back(pid);
+    return pids;
+}
+
 std::string ClientStandIn::record() const
 {
     return readAll(file("record.txt"));
@@ -73,7 +83,7 @@ bool ClientStandIn::write(const std::string& script, bool exec, std::string* err
 {
     const std::string peer = quoted(KELTO_PIPEPEER_PROGRAM) + " --role client --script " + quoted(file("script.txt"))
         + " --record " + quoted(file("record.txt"));
-    const std::string program = "#!/bin/sh\necho started >> " + quoted(file("starts.txt")) + "\n"
+    const std::string program = "#!/bin/sh\necho started $$ >> " + quoted(file("starts.txt")) + "\n"
         + (exec ? "exec " + peer : peer + " --plant-pid $$") + "\n";
     if (!writeFile(file("script.txt"), script, error) || !writeFile(programPath(), program, error))
         return false;

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 // The client of a temporary installation, played by pipepeer in the client
 // role: "bin/Vellumhub" below the installation folder is a shell script that
@@ -20,6 +21,8 @@ public:
     std::string programPath() const;
     // How often the program was started.
     int starts() const;
+    // The process id of each start, in order (with exec, that of the peer).
+    std::vector<int> startedPids() const;
     // The frames read, one line each (the record format of PipePeerScript).
     std::string record() const;
 

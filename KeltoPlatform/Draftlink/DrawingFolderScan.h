@@ -1,0 +1,30 @@
+#pragma once
+#include <cstddef>
+#include <string>
+#include <vector>
+
+// Lists the drawings ("*.dwg", the extension in any case) of a folder tree:
+// for each folder first its subfolders, recursively, then its own drawings,
+// each level in name order. Symbolic links are never followed (a link may
+// lead back up the tree), and the walk stops at a depth and a number of
+// drawings, so that a huge or looping tree cannot hold AutoCAD forever.
+class DrawingFolderScan {
+public:
+    static constexpr int kDefaultMaxDepth = 16;
+    static constexpr std::size_t kDefaultMaxDrawings = 2000;
+
+    explicit DrawingFolderScan(int maxDepth = kDefaultMaxDepth, std::size_t maxDrawings = kDefaultMaxDrawings);
+
+    std::vector<std::string> drawings(const std::string& folder);
+    // Whether the last walk left something out at a limit.
+    bool limitReached() const { return m_limitReached; }
+    int maxDepth() const { return m_maxDepth; }
+    std::size_t maxDrawings() const { return m_maxDrawings; }
+
+private:
+    void walk(const std::string& folder, int depth, std::vector<std::string>& found);
+
+    int m_maxDepth;
+    std::size_t m_maxDrawings;
+    bool m_limitReached = false;
+};

@@ -1,0 +1,24 @@
+#pragma once
+#include <optional>
+#include <string>
+
+namespace kelto::acad {
+class Document;
+}
+
+// A drawing's file name as the node documents carry it: the folder up to and
+// including its last separator ("\" or "/", whichever comes last), and the
+// name between it and the name's last "." (empty without a ".").
+struct DrawingPath {
+    std::string fullPath;
+    std::string folder;
+    std::string name;
+
+    // None for a name without a folder (a drawing never saved).
+    static std::optional<DrawingPath> split(const std::string& path);
+    // The path with "/" for "\" and without "." and ".." steps; case kept.
+    static std::string normalised(const std::string& path);
+    // The open document of that path (compared normalised, case kept); null
+    // when none is open.
+    static kelto::acad::Document* findOpenDocument(const std::string& path);
+};

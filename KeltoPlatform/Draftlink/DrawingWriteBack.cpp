@@ -1,0 +1,210 @@
+#include "KeltoPlatform/Draftlink/DrawingWriteBack.h"
+
+#include "KeltoPlatform/Draftlink/AttributeWriter.h"
+#include "KeltoPlatform/Draftlink/DraftlinkMessages.h"
+#include "KeltoPlatform/Draftlink/DrawingPath.h"
+#include "KeltoPlatform/Draftlink/MapSheetSpace.h"
+#include "KeltoPlatform/Draftlink/PaperData.h"
+#include "platform/acad/Application.h"
+#include "platform/acad/Database.h"
+#include "platform/acad/Document.h"
+#include "platform/acad/DocumentManager.h"
+
+using namespace kelto::acad;
+
+namespace {
+
+DocumentManager& documents()
+{
+    return Application::instance().documentManager();
+}
+
+void saveWithBackup(Database& database, const std::string& path)
+{
+    database.saveAs(path, true, kDrawingFormat2018);
+}
+
+// Makes a document current for writing and, when this goes, the document
+// that was current before.
+class CurrentDocumentSwitch {
+public:
+    explicit CurrentDocumentSwitch(Document& document)
+        : m_previous(documents().curDocument())
+    {
+        documents().setCurDocument(&document, LockMode::Write, false);
+    }
+    ~CurrentDocumentSwitch()
+    {
+        if (m_previous)
+            documents().setCurDocument(m_previous, LockMode::Write, false);
+    }
+    CurrentDocumentSwitch(const CurrentDocumentSwitch&) = delete;
+    CurrentDocumentSwitch& operator=(const CurrentDocumentSwitch&) = delete;
+
+private:
+    Document* m_previous;
+};
+
+// The candidate blocks the client listed while the requesting document was
+// current, for the other documents that have none of their own yet.
+MerrowACADPaper::Candidates requestingCandidates()
+{
+    const MerrowACADPaper* paper = paperDataManager().curDocData();
+    return paper ? paper->candidates() : MerrowACADPaper::Candidates();
+}
+
+// The paper data of the document now current, searching the requesting
+// document's candidates when this document has none.
+std::optional<MerrowACADPaper> currentPaper(const MerrowACADPaper::Candidates& requesting)
+{
+    const MerrowACADPaper* own = paperDataManager().curDocData();
+    if (!own)
+        return std::nullopt;
+    MerrowACADPaper paper = *own;
+    if (paper.candidates().empty())
+        paper.setCandidates(requesting);
+    return paper;
+}
+
+} // namespace
+
+int DrawingWriteBack::writeMaterialBack(const CadNode& material, const CadNodeList& parents)
+{
+    writeNodeValuesToDrawing(material);
+    writeAttributesToDwgFile(parents);
+    return 1;
+}
+
+int DrawingWriteBack::writeDocumentBack(const CadNode& node)
+{
+    writeNodeValuesToDrawing(node);
+    return 1;
+}
+
+bool DrawingWriteBack::writeEbomBack(const CadNode& node)
+{
+    MerrowACADPaper* paper = paperDataManager().curDocData();
+    const Database* working = documents().workingDatabase();
+    if (!paper || !working)
+        return false;
+    const auto title = paper->findTitle(*working);
+    if (!title)
+        return false;
+    AttributeWriter writer(*paper);
+    if (!writer.setBlockAttributeValues(node, *title, *working))
+        DraftlinkMessages::print(Message_TitleWriteBackFailed);
+    const auto detail = paper->findDetail(*working);
+    if (!detail)
+        return false;
+    if (!writer.writeBomRows(node, *detail, *working))
+        DraftlinkMessages::print(Message_DetailWriteBackFailed);
+    for (std::int32_t index = 0; index < node.childCount(); ++index)
+        writeNodeTreeToFiles(node.child(index));
+    return true;
+}
+
+void DrawingWriteBack::writeNodeValuesToDrawing(const CadNode& node)
+{
+    writeNodeToDrawingFile(node, node.field("CAD_path"));
+}
+
+void DrawingWriteBack::writeNodeTreeToFiles(const CadNode& node)
+{
+    const std::string path = node.field("CAD_path");
+    if (path.empty())
+        return;
+    writeNodeToDrawingFile(node, path);
+    for (std::int32_t index = 0; index < node.childCount(); ++index)
+        writeNodeTreeToFiles(node.child(index));
+}
+
+void DrawingWriteBack::writeNodeToDrawingFile(const CadNode& node, const std::string& path)
+{
+    if (path.empty())
+        return;
+    if (Document* open = DrawingPath::findOpenDocument(path))
+        writeOpenDrawing(node, *open);
+    else
+        writeClosedDrawing(node, path);
+}
+
+void DrawingWriteBack::writeOpenDrawing(const CadNode& node, Document& document)
+{
+    const MerrowACADPaper::Candidates requesting = requestingCandidates();
+    const CurrentDocumentSwitch current(document);
+    auto paper = currentPaper(requesting);
+    Database& database = document.database();
+    const auto title = paper ? paper->findTitle(database) : std::nullopt;
+    if (!title)
+        return;
+    AttributeWriter writer(*paper);
+    writer.setBlockAttributeValues(node, *title, database);
+    if (const auto detail = paper->findDetail(database))
+        writer.writeBomRows(node, *detail, database);
+    saveWithBackup(database, document.fileName());
+}
+
+void DrawingWriteBack::writeClosedDrawing(const CadNode& node, const std::string& path)
+{
+    MerrowACADPaper* paper = paperDataManager().curDocData();
+    if (!paper)
+        return;
+    AttributeWriter writer(*paper);
+    std::vector<WriteBackRecord> records;
+    std::string title;
+    {
+        const auto side = Database::readFile(path, ShareMode::DenyNone);
+        const auto found = side ? paper->findTitle(*side) : std::nullopt;
+        if (!found)
+            return;
+        title = *found;
+        writer.collectWriteBackRecords(node, title, *side, records);
+    }
+    if (!SheetglassWriteBack::runSheetglassWriteBack(records, title, path))
+        return;
+    const auto written = Database::readFile(path, ShareMode::DenyNone);
+    if (!written)
+        return;
+    if (const auto detail = paper->findDetail(*written))
+        writer.writeBomRows(node, *detail, *written);
+    saveWithBackup(*written, path);
+}
+
+void DrawingWriteBack::writeAttributesToDwgFile(const CadNodeList& list)
+{
+    const MerrowACADPaper::Candidates requesting = requestingCandidates();
+    for (const CadNode& node : list) {
+        const std::string path = node.field("CAD_path");
+        if (path.empty())
+            continue;
+        Document* open = DrawingPath::findOpenDocument(path);
+        std::unique_ptr<CurrentDocumentSwitch> current;
+        std::unique_ptr<Database> side;
+        Database* database = nullptr;
+        if (open) {
+            current = std::make_unique<CurrentDocumentSwitch>(*open);
+            database = &open->database();
+        } else {
+            side = Database::readFile(path, ShareMode::DenyNone);
+            database = side.get();
+        }
+        auto paper = currentPaper(requesting);
+        const auto names = database && paper ? paper->findTitleAndDetail(*database) : std::nullopt;
+        if (!names)
+            continue;
+        AttributeWriter(*paper).writeBomRows(node, names->second, *database);
+        saveWithBackup(*database, open ? open->fileName() : path);
+    }
+}
+
+bool DrawingWriteBack::openDrawingInAppContext(const std::string& path)
+{
+    if (const Database* working = documents().workingDatabase())
+        MapSheetSpace::instance().readFrameBlockDefinitions(*working);
+    documents().executeInApplicationContext([&path] { documents().appContextOpenDocument(path); });
+    for (const Document* document : documents().documents()) {
+        if (document->fileName() == path)
+            return true;
+    }
+    return false;
+}

@@ -1,0 +1,49 @@
+#pragma once
+#include <chrono>
+#include <string>
+#include <vector>
+
+// One title-block value for the viewer to write: an attribute tag and its text.
+struct WriteBackRecord {
+    std::string tag;
+    std::string value;
+};
+
+// Has the viewer Sheetglass write title-block values into a drawing that is
+// not open: the values go into an ini file beside the drawing (the drawing's
+// path with ".ini" appended; section "CADWriteDwgData", one tag=value line
+// each, and section "CADWriteDwgBlock" with the title block's name under
+// "Title", so that only that block's references are written), the viewer
+// runs in its write-back mode with the argument vector ["flag_writedata",
+// drawing, ini], and the ini is deleted once it has ended.
+//
+// The viewer is "common/writedwg/Sheetglass" below the parent of the
+// plug-in's own folder. Its exit code tells: 0 written and saved, anything
+// else failed. A run that outlasts the time-out is ended; the viewer saves
+// atomically, so an ended run leaves the drawing as it was.
+class SheetglassWriteBack {
+public:
+    static constexpr std::chrono::milliseconds kDefaultTimeout = std::chrono::minutes(10);
+    // Milliseconds; shortens the time-out (tests).
+    static constexpr char kTimeoutVariable[] = "KELTO_WRITE_BACK_TIMEOUT_MS";
+    static constexpr char kDataSection[] = "CADWriteDwgData";
+    static constexpr char kBlockSection[] = "CADWriteDwgBlock";
+    static constexpr char kTitleKey[] = "Title";
+    static constexpr char kModeWord[] = "flag_writedata";
+
+    // True when the viewer wrote and saved the drawing. A missing viewer, a
+    // failed run or one that timed out prints message 890; the ini stays
+    // only when the viewer is missing.
+    static bool runSheetglassWriteBack(const std::vector<WriteBackRecord>& records, const std::string& title,
+                                       const std::string& drawingPath);
+    // Writes the ini anew; records with an empty tag, or a tag no ini line
+    // can hold, are left out, and a tag that comes twice keeps its last value.
+    static bool writeWriteBackIni(const std::vector<WriteBackRecord>& records, const std::string& title,
+                                  const std::string& iniPath);
+    // A value as one ini line holds it: "=" as "\u003d" (which the viewer
+    // turns back), a line break as a blank.
+    static std::string iniValue(const std::string& value);
+    // Empty when the plug-in's own folder cannot be told.
+    static std::string viewerProgram();
+    static std::chrono::milliseconds timeout();
+};

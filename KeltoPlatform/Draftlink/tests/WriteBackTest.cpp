@@ -1,0 +1,294 @@
+// Write-backs (108 to 111) and opening (112) through the client stand-in,
+// with the write-back texts the real client sends (WriteBackTexts) and the
+// fake viewer as Sheetglass; every saved drawing is compared with ezdxf.
+#include "KeltoPlatform/Draftlink/tests/DraftlinkSession.h"
+#include "KeltoPlatform/Draftlink/tests/WriteBackTexts.h"
+#include "platform/drawkit/tests/EzdxfCheck.h"
+#include "platform/win/Process.h"
+#include "testing/TableRow.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+using draftlink::test::DraftlinkSession;
+using draftlink::test::ReadFrame;
+using draftlink::test::writeBackText;
+using kelto::testing::CaseName;
+using kelto::testing::operator<<;
+namespace fs = std::filesystem;
+
+constexpr char kTitleFailed[] = "更新标题栏信息失败";
+constexpr char kDetailFailed[] = "更新明细信息失败";
+
+bool contains(const std::vector<std::string>& lines, const std::string& line)
+{
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+bool containsText(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+std::string bytesOf(const std::string& path)
+{
+    return kelto::testing::readFile(path);
+}
+
+// What ezdxf sees changed between two drawings, apart from attribute texts
+// and their width factors (the fitting).
+std::vector<std::string> otherChanges(const std::string& before, const std::string& after)
+{
+    std::vector<std::string> other;
+    std::istringstream lines(kelto::drawkit::test::ezdxfCheck({"compare", before, after}));
+    for (std::string line; std::getline(lines, line);) {
+        const bool attribute = line.rfind("changed ATTRIB ", 0) == 0
+            && (containsText(line, " text: ") || containsText(line, " width: "));
+        if (!attribute)
+            other.push_back(line);
+    }
+    return other;
+}
+
+// The attributes ezdxf reads, one "BLOCK TAG=TEXT ..." line per reference.
+std::string inserts(const std::string& path)
+{
+    return kelto::drawkit::test::ezdxfCheck({"inserts", path});
+}
+
+class WriteBackTest : public ::testing::Test {
+protected:
+    WriteBackTest()
+    {
+        m_session.layOutFolderTree();
+        m_session.installModule(true);
+    }
+
+    std::string drawing(const std::string& relative) const { return m_session.dir().file("drawings/" + relative); }
+    std::string folder() const { return m_session.dir().file("drawings"); }
+
+    // The client's steps: the drawing read of a save (it gives the
+    // documents their candidate blocks), then the requests, then code 1
+    // and the logout at unload.
+    void installClient(const std::vector<std::pair<int, std::string>>& requests)
+    {
+        std::string script = std::string("listen\naccept-register AutoCAD\nawait 3\nrequest 104 ")
+                             + draftlink::test::kTitleCandidates + "\n";
+        for (std::size_t index = 0; index < requests.size(); ++index) {
+            const std::string file = "request_" + std::to_string(index) + ".txt";
+            // Beside the stand-in's script, where its "@" texts are found.
+            fs::create_directories(m_session.client().installDir() + "/bin");
+            std::ofstream(m_session.client().installDir() + "/bin/" + file, std::ios::binary) << requests[index].second;
+            script += "request " + std::to_string(requests[index].first) + " @" + file + "\n";
+        }
+        m_session.installClient(script + "send 1\nawait 5\nsend 1\nwait-closed\n");
+    }
+
+    // Opens the drawings in order (the last is current) and runs the upload.
+    void run(const std::vector<std::string>& open)
+    {
+        ASSERT_TRUE(m_session.start());
+        for (const std::string& name : open)
+            ASSERT_TRUE(m_session.run("open " + drawing(name))) << name;
+        ASSERT_TRUE(m_session.run("command qoxuploadtocloud"));
+        ASSERT_TRUE(m_session.run("docs"));
+        ASSERT_TRUE(m_session.finish()) << m_session.host().output.toStdString();
+    }
+
+    std::vector<QJsonObject> viewerRuns() const
+    {
+        std::vector<QJsonObject> runs;
+        std::ifstream file(m_session.viewerRecordPath());
+        for (std::string line; std::getline(file, line);)
+            runs.push_back(QJsonDocument::fromJson(QByteArray::fromStdString(line)).object());
+        return runs;
+    }
+
+    std::vector<ReadFrame> repliesTo(int code) const
+    {
+        std::vector<ReadFrame> replies;
+        for (const ReadFrame& frame : m_session.frames()) {
+            if (frame.code == code)
+                replies.push_back(frame);
+        }
+        return replies;
+    }
+
+    DraftlinkSession m_session;
+};
+
+TEST_F(WriteBackTest, AnOpenDrawingIsWrittenAndSavedInPlaceAndTheRequestingDrawingStaysCurrent)
+{
+    const std::string original = bytesOf(drawing("b_qox.dwg"));
+    installClient({{110, writeBackText(110, folder())}});
+    run({"b_qox.dwg", "A.dwg"});
+
+    ASSERT_EQ(repliesTo(110).size(), 1u) << m_session.client().record();
+    EXPECT_EQ(repliesTo(110)[0].text, "");
+    EXPECT_EQ(bytesOf(drawing("b_qox.bak")), original);
+    EXPECT_EQ(otherChanges(drawing("b_qox.bak"), drawing("b_qox.dwg")), std::vector<std::string>{});
+    EXPECT_TRUE(containsText(inserts(drawing("b_qox.dwg")), "图号=QX-200-B 名称=底座B")) << inserts(drawing("b_qox.dwg"));
+    EXPECT_TRUE(viewerRuns().empty());
+    EXPECT_EQ(m_session.host().count({{"event", "docs"}, {"current", QString::fromStdString(drawing("A.dwg"))}}), 1);
+}
+
+TEST_F(WriteBackTest, AClosedDrawingGetsItsTitleFromTheViewerAndThenItsRows)
+{
+    const std::string original = bytesOf(drawing("A.dwg"));
+    installClient({{109, writeBackText(109, folder())}});
+    run({"A.dwg"});
+
+    const auto runs = viewerRuns();
+    ASSERT_EQ(runs.size(), 1u);
+    const std::string part = drawing("b_qox.dwg");
+    EXPECT_EQ(runs[0].value("args").toArray(),
+              (QJsonArray{"flag_writedata", QString::fromStdString(part), QString::fromStdString(part + ".ini")}));
+    const std::string ini = runs[0].value("ini").toString().toStdString();
+    EXPECT_TRUE(containsText(ini, "[CADWriteDwgData]\n")) << ini;
+    EXPECT_TRUE(containsText(ini, "图号=QX-200-B\n")) << ini;
+    EXPECT_TRUE(containsText(ini, "名称=底座B\n")) << ini;
+    EXPECT_TRUE(containsText(ini, "[CADWriteDwgBlock]\nTitle=QOX-TITLE\n")) << ini;
+    EXPECT_FALSE(fs::exists(part + ".ini"));
+    EXPECT_TRUE(runs[0].value("attributes").toArray().contains("MW_BOM:名称=零件1")) << "rows not yet written";
+
+    EXPECT_EQ(otherChanges(drawing("b_qox.bak"), part), std::vector<std::string>{});
+    const std::string written = inserts(part);
+    EXPECT_TRUE(containsText(written, "QOX-TITLE 图号=QX-200-B 名称=底座B")) << written;
+    EXPECT_TRUE(containsText(written, "序号=1 名称=底座件1")) << written;
+    EXPECT_TRUE(containsText(written, "序号=2 名称=底座件2")) << written;
+    EXPECT_EQ(bytesOf(drawing("A.dwg")), original) << "the current drawing is changed in memory only";
+    EXPECT_FALSE(fs::exists(drawing("A.bak")));
+}
+
+TEST_F(WriteBackTest, TheEbomChangesTheCurrentDrawingInMemory)
+{
+    installClient({{109, writeBackText(109, folder())},
+                   {104, draftlink::test::kTitleCandidates}});
+    run({"A.dwg"});
+
+    const auto reread = repliesTo(104);
+    ASSERT_EQ(reread.size(), 2u);
+    EXPECT_TRUE(containsText(reread[1].text, "\"MW_TITLE:名称\":\"支架总成\"")) << reread[1].text;
+    EXPECT_TRUE(containsText(reread[1].text, "\"MW_BOM:名称\":\"新件3\"")) << reread[1].text;
+}
+
+TEST_F(WriteBackTest, AMaterialIsWrittenIntoItsDrawingAndItsParentsRows)
+{
+    installClient({{108, writeBackText(108, folder())}});
+    run({"A.dwg"});
+
+    ASSERT_EQ(viewerRuns().size(), 1u);
+    EXPECT_TRUE(containsText(inserts(drawing("b_qox.dwg")), "图号=QX-200-B 名称=底座B"));
+    EXPECT_EQ(otherChanges(drawing("A.bak"), drawing("A.dwg")), std::vector<std::string>{});
+    const std::string parent = inserts(drawing("A.dwg"));
+    EXPECT_TRUE(containsText(parent, "序号=2 名称=底座B")) << parent;
+}
+
+TEST_F(WriteBackTest, AnEbomWithoutRowsSaysSo)
+{
+    installClient({{109, writeBackText(110, folder())}});
+    run({"A.dwg"});
+    EXPECT_TRUE(contains(m_session.printed(), kDetailFailed));
+    EXPECT_TRUE(viewerRuns().empty());
+}
+
+struct ViewerFailureRow {
+    const char* name;
+    bool viewer;
+    std::string exitCode;
+    bool hang;
+};
+
+class ViewerFailure : public WriteBackTest, public ::testing::WithParamInterface<ViewerFailureRow> {};
+
+TEST_P(ViewerFailure, WritesNothingAndSaysSo)
+{
+    const ViewerFailureRow& row = GetParam();
+    if (!row.viewer)
+        fs::remove(fs::path(m_session.client().installDir()) / "plugin/common/writedwg/Sheetglass");
+    m_session.setHostVariable("KELTO_FAKEVIEWER_EXIT", row.exitCode);
+    m_session.setHostVariable("KELTO_FAKEVIEWER_HANG", row.hang ? "1" : "0");
+    // Long enough for the viewer to have noted its run on a busy machine.
+    if (row.hang)
+        m_session.setHostVariable("KELTO_WRITE_BACK_TIMEOUT_MS", "2000");
+    const std::string part = drawing("b_qox.dwg");
+    const std::string original = bytesOf(part);
+    installClient({{109, writeBackText(109, folder())}});
+    run({"A.dwg"});
+
+    EXPECT_TRUE(contains(m_session.printed(), kTitleFailed));
+    EXPECT_EQ(bytesOf(part), original);
+    EXPECT_FALSE(fs::exists(drawing("b_qox.bak")));
+    EXPECT_EQ(fs::exists(part + ".ini"), !row.viewer) << "only a missing viewer leaves the ini";
+    for (const QJsonObject& viewerRun : viewerRuns())
+        EXPECT_FALSE(kelto::win::isProcessAlive(viewerRun.value("pid").toInt()));
+    EXPECT_EQ(viewerRuns().size(), row.viewer ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, ViewerFailure, ::testing::Values(
+    ViewerFailureRow{"Missing", false, "0", false},
+    ViewerFailureRow{"ExitCode1", true, "1", false},
+    ViewerFailureRow{"ExitCode2", true, "2", false},
+    ViewerFailureRow{"ExitCode3", true, "3", false},
+    ViewerFailureRow{"HangsPastTheTimeOut", true, "0", true}), CaseName());
+
+TEST_F(WriteBackTest, ValuesAndPathsReachTheViewerWhole)
+{
+    const std::string odd = "odd \"folder\"";
+    m_session.drawing("qox_title.dxf", odd + "/b_qox.dwg");
+    std::string text = writeBackText(110, m_session.dir().file("drawings/" + odd));
+    const auto replaceAll = [&text](const std::string& from, const std::string& to) {
+        for (std::size_t at; (at = text.find(from)) != std::string::npos;)
+            text.replace(at, from.size(), to);
+    };
+    replaceAll("QX-200-B", "a=b");
+    replaceAll("底座B", "two\\nlines");
+    installClient({{110, text}});
+    run({"A.dwg"});
+
+    const auto runs = viewerRuns();
+    ASSERT_EQ(runs.size(), 1u);
+    const std::string part = drawing(odd + "/b_qox.dwg");
+    EXPECT_EQ(runs[0].value("args").toArray().at(1).toString().toStdString(), part);
+    const std::string ini = runs[0].value("ini").toString().toStdString();
+    EXPECT_TRUE(containsText(ini, "图号=a\\u003db\n")) << ini;
+    EXPECT_TRUE(containsText(ini, "名称=two lines\n")) << ini;
+    EXPECT_TRUE(containsText(inserts(part), "图号=a=b 名称=two lines")) << inserts(part);
+}
+
+TEST_F(WriteBackTest, OpeningAnswersWhetherTheDrawingIsOpen)
+{
+    std::string differentCase = drawing("B_QOX.dwg");
+    installClient({{112, drawing("A.dwg")}, {112, drawing("b_qox.dwg")}, {112, differentCase}});
+    run({"A.dwg"});
+
+    const auto replies = repliesTo(112);
+    ASSERT_EQ(replies.size(), 3u);
+    EXPECT_EQ(replies[0].text, "Secuss");
+    EXPECT_EQ(replies[1].text, "Secuss");
+    EXPECT_EQ(replies[2].text, "Error");
+    EXPECT_EQ(m_session.host().count({{"event", "document"}, {"action", "open"},
+                                      {"name", QString::fromStdString(drawing("b_qox.dwg"))}}), 1);
+}
+
+TEST_F(WriteBackTest, OnlyServedCodesAreAnswered)
+{
+    m_session.installClient(std::string("listen\naccept-register AutoCAD\nawait 3\nsend 105\nsend 107\nrequest 111 ")
+                            + "{}\nsend 1\nawait 5\nsend 1\nwait-closed\n");
+    run({"A.dwg"});
+
+    std::vector<int> codes;
+    for (const ReadFrame& frame : m_session.frames())
+        codes.push_back(frame.code);
+    EXPECT_EQ(codes, (std::vector<int>{8, 3, 111, 5}));
+    EXPECT_EQ(repliesTo(111)[0].text, "");
+}
+
+} // namespace
