@@ -1,8 +1,10 @@
-# kelto_add_test(NAME name SOURCES ... LIBS ... [QT])
+# kelto_add_test(NAME name SOURCES ... LIBS ... [QT] [RESOURCE_LOCK lock])
 # One GoogleTest executable registered with ctest. QT tests use the shared main
 # that creates the application object (offscreen in CI); the others use gtest_main.
+# Tests that hold the same RESOURCE_LOCK never run at the same time (for what
+# the whole machine sees, such as processes found by their names).
 function(kelto_add_test)
-  cmake_parse_arguments(T "QT" "NAME;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "QT" "NAME;TIMEOUT;RESOURCE_LOCK" "SOURCES;LIBS" ${ARGN})
   if(NOT KELTO_BUILD_TESTS)
     return()
   endif()
@@ -18,9 +20,13 @@ function(kelto_add_test)
   endif()
   # The folders of the build reach the test compiled into kelto_testing
   # (TestPaths); the environment can still point a test elsewhere.
+  set(properties TIMEOUT ${T_TIMEOUT})
+  if(T_RESOURCE_LOCK)
+    list(APPEND properties RESOURCE_LOCK ${T_RESOURCE_LOCK})
+  endif()
   gtest_discover_tests(${T_NAME}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES TIMEOUT ${T_TIMEOUT})
+    PROPERTIES ${properties})
 endfunction()
 
 # kelto_add_benchmark(NAME name SOURCES ... LIBS ...)
