@@ -4,12 +4,24 @@
 #include "tools/plmsim/Options.h"
 #include "tools/plmsim/PlmServer.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <iostream>
+#include <mutex>
 #include <pthread.h>
 #include <thread>
 
 using namespace kelto::plmsim;
+
+namespace {
+
+// How long a stopped server may take to finish the requests it is answering.
+constexpr std::chrono::milliseconds kStopGrace{1000};
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -39,13 +51,30 @@ int main(int argc, char** argv)
         std::cerr << "plmsim: " << error << '\n';
         return 1;
     }
+    std::mutex endLock;
+    std::condition_variable endSignal;
+    bool ended = false;
     std::thread stopper([&] {
         int received = 0;
         sigwait(&stopSignals, &received);
         server.stop();
+        // The server ends once its workers do, and a worker holding an idle
+        // kept-alive connection waits out the keep-alive time-out first.
+        // Nothing is left to answer by then, so the process does not wait.
+        std::unique_lock<std::mutex> lock(endLock);
+        if (!endSignal.wait_for(lock, kStopGrace, [&] { return ended; })) {
+            std::cout.flush();
+            std::fflush(nullptr);
+            std::_Exit(0);
+        }
     });
     std::cout << "plmsim listening on " << server.baseUrl() << std::endl;
     const bool served = server.run();
+    {
+        std::lock_guard<std::mutex> lock(endLock);
+        ended = true;
+    }
+    endSignal.notify_all();
     if (stopper.joinable()) {
         pthread_kill(stopper.native_handle(), SIGTERM);
         stopper.join();
