@@ -19,7 +19,6 @@
 namespace {
 
 constexpr int kDocumentObject = 1;
-constexpr int kServerOrigin = 2;
 const ViewPropertyForm::LockNames kLockNames{QStringLiteral("lock_by_name"), QStringLiteral("lock_time"),
                                              QStringLiteral("lock_by"), QStringLiteral("edit_state")};
 
@@ -196,8 +195,7 @@ void ViewDocumentEdit::submit(const CDocPropertyEnum& record)
         emit signal_SubmitRes(tr("The document lacks: %1").arg(missing.join(QStringLiteral(", "))));
         return;
     }
-    QJsonObject body{{QStringLiteral("add"), onServer ? QJsonArray() : rows},
-                     {QStringLiteral("update"), onServer ? rows : QJsonArray()}};
+    const QJsonObject body = submissionBody(rows, onServer);
     LOG(INFO) << QJsonDocument(body).toJson(QJsonDocument::Compact).toStdString();
     overlay->startLoading(this, server_call::kLoadingAnimation, false, false);
     QString reply;
@@ -211,13 +209,6 @@ void ViewDocumentEdit::submit(const CDocPropertyEnum& record)
         emit signal_SubmitRes(m_processer->submitDocsResMessage);
         return;
     }
-    PropertyUnitMap saved;
-    CFuncHttpsDataProcesser::fillUnitsFromJson(collectFields(), m_processer->submitDocsResFields, saved);
-    for (CBasePropertyUnit& unit : saved)
-        unit.setOrigin(kServerOrigin);
-    document.insertUnits(saved, true);
-    document.setFlags(CBasePropertyEnum::FlagOnServer);
-    fillForm(document, false);
-    document.resetGroup2();
+    takeSavedValues(m_processer->submitDocsResFields, document);
     emit signal_SubmitRes(QString());
 }

@@ -16,7 +16,6 @@
 namespace {
 
 constexpr int kMaterialObject = 0;
-constexpr int kServerOrigin = 2;
 const ViewPropertyForm::LockNames kLockNames{QStringLiteral("lockedby_userName"), QStringLiteral("lockedtime"),
                                              QStringLiteral("lockedby"), QStringLiteral("editingstate")};
 
@@ -175,8 +174,7 @@ void ViewMaterialEdit::submit(const CBasePropertyEnum& record)
         showNotice(tr("Save Fail .Please Check the Matriel Classify Or Name!"));
         return;
     }
-    QJsonObject body{{QStringLiteral("add"), onServer ? QJsonArray() : objects},
-                     {QStringLiteral("update"), onServer ? objects : QJsonArray()}};
+    const QJsonObject body = submissionBody(objects, onServer);
     overlay->startLoading(this, server_call::kLoadingAnimation, false, false);
     QString reply;
     const int status = m_https->postJsonSync(server_call::url(QStringLiteral("/psdm-be/inter/submitDevPart")), body,
@@ -190,13 +188,6 @@ void ViewMaterialEdit::submit(const CBasePropertyEnum& record)
         emit signal_SubmitRes(reason.isEmpty() ? tr("Unknown Error") : reason);
         return;
     }
-    PropertyUnitMap saved;
-    CFuncHttpsDataProcesser::fillUnitsFromJson(collectFields(), m_processer->submitDevPartResFields, saved);
-    for (CBasePropertyUnit& unit : saved)
-        unit.setOrigin(kServerOrigin);
-    m_record.insertUnits(saved, true);
-    m_record.setFlags(CBasePropertyEnum::FlagOnServer);
-    fillForm(m_record, false);
-    m_record.resetGroup2();
+    takeSavedValues(m_processer->submitDevPartResFields, m_record);
     emit signal_SubmitRes(QString());
 }

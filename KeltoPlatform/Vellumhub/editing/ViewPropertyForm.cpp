@@ -24,6 +24,8 @@
 namespace {
 
 constexpr int kEditableAction = 2;
+// Values that came from the server.
+constexpr int kServerOrigin = 2;
 
 bool isReferenceControl(int controlType)
 {
@@ -273,4 +275,22 @@ bool ViewPropertyForm::passesSubmitChecks(CBizValidator& validator, const CBaseP
     const bool allowed = checkLifeState(kEditableAction, record);
     overlay->stopLoading();
     return allowed;
+}
+
+QJsonObject ViewPropertyForm::submissionBody(const QJsonArray& rows, bool onServer)
+{
+    return QJsonObject{{QStringLiteral("add"), onServer ? QJsonArray() : rows},
+                       {QStringLiteral("update"), onServer ? rows : QJsonArray()}};
+}
+
+void ViewPropertyForm::takeSavedValues(const QMap<QString, QString>& saved, CBasePropertyEnum& record)
+{
+    PropertyUnitMap units;
+    CFuncHttpsDataProcesser::fillUnitsFromJson(collectFields(), saved, units);
+    for (CBasePropertyUnit& unit : units)
+        unit.setOrigin(kServerOrigin);
+    record.insertUnits(units, true);
+    record.setFlags(CBasePropertyEnum::FlagOnServer);
+    fillForm(record, false);
+    record.resetGroup2();
 }

@@ -2,6 +2,7 @@
 #include "foundation/CBasePropertyEnum.h"
 #include "foundation/JsonRes.h"
 
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QMap>
 #include <QScrollArea>
@@ -88,6 +89,12 @@ protected:
     // (`validator`) and, for a record on the server, a lifecycle state that
     // allows editing. A failure is shown; false then.
     bool passesSubmitChecks(CBizValidator& validator, const CBasePropertyEnum& record);
+    // The body of a submission: the rows as adds for a record not yet on the
+    // server, else as updates.
+    static QJsonObject submissionBody(const QJsonArray& rows, bool onServer);
+    // Takes the values the server saved into `record` as the server's, shows
+    // them and starts the next round of changes from there.
+    void takeSavedValues(const QMap<QString, QString>& saved, CBasePropertyEnum& record);
     // Copies "pubts", the lock holder (its three members or none) and the
     // editing state from `values` into `record`'s current values.
     static void copyLockState(const QMap<QString, QString>& values, const LockNames& names, CBasePropertyEnum& record);
