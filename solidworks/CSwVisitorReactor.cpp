@@ -25,9 +25,9 @@ bool CSwVisitorReactor::checkActiveDocument()
         sendCadMessage(kNoActiveDocumentMessage);
         return false;
     }
-    int type = 0;
-    active->GetType(type);
-    if (type < 1 || type > 3) {
+    const kelto::sw::DocumentType type = modelTypeOf(*active);
+    if (type != kelto::sw::DocumentType::Part && type != kelto::sw::DocumentType::Assembly
+        && type != kelto::sw::DocumentType::Drawing) {
         sendCadMessage(kNotAModelMessage);
         return false;
     }

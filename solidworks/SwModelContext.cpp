@@ -35,10 +35,14 @@ bool childComponentsOf(const SwModelContext& context, std::vector<std::shared_pt
     return count < 1 || context.component->IGetChildren(children).isOk();
 }
 
-bool isAssembly(kelto::sw::ModelDoc2& model)
+kelto::sw::DocumentType modelTypeOf(kelto::sw::ModelDoc2& model)
 {
-    constexpr int kAssembly = 2;
     int type = 0;
     model.GetType(type);
-    return type == kAssembly;
+    return static_cast<kelto::sw::DocumentType>(type);
+}
+
+bool isAssembly(kelto::sw::ModelDoc2& model)
+{
+    return modelTypeOf(model) == kelto::sw::DocumentType::Assembly;
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/sldworks/DocumentType.h"
+
 #include <memory>
 #include <vector>
 
@@ -26,4 +28,6 @@ bool ensureModelContext(kelto::sw::SldWorks& sldWorks, SwModelContext& context);
 // SolidWorks cannot tell them, none when the count is below 1.
 bool childComponentsOf(const SwModelContext& context, std::vector<std::shared_ptr<kelto::sw::Component2>>& children);
 
+// The model's type as SolidWorks gives it.
+kelto::sw::DocumentType modelTypeOf(kelto::sw::ModelDoc2& model);
 bool isAssembly(kelto::sw::ModelDoc2& model);

@@ -1,6 +1,7 @@
 #include "solidworks/SwModelOpener.h"
 
 #include "platform/sldworks/AssemblyDoc.h"
+#include "platform/sldworks/DocumentType.h"
 #include "platform/sldworks/Component2.h"
 #include "platform/sldworks/Feature.h"
 #include "platform/sldworks/ModelDoc2.h"
@@ -23,8 +24,8 @@ enum Notice : unsigned {
 };
 
 constexpr int kSilent = 1;
-constexpr int kPart = 1;
-constexpr int kAssembly = 2;
+constexpr int kPart = static_cast<int>(kelto::sw::DocumentType::Part);
+constexpr int kAssembly = static_cast<int>(kelto::sw::DocumentType::Assembly);
 
 bool fail(Notice notice)
 {

@@ -3,21 +3,20 @@
 #include "platform/sldworks/ModelDoc2.h"
 #include "platform/sldworks/SldWorks.h"
 #include "solidworks/QoxSldMethods.h"
+#include "solidworks/SwModelContext.h"
 
 #include <memory>
 
 namespace {
 
-enum DocumentType { NoDocument = 0, Part = 1, Assembly = 2, Drawing = 3 };
+using kelto::sw::DocumentType;
 
-int activeDocumentType(kelto::sw::SldWorks* sldWorks)
+DocumentType activeDocumentType(kelto::sw::SldWorks* sldWorks)
 {
     std::shared_ptr<kelto::sw::ModelDoc2> active;
     if (!sldWorks || !sldWorks->ActiveDoc(active).isOk() || !active)
-        return NoDocument;
-    int type = NoDocument;
-    active->GetType(type);
-    return type;
+        return DocumentType::None;
+    return modelTypeOf(*active);
 }
 
 } // namespace
@@ -33,15 +32,15 @@ int of(int dispatchId, kelto::sw::SldWorks* sldWorks)
     default:
         break;
     }
-    const int type = activeDocumentType(sldWorks);
+    const DocumentType type = activeDocumentType(sldWorks);
     switch (dispatchId) {
     case DispToolbarUpdateUploadMaterial:
     case DispToolbarUpdateMaterialEdit:
-        return type == Part || type == Assembly ? 1 : 0;
+        return type == DocumentType::Part || type == DocumentType::Assembly ? 1 : 0;
     case DispToolbarUpdateUploadDrawing:
-        return type == Part || type == Assembly || type == Drawing ? 1 : 0;
+        return type == DocumentType::Part || type == DocumentType::Assembly || type == DocumentType::Drawing ? 1 : 0;
     case DispToolbarUpdateSignDrawing:
-        return type == Drawing ? 1 : 0;
+        return type == DocumentType::Drawing ? 1 : 0;
     default:
         return 0;
     }
