@@ -1,0 +1,63 @@
+#pragma once
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+// The installer's file operations and the package root, the folder that holds
+// "Bootpad", "doc/", "common/" and "plugin/". The installer runs from the
+// package's "common/platform/bin/", so the root is its folder cut before
+// "common/". Paths use "/"; "\" is accepted wherever a path is split.
+class QToolkit {
+public:
+    using Replacements = QList<QPair<QString, QString>>;
+
+    // The instance of the running installer, made on first use.
+    static QToolkit& instance();
+    // `appDir` is the installer's folder without a trailing "/".
+    explicit QToolkit(const QString& appDir);
+    virtual ~QToolkit() = default;
+
+    // `appDir` up to its first folder named exactly "common", with a trailing
+    // "/"; the whole of `appDir` and a "/" when it has none.
+    static QString packageRootOf(const QString& appDir);
+
+    // Replaces `target` with a copy of `source`, over a read-only target too.
+    bool copyFile(const QString& source, const QString& target) const;
+    bool makePath(const QString& folder) const;
+    // Removes the folder only when it holds nothing at all, hidden entries
+    // included. False only when an empty folder could not be removed.
+    bool removeEmptyDirTree(const QString& folder) const;
+    // Removes a file even when it is read-only; a failure is left to the caller to see.
+    void deleteFile(const QString& file) const;
+    // `target` := the bytes of `base` followed by the bytes of `extra` when
+    // `base` exists, else a copy of `extra`.
+    bool copyAndAppend(const QString& target, const QString& extra, const QString& base) const;
+    // Looks for a file or folder named `name` (without regard to case) below
+    // `folder`, folders first, passing over ".svn" folders and hidden entries.
+    // `found` := the folder holding the file, or the found folder itself, with
+    // a trailing "/".
+    bool findInTree(QString& found, const QString& folder, const QString& name) const;
+    // Adds the sizes of the files below `folder`, at any depth, to `counter`.
+    void dirSize(const QString& folder, qint64* counter) const;
+    // Every prefix of `path` that ends at a separator, shortest first.
+    static void ancestorPaths(QStringList& paths, const QString& path);
+    static void fileNameOf(QString& name, const QString& path);
+    // Fills the template found below `folder`: placeholders replaced in list
+    // order, written GBK with CRLF line ends as `outputName` beside the
+    // template; `outPath` names the written file. A template that is not
+    // UTF-8 is read as GBK. False when the template is missing or unreadable,
+    // or when the text cannot be written in GBK.
+    bool fillTemplate(QString& outPath, const QString& outputName, const QString& templateName,
+                      const QString& folder, const Replacements& replacements) const;
+    static bool dirExists(const QString& folder);
+    static bool fileExists(const QString& path);
+    static bool isSvnName(const QString& name);
+
+    QString appDir;
+    QString packageRoot;
+
+private:
+    static void makeWritable(const QString& path);
+    bool appendFile(const QString& target, const QString& extra) const;
+};
