@@ -20,19 +20,6 @@ QString withTrailingSlash(const QString& folder)
     return folder.isEmpty() || isSeparator(folder.back()) ? folder : folder + QLatin1Char('/');
 }
 
-// What a listing of the Windows build shows: files and folders, no hidden ones.
-QFileInfoList visibleEntries(const QString& folder, QDir::Filters kinds)
-{
-    return QDir(folder).entryInfoList(kinds | QDir::NoDotAndDotDot, QDir::DirsFirst | QDir::Name);
-}
-
-// A folder reached through a link is not walked: a link back up the tree
-// would make the walk endless.
-bool isWalkableFolder(const QFileInfo& entry)
-{
-    return entry.isDir() && !entry.isSymLink();
-}
-
 // Reads a file as the Windows build's text mode does: CRLF becomes LF.
 std::optional<std::string> readTextBytes(const QString& path)
 {
@@ -146,7 +133,7 @@ bool QToolkit::findInTree(QString& found, const QString& folder, const QString& 
     if (!dirExists(folder))
         return false;
     const QString listed = withTrailingSlash(folder);
-    for (const QFileInfo& entry : visibleEntries(listed, QDir::Dirs | QDir::Files)) {
+    for (const QFileInfo& entry : listEntries(listed, QDir::Dirs | QDir::Files)) {
         if (isSvnName(entry.fileName()))
             continue;
         const bool sameName = entry.fileName().compare(name, Qt::CaseInsensitive) == 0;
@@ -167,9 +154,9 @@ bool QToolkit::findInTree(QString& found, const QString& folder, const QString& 
 
 void QToolkit::dirSize(const QString& folder, qint64* counter) const
 {
-    for (const QFileInfo& entry : visibleEntries(folder, QDir::Files))
+    for (const QFileInfo& entry : listEntries(folder, QDir::Files))
         *counter += entry.size();
-    for (const QFileInfo& entry : visibleEntries(folder, QDir::Dirs)) {
+    for (const QFileInfo& entry : listEntries(folder, QDir::Dirs)) {
         if (isWalkableFolder(entry))
             dirSize(entry.filePath(), counter);
     }
@@ -208,6 +195,16 @@ bool QToolkit::fillTemplate(QString& outPath, const QString& outputName, const Q
         return false;
     outPath = found + outputName;
     return kelto::win::writeFileAtomically(outPath.toStdString(), *gbk);
+}
+
+QFileInfoList QToolkit::listEntries(const QString& folder, QDir::Filters kinds)
+{
+    return QDir(folder).entryInfoList(kinds | QDir::NoDotAndDotDot, QDir::DirsFirst | QDir::Name);
+}
+
+bool QToolkit::isWalkableFolder(const QFileInfo& entry)
+{
+    return entry.isDir() && !entry.isSymLink();
 }
 
 bool QToolkit::dirExists(const QString& folder)

@@ -1,4 +1,6 @@
 #pragma once
+#include <QDir>
+#include <QFileInfo>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -53,6 +55,12 @@ public:
     static bool dirExists(const QString& folder);
     static bool fileExists(const QString& path);
     static bool isSvnName(const QString& name);
+    // A folder's files and folders as the Windows build lists them: folders
+    // first, then by name; no hidden entries, no "." and "..".
+    static QFileInfoList listEntries(const QString& folder, QDir::Filters kinds = QDir::Dirs | QDir::Files);
+    // A folder reached through a link is not walked: a link back up the tree
+    // would make the walk endless.
+    static bool isWalkableFolder(const QFileInfo& entry);
 
     QString appDir;
     QString packageRoot;

@@ -1,10 +1,12 @@
 // A module whose register function creates HKLM "SOFTWARE\KeltoTest\Registered"
 // in the registry store of $KELTO_REGISTRY_DIR and whose unregister function
 // deletes it. Both answer $KELTO_TEST_MODULE_RESULT (0 when not set) and
-// change nothing when it is not 0, so a test can make them fail.
+// change nothing when it is not 0, so a test can make them fail. Loading it
+// writes the file $KELTO_TEST_LOAD_MARKER, so a test sees whether it was loaded.
 #include "platform/win/RegistryStore.h"
 
 #include <cstdlib>
+#include <fstream>
 
 namespace {
 
@@ -19,6 +21,12 @@ int requestedResult()
 int answer(kelto::win::RegistryStatus status)
 {
     return status == kelto::win::RegistryStatus::Failed ? 1 : 0;
+}
+
+__attribute__((constructor)) void markLoaded()
+{
+    if (const char* marker = std::getenv("KELTO_TEST_LOAD_MARKER"))
+        std::ofstream(marker) << "loaded\n";
 }
 
 } // namespace
