@@ -17,6 +17,8 @@ public:
     // be absolute; a missing trailing "/" is added. False (and the target
     // entries unchanged) for a relative or empty folder.
     bool initTargetTable(const QString& folder);
+    // Lays the source entries out below `packageRoot`.
+    void initSourceTable();
 
     QString systemDir;
     QString windowsDir;
@@ -66,5 +68,4 @@ private:
         QString& solidWorks;
     };
     static void layOutPackage(const QString& root, PackageEntries entries);
-    void initSourceTable();
 };

@@ -180,9 +180,24 @@ bool QToolkit::fillTemplate(QString& outPath, const QString& outputName, const Q
                             const QString& folder, const Replacements& replacements) const
 {
     QString found;
-    if (!findInTree(found, folder, templateName))
+    if (!findInTree(found, folder, templateName) || !writeFilledTemplate(found + templateName, found + outputName,
+                                                                         replacements))
         return false;
-    const std::optional<std::string> bytes = readTextBytes(found + templateName);
+    outPath = found + outputName;
+    return true;
+}
+
+bool QToolkit::fillTemplateAt(const QString& output, const QString& templateName, const QString& folder,
+                              const Replacements& replacements) const
+{
+    QString found;
+    return findInTree(found, folder, templateName) && writeFilledTemplate(found + templateName, output, replacements);
+}
+
+bool QToolkit::writeFilledTemplate(const QString& templatePath, const QString& output,
+                                   const Replacements& replacements)
+{
+    const std::optional<std::string> bytes = readTextBytes(templatePath);
     const std::optional<QString> decoded = bytes ? decodeUtf8OrGbk(*bytes) : std::nullopt;
     if (!decoded)
         return false;
@@ -191,10 +206,7 @@ bool QToolkit::fillTemplate(QString& outPath, const QString& outputName, const Q
         text.replace(placeholder, value, Qt::CaseSensitive);
     text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     const std::optional<std::string> gbk = kelto::win::encodeText(text.toStdString(), kelto::win::TextCodec::Gbk);
-    if (!gbk)
-        return false;
-    outPath = found + outputName;
-    return kelto::win::writeFileAtomically(outPath.toStdString(), *gbk);
+    return gbk && kelto::win::writeFileAtomically(output.toStdString(), *gbk);
 }
 
 QFileInfoList QToolkit::listEntries(const QString& folder, QDir::Filters kinds)

@@ -52,6 +52,9 @@ public:
     // or when the text cannot be written in GBK.
     bool fillTemplate(QString& outPath, const QString& outputName, const QString& templateName,
                       const QString& folder, const Replacements& replacements) const;
+    // As fillTemplate, written to `output` instead of beside the template.
+    bool fillTemplateAt(const QString& output, const QString& templateName, const QString& folder,
+                        const Replacements& replacements) const;
     static bool dirExists(const QString& folder);
     static bool fileExists(const QString& path);
     static bool isSvnName(const QString& name);
@@ -68,4 +71,6 @@ public:
 private:
     static void makeWritable(const QString& path);
     bool appendFile(const QString& target, const QString& extra) const;
+    static bool writeFilledTemplate(const QString& templatePath, const QString& output,
+                                    const Replacements& replacements);
 };

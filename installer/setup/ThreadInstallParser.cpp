@@ -1,5 +1,7 @@
 #include "installer/setup/ThreadInstallParser.h"
 
+#include "installer/setup/ComManager.h"
+#include "installer/setup/InstallComponent.h"
 #include "installer/setup/QToolkit.h"
 
 bool ThreadInstallParser::collectDirectory(const QString& source, const QString& mirror, const QString& target)
@@ -65,4 +67,11 @@ void ThreadInstallParser::collectOutsideFile(const QString& source, const QStrin
         work.m_lstFiles1.append({source, target});
         work.m_lstFiles1.append({source, placed});
     }
+}
+
+bool ThreadInstallParser::doWork()
+{
+    const QString name = m_pComManager->root()->m_component->m_szName;
+    return runCollection(&ComManager::collectInstallWork, tr("Collect Components") + QLatin1Char('[') + name + QLatin1Char(']') + tr("Installation Information"),
+                         tr("The component you selected failed to install, please try to reinstall"));
 }

@@ -12,6 +12,8 @@ class ThreadInstallParser : public ThreadParser {
 public:
     using ThreadParser::ThreadParser;
 
+    bool doWork() override;
+
 public slots:
     bool collectDirectory(const QString& source, const QString& mirror, const QString& target) override;
 

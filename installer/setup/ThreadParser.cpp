@@ -1,6 +1,8 @@
 #include "installer/setup/ThreadParser.h"
 
+#include "installer/setup/ComManager.h"
 #include "installer/setup/InstallComponent.h"
+#include "installer/setup/InstallWorkContentQueue.h"
 #include "installer/setup/QFileTool.h"
 #include "installer/setup/QToolkit.h"
 #include "platform/win/ElfExports.h"
@@ -22,19 +24,33 @@ QFileInfoList walkedEntries(const QString& folder)
     return entries;
 }
 
-// An AutoCAD folder that a "local" folder can go to: the version components'
-// detection leaves it empty, or "error" when AutoCAD's value is missing.
-bool isUsableAcadLocation(const QString& location)
-{
-    return !location.isEmpty() && location.compare(QLatin1String("error"), Qt::CaseInsensitive) != 0
-        && location.compare(QLatin1String("error/"), Qt::CaseInsensitive) != 0;
-}
-
 } // namespace
 
 ThreadParser::ThreadParser(InstallProgressSink* page, ComManager* manager, InstallWorkContentQueue* output)
     : CommonThread(page), m_pComManager(manager), m_pOutput(output)
 {
+}
+
+QString ThreadParser::scratchFolder()
+{
+    if (!m_scratch)
+        m_scratch = std::make_unique<QTemporaryDir>();
+    return m_scratch->isValid() ? m_scratch->path() + QLatin1Char('/') : QString();
+}
+
+bool ThreadParser::runCollection(bool (ComManager::*collect)(ThreadParser*), const QString& statusText,
+                                 const QString& failureText)
+{
+    InstallComponent* root = m_pComManager->root()->m_component.get();
+    m_apWork = std::make_shared<InstallWorkContent>(root);
+    showStatus(statusText);
+    const bool collected = (m_pComManager->*collect)(this);
+    if (collected)
+        m_pOutput->push(m_apWork);
+    else
+        showStatus(failureText);
+    m_pOutput->push(std::make_shared<InstallWorkContent>(nullptr));
+    return collected;
 }
 
 bool ThreadParser::collectTree(const QString& source, const QString& target)
@@ -97,9 +113,8 @@ bool ThreadParser::collectSpecialFolder(const QFileInfo& entry, const QString& s
     if (name == QLatin1String("local")) {
         // Without an AutoCAD folder the content stays in the installation
         // folder only: its targets would be bare names.
-        const QString location = work.m_pCOMPONENT ? work.m_pCOMPONENT->m_szAcadLocation : QString();
-        return !isUsableAcadLocation(location)
-            || collectTreeCopy(&work.m_lstFiles1, &work.m_lstDirs1, s, location, false);
+        return !work.m_pCOMPONENT || !work.m_pCOMPONENT->hasAcadLocation()
+            || collectTreeCopy(&work.m_lstFiles1, &work.m_lstDirs1, s, work.m_pCOMPONENT->m_szAcadLocation, false);
     }
     if (name == QLatin1String("register"))
         return collectRegisterDlls(s, t);

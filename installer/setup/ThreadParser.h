@@ -2,6 +2,7 @@
 #include "installer/setup/CommonThread.h"
 
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QStringList>
 
 class ComManager;
@@ -44,6 +45,13 @@ public:
     // neither a second install saves it nor the uninstall keeps it.
     static QString outsidePlacedOf(const QString& target);
 
+    // The plan being collected.
+    InstallWorkContent& work() { return *m_apWork; }
+    // A folder of this run for files that the collection generates (menus,
+    // LISP files), which then reach their places through file pairs: the
+    // package may be read-only. It goes with the worker.
+    QString scratchFolder();
+
 public slots:
     // `source`: a package "backup" folder; `mirror`: its copy in the
     // installation; `target`: the real folder whose files it replaces.
@@ -58,10 +66,17 @@ protected:
     static void appendOnce(WeightedList<QString>& folders, const QString& folder);
     static bool exists(const QString& path) { return QFileInfo::exists(path); }
 
+    // Collects the plan for the whole tree through `collect`, then hands it
+    // on followed by the end item. A failed collection hands on only the end
+    // item, so the executor ends, and shows `failureText`.
+    bool runCollection(bool (ComManager::*collect)(ThreadParser*), const QString& statusText,
+                       const QString& failureText);
+
     ComManager* m_pComManager;
     InstallWorkContentQueue* m_pOutput;
 
 private:
+    std::unique_ptr<QTemporaryDir> m_scratch;
     bool isOutsideInstallation(const QString& target) const;
     bool collectSpecialFolder(const QFileInfo& entry, const QString& source, const QString& target);
 };

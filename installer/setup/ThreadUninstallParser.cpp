@@ -1,5 +1,7 @@
 #include "installer/setup/ThreadUninstallParser.h"
 
+#include "installer/setup/ComManager.h"
+#include "installer/setup/InstallComponent.h"
 #include "installer/setup/QToolkit.h"
 
 bool ThreadUninstallParser::collectDirectory(const QString& source, const QString& mirror, const QString& target)
@@ -62,4 +64,11 @@ void ThreadUninstallParser::removeOutsideRecord(const QString& record)
     m_apWork->m_lstFiles4.append({record, record});
     for (const QString& folder : outsideBackupFolders(record))
         appendOnce(m_apWork->m_lstDirs4, folder);
+}
+
+bool ThreadUninstallParser::doWork()
+{
+    const QString name = m_pComManager->root()->m_component->m_szName;
+    return runCollection(&ComManager::collectUninstallWork, tr("Collecting component") + QLatin1Char('[') + name + QLatin1Char(']') + tr("uninstall information..."),
+                         tr("The component you selected failed to uninstall"));
 }

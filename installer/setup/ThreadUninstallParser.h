@@ -9,6 +9,8 @@ class ThreadUninstallParser : public ThreadParser {
 public:
     using ThreadParser::ThreadParser;
 
+    bool doWork() override;
+
 public slots:
     bool collectDirectory(const QString& source, const QString& mirror, const QString& target) override;
 

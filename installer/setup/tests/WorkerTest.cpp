@@ -3,7 +3,7 @@
 // "Windows" and AutoCAD folders already hold some of its files, with a
 // temporary registry store and the real regsvr32 stand-in.
 #include "installer/setup/InstallComponent.h"
-#include "installer/setup/InstallProgressSink.h"
+#include "installer/setup/tests/RecordingSink.h"
 #include "installer/setup/InstallWorkContentQueue.h"
 #include "installer/setup/QFileTool.h"
 #include "installer/setup/ThreadInstallParser.h"
@@ -19,10 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
-#include <QDirIterator>
 #include <QFile>
-#include <QMap>
 
 using kelto::testing::readFile;
 using kelto::testing::ScopedEnvironment;
@@ -34,43 +31,6 @@ QString q(const std::string& path)
 {
     return QString::fromStdString(path);
 }
-
-// Every file below a folder with its bytes' hash, to tell "as before".
-QMap<QString, QByteArray> hashTree(const QString& folder)
-{
-    QMap<QString, QByteArray> hashes;
-    QDirIterator files(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (files.hasNext()) {
-        const QString path = files.next();
-        QFile file(path);
-        file.open(QIODevice::ReadOnly);
-        hashes.insert(path, QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256));
-    }
-    return hashes;
-}
-
-// What the installing page would show: the status lines and the position.
-class RecordingSink {
-public:
-    RecordingSink()
-    {
-        QObject::connect(&sink, &InstallProgressSink::signalSetStatus, &context,
-                         [this](const QString& text) { statuses.append(text); });
-        QObject::connect(&sink, &InstallProgressSink::signalSetRange, &context,
-                         [this](int, int maximum) { rangeEnd = maximum; });
-        QObject::connect(&sink, &InstallProgressSink::signalSetPos, &context,
-                         [this](int value) { position = value; });
-        QObject::connect(&sink, &InstallProgressSink::signalStepIt, &context,
-                         [this](int step) { position += step; });
-    }
-    QString lastStatus() const { return statuses.isEmpty() ? QString() : statuses.last(); }
-
-    InstallProgressSink sink;
-    QObject context;
-    QStringList statuses;
-    int rangeEnd = -1;
-    int position = -1;
-};
 
 // Collecting workers that walk the test component's folder the way a
 // component's collect operation does, then hand the plan on.
@@ -175,11 +135,7 @@ protected:
         Executor executing(&recorder.sink, &queue);
         collecting.start();
         executing.start();
-        const bool ended = kelto::testing::waitUntil(
-            [&recorder] {
-                return recorder.lastStatus().startsWith("The component") && !recorder.lastStatus().contains("...");
-            },
-            std::chrono::seconds(60));
+        const bool ended = kelto::testing::waitUntil([&recorder] { return recorder.ended(); }, std::chrono::seconds(60));
         EXPECT_TRUE(ended) << recorder.lastStatus().toStdString();
         executing.wait();
         collecting.wait();

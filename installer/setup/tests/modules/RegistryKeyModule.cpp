@@ -1,6 +1,6 @@
 // A module whose register function creates HKLM "SOFTWARE\KeltoTest\Registered"
 // in the registry store of $KELTO_REGISTRY_DIR and whose unregister function
-// deletes it. Both answer $KELTO_TEST_MODULE_RESULT (0 when not set) and
+// deletes "SOFTWARE\KeltoTest" again. Both answer $KELTO_TEST_MODULE_RESULT (0 when not set) and
 // change nothing when it is not 0, so a test can make them fail. Loading it
 // writes the file $KELTO_TEST_LOAD_MARKER, so a test sees whether it was loaded.
 #include "platform/win/RegistryStore.h"
@@ -11,6 +11,7 @@
 namespace {
 
 const char kKey[] = "SOFTWARE\\KeltoTest\\Registered";
+const char kOwnKey[] = "SOFTWARE\\KeltoTest";
 
 int requestedResult()
 {
@@ -43,5 +44,5 @@ extern "C" int DllUnregisterServer()
 {
     if (const int result = requestedResult())
         return result;
-    return answer(kelto::win::RegistryStore().deleteKey(kelto::win::RegistryRoot::LocalMachine, kKey));
+    return answer(kelto::win::RegistryStore().deleteKey(kelto::win::RegistryRoot::LocalMachine, kOwnKey));
 }

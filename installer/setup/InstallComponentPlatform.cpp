@@ -1,0 +1,36 @@
+#include "installer/setup/InstallComponentPlatform.h"
+
+#include "installer/setup/CurrentParsers.h"
+#include "installer/setup/QFileTool.h"
+#include "installer/setup/QToolkit.h"
+#include "installer/setup/ThreadParser.h"
+
+InstallComponentPlatform::InstallComponentPlatform() : InstallComponent(componentText("Kelto platform"))
+{
+    setRegistration({QStringLiteral("MerrowKelto"), QStringLiteral("KeltoPlatform")}, componentText("Kelto platform"),
+                    QStringLiteral("1.0"), componentText("Merrow Soft"));
+}
+
+QString InstallComponentPlatform::sourceFolder() const
+{
+    return QFileTool::instance().srcCommonDir;
+}
+
+bool InstallComponentPlatform::detect()
+{
+    if (!QToolkit::fileExists(QFileTool::instance().srcPlatformDir))
+        return false;
+    m_bInstalled = isInstalledInRegistry();
+    return true;
+}
+
+bool InstallComponentPlatform::collectLeafInstallSteps()
+{
+    addRegistration(currentInstallParser(), QFileTool::instance().tgtPlatformDir);
+    return true;
+}
+
+bool InstallComponentPlatform::collectLeafUninstallSteps()
+{
+    return collectLeafRemoval(currentUninstallParser(), QFileTool::instance().tgtPlatformDir);
+}

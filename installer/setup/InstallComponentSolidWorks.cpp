@@ -1,0 +1,43 @@
+#include "installer/setup/InstallComponentSolidWorks.h"
+
+#include "installer/setup/CurrentParsers.h"
+#include "installer/setup/QFileTool.h"
+#include "installer/setup/QRegedit.h"
+#include "installer/setup/QToolkit.h"
+#include "installer/setup/ThreadParser.h"
+
+InstallComponentSolidWorks::InstallComponentSolidWorks() : InstallComponent(componentText("SolidWorks integration"))
+{
+    setRegistration({QStringLiteral("MerrowKelto"), QStringLiteral("KeltoSolidWorks")},
+                    componentText("SolidWorks integration"), QStringLiteral("2017"),
+                    componentText("Merrow Software"));
+}
+
+QString InstallComponentSolidWorks::sourceFolder() const
+{
+    return QFileTool::instance().srcSolidWorksDir;
+}
+
+bool InstallComponentSolidWorks::detect()
+{
+    if (!QToolkit::dirExists(QFileTool::instance().srcSolidWorksDir))
+        return false;
+    m_bInstalled = isInstalledInRegistry();
+    return m_bInstalled || QRegedit::instance().keyExists(QStringLiteral("SolidWorks"));
+}
+
+bool InstallComponentSolidWorks::collectLeafInstallSteps()
+{
+    ThreadParser* worker = currentInstallParser();
+    const QFileTool& table = QFileTool::instance();
+    addDirectory(worker, table.tgtSolidWorksDir);
+    if (!worker->collectTree(table.srcSolidWorksDir, table.tgtSolidWorksDir))
+        return false;
+    addRegistration(worker, table.tgtSolidWorksDir);
+    return true;
+}
+
+bool InstallComponentSolidWorks::collectLeafUninstallSteps()
+{
+    return collectLeafRemoval(currentUninstallParser(), QFileTool::instance().tgtSolidWorksDir);
+}

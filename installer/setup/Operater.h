@@ -1,0 +1,56 @@
+#pragma once
+#include "installer/setup/InstallWorkContentQueue.h"
+#include "installer/setup/ThreadInstallParser.h"
+#include "installer/setup/ThreadInstaller.h"
+#include "installer/setup/ThreadUninstallParser.h"
+#include "installer/setup/ThreadUninstaller.h"
+
+class ComManager;
+class InstallProgressSink;
+
+// One install or uninstall operation: a collecting and an executing worker
+// on two threads, meeting at the operation's work queue.
+class Operater {
+public:
+    virtual ~Operater() = default;
+    virtual void start() = 0;
+    virtual void stop() = 0;
+};
+
+// The queue is declared first so that it goes last: both workers wait for
+// their threads when they go, and the executor may still be waiting on it.
+template <typename Parser, typename Executor>
+class WorkerOperater : public Operater {
+public:
+    WorkerOperater(InstallProgressSink* page, ComManager* manager)
+        : m_parser(page, manager, &m_queue), m_executor(page, &m_queue)
+    {
+    }
+
+    // Starts the collecting worker, then the executing one.
+    void start() override
+    {
+        m_parser.start();
+        m_executor.start();
+    }
+    // Marks the executing worker stop-requested.
+    void stop() override { m_executor.stop(); }
+
+    Parser& parser() { return m_parser; }
+    Executor& executor() { return m_executor; }
+
+private:
+    InstallWorkContentQueue m_queue;
+    Parser m_parser;
+    Executor m_executor;
+};
+
+class InstallerOperater : public WorkerOperater<ThreadInstallParser, ThreadInstaller> {
+public:
+    using WorkerOperater::WorkerOperater;
+};
+
+class UninstallerOperater : public WorkerOperater<ThreadUninstallParser, ThreadUninstaller> {
+public:
+    using WorkerOperater::WorkerOperater;
+};

@@ -1,0 +1,52 @@
+#pragma once
+#include "installer/setup/InstallProgressSink.h"
+
+#include <QCryptographicHash>
+#include <QDirIterator>
+#include <QFile>
+#include <QMap>
+#include <QStringList>
+
+// What the installing page would show of a run: the status lines, the range
+// and the position, received queued on the test's thread.
+class RecordingSink {
+public:
+    RecordingSink()
+    {
+        QObject::connect(&sink, &InstallProgressSink::signalSetStatus, &context,
+                         [this](const QString& text) { statuses.append(text); });
+        QObject::connect(&sink, &InstallProgressSink::signalSetRange, &context,
+                         [this](int, int maximum) { rangeEnd = maximum; });
+        QObject::connect(&sink, &InstallProgressSink::signalSetPos, &context,
+                         [this](int value) { position = value; });
+        QObject::connect(&sink, &InstallProgressSink::signalStepIt, &context,
+                         [this](int step) { position += step; });
+    }
+    QString lastStatus() const { return statuses.isEmpty() ? QString() : statuses.last(); }
+    // A plan's final status (or a collection's failure) has been shown.
+    bool ended() const
+    {
+        const QString last = lastStatus();
+        return last.startsWith(QLatin1String("The component")) && !last.contains(QLatin1String("..."));
+    }
+
+    InstallProgressSink sink;
+    QObject context;
+    QStringList statuses;
+    int rangeEnd = -1;
+    int position = -1;
+};
+
+// Every file below a folder with the hash of its bytes, to tell "as before".
+inline QMap<QString, QByteArray> hashTree(const QString& folder)
+{
+    QMap<QString, QByteArray> hashes;
+    QDirIterator files(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString path = files.next();
+        QFile file(path);
+        file.open(QIODevice::ReadOnly);
+        hashes.insert(path, QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256));
+    }
+    return hashes;
+}
