@@ -1,0 +1,11 @@
+// Updater: brings a workstation's installed CAD plug-in files up to the state
+// of an FTP update tree; its callers read only the exit code.
+#include "Freshet/CFreshetApp.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    return CFreshetApp::runProgram(argc, argv);
+}

@@ -1,0 +1,40 @@
+#pragma once
+#include "testing/HelperProcess.h"
+#include "testing/TempDir.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <string>
+
+// A temporary install tree with the updater's test build at
+// "<tree>/common/Update/Updater" beside the shipped texts, and runs of it.
+// Each run's boxes are recorded into a file; the answers to boxes with a
+// choice come from another one (see the test build's FileAnswerer).
+class UpdaterInstall {
+public:
+    struct Run {
+        int exitCode = -1;
+        QString errorOutput;
+        QString boxes;
+    };
+
+    UpdaterInstall();
+
+    std::string root(const std::string& relative = {}) const;
+    std::string updateFolder(const std::string& relative = {}) const;
+    // Writes a file below the root, with its folders; its path.
+    std::string write(const std::string& relative, const std::string& content) const;
+
+    // Runs the updater to its end with `answers` ready for its boxes.
+    Run run(const QStringList& arguments, const QStringList& answers = {}, const QStringList& environment = {});
+    // Starts it for a test that acts while it runs; `answer` feeds it.
+    kelto::testing::HelperProcess& start(const QStringList& arguments, const QStringList& environment = {});
+    void answer(const QString& button) const;
+    // The boxes recorded so far in this run.
+    QString boxes() const;
+
+private:
+    kelto::testing::TempDir m_dir;
+    kelto::testing::HelperProcess m_process;
+};

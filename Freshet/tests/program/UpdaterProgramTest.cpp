@@ -1,0 +1,49 @@
+#include "UpdaterInstall.h"
+
+#include "testing/TableRow.h"
+#include "testing/TempDir.h"
+
+#include <gtest/gtest.h>
+
+using kelto::testing::readFile;
+
+namespace {
+
+using kelto::testing::operator<<;
+
+// Runs without the plug-in elements: no server is asked, and the updater
+// ends with 100.
+struct ModeRow {
+    const char* name;
+    QStringList arguments;
+    const char* said;
+};
+
+class UpdaterModeTest : public ::testing::TestWithParam<ModeRow> {};
+
+TEST_P(UpdaterModeTest, EndsWithNothingDone)
+{
+    UpdaterInstall install;
+    const std::string other = install.write("other.bin", "keep me");
+    QStringList arguments = GetParam().arguments;
+    arguments.replaceInStrings("OTHER", QString::fromStdString(other));
+    const UpdaterInstall::Run run = install.run(arguments);
+    EXPECT_EQ(run.exitCode, 100);
+    EXPECT_TRUE(run.errorOutput.contains(GetParam().said)) << run.errorOutput.toStdString();
+    EXPECT_EQ(readFile(other), "keep me");
+}
+
+const QStringList lowerCaseTags{"<cmd_flag>1001</cmd_flag>", "<cad_name>AutoCAD</cad_name>",
+                                "<ftp_server>127.0.0.1</ftp_server>", "<ftp_port>21</ftp_port>",
+                                "<ftp_user>u</ftp_user>", "<ftp_pwd>p</ftp_pwd>"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, UpdaterModeTest,
+    ::testing::Values(ModeRow{"NoArguments", {}, "administrator dialog"},
+                      ModeRow{"TagsInAnotherCase", lowerCaseTags, "administrator dialog"},
+                      ModeRow{"PluginElementsIncomplete", {"<Cmd_Flag>1002</Cmd_Flag>", "<CAD_Name>AutoCAD</CAD_Name>"},
+                              "administrator dialog"},
+                      ModeRow{"ReplaceFileNamed", {"<Replace_File>OTHER</Replace_File>"}, "replacing"}),
+    kelto::testing::CaseName());
+
+} // namespace
