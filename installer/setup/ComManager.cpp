@@ -68,15 +68,15 @@ bool prune(_ComNode& node)
 {
     const bool hadChildren = !isLeaf(node);
     QList<NodePtr>& children = node.children();
-    children.erase(std::remove_if(children.begin(), children.end(), [](const NodePtr& child) { return !prune(*child); }),
-                   children.end());
+    children.erase(
+        std::remove_if(children.begin(), children.end(), [](const NodePtr& child) { return !prune(*child); }),
+        children.end());
     if (hadChildren && children.isEmpty())
         return false;
     return node.m_component->detect();
 }
 
-template <typename Visit>
-void forEachNode(const _ComNode& node, Visit visit)
+template <typename Visit> void forEachNode(const _ComNode& node, Visit visit)
 {
     visit(node);
     for (const NodePtr& child : node.m_children)
@@ -142,10 +142,12 @@ ComManager::ComManager()
 {
     static const int registered = qRegisterMetaType<_ArpComponent>("_ArpComponent");
     Q_UNUSED(registered);
-    m_root = addNode(nullptr, std::make_shared<InstallComponent>(componentText("Kelto")));
+    m_root = addNode(nullptr,
+                     std::make_shared<InstallComponent>(componentText(QT_TRANSLATE_NOOP("InstallComponent", "Kelto"))));
     addNode(m_root.get(), std::make_shared<InstallComponentPlatform>());
     addNode(m_root.get(), std::make_shared<InstallComponentSolidWorks>());
-    auto group = std::make_shared<InstallComponentAcad>(componentText("AutoCAD integration"), 0);
+    auto group = std::make_shared<InstallComponentAcad>(
+        componentText(QT_TRANSLATE_NOOP("InstallComponent", "AutoCAD integration")), 0);
     const NodePtr acad = addNode(m_root.get(), group);
     auto acad2017 = std::make_shared<InstallComponentAcad2017>();
     auto acad2018 = std::make_shared<InstallComponentAcad2018>();
@@ -192,8 +194,8 @@ void ComManager::fillTreeWidget(QTreeWidget* view, int mode)
     if ((mode != InstallMode && mode != UninstallMode) || (install && isAllInstalled())
         || (!install && !isAnyInstalled()))
         return;
-    const QString rootName = componentText("Kelto");
-    const QString platformName = componentText("Kelto platform");
+    const QString rootName = componentText(QT_TRANSLATE_NOOP("InstallComponent", "Kelto"));
+    const QString platformName = componentText(QT_TRANSLATE_NOOP("InstallComponent", "Kelto platform"));
     std::function<void(const _ComNode&, QTreeWidgetItem*)> add = [&](const _ComNode& node, QTreeWidgetItem* parent) {
         auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(view);
         item->setText(0, node.m_component->m_szName);

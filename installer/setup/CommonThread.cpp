@@ -47,6 +47,11 @@ bool CommonThread::start()
     return true;
 }
 
+bool CommonThread::isRunning() const
+{
+    return m_pThread && m_pThread->isRunning();
+}
+
 void CommonThread::stop()
 {
     m_nThreadState = StopRequested;

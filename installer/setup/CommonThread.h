@@ -31,6 +31,8 @@ public:
     void wait();
 
     int threadState() const { return m_nThreadState; }
+    // Whether the thread of the last start still runs.
+    bool isRunning() const;
     // The last status text; read it once the thread has ended.
     const QString& status() const { return m_szStatus; }
 

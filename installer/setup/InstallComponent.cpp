@@ -22,7 +22,10 @@ QString componentText(const char* source)
     return QCoreApplication::translate("InstallComponent", source);
 }
 
-InstallComponent::InstallComponent(const QString& name) : m_szName(name) {}
+InstallComponent::InstallComponent(const QString& name)
+    : m_szName(name)
+{
+}
 
 void InstallComponent::setRegistration(const QStringList& keyLevels, const QString& displayName,
                                        const QString& displayVersion, const QString& publisher)
@@ -36,8 +39,8 @@ void InstallComponent::setRegistration(const QStringList& keyLevels, const QStri
 
 bool InstallComponent::detect()
 {
-    setRegistration({QStringLiteral("MerrowKelto")}, componentText("Kelto"), QStringLiteral("1.0"),
-                    componentText("Merrow Soft"));
+    setRegistration({QStringLiteral("MerrowKelto")}, componentText(QT_TRANSLATE_NOOP("InstallComponent", "Kelto")),
+                    QStringLiteral("1.0"), componentText(QT_TRANSLATE_NOOP("InstallComponent", "Merrow Soft")));
     m_bInstalled = isInstalledInRegistry();
     return true;
 }

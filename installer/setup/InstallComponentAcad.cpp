@@ -27,7 +27,11 @@ QString arxSubkey(int type)
 
 } // namespace
 
-InstallComponentAcad::InstallComponentAcad(const QString& name, int type) : InstallComponent(name), m_nType(type) {}
+InstallComponentAcad::InstallComponentAcad(const QString& name, int type)
+    : InstallComponent(name)
+    , m_nType(type)
+{
+}
 
 QString InstallComponentAcad::inFolder(const QString& folder, const QString& name)
 {
@@ -44,7 +48,8 @@ QString InstallComponentAcad::sourceFolder() const
 bool InstallComponentAcad::detect()
 {
     setRegistration({QStringLiteral("MerrowKelto"), QStringLiteral("KeltoAcad")},
-                    componentText("AutoCAD integration"), QStringLiteral("1.0"), componentText("Merrow Soft"));
+                    componentText(QT_TRANSLATE_NOOP("InstallComponent", "AutoCAD integration")), QStringLiteral("1.0"),
+                    componentText(QT_TRANSLATE_NOOP("InstallComponent", "Merrow Soft")));
     m_bInstalled = isInstalledInRegistry();
     return true;
 }

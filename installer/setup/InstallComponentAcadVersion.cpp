@@ -9,36 +9,44 @@
 
 namespace {
 
-const InstallComponentAcadVersion::Version acad2017{"2017",
-                                                    "2016",
-                                                    "Autodesk\\AutoCAD\\R21.0\\ACAD-0001:804",
-                                                    &QFileTool::srcAcad2017Dir,
-                                                    &QFileTool::tgtAcad2017Dir,
-                                                    "Draftlink2017.arx",
-                                                    "Acad2017doc.lsp"};
-const InstallComponentAcadVersion::Version acad2018{"2018",
-                                                    "2017",
-                                                    "Autodesk\\AutoCAD\\R22.0\\ACAD-1001:804",
-                                                    &QFileTool::srcAcad2018Dir,
-                                                    &QFileTool::tgtAcad2018Dir,
-                                                    "Draftlink2018.arx",
-                                                    "Acad2018doc.lsp"};
+const InstallComponentAcadVersion::Version acad2017 {"2017",
+                                                     "2016",
+                                                     "Autodesk\\AutoCAD\\R21.0\\ACAD-0001:804",
+                                                     &QFileTool::srcAcad2017Dir,
+                                                     &QFileTool::tgtAcad2017Dir,
+                                                     "Draftlink2017.arx",
+                                                     "Acad2017doc.lsp"};
+const InstallComponentAcadVersion::Version acad2018 {"2018",
+                                                     "2017",
+                                                     "Autodesk\\AutoCAD\\R22.0\\ACAD-1001:804",
+                                                     &QFileTool::srcAcad2018Dir,
+                                                     &QFileTool::tgtAcad2018Dir,
+                                                     "Draftlink2018.arx",
+                                                     "Acad2018doc.lsp"};
 
 const QString kMenuFile = QStringLiteral("KELTO.MNU");
 
 } // namespace
 
-InstallComponentAcad2017::InstallComponentAcad2017() : InstallComponentAcadVersion(acad2017) {}
+InstallComponentAcad2017::InstallComponentAcad2017()
+    : InstallComponentAcadVersion(acad2017)
+{
+}
 
-InstallComponentAcad2018::InstallComponentAcad2018() : InstallComponentAcadVersion(acad2018) {}
+InstallComponentAcad2018::InstallComponentAcad2018()
+    : InstallComponentAcadVersion(acad2018)
+{
+}
 
 InstallComponentAcadVersion::InstallComponentAcadVersion(const Version& version)
-    : InstallComponentAcad(QStringLiteral("Acad") + version.year, 0), m_version(version)
+    : InstallComponentAcad(QStringLiteral("Acad") + version.year, 0)
+    , m_version(version)
 {
     const QString year = QString::fromLatin1(version.year);
     setRegistration({QStringLiteral("MerrowKelto"), QStringLiteral("KeltoAcad"), QStringLiteral("KeltoAcad") + year},
-                    componentText("AutoCAD integration") + year, QString::fromLatin1(version.displayVersion),
-                    componentText("Merrow Soft"));
+                    componentText(QT_TRANSLATE_NOOP("InstallComponent", "AutoCAD integration")) + year,
+                    QString::fromLatin1(version.displayVersion),
+                    componentText(QT_TRANSLATE_NOOP("InstallComponent", "Merrow Soft")));
 }
 
 QString InstallComponentAcadVersion::sourceFolder() const
@@ -71,8 +79,8 @@ bool InstallComponentAcadVersion::collectLeafInstallSteps()
     const QString source = sourceFolder();
     const QString target = QFileTool::instance().*m_version.targetDir;
     QList<WorkFilePair> generated;
-    if (!installArx(source, target, QString::fromLatin1(m_version.arxFile),
-                    QString::fromLatin1(m_version.lispFile), true, generated))
+    if (!installArx(source, target, QString::fromLatin1(m_version.arxFile), QString::fromLatin1(m_version.lispFile),
+                    true, generated))
         return false;
     addDirectory(worker, target);
     if (!worker->collectTree(source, target))
@@ -91,9 +99,8 @@ bool InstallComponentAcadVersion::collectLeafUninstallSteps()
     return collectLeafRemoval(worker, QFileTool::instance().*m_version.targetDir);
 }
 
-bool InstallComponentAcadVersion::installArx(const QString& sourceDir, const QString& targetDir,
-                                             const QString& arxFile, const QString& lispFile, bool fromPackage,
-                                             QList<WorkFilePair>& generated)
+bool InstallComponentAcadVersion::installArx(const QString& sourceDir, const QString& targetDir, const QString& arxFile,
+                                             const QString& lispFile, bool fromPackage, QList<WorkFilePair>& generated)
 {
     ThreadParser* worker = currentInstallParser();
     if (!generateMenu(fromPackage, generated) || !generateLsp(lispFile, sourceDir, targetDir, generated))
@@ -130,9 +137,9 @@ bool InstallComponentAcadVersion::generateLsp(const QString& lispFile, const QSt
     const QString filled = scratch + QStringLiteral("lsp_tmp.tmp");
     const QToolkit& toolkit = QToolkit::instance();
     if (scratch.isEmpty()
-        || !toolkit.fillTemplateAt(filled, lispFile + QStringLiteral(".tpl"), sourceDir,
-                                   {{QStringLiteral("%ACAD_MENU_PATH%"), menuPath},
-                                    {QStringLiteral("%KELTO_MENU_PATH%"), menuPath}}))
+        || !toolkit.fillTemplateAt(
+            filled, lispFile + QStringLiteral(".tpl"), sourceDir,
+            {{QStringLiteral("%ACAD_MENU_PATH%"), menuPath}, {QStringLiteral("%KELTO_MENU_PATH%"), menuPath}}))
         return false;
     const QString generatedFile = scratch + lispFile;
     const bool made = toolkit.copyAndAppend(generatedFile, filled, supportFile);

@@ -5,10 +5,12 @@
 #include "installer/setup/QToolkit.h"
 #include "installer/setup/ThreadParser.h"
 
-InstallComponentPlatform::InstallComponentPlatform() : InstallComponent(componentText("Kelto platform"))
+InstallComponentPlatform::InstallComponentPlatform()
+    : InstallComponent(componentText(QT_TRANSLATE_NOOP("InstallComponent", "Kelto platform")))
 {
-    setRegistration({QStringLiteral("MerrowKelto"), QStringLiteral("KeltoPlatform")}, componentText("Kelto platform"),
-                    QStringLiteral("1.0"), componentText("Merrow Soft"));
+    setRegistration({QStringLiteral("MerrowKelto"), QStringLiteral("KeltoPlatform")},
+                    componentText(QT_TRANSLATE_NOOP("InstallComponent", "Kelto platform")), QStringLiteral("1.0"),
+                    componentText(QT_TRANSLATE_NOOP("InstallComponent", "Merrow Soft")));
 }
 
 QString InstallComponentPlatform::sourceFolder() const

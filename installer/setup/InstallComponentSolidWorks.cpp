@@ -6,11 +6,12 @@
 #include "installer/setup/QToolkit.h"
 #include "installer/setup/ThreadParser.h"
 
-InstallComponentSolidWorks::InstallComponentSolidWorks() : InstallComponent(componentText("SolidWorks integration"))
+InstallComponentSolidWorks::InstallComponentSolidWorks()
+    : InstallComponent(componentText(QT_TRANSLATE_NOOP("InstallComponent", "SolidWorks integration")))
 {
     setRegistration({QStringLiteral("MerrowKelto"), QStringLiteral("KeltoSolidWorks")},
-                    componentText("SolidWorks integration"), QStringLiteral("2017"),
-                    componentText("Merrow Software"));
+                    componentText(QT_TRANSLATE_NOOP("InstallComponent", "SolidWorks integration")),
+                    QStringLiteral("2017"), componentText(QT_TRANSLATE_NOOP("InstallComponent", "Merrow Software")));
 }
 
 QString InstallComponentSolidWorks::sourceFolder() const

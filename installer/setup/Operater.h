@@ -15,6 +15,8 @@ public:
     virtual ~Operater() = default;
     virtual void start() = 0;
     virtual void stop() = 0;
+    // Whether one of its workers still runs.
+    virtual bool isRunning() const = 0;
 };
 
 // The queue is declared first so that it goes last: both workers wait for
@@ -35,6 +37,7 @@ public:
     }
     // Marks the executing worker stop-requested.
     void stop() override { m_executor.stop(); }
+    bool isRunning() const override { return m_parser.isRunning() || m_executor.isRunning(); }
 
     Parser& parser() { return m_parser; }
     Executor& executor() { return m_executor; }

@@ -72,6 +72,8 @@ void ThreadInstallParser::collectOutsideFile(const QString& source, const QStrin
 bool ThreadInstallParser::doWork()
 {
     const QString name = m_pComManager->root()->m_component->m_szName;
-    return runCollection(&ComManager::collectInstallWork, tr("Collect Components") + QLatin1Char('[') + name + QLatin1Char(']') + tr("Installation Information"),
+    return runCollection(&ComManager::collectInstallWork,
+                         tr("Collect Components") + QLatin1Char('[') + name + QLatin1Char(']')
+                             + tr("Installation Information"),
                          tr("The component you selected failed to install, please try to reinstall"));
 }

@@ -69,6 +69,8 @@ void ThreadUninstallParser::removeOutsideRecord(const QString& record)
 bool ThreadUninstallParser::doWork()
 {
     const QString name = m_pComManager->root()->m_component->m_szName;
-    return runCollection(&ComManager::collectUninstallWork, tr("Collecting component") + QLatin1Char('[') + name + QLatin1Char(']') + tr("uninstall information..."),
+    return runCollection(&ComManager::collectUninstallWork,
+                         tr("Collecting component") + QLatin1Char('[') + name + QLatin1Char(']')
+                             + tr("uninstall information..."),
                          tr("The component you selected failed to uninstall"));
 }

@@ -65,8 +65,7 @@ class InstallRunTest : public ::testing::Test {
 protected:
     // One operation as the installing page starts it: the tree read afresh,
     // the named leaves chosen, both workers run until the final status.
-    template <typename Operation>
-    std::shared_ptr<RecordingSink> run(const QStringList& chosen, bool install)
+    template <typename Operation> std::shared_ptr<RecordingSink> run(const QStringList& chosen, bool install)
     {
         ComManager manager;
         EXPECT_TRUE(manager.pruneNotApplicable());
@@ -117,8 +116,9 @@ TEST_F(InstallRunTest, InstallModifyAndUninstallLeaveNothingBehind)
     const auto installed = run<InstallerOperater>({"Kelto platform", "Acad2017", "Acad2018"}, true);
     ASSERT_EQ(installed->lastStatus(), "The components you selected have been installed");
     EXPECT_EQ(installed->position, installed->rangeEnd);
-    for (const char* file : {"Kelto/Bootpad", "Kelto/Local/Local.xml", "Kelto/common/platform/bin/Vellumhub",
-                             "Kelto/plugin/acad/acad2018/Draftlink2018.arx", "Kelto/plugin/acad/common/fonts/kelto.shx"})
+    for (const char* file :
+         {"Kelto/Bootpad", "Kelto/Local/Local.xml", "Kelto/common/platform/bin/Vellumhub",
+          "Kelto/plugin/acad/acad2018/Draftlink2018.arx", "Kelto/plugin/acad/common/fonts/kelto.shx"})
         EXPECT_TRUE(QFileInfo::exists(machine.path(file))) << file;
     EXPECT_EQ(storedText("SOFTWARE\\MerrowKelto", "InstallDir"), (root + "common/").toStdString());
     EXPECT_EQ(storedText("SOFTWARE\\MerrowKelto", "LocaleFile"), (root + "Local/Local.xml").toStdString());
@@ -206,7 +206,8 @@ TEST_F(InstallRunTest, AMissingSourceFileStopsTheInstallBeforeTheRegistry)
     const QStringList lines = recorder.lastStatus().split('\n');
     ASSERT_EQ(lines.size(), 2);
     EXPECT_EQ(lines[0], "The component you selected failed to install, please try to reinstall");
-    EXPECT_TRUE(lines[1].startsWith("File copy failed:Source File:" + machine.path("pkg/common/platform/bin/Vellumhub")));
+    EXPECT_TRUE(
+        lines[1].startsWith("File copy failed:Source File:" + machine.path("pkg/common/platform/bin/Vellumhub")));
     EXPECT_FALSE(keyThere("SOFTWARE\\MerrowKelto"));
     EXPECT_FALSE(keyThere("SOFTWARE\\KeltoTest"));
 }

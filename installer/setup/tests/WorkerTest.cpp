@@ -34,13 +34,14 @@ QString q(const std::string& path)
 
 // Collecting workers that walk the test component's folder the way a
 // component's collect operation does, then hand the plan on.
-template <typename Parser>
-class ComponentParser : public Parser {
+template <typename Parser> class ComponentParser : public Parser {
 public:
     ComponentParser(InstallProgressSink* page, InstallWorkContentQueue* output, InstallComponent* component,
                     QString source, QString target)
-        : Parser(page, nullptr, output), m_component(component), m_source(std::move(source)),
-          m_target(std::move(target))
+        : Parser(page, nullptr, output)
+        , m_component(component)
+        , m_source(std::move(source))
+        , m_target(std::move(target))
     {
     }
     bool doWork() override
@@ -117,25 +118,24 @@ protected:
         return hashes;
     }
 
-    template <typename Parser>
-    ComponentParser<Parser> parser(RecordingSink& recorder, InstallWorkContentQueue& queue)
+    template <typename Parser> ComponentParser<Parser> parser(RecordingSink& recorder, InstallWorkContentQueue& queue)
     {
-        const QString source = std::is_same_v<Parser, ThreadInstallParser> ? q(m_dir.file("pkg/comp/"))
-                                                                           : m_root + "comp/";
+        const QString source
+            = std::is_same_v<Parser, ThreadInstallParser> ? q(m_dir.file("pkg/comp/")) : m_root + "comp/";
         return ComponentParser<Parser>(&recorder.sink, &queue, &m_component, source, m_root + "comp/");
     }
 
     // One operation on two threads, as the installing page starts it; ends
     // when the executor has shown its final status.
-    template <typename Parser, typename Executor>
-    std::shared_ptr<InstallWorkContent> run(RecordingSink& recorder)
+    template <typename Parser, typename Executor> std::shared_ptr<InstallWorkContent> run(RecordingSink& recorder)
     {
         InstallWorkContentQueue queue;
         auto collecting = parser<Parser>(recorder, queue);
         Executor executing(&recorder.sink, &queue);
         collecting.start();
         executing.start();
-        const bool ended = kelto::testing::waitUntil([&recorder] { return recorder.ended(); }, std::chrono::seconds(60));
+        const bool ended
+            = kelto::testing::waitUntil([&recorder] { return recorder.ended(); }, std::chrono::seconds(60));
         EXPECT_TRUE(ended) << recorder.lastStatus().toStdString();
         executing.wait();
         collecting.wait();
@@ -207,15 +207,15 @@ protected:
     }
 
     TempDir m_dir;
-    ScopedEnvironment m_environment{{{"KELTO_REGISTRY_DIR", m_dir.file("registry")},
-                                     {"KELTO_REGSVR32", std::string(KELTO_REGSVR32_PROGRAM)},
-                                     {"KELTO_TEST_LOAD_MARKER", m_dir.file("loaded")},
-                                     {"KELTO_TEST_MODULE_RESULT", std::nullopt}}};
+    ScopedEnvironment m_environment {{{"KELTO_REGISTRY_DIR", m_dir.file("registry")},
+                                      {"KELTO_REGSVR32", std::string(KELTO_REGSVR32_PROGRAM)},
+                                      {"KELTO_TEST_LOAD_MARKER", m_dir.file("loaded")},
+                                      {"KELTO_TEST_MODULE_RESULT", std::nullopt}}};
     QString m_system;
     QString m_windows;
     QString m_acad;
     QString m_root;
-    InstallComponent m_component{"Kelto Test"};
+    InstallComponent m_component {"Kelto Test"};
 };
 
 TEST_F(WorkerTest, InstallPlanListsEveryStepWithItsWeightAndNeverLoadsAModule)
@@ -324,7 +324,7 @@ TEST_F(WorkerTest, AFailingCopyStopsTheInstallBeforeAnyBackupRegistrationOrRegis
     EXPECT_TRUE(lines[1].startsWith("File copy failed:Source File:")) << lines[1].toStdString();
     EXPECT_FALSE(registered());
     EXPECT_FALSE(installDirWritten());
-    EXPECT_EQ(hashTree(m_root).keys(), QStringList{m_root + "comp"});
+    EXPECT_EQ(hashTree(m_root).keys(), QStringList {m_root + "comp"});
     EXPECT_EQ(outsideHashes(), before);
 }
 

@@ -1,0 +1,411 @@
+// The Setwise wizard offscreen: its pages, its window, and install, modify
+// and uninstall driven through the pages with real workers on a fixture machine.
+#include "installer/setup/CMyRoundShadowBGDlg.h"
+#include "installer/setup/ComManager.h"
+#include "installer/setup/InstallComponent.h"
+#include "installer/setup/QMouseMoveEvent.h"
+#include "installer/setup/QToolkit.h"
+#include "installer/setup/QtDlgSetwise.h"
+#include "installer/setup/SetwiseResources.h"
+#include "installer/setup/tests/RecordingSink.h"
+#include "installer/setup/tests/SetupMachine.h"
+#include "shared/modal/testsupport/ScriptedAnswerer.h"
+#include "testing/TableRow.h"
+#include "testing/TestPaths.h"
+#include "testing/WaitUntil.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTranslator>
+#include <QTreeWidget>
+
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+
+using kelto::testing::readFile;
+using kelto::testing::ScopedEnvironment;
+
+namespace {
+
+template <typename Widget>
+Widget* child(QObject* parent, const char* name)
+{
+    Widget* found = parent->findChild<Widget*>(QString::fromLatin1(name));
+    EXPECT_NE(found, nullptr) << name;
+    return found;
+}
+
+QTreeWidgetItem* itemNamed(QTreeWidget* tree, const QString& name)
+{
+    const auto items = tree->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
+    return items.isEmpty() ? nullptr : items.first();
+}
+
+// The user's click on an item's box.
+void clickBox(QTreeWidget* tree, const QString& name, Qt::CheckState state)
+{
+    QTreeWidgetItem* item = itemNamed(tree, name);
+    ASSERT_NE(item, nullptr) << name.toStdString();
+    item->setCheckState(0, state);
+    emit tree->itemClicked(item, 0);
+}
+
+// A move with the left button held, as the window system delivers it to the
+// window under the pointer.
+void moveWithLeftButton(QWidget& window, const QPoint& to)
+{
+    QMouseEvent move(QEvent::MouseMove, to, window.mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &move);
+}
+
+QString statusOf(QtDlgSetwise& dialog)
+{
+    return child<QLabel>(dialog.findChild<QPageInstalling*>(), "label_Content")->text();
+}
+
+class WizardTest : public ::testing::Test {
+protected:
+    QPageComponent* componentPage(QtDlgSetwise& dialog) { return dialog.findChild<QPageComponent*>(); }
+    QTreeWidget* tree(QtDlgSetwise& dialog) { return child<QTreeWidget>(componentPage(dialog), "treeWidget_Chose"); }
+
+    void clickButton(QWidget* page, const char* name)
+    {
+        QPushButton* button = child<QPushButton>(page, name);
+        ASSERT_TRUE(button->isEnabled()) << name;
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+
+    // Runs what the component page's button starts and waits for its final status.
+    void runOperation(QtDlgSetwise& dialog, const QString& finalStatus)
+    {
+        clickButton(componentPage(dialog), "PushBtn_Install");
+        EXPECT_EQ(dialog.currentPage(), QtDlgSetwise::InstallingPage);
+        EXPECT_TRUE(kelto::testing::waitUntil([&] { return statusOf(dialog) == finalStatus; },
+                                              std::chrono::seconds(60)))
+            << statusOf(dialog).toStdString();
+        EXPECT_TRUE(kelto::testing::waitUntil([&] { return !dialog.findChild<QPageInstalling*>()->isRunning(); }));
+    }
+
+    // A new run of the wizard that starts on the modify page and goes on to
+    // the component page in the chosen mode.
+    void throughModifyPage(QtDlgSetwise& dialog, const char* radio)
+    {
+        dialog.show();
+        ASSERT_TRUE(dialog.checkPrecondition());
+        ASSERT_EQ(dialog.currentPage(), QtDlgSetwise::ModifyPage);
+        QWidget* modify = dialog.findChild<QPageModify*>();
+        // On the indicator: a radio button takes clicks on its indicator and text only.
+        QRadioButton* button = child<QRadioButton>(modify, radio);
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
+        clickButton(modify, "pushButton_Continue");
+        ASSERT_EQ(dialog.currentPage(), QtDlgSetwise::ComponentPage);
+    }
+
+    SetupMachine machine;
+    ScriptedAnswerer answers;
+};
+
+TEST_F(WizardTest, CheckingFollowsTheTreeAndBringsThePlatformAlong)
+{
+    QtDlgSetwise dialog;
+    ASSERT_TRUE(dialog.checkPrecondition());
+    dialog.slotContinue(0);
+    QTreeWidget* view = tree(dialog);
+    QPushButton* install = child<QPushButton>(componentPage(dialog), "PushBtn_Install");
+    EXPECT_FALSE(install->isEnabled());
+
+    clickBox(view, "AutoCAD integration", Qt::Checked);
+    EXPECT_EQ(itemNamed(view, "Acad2017")->checkState(0), Qt::Checked);
+    EXPECT_EQ(itemNamed(view, "Acad2018")->checkState(0), Qt::Checked);
+    EXPECT_EQ(itemNamed(view, "Kelto platform")->checkState(0), Qt::Checked);
+    EXPECT_TRUE(install->isEnabled());
+    clickBox(view, "Acad2017", Qt::Unchecked);
+    EXPECT_EQ(itemNamed(view, "AutoCAD integration")->checkState(0), Qt::PartiallyChecked);
+    EXPECT_EQ(itemNamed(view, "Kelto")->checkState(0), Qt::PartiallyChecked);
+    clickBox(view, "Acad2018", Qt::Unchecked);
+    EXPECT_EQ(itemNamed(view, "AutoCAD integration")->checkState(0), Qt::Unchecked);
+    clickBox(view, "Kelto platform", Qt::Unchecked);
+    EXPECT_EQ(itemNamed(view, "Kelto")->checkState(0), Qt::Unchecked);
+    EXPECT_FALSE(install->isEnabled());
+
+    const ComManager& manager = *dialog.comManager();
+    clickBox(view, "Acad2018", Qt::Checked);
+    EXPECT_FALSE(manager.findUnchosenByName("Acad2018"));
+    // Entering the page again clears the choices with the checks.
+    dialog.slotContinue(0);
+    EXPECT_TRUE(manager.findUnchosenByName("Acad2018"));
+    EXPECT_EQ(itemNamed(tree(dialog), "Acad2018")->checkState(0), Qt::Unchecked);
+    EXPECT_FALSE(install->isEnabled());
+}
+
+TEST_F(WizardTest, ThePagesFollowWhereTheyWereReachedFrom)
+{
+    QtDlgSetwise dialog;
+    ASSERT_TRUE(dialog.checkPrecondition());
+    QPageComponent* page = componentPage(dialog);
+    auto* tabs = child<QTabWidget>(page, "tabWidget");
+    auto* previous = child<QPushButton>(page, "PushBtn_Previous");
+    page->setMode(0, dialog.comManager(), ComManager::InstallMode);
+    EXPECT_EQ(tabs->count(), 2);
+    EXPECT_TRUE(previous->isHidden());
+    page->setMode(1, dialog.comManager(), ComManager::UninstallMode);
+    EXPECT_EQ(tabs->count(), 1);
+    EXPECT_FALSE(previous->isHidden());
+    EXPECT_EQ(tabs->tabText(0), "UnInstall options");
+    EXPECT_EQ(child<QPushButton>(page, "PushBtn_Install")->text(), "UnInstall now");
+    QTest::mouseClick(previous, Qt::LeftButton);
+    EXPECT_EQ(dialog.currentPage(), QtDlgSetwise::ModifyPage);
+}
+
+TEST_F(WizardTest, TheSpaceLabelsFollowThePathAndTheChoice)
+{
+    machine.dir().write("pkg/common/platform/big.bin", std::string(3 * 1024 * 1024 / 2, 'x'));
+    QtDlgSetwise dialog;
+    ASSERT_TRUE(dialog.checkPrecondition());
+    dialog.slotContinue(0);
+    QPageComponent* page = componentPage(dialog);
+    auto* path = child<QLineEdit>(page, "lineEdit_Path");
+    auto* required = child<QLabel>(page, "label_LocalSpace");
+    auto* total = child<QLabel>(page, "label_TotalDriveSpace");
+    EXPECT_EQ(path->text(), QPageComponent::kDefaultInstallDir);
+    clickBox(tree(dialog), "Kelto platform", Qt::Checked);
+    QTest::keyClicks(path, "x");
+    qint64 bytes = 0;
+    dialog.comManager()->sumSelectedSize(&bytes);
+    ASSERT_GT(bytes, 3 * 1024 * 1024 / 2);
+    EXPECT_EQ(required->text(), QString::number(double(bytes) / 1024 / 1024, 'f', 2) + " MB");
+    path->setText("relative/folder");
+    EXPECT_EQ(total->text(), "-1.00 MB");
+    EXPECT_EQ(child<QLabel>(page, "label_AvailDriveSpace")->text(), "-1.00 MB");
+
+    page->setMode(1, dialog.comManager(), ComManager::UninstallMode);
+    path->setText(machine.path("Kelto/"));
+    EXPECT_EQ(required->text(), "0.00 MB");
+}
+
+TEST_F(WizardTest, TheModifyPageOffersOnlyTheRemovalWhenEverythingIsInstalled)
+{
+    for (const char* key : {"MerrowKelto", "MerrowKelto\\KeltoPlatform", "MerrowKelto\\KeltoSolidWorks",
+                            "MerrowKelto\\KeltoAcad\\KeltoAcad2017", "MerrowKelto\\KeltoAcad\\KeltoAcad2018"})
+        SetupMachine::setString(std::string("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\") + key,
+                                "InstallDir", machine.file("Kelto/"));
+    QtDlgSetwise dialog;
+    ASSERT_TRUE(dialog.checkPrecondition());
+    EXPECT_EQ(dialog.currentPage(), QtDlgSetwise::ModifyPage);
+    QPageModify* modify = dialog.findChild<QPageModify*>();
+    EXPECT_TRUE(child<QRadioButton>(modify, "radioBtn_Add")->isHidden());
+    EXPECT_TRUE(child<QRadioButton>(modify, "radioBtn_UnInstall")->isChecked());
+    EXPECT_EQ(modify->flag(), ComManager::UninstallMode);
+    EXPECT_EQ(child<QLineEdit>(componentPage(dialog), "lineEdit_Path")->text(), machine.path("Kelto/"));
+}
+
+struct PreconditionRow {
+    const char* name;
+    void (*prepare)(SetupMachine&);
+    bool shown;
+    int page;
+    const char* prompt;
+};
+using kelto::testing::operator<<;
+
+class Precondition : public ::testing::TestWithParam<PreconditionRow> {
+protected:
+    SetupMachine machine;
+    ScriptedAnswerer answers;
+};
+
+TEST_P(Precondition, ChoosesTheFirstPageOrPrompts)
+{
+    GetParam().prepare(machine);
+    if (GetParam().prompt)
+        answers.push(ScriptedAnswerer::click(QString()));
+    QtDlgSetwise dialog;
+    EXPECT_EQ(dialog.checkPrecondition(), GetParam().shown);
+    if (GetParam().shown)
+        EXPECT_EQ(dialog.currentPage(), GetParam().page);
+    if (GetParam().prompt) {
+        ASSERT_EQ(answers.records().size(), 1);
+        EXPECT_TRUE(answers.records()[0].texts.join('\n').contains(GetParam().prompt))
+            << answers.records()[0].texts.join('\n').toStdString();
+    } else {
+        EXPECT_TRUE(answers.records().isEmpty());
+    }
+}
+
+void nothing(SetupMachine&) {}
+void emptyPackage(SetupMachine& machine)
+{
+    QDir(machine.path("pkg")).removeRecursively();
+}
+void installedHere(SetupMachine& machine)
+{
+    SetupMachine::setString("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\MerrowKelto", "InstallDir",
+                            machine.file("Kelto/"));
+    SetupMachine::setString("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\MerrowKelto\\KeltoPlatform",
+                            "InstallDir", machine.file("Kelto/"));
+}
+void installedWithoutFolder(SetupMachine&)
+{
+    SetupMachine::setString("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\MerrowKelto", "DisplayName",
+                            "Kelto");
+    SetupMachine::setString("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\MerrowKelto\\KeltoPlatform",
+                            "DisplayName", "Kelto platform");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Machines, Precondition,
+    ::testing::Values(
+        PreconditionRow{"FirstInstallation", nothing, true, QtDlgSetwise::LicensePage, nullptr},
+        PreconditionRow{"SomethingInstalled", installedHere, true, QtDlgSetwise::ModifyPage, nullptr},
+        PreconditionRow{"NothingApplies", emptyPackage, false, 0,
+                        "1. The installation package file of Kelto is missing"},
+        PreconditionRow{"InstalledFolderUnknown", installedWithoutFolder, false, 0, "Installation directory not found"}),
+    kelto::testing::CaseName());
+
+TEST(SetwiseWindow, TheCardHasARedEdgeAFadingShadowAndTransparentCorners)
+{
+    const int expected[] = {77, 59, 45, 32, 20, 9, 0, 0};
+    for (int ring = 2; ring <= 9; ++ring)
+        EXPECT_EQ(CMyRoundShadowBGDlg::shadowAlpha(ring), expected[ring - 2]) << ring;
+
+    CMyRoundShadowBGDlg card;
+    card.resize(200, 150);
+    QImage image(card.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    card.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0);
+    EXPECT_EQ(qAlpha(image.pixel(199, 149)), 0);
+    // Rings 0 and 1 share the pixel column just outside the card.
+    const QColor edge = image.pixelColor(9, 75);
+    EXPECT_GT(edge.red(), 150);
+    EXPECT_LT(edge.green(), 120);
+    EXPECT_EQ(image.pixelColor(100, 75), QColor(Qt::white));
+    EXPECT_GT(qAlpha(image.pixel(2, 75)), 0);
+}
+
+TEST_F(WizardTest, DraggingTheWindowMovesItButPressingAButtonDoesNot)
+{
+    qApp->installEventFilter(QMouseMoveEvent::instance());
+    QtDlgSetwise dialog;
+    ASSERT_TRUE(dialog.checkPrecondition());
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    const QPoint before = dialog.pos();
+    QTest::mousePress(&dialog, Qt::LeftButton, {}, QPoint(300, 20));
+    moveWithLeftButton(dialog, QPoint(340, 50));
+    QTest::mouseRelease(&dialog, Qt::LeftButton, {}, QPoint(340, 50));
+    EXPECT_EQ(dialog.pos(), before + QPoint(40, 30));
+
+    const QPoint moved = dialog.pos();
+    QTest::mousePress(child<QPushButton>(&dialog, "pushButton_Min"), Qt::LeftButton);
+    moveWithLeftButton(dialog, QPoint(200, 200));
+    QTest::mouseRelease(&dialog, Qt::LeftButton, {}, QPoint(200, 200));
+    EXPECT_EQ(dialog.pos(), moved);
+    qApp->removeEventFilter(QMouseMoveEvent::instance());
+}
+
+TEST(SetwiseLanguage, TheTranslationIsLoadedOnlyUnderAChineseLocale)
+{
+    QToolkit& toolkit = QToolkit::instance();
+    const QString appDir = toolkit.appDir;
+    toolkit.appDir = QString::fromStdString(kelto::testing::stageDir() + "/common/platform/bin");
+    const QLocale locale;
+    auto translated = [] { return QCoreApplication::translate("QPageModify", "Continue"); };
+    auto installedTranslators = [] { return qApp->findChildren<QTranslator*>(); };
+    const int before = installedTranslators().size();
+
+    QLocale::setDefault(QLocale(QLocale::English));
+    loadTranslator(*qApp);
+    EXPECT_EQ(translated(), "Continue");
+    QLocale::setDefault(QLocale(QLocale::Chinese));
+    loadTranslator(*qApp);
+    EXPECT_EQ(translated(), QString::fromUtf8("继续"));
+
+    for (QTranslator* translator : installedTranslators().mid(before)) {
+        QCoreApplication::removeTranslator(translator);
+        delete translator;
+    }
+    QLocale::setDefault(locale);
+    toolkit.appDir = appDir;
+}
+
+// The whole road through the pages: install, a modify run that adds and one
+// that removes, and the removal of the rest.
+TEST_F(WizardTest, InstallModifyAndUninstallThroughThePages)
+{
+    const auto registryBefore = hashTree(machine.path("registry"));
+    QMap<QString, QByteArray> outsideBefore = hashTree(machine.path("system32"));
+    outsideBefore.insert(hashTree(machine.path("acad2018")));
+
+    // Registration waits on a pipe, so the test sees the window while the workers run.
+    const std::string gate = machine.file("gate");
+    ASSERT_EQ(mkfifo(gate.c_str(), 0600), 0);
+    const std::string waiting = machine.dir().write("waiting-regsvr32", "#!/bin/sh\nread line < \"" + gate + "\"\nexec \""
+                                                                               + KELTO_REGSVR32_PROGRAM + "\" \"$@\"\n");
+    std::filesystem::permissions(waiting, std::filesystem::perms::owner_all);
+    {
+        ScopedEnvironment slowRegistration({{"KELTO_REGSVR32", waiting}});
+        QtDlgSetwise dialog;
+        dialog.show();
+        ASSERT_TRUE(dialog.checkPrecondition());
+        ASSERT_EQ(dialog.currentPage(), QtDlgSetwise::LicensePage);
+        clickButton(dialog.findChild<QPageLicense*>(), "pushButton_Continue");
+        ASSERT_EQ(dialog.currentPage(), QtDlgSetwise::ComponentPage);
+        child<QLineEdit>(componentPage(dialog), "lineEdit_Path")->setText(machine.path("Kelto/"));
+        clickBox(tree(dialog), "Acad2018", Qt::Checked);
+        clickButton(componentPage(dialog), "PushBtn_Install");
+        ASSERT_TRUE(kelto::testing::waitUntil([&] { return statusOf(dialog).startsWith("Regedit file:"); }));
+        answers.push(ScriptedAnswerer::click(QString()));
+        QTest::mouseClick(child<QPushButton>(&dialog, "pushButton_Close"), Qt::LeftButton);
+        EXPECT_TRUE(dialog.isVisible());
+        ASSERT_EQ(answers.records().size(), 1);
+        EXPECT_TRUE(answers.records()[0].texts.contains("Please wait until the operation has ended"));
+        std::ofstream(gate) << "go\n";
+        ASSERT_TRUE(kelto::testing::waitUntil(
+            [&] { return statusOf(dialog) == "The components you selected have been installed"; },
+            std::chrono::seconds(60)))
+            << statusOf(dialog).toStdString();
+    }
+    EXPECT_TRUE(QFileInfo::exists(machine.path("Kelto/plugin/acad/acad2018/Draftlink2018.arx")));
+    EXPECT_TRUE(QFileInfo::exists(machine.path("Kelto/common/platform/bin/Vellumhub")));
+    EXPECT_FALSE(QFileInfo::exists(machine.path("Kelto/plugin/acad/acad2017")));
+
+    {
+        QtDlgSetwise dialog;
+        throughModifyPage(dialog, "radioBtn_Add");
+        EXPECT_EQ(itemNamed(tree(dialog), "Acad2018"), nullptr);
+        clickBox(tree(dialog), "SolidWorks integration", Qt::Checked);
+        runOperation(dialog, "The components you selected have been installed");
+    }
+    {
+        QtDlgSetwise dialog;
+        throughModifyPage(dialog, "radioBtn_UnInstall");
+        clickBox(tree(dialog), "Acad2018", Qt::Checked);
+        runOperation(dialog, "The components you selected have been uninstalled");
+    }
+    EXPECT_TRUE(QFileInfo::exists(machine.path("Kelto/plugin/solidworks/Solidbridge.so")));
+    EXPECT_FALSE(QFileInfo::exists(machine.path("Kelto/plugin/acad")));
+    {
+        QtDlgSetwise dialog;
+        throughModifyPage(dialog, "radioBtn_UnInstall");
+        clickBox(tree(dialog), "Kelto", Qt::Checked);
+        runOperation(dialog, "The components you selected have been uninstalled");
+    }
+    EXPECT_FALSE(QFileInfo::exists(machine.path("Kelto")));
+    EXPECT_EQ(hashTree(machine.path("registry")), registryBefore);
+    QMap<QString, QByteArray> outsideAfter = hashTree(machine.path("system32"));
+    outsideAfter.insert(hashTree(machine.path("acad2018")));
+    EXPECT_EQ(outsideAfter, outsideBefore);
+}
+
+} // namespace
