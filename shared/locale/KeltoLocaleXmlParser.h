@@ -10,7 +10,7 @@ class KeltoLocale;
 //   <local>
 //     <language>english</language>
 //     <english win_langid="09" win_sublangid="01">
-//       <autocad><resdll>$(%Install%)plugin/acad2018/lang/Draftlink.en.json</resdll></autocad>
+//       <autocad><resdll>$(%Install%)plugin/acad/common/lang/Draftlink.en.json</resdll></autocad>
 //     </english>
 //   </local>
 //

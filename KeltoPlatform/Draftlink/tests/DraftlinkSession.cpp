@@ -57,7 +57,7 @@ std::string DraftlinkSession::drawing(const std::string& fixture, const std::str
 void DraftlinkSession::installModule(bool viewer)
 {
     namespace fs = std::filesystem;
-    const fs::path plugins = fs::path(m_client.installDir()) / "plugin";
+    const fs::path plugins = fs::path(m_client.installDir()) / "plugin" / "acad";
     fs::create_directories(plugins / "acad2018");
     m_module = (plugins / "acad2018" / fs::path(KELTO_DRAFTLINK_MODULE).filename()).string();
     fs::copy_file(KELTO_DRAFTLINK_MODULE, m_module, fs::copy_options::overwrite_existing);

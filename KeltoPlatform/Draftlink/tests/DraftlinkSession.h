@@ -35,9 +35,9 @@ public:
     // Copies a committed drawing into the session's folder; its full path.
     std::string drawing(const std::string& fixture, const std::string& relative) const;
 
-    // Loads a copy of the module from "plugin/acad2018" of the installation,
+    // Loads a copy of the module from "plugin/acad/acad2018" of the installation,
     // so that it finds the viewer there; with `viewer`, the fake viewer is
-    // "plugin/common/writedwg/Sheetglass" (records to viewerRecordPath()).
+    // "plugin/acad/common/writedwg/Sheetglass" (records to viewerRecordPath()).
     void installModule(bool viewer);
     std::string viewerRecordPath() const { return m_dir.file("viewer.jsonl"); }
     // An environment variable of the host (and what it starts).

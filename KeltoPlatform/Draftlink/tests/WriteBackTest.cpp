@@ -212,7 +212,7 @@ TEST_P(ViewerFailure, WritesNothingAndSaysSo)
 {
     const ViewerFailureRow& row = GetParam();
     if (!row.viewer)
-        fs::remove(fs::path(m_session.client().installDir()) / "plugin/common/writedwg/Sheetglass");
+        fs::remove(fs::path(m_session.client().installDir()) / "plugin/acad/common/writedwg/Sheetglass");
     m_session.setHostVariable("KELTO_FAKEVIEWER_EXIT", row.exitCode);
     m_session.setHostVariable("KELTO_FAKEVIEWER_HANG", row.hang ? "1" : "0");
     // Long enough for the viewer to have noted its run on a busy machine.

@@ -74,7 +74,7 @@ TEST(LocaleProbe, PluginsStartTheirLocaleFromTheStagedTree)
     EXPECT_EQ(draftlink["init"], "true");
     EXPECT_EQ(draftlink["install folder"], stage);
     EXPECT_EQ(draftlink["locale file"], stage + "Local/Local.xml");
-    EXPECT_EQ(draftlink["language file"], stage + "plugin/common/lang/Draftlink.en.json");
+    EXPECT_EQ(draftlink["language file"], stage + "plugin/acad/common/lang/Draftlink.en.json");
     EXPECT_EQ(draftlink["language file loaded"], "true");
     EXPECT_EQ(draftlink["language"], "english");
     EXPECT_EQ(draftlink["menu 241"], "QOXPLM Common Commands / 32773 Read Detail Table");
