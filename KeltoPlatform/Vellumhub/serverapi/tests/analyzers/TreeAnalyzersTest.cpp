@@ -269,6 +269,10 @@ TEST(TreeAnalyzers, RelatedDocumentsGatherTheirFilesIntoOneDocument)
                   json(R"({"code":200,"data":{"failed":[],"success":[{"docs":[{"docFileList":[{"name":"a"}],)"
                        R"("shadow":[]}]},{},{"docs":[{"docFileList":[{"name":"b"}],"shadow":[]}]}]}})"),
                   true, [](const P& p) { EXPECT_EQ(documentOf(p.relatedDocs).getFiles().size(), 1); }},
+                 {"a material without documents is passed over",
+                  json(R"({"code":200,"data":{"failed":[],"success":[{"docs":[]},)"
+                       R"({"docs":[{"docFileList":[{"name":"b"}],"shadow":[]}]}]}})"),
+                  true, [](const P& p) { EXPECT_EQ(documentOf(p.relatedDocs).getFiles().size(), 1); }},
                  {"a shadow list that is no list ends the reading",
                   json(R"({"code":200,"data":{"failed":[],"success":[{"docs":[{"docFileList":[{"name":"a"}]},)"
                        R"({"docFileList":[{"name":"b"}],"shadow":[]}]}]}})"),
