@@ -76,10 +76,7 @@ std::string EbomLinks::directChildren(const std::string& body) const
     Allocator& allocator = data.GetAllocator();
     Value root(*parent, allocator);
     Value children(rapidjson::kArrayType);
-    std::lock_guard<std::mutex> lock(m_mutex);
-    for (const Link& link : m_links) {
-        if (link.fromPartId != parentId)
-            continue;
+    for (const Link& link : linksFrom(parentId)) {
         Value entry(rapidjson::kObjectType);
         if (const std::optional<rapidjson::Document> child = m_store.byId(RecordStore::Kind::Materials, link.toPartId))
             entry.CopyFrom(*child, allocator);
@@ -97,6 +94,17 @@ std::string EbomLinks::directChildren(const std::string& body) const
     root.AddMember("children", children, allocator);
     data.PushBack(root, allocator);
     return successReply(data);
+}
+
+std::vector<EbomLinks::Link> EbomLinks::linksFrom(const std::string& parentId) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::vector<Link> links;
+    for (const Link& link : m_links) {
+        if (link.fromPartId == parentId)
+            links.push_back(link);
+    }
+    return links;
 }
 
 } // namespace kelto::plmsim

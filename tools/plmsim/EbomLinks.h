@@ -31,6 +31,8 @@ public:
     // "fromPartId", "bomLinkId", "source_type" and "amount". An unknown
     // parent is a 404 refusal, a malformed body a 400 one.
     std::string directChildren(const std::string& body) const;
+    // The stored links whose parent is `parentId`, in the order they were made.
+    std::vector<Link> linksFrom(const std::string& parentId) const;
 
 private:
     void add(Link link);

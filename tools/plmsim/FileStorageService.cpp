@@ -8,6 +8,7 @@
 #include "tools/plmsim/FaultScript.h"
 #include "tools/plmsim/FixtureStore.h"
 #include "tools/plmsim/Json.h"
+#include "tools/plmsim/RecordedFiles.h"
 
 #include <httplib.h>
 #include <rapidjson/document.h>
@@ -79,6 +80,10 @@ bool FileStorageService::addRoutes(httplib::Server& http, std::string& error)
 {
     if (!m_objects.open(error))
         return false;
+    for (const RecordedFiles::File& file : RecordedFiles::of(m_fixtures.replies())) {
+        if (!m_objects.put(file.objectName, file.content, md5Hex(file.content), error))
+            return false;
+    }
     using Request = httplib::Request;
     using Response = httplib::Response;
     const std::string bucket = "/" + regexEscaped(textMember(m_fixtures.fileServerConfig(), "sbuck")) + "/(.+)";

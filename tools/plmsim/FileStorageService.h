@@ -31,8 +31,9 @@ class FileStorageService {
 public:
     FileStorageService(const FixtureStore& fixtures, const std::string& folder, FaultScript& faults);
 
-    // Opens the object folder and adds the routes; false with the reason when
-    // the folder cannot be made.
+    // Opens the object folder, puts the recorded documents' files into it
+    // (RecordedFiles) and adds the routes; false with the reason when the
+    // folder cannot be made or written.
     bool addRoutes(httplib::Server& http, std::string& error);
 
 private:

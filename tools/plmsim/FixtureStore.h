@@ -28,6 +28,7 @@ public:
     const rapidjson::Value& permissions() const { return document("permissions"); }
     // Lifecycle rules of "doc" or "devpart": template id -> state id -> actions.
     const rapidjson::Value* lifecycleRules(const std::string& key) const;
+    const rapidjson::Value& lifecycle() const { return document("lifecycle"); }
     const rapidjson::Value& fileServerConfig() const { return document("fileserver"); }
     // Classification tree of a service ("psdm" or "gds").
     const rapidjson::Value* classifyTree(const std::string& service) const;

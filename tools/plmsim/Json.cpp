@@ -59,6 +59,16 @@ std::string textMember(const rapidjson::Value& object, const char* name)
     return std::string(value->GetString(), value->GetStringLength());
 }
 
+rapidjson::Value membersWithoutLists(const rapidjson::Value& object, rapidjson::Document::AllocatorType& allocator)
+{
+    rapidjson::Value copy(rapidjson::kObjectType);
+    for (const auto& member : object.GetObject()) {
+        if (!member.value.IsArray())
+            copy.AddMember(rapidjson::Value(member.name, allocator), rapidjson::Value(member.value, allocator), allocator);
+    }
+    return copy;
+}
+
 void setTextMember(rapidjson::Value& object, const char* name, const std::string& text,
                    rapidjson::Document::AllocatorType& allocator)
 {

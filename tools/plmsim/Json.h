@@ -18,6 +18,9 @@ bool readJsonFile(const std::string& path, rapidjson::Document& document, std::s
 std::string compactJson(const rapidjson::Value& value);
 const rapidjson::Value* memberOf(const rapidjson::Value& object, const char* name);
 std::string textMember(const rapidjson::Value& object, const char* name);
+// A copy of the object's members that are not arrays: the object without its
+// lists (files, children), as lists and trees show it.
+rapidjson::Value membersWithoutLists(const rapidjson::Value& object, rapidjson::Document::AllocatorType& allocator);
 // Sets the member `name` of an object to a string, adding it when absent.
 void setTextMember(rapidjson::Value& object, const char* name, const std::string& text,
                    rapidjson::Document::AllocatorType& allocator);

@@ -34,7 +34,8 @@ void printRequest(const httplib::Request& request, const httplib::Response& resp
 PlmServer::PlmServer(const FixtureStore& fixtures, Settings settings)
     : m_fixtures(fixtures), m_settings(std::move(settings)), m_records(fixtures.replies()),
       m_materials(fixtures, m_records, m_locks), m_documents(fixtures, m_records, m_locks),
-      m_relations(fixtures.replies(), m_records), m_ebomLinks(fixtures.replies(), m_records)
+      m_relations(fixtures.replies(), m_records), m_ebomLinks(fixtures.replies(), m_records),
+      m_trees(fixtures.lifecycle(), m_records, m_ebomLinks, m_relations)
 {
 }
 
@@ -64,7 +65,7 @@ bool PlmServer::bind(std::string& error)
     addAuthRoutes(*this, m_fixtures);
     addTenantConfigRoutes(*this, m_fixtures);
     addJobRoutes(*this, m_fixtures);
-    addReadOnlyRoutes(*this, m_fixtures, m_records, m_ebomLinks);
+    addReadOnlyRoutes(*this, m_fixtures, m_records, m_ebomLinks, m_trees);
     m_materials.addRoutes(*this);
     m_documents.addRoutes(*this, m_settings.testControl);
     m_relations.addRoutes(*this);
@@ -84,6 +85,12 @@ std::string PlmServer::baseUrl() const
 {
     return std::string(m_settings.plainHttp ? "http" : "https") + "://" + m_settings.host + ":"
         + std::to_string(m_port);
+}
+
+std::string PlmServer::storageAddress() const
+{
+    const std::string base = baseUrl();
+    return m_settings.plainHttp ? base : base.substr(base.find("://") + 3);
 }
 
 bool PlmServer::run()

@@ -1,4 +1,5 @@
 #pragma once
+#include "tools/plmsim/BomTrees.h"
 #include "tools/plmsim/BusinessLocks.h"
 #include "tools/plmsim/DocumentRoutes.h"
 #include "tools/plmsim/EbomLinks.h"
@@ -51,6 +52,10 @@ public:
     bool bind(std::string& error);
     int port() const { return m_port; }
     std::string baseUrl() const;
+    // The file storage served beside the routes, as the storage configuration
+    // names it: host and port, which the transfer library reaches over HTTPS,
+    // or the whole address when the server speaks plain HTTP.
+    std::string storageAddress() const;
     // Serves until stop() is called from another thread.
     bool run();
     void stop();
@@ -87,6 +92,7 @@ private:
     DocumentRoutes m_documents;
     RelationRoutes m_relations;
     EbomLinks m_ebomLinks;
+    BomTrees m_trees;
 };
 
 } // namespace kelto::plmsim

@@ -1,5 +1,6 @@
 #include "tools/plmsim/ReadOnlyRoutes.h"
 
+#include "tools/plmsim/BomTrees.h"
 #include "tools/plmsim/EbomLinks.h"
 #include "tools/plmsim/Envelope.h"
 #include "tools/plmsim/FixtureStore.h"
@@ -85,13 +86,14 @@ bool asksForDirectLinks(const std::string& body)
     return depth && depth->IsInt() && depth->GetInt() == 1;
 }
 
-void addTreeRoutes(PlmServer& server, const RecordReplies& replies, const EbomLinks& links)
+void addTreeRoutes(PlmServer& server, const EbomLinks& links, const BomTrees& trees)
 {
-    answer(server, "POST", "/psdm-be/inter/getEBomList", [replies, &links](const httplib::Request& request) {
-        return asksForDirectLinks(request.body) ? links.directChildren(request.body) : replies.ebom(request.body);
+    answer(server, "POST", "/psdm-be/inter/getEBomList", [&links, &trees](const httplib::Request& request) {
+        return asksForDirectLinks(request.body) ? links.directChildren(request.body)
+                                                : trees.materialTree(request.body);
     });
     answerJob(server, "gds", "/gds-be/inter/getDbomTrees",
-              [replies](const httplib::Request& request) { return replies.documentTree(request.body); });
+              [&trees](const httplib::Request& request) { return trees.documentTree(request.body); });
 }
 
 void addReferenceAndSearchRoutes(PlmServer& server, const RecordReplies& replies)
@@ -140,11 +142,11 @@ void addClassAndResultRoutes(PlmServer& server, const RecordReplies& replies)
 } // namespace
 
 void addReadOnlyRoutes(PlmServer& server, const FixtureStore& fixtures, const RecordStore& records,
-                       const EbomLinks& links)
+                       const EbomLinks& links, const BomTrees& trees)
 {
     const RecordReplies replies(fixtures.replies(), records);
     addRecordRoutes(server, replies);
-    addTreeRoutes(server, replies, links);
+    addTreeRoutes(server, links, trees);
     addReferenceAndSearchRoutes(server, replies);
     addClassAndResultRoutes(server, replies);
 }

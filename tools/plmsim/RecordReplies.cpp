@@ -27,11 +27,6 @@ bool readObject(const std::string& body, rapidjson::Document& document)
     return parseJson(body, document) && document.IsObject();
 }
 
-const Value* dataOf(const ReplyCatalog::Reply& reply)
-{
-    return memberOf(reply.parsed, "data");
-}
-
 // A positive number sent as a JSON integer or as its text, else the fallback.
 int positiveMember(const Value& object, const char* name, int fallback)
 {
@@ -42,24 +37,6 @@ int positiveMember(const Value& object, const char* name, int fallback)
     else if (member && member->IsString())
         number = std::atoi(member->GetString());
     return number > 0 ? number : fallback;
-}
-
-// The first element of the array member `name`, or null.
-const Value* firstOf(const Value& object, const char* name)
-{
-    const Value* array = memberOf(object, name);
-    return array && array->IsArray() && !array->Empty() ? &(*array)[0] : nullptr;
-}
-
-// A list row: the object's members without its lists (files, children).
-Value rowOf(const Value& object, Allocator& allocator)
-{
-    Value row(rapidjson::kObjectType);
-    for (const auto& member : object.GetObject()) {
-        if (!member.value.IsArray())
-            row.AddMember(Value(member.name, allocator), Value(member.value, allocator), allocator);
-    }
-    return row;
 }
 
 // The member names of one form of page, in the request and in the reply.
@@ -84,7 +61,7 @@ void fillPage(const std::vector<rapidjson::Document>& objects, const Value& requ
     Value rows(rapidjson::kArrayType);
     const long first = static_cast<long>(number - 1) * size;
     for (long i = first; i < total && i < first + size; ++i)
-        rows.PushBack(rowOf(objects[static_cast<size_t>(i)], allocator), allocator);
+        rows.PushBack(membersWithoutLists(objects[static_cast<size_t>(i)], allocator), allocator);
     data.AddMember(rapidjson::StringRef(form.rows), rows, allocator);
     data.AddMember(rapidjson::StringRef(form.number), number, allocator);
     data.AddMember(rapidjson::StringRef(form.size), size, allocator);
@@ -110,29 +87,6 @@ std::optional<bool> meets(const std::string& logic, const std::string& value, co
     if (logic == "is_not_null")
         return !value.empty();
     return std::nullopt;
-}
-
-// A root node made from a recorded object that has no recorded tree.
-std::string leafTree(const Value& object)
-{
-    rapidjson::Document data(rapidjson::kArrayType);
-    Value node(object, data.GetAllocator());
-    node.AddMember("childrenCount", 0, data.GetAllocator());
-    node.AddMember("children", Value(rapidjson::kArrayType), data.GetAllocator());
-    data.PushBack(node, data.GetAllocator());
-    return successReply(data);
-}
-
-// The recorded tree of kind `kind` whose root is `id`; a stored object
-// without one is a root without children.
-std::string treeOf(const ReplyCatalog& catalog, const RecordStore& store, const char* kind, Records records,
-                   const std::string& id)
-{
-    if (const ReplyCatalog::Reply* reply = catalog.find(kind, id))
-        return reply->text;
-    if (const std::optional<rapidjson::Document> object = store.byId(records, id))
-        return leafTree(*object);
-    return codeReply(404, records == Records::Materials ? "no such material" : "no such document");
 }
 
 } // namespace
@@ -207,24 +161,6 @@ std::string RecordReplies::conditionPage(Records records, const std::string& bod
     rapidjson::Document data(rapidjson::kObjectType);
     fillPage(objects, pageRequest ? *pageRequest : noPage, kConditionPage, data);
     return successReply(data);
-}
-
-std::string RecordReplies::ebom(const std::string& body) const
-{
-    rapidjson::Document request;
-    const Value* item = readObject(body, request) ? firstOf(request, "data") : nullptr;
-    if (!item || !item->IsObject())
-        return codeReply(400, "\"data\" must hold one {\"depth\", \"id\", \"loadVer\"}");
-    return treeOf(m_catalog, m_store, "ebom-trees", Records::Materials, textMember(*item, "id"));
-}
-
-std::string RecordReplies::documentTree(const std::string& body) const
-{
-    rapidjson::Document request;
-    const Value* top = readObject(body, request) ? firstOf(request, "topdocs") : nullptr;
-    if (!top || !top->IsObject())
-        return codeReply(400, "\"topdocs\" must hold one {\"id\"}");
-    return treeOf(m_catalog, m_store, "dbom-trees", Records::Documents, textMember(*top, "id"));
 }
 
 std::string RecordReplies::named(const std::string& kind, const std::string& name, const std::string& fallback) const

@@ -9,7 +9,7 @@ namespace kelto::plmsim {
 // The replies of the record routes that read: materials and documents from
 // the RecordStore (an unchanged object as its recorded reply, otherwise a
 // reply assembled from the stored objects: lists, pages, positional detail
-// lists), trees and the other recorded replies from a ReplyCatalog. Every function takes what the request carries
+// lists), and the other recorded replies from a ReplyCatalog. Every function takes what the request carries
 // (query values or the raw body) and returns the reply text; a body it cannot
 // read gets a 400 refusal in the envelope.
 class RecordReplies {
@@ -30,10 +30,6 @@ public:
     // {"baseReqDto": {"condition": {"commonVOs": [...]}, "page": {"pageIndex", "pageSize"}}}.
     std::string conditionPage(Records records, const std::string& body) const;
 
-    // The whole EBOM tree below a material (the direct links are EbomLinks').
-    std::string ebom(const std::string& body) const;
-    // The document tree below {"topdocs": [{"id"}]}.
-    std::string documentTree(const std::string& body) const;
     // A recorded reply found by the file's name, or `fallback`.
     std::string named(const std::string& kind, const std::string& name, const std::string& fallback) const;
 

@@ -111,9 +111,8 @@ std::string RelationRoutes::relatedDocuments(const std::string& body) const
             continue;
         }
         Value docs(rapidjson::kArrayType);
-        std::lock_guard<std::mutex> lock(m_mutex);
-        for (auto pair = m_pairs.lower_bound({id, std::string()}); pair != m_pairs.end() && pair->first == id; ++pair) {
-            if (const std::optional<rapidjson::Document> document = m_store.byId(Kind::Documents, pair->second))
+        for (const std::string& documentId : documentsOf(id)) {
+            if (const std::optional<rapidjson::Document> document = m_store.byId(Kind::Documents, documentId))
                 docs.PushBack(Value(*document, allocator), allocator);
         }
         // A material without documents is left out: it has nothing to list.
@@ -128,6 +127,27 @@ std::string RelationRoutes::relatedDocuments(const std::string& body) const
     data.AddMember("success", success, allocator);
     data.AddMember("failed", failed, allocator);
     return successReply(data);
+}
+
+std::vector<std::string> RelationRoutes::documentsOf(const std::string& materialId) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::vector<std::string> documents;
+    for (auto pair = m_pairs.lower_bound({materialId, std::string()});
+         pair != m_pairs.end() && pair->first == materialId; ++pair)
+        documents.push_back(pair->second);
+    return documents;
+}
+
+std::vector<std::string> RelationRoutes::materialsOf(const std::string& documentId) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::vector<std::string> materials;
+    for (const Pair& pair : m_pairs) {
+        if (pair.second == documentId)
+            materials.push_back(pair.first);
+    }
+    return materials;
 }
 
 } // namespace kelto::plmsim

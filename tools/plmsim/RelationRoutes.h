@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace kelto::plmsim {
 
@@ -28,6 +29,11 @@ public:
 
     std::string relate(const std::string& body);
     std::string relatedDocuments(const std::string& body) const;
+
+    // The ids of the documents related to a material, and of the materials
+    // related to a document, in id order.
+    std::vector<std::string> documentsOf(const std::string& materialId) const;
+    std::vector<std::string> materialsOf(const std::string& documentId) const;
 
 private:
     using Pair = std::pair<std::string, std::string>;  // material id, document id

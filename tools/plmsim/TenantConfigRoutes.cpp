@@ -71,7 +71,7 @@ void attributeMaps(Exchange& exchange, const FixtureStore& fixtures, const std::
     exchange.reply(successReply(maps ? *maps : none));
 }
 
-void fileStorageConfig(Exchange& exchange, const FixtureStore& fixtures)
+void fileStorageConfig(Exchange& exchange, const FixtureStore& fixtures, const std::string& storageAddress)
 {
     rapidjson::Document body;
     if (!readBody(exchange, body))
@@ -82,8 +82,12 @@ void fileStorageConfig(Exchange& exchange, const FixtureStore& fixtures)
     }
     // The key is derived from the body exactly as it arrived.
     const ConfigCipher cipher(fixtures.saltA(), fixtures.saltB());
-    const std::string hex = cipher.encryptHex(compactJson(fixtures.fileServerConfig()), exchange.request.body,
-                                              exchange.session.wbat, exchange.session.tenantId);
+    // The storage is this server's own: the configuration names it.
+    rapidjson::Document config;
+    config.CopyFrom(fixtures.fileServerConfig(), config.GetAllocator());
+    setTextMember(config, "surl", storageAddress, config.GetAllocator());
+    const std::string hex = cipher.encryptHex(compactJson(config), exchange.request.body, exchange.session.wbat,
+                                              exchange.session.tenantId);
     rapidjson::Document data(rapidjson::kObjectType);
     data.AddMember("rpath", Value(hex.c_str(), data.GetAllocator()), data.GetAllocator());
     exchange.reply(successReply(data));
@@ -128,7 +132,7 @@ void addTenantConfigRoutes(PlmServer& server, const FixtureStore& fixtures)
         exchange.reply(successReply(fixtures.parameters()));
     });
     server.route("POST", "/gds-be/inter/checkDocClassify", access, [&](Exchange& exchange) {
-        fileStorageConfig(exchange, fixtures);
+        fileStorageConfig(exchange, fixtures, server.storageAddress());
     });
     for (const std::string service : {"psdm", "gds"}) {
         server.route("GET", "/" + service + "-be/billmeta/getbill", access,

@@ -6,14 +6,12 @@
 #include "serverapi/CFuncHttpsDataProcesser.h"
 #include "widgets/DlgErrorTipTable.h"
 #include "widgets/DlgMessageBox.h"
-#include "widgets/DlgProgressBar.h"
-#include "shared/modal/ModalAnswerer.h"
+#include "widgets/TransferProgressWindow.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMutex>
-#include <QPointer>
 #include <QScopeGuard>
 
 namespace {
@@ -47,18 +45,6 @@ QString attachmentIdOf(const BOMInfo& document)
     CBasePropertyUnit unit;
     return document.getProperty(PropKind_Doc, QStringLiteral("attachmentId"), unit) ? unit.getValue() : QString();
 }
-
-// Closes the progress window at every end of a submission.
-struct ProgressWindow {
-    QPointer<DlgProgressBar> dialog;
-    ~ProgressWindow()
-    {
-        if (dialog) {
-            dialog->close();
-            dialog->deleteLater();
-        }
-    }
-};
 
 } // namespace
 
@@ -125,15 +111,15 @@ QVector<CFuncCommon::PlannedUpload> CFuncCommon::planUploads(const QVector<BOMIn
     return plan;
 }
 
-bool CFuncCommon::runUploads(const QVector<PlannedUpload>& plan, StoredNames& uploaded, QString& error,
-                             QVector<TransResInfo>& results)
+bool CFuncCommon::runUploads(const QVector<PlannedUpload>& plan, const TransferProgressWindow& progress,
+                             StoredNames& uploaded, QString& error, QVector<TransResInfo>& results)
 {
     // A cancel before the batch starts leaves nothing queued for the next one.
-    if (m_cancelled)
+    if (progress.cancelled())
         return false;
     for (const PlannedUpload& upload : plan)
         transfer->addUpload(upload.localPath, upload.remoteName);
-    if (!transfer->uploadFiles(SessionStore::newUuid(), error, results) || m_cancelled)
+    if (!transfer->uploadFiles(SessionStore::newUuid(), error, results) || progress.cancelled())
         return false;
     // Each result names its place in the queue, which is its place in the plan.
     for (const TransResInfo& result : results) {
@@ -172,18 +158,6 @@ QVector<QJsonObject> CFuncCommon::relatedDocuments(const QVector<BOMInfo>& docum
     return objects;
 }
 
-void CFuncCommon::showUploadFailures(const QVector<TransResInfo>& results, const QString& error) const
-{
-    QStringList lines;
-    for (const TransResInfo& result : results)
-        lines << QStringLiteral("%1:%2").arg(result.LocalPath, result.Info);
-    if (!error.isEmpty())
-        lines << error;
-    DlgErrorTipTable table;
-    table.setErrorList(lines);
-    ModalAnswerer::exec(table);
-}
-
 bool CFuncCommon::submitDocsWithFiles(const QVector<BOMInfo>& documents)
 {
     // Events flow during the upload, so a second submission could start from
@@ -191,26 +165,12 @@ bool CFuncCommon::submitDocsWithFiles(const QVector<BOMInfo>& documents)
     if (m_submitting || !ensureTransfer())
         return false;
     m_submitting = true;
-    m_cancelled = false;
     const auto done = qScopeGuard([this] { m_submitting = false; });
 
-    ProgressWindow progress;
-    progress.dialog = new DlgProgressBar(tr("File Transfer"));
-    connect(this, &CFuncCommon::sig_SetProcessValue, progress.dialog.data(), &DlgProgressBar::slot_IncreaseValue);
-    connect(progress.dialog.data(), &DlgProgressBar::sig_Cancel, this, [this, dialog = progress.dialog] {
-        m_cancelled = true;
-        if (dialog)
-            dialog->setCancellable(false);
-        transfer->cancel();
-    });
-    progress.dialog->setWindowModality(Qt::NonModal);
-    progress.dialog->show();
-    progress.dialog->setMaximum(100);
-    progress.dialog->setValue(1, tr("Start Prepare Data!"));
-
+    TransferProgressWindow progress(transfer);
+    connect(this, &CFuncCommon::sig_SetProcessValue, &progress, &TransferProgressWindow::slot_IncreaseValue);
     const auto reportNothingToUpload = [&progress] {
-        if (progress.dialog)
-            progress.dialog->close();
+        progress.close();
         DlgMessageBox::information(QString(), tr("There is no valid upload file"));
         return false;
     };
@@ -219,27 +179,22 @@ bool CFuncCommon::submitDocsWithFiles(const QVector<BOMInfo>& documents)
     // its own case.
     if (plan.isEmpty())
         return reportNothingToUpload();
-    progress.dialog->setMaximum(plan.size() + 2);
-    progress.dialog->setValue(2, tr("Start Translate File!"));
+    progress.startTransfer(plan.size());
     QString error;
     QVector<TransResInfo> results;
     StoredNames uploaded;
-    if (!runUploads(plan, uploaded, error, results)) {
-        if (progress.dialog)
-            progress.dialog->close();
+    if (!runUploads(plan, progress, uploaded, error, results)) {
+        progress.close();
         QCoreApplication::processEvents();
         // The user asked for the stop; there is nothing to report.
-        if (!m_cancelled)
-            showUploadFailures(results, error);
+        if (!progress.cancelled())
+            DlgErrorTipTable::showTransferFailures(results, error);
         return false;
     }
     QCoreApplication::processEvents();
-    if (m_cancelled)
+    if (progress.cancelled())
         return false;
-    if (progress.dialog) {
-        progress.dialog->setCancellable(false);
-        progress.dialog->setValue(plan.size() + 2, tr("Building Docs and Files RelationShip!"));
-    }
+    progress.finishWith(plan.size() + 2, tr("Building Docs and Files RelationShip!"));
 
     const QVector<QJsonObject> objects = relatedDocuments(documents, uploaded);
     if (objects.isEmpty())

@@ -18,6 +18,7 @@
 class BOMInfoNode;
 class CBasePropertyEnum;
 class CFunTransferFile;
+class TransferProgressWindow;
 
 // The client's one place for server work that several windows share: it
 // submits documents together with their local files (uploads through the
@@ -97,13 +98,12 @@ private:
     // The uploads of the documents' local files, in queue order.
     static QVector<PlannedUpload> planUploads(const QVector<BOMInfo>& documents);
     // Queues the plan and runs it; false when an upload failed or the user
-    // cancelled. `uploaded` gets the stored names.
-    bool runUploads(const QVector<PlannedUpload>& plan, StoredNames& uploaded, QString& error,
-                    QVector<TransResInfo>& results);
+    // cancelled in `progress`. `uploaded` gets the stored names.
+    bool runUploads(const QVector<PlannedUpload>& plan, const TransferProgressWindow& progress, StoredNames& uploaded,
+                    QString& error, QVector<TransResInfo>& results);
     // The documents of the relation request, each entry pointing at the
     // object uploaded for that very entry (two documents may name one file).
     QVector<QJsonObject> relatedDocuments(const QVector<BOMInfo>& documents, const StoredNames& uploaded) const;
-    void showUploadFailures(const QVector<TransResInfo>& results, const QString& error) const;
     // One reference field's rows; false when a request or its reply failed (shown).
     bool loadRefRows(const QString& metaPrefix, const QString& dataUrl, const JsonRes& field,
                      QVector<CBasePropertyUnit>& rows);
@@ -114,5 +114,4 @@ private:
     CFuncHttpsDataProcesser processer;
     CFunTransferFile* transfer = nullptr;
     bool m_submitting = false;
-    bool m_cancelled = false;
 };

@@ -283,8 +283,12 @@ bool CFuncHttpsDataProcesser::analyzeDownloadResult(const QString& text)
     };
     for (const JsonValue& entry : success->GetArray()) {
         const JsonValue* docs = findMember(entry, "docs");
-        if (!docs || !docs->IsArray() || docs->Empty())
+        if (!docs || !docs->IsArray())
             return true;
+        // A material without documents has nothing to add; the materials
+        // after it still have theirs.
+        if (docs->Empty())
+            continue;
         for (const JsonValue& doc : docs->GetArray()) {
             if (!findMember(doc, "docFileList"))
                 continue;

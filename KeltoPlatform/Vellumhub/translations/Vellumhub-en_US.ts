@@ -31,18 +31,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>File Transfer</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Start Prepare Data!</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Start Translate File!</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Building Docs and Files RelationShip!</source>
         <translation type="unfinished"></translation>
     </message>
@@ -265,6 +253,119 @@
     </message>
     <message>
         <source>expand all</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No file download Permission,Please check!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>File Download Success!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file name could leave the download folder; it is not downloaded</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Several different files would be written to this file; nothing is downloaded</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TransferProgressWindow</name>
+    <message>
+        <source>File Transfer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Start Prepare Data!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Start Translate File!</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ViewEditDocPage</name>
+    <message>
+        <source>The latest version</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The latest publish</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>code</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>revision</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>status</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>class_name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No node checked, or no downloadable file exists!</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ViewEditMatPage</name>
+    <message>
+        <source>Select all</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Invert Select</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The latest version</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The latest publish</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>code</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>revision</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>status</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>class_name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No node checked!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No downloadable file exists!</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

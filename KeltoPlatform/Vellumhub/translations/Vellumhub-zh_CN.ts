@@ -31,18 +31,6 @@
         <translation>文件服务初始化失败！</translation>
     </message>
     <message>
-        <source>File Transfer</source>
-        <translation>文件传输</translation>
-    </message>
-    <message>
-        <source>Start Prepare Data!</source>
-        <translation>开始准备数据！</translation>
-    </message>
-    <message>
-        <source>Start Translate File!</source>
-        <translation>开始传输文件！</translation>
-    </message>
-    <message>
         <source>Building Docs and Files RelationShip!</source>
         <translation>正在建立文档与文件的关系！</translation>
     </message>
@@ -266,6 +254,119 @@
     <message>
         <source>expand all</source>
         <translation>全部展开</translation>
+    </message>
+    <message>
+        <source>No file download Permission,Please check!</source>
+        <translation>没有文件下载权限，请检查！</translation>
+    </message>
+    <message>
+        <source>File Download Success!</source>
+        <translation>文件下载成功！</translation>
+    </message>
+    <message>
+        <source>The file name could leave the download folder; it is not downloaded</source>
+        <translation>文件名可能指向下载文件夹之外，该文件未下载</translation>
+    </message>
+    <message>
+        <source>Several different files would be written to this file; nothing is downloaded</source>
+        <translation>多个不同的文件将写入此文件，未下载任何文件</translation>
+    </message>
+</context>
+<context>
+    <name>TransferProgressWindow</name>
+    <message>
+        <source>File Transfer</source>
+        <translation>文件传输</translation>
+    </message>
+    <message>
+        <source>Start Prepare Data!</source>
+        <translation>开始准备数据！</translation>
+    </message>
+    <message>
+        <source>Start Translate File!</source>
+        <translation>开始传输文件！</translation>
+    </message>
+</context>
+<context>
+    <name>ViewEditDocPage</name>
+    <message>
+        <source>The latest version</source>
+        <translation>最新版本</translation>
+    </message>
+    <message>
+        <source>The latest publish</source>
+        <translation>最新发布版本</translation>
+    </message>
+    <message>
+        <source>code</source>
+        <translation>编码</translation>
+    </message>
+    <message>
+        <source>name</source>
+        <translation>名称</translation>
+    </message>
+    <message>
+        <source>revision</source>
+        <translation>版本</translation>
+    </message>
+    <message>
+        <source>status</source>
+        <translation>状态</translation>
+    </message>
+    <message>
+        <source>class_name</source>
+        <translation>分类</translation>
+    </message>
+    <message>
+        <source>No node checked, or no downloadable file exists!</source>
+        <translation>未勾选节点，或没有可下载的文件！</translation>
+    </message>
+</context>
+<context>
+    <name>ViewEditMatPage</name>
+    <message>
+        <source>Select all</source>
+        <translation>全选</translation>
+    </message>
+    <message>
+        <source>Invert Select</source>
+        <translation>反选</translation>
+    </message>
+    <message>
+        <source>The latest version</source>
+        <translation>最新版本</translation>
+    </message>
+    <message>
+        <source>The latest publish</source>
+        <translation>最新发布版本</translation>
+    </message>
+    <message>
+        <source>code</source>
+        <translation>编码</translation>
+    </message>
+    <message>
+        <source>name</source>
+        <translation>名称</translation>
+    </message>
+    <message>
+        <source>revision</source>
+        <translation>版本</translation>
+    </message>
+    <message>
+        <source>status</source>
+        <translation>状态</translation>
+    </message>
+    <message>
+        <source>class_name</source>
+        <translation>分类</translation>
+    </message>
+    <message>
+        <source>No node checked!</source>
+        <translation>未勾选节点！</translation>
+    </message>
+    <message>
+        <source>No downloadable file exists!</source>
+        <translation>没有可下载的文件！</translation>
     </message>
 </context>
 <context>

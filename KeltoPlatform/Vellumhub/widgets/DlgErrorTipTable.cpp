@@ -3,6 +3,7 @@
 #include "foundation/SessionStore.h"
 #include "foundation/SkinQssPath.h"
 #include "widgets/CMyOnlyLableTitleBar.h"
+#include "shared/modal/ModalAnswerer.h"
 
 #include <QHBoxLayout>
 #include <QListView>
@@ -72,6 +73,18 @@ void DlgErrorTipTable::setErrorList(const QStringList& messages)
 {
     for (const QString& message : messages)
         m_model->appendRow(new QStandardItem(message));
+}
+
+void DlgErrorTipTable::showTransferFailures(const QVector<TransResInfo>& results, const QString& error)
+{
+    QStringList lines;
+    for (const TransResInfo& result : results)
+        lines << QStringLiteral("%1:%2").arg(result.LocalPath, result.Info);
+    if (!error.isEmpty())
+        lines << error;
+    DlgErrorTipTable table;
+    table.setErrorList(lines);
+    ModalAnswerer::exec(table);
 }
 
 void DlgErrorTipTable::on_pushButton_ok_clicked()

@@ -1,5 +1,8 @@
 #pragma once
+#include "foundation/TransResInfo.h"
 #include "widgets/CMyRoundShadowBGDlg.h"
+
+#include <QVector>
 
 class CMyOnlyLableTitleBar;
 class QStandardItemModel;
@@ -15,6 +18,11 @@ public:
     void setTitle(const QString& title);
     // Appends one row per message after the rows already shown.
     void setErrorList(const QStringList& messages);
+
+    // Shows the failed files of a transfer batch, one row "local path:reason"
+    // each, then the batch's error text when there is one, and waits for the
+    // user.
+    static void showTransferFailures(const QVector<TransResInfo>& results, const QString& error);
 
 private slots:
     void on_pushButton_ok_clicked();

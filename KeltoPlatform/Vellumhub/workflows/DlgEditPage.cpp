@@ -1,15 +1,22 @@
 #include "workflows/DlgEditPage.h"
 
+#include "editing/ServerCall.h"
 #include "foundation/CFunTransferFile.h"
 #include "foundation/CFuncQHttps.h"
 #include "foundation/SessionStore.h"
 #include "foundation/SkinQssPath.h"
+#include "serverapi/CFuncHttpsDataProcesser.h"
 #include "widgets/CMyOnlyLableTitleBar.h"
+#include "widgets/DlgErrorTipTable.h"
+#include "widgets/DlgLoading_Gen.h"
 #include "widgets/DlgMessageBox.h"
+#include "widgets/TransferProgressWindow.h"
+#include "workflows/DownloadPlan.h"
 #include "shared/modal/ModalAnswerer.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -250,4 +257,103 @@ void DlgEditPage::slot_proxyChange(int)
 void DlgEditPage::slot_FileProgress(TransResInfo info)
 {
     emit sig_SetProcessValue(info.LocalPath);
+}
+
+JsonRes DlgEditPage::treeColumn(const char* name, const QString& caption, int width, int controlType)
+{
+    JsonRes column;
+    column.cItemName = QLatin1String(name);
+    column.cShowCaption = caption;
+    column.iColWidth = width;
+    column.iControlType = controlType;
+    return column;
+}
+
+void DlgEditPage::addVersionRules(const QVector<QPair<QString, QString>>& rules)
+{
+    for (const auto& [text, value] : rules)
+        m_verRule->addItem(text, value);
+}
+
+QString DlgEditPage::ruleAt(int index) const
+{
+    return m_verRule->itemData(index).toString();
+}
+
+void DlgEditPage::waitForReply()
+{
+    DlgLoading_Gen::getInstance()->startLoading(this, server_call::kLoadingAnimation, true, false);
+}
+
+bool DlgEditPage::takeReply(CFuncHttpsDataProcesser& processer, reply_check::Analyzer analyze, const int& code,
+                            const QString& message, int status, const QString& reply)
+{
+    DlgLoading_Gen::getInstance()->stopLoading();
+    disconnect(m_transport, &CFuncQHttps::sig_RequesResult, this, nullptr);
+    return reply_check::passes(processer, analyze, code, message, status, reply);
+}
+
+bool DlgEditPage::mayDownload() const
+{
+    if (SessionStore::instance()->hasFuncPermission(QStringLiteral("imp_gds_doc"),
+                                                   QStringLiteral("IMP_GDS_DOC_download")))
+        return true;
+    DlgMessageBox::information(QString(), tr("No file download Permission,Please check!"));
+    return false;
+}
+
+bool DlgEditPage::downloadServerFiles(const DocFileList& files, const DocFileMap& mainFile)
+{
+    DownloadPlan plan(downloadPath(), m_transfer->isFastDfs());
+    for (const DocFileMap& file : files)
+        plan.add(file);
+    // Told before anything is queued: the user sees what will not come.
+    if (!plan.refused().isEmpty() || !plan.clashes().isEmpty())
+        showPlanProblems(plan);
+    if (!plan.clashes().isEmpty() || plan.items().isEmpty() || !runDownloads(plan))
+        return false;
+    DlgMessageBox::information(QString(), tr("File Download Success!"));
+    // Only a file this run wrote may be opened: an older one of that name
+    // might lie in the folder.
+    if (!mainFile.isEmpty() && plan.holds(mainFile))
+        emit signal_OpenFile(PipeCmd_OpenFile, plan.localPathOf(mainFile));
+    return plan.refused().isEmpty();
+}
+
+void DlgEditPage::showPlanProblems(const DownloadPlan& plan)
+{
+    QStringList lines;
+    for (const DocFileMap& file : plan.refused())
+        lines << QStringLiteral("%1:%2").arg(DownloadPlan::fileNameOf(file),
+                                             tr("The file name could leave the download folder; it is not downloaded"));
+    for (const QString& path : plan.clashes())
+        lines << QStringLiteral("%1:%2").arg(path, tr("Several different files would be written to this file; "
+                                                      "nothing is downloaded"));
+    DlgErrorTipTable table;
+    table.setErrorList(lines);
+    ModalAnswerer::exec(table);
+}
+
+bool DlgEditPage::runDownloads(const DownloadPlan& plan)
+{
+    TransferProgressWindow progress(m_transfer);
+    connect(this, &DlgEditPage::sig_SetProcessValue, &progress, &TransferProgressWindow::slot_IncreaseValue);
+    progress.startTransfer(plan.items().size());
+    // A cancel before the batch starts leaves nothing queued for the next one;
+    // no event runs between the queueing and the batch.
+    if (progress.cancelled())
+        return false;
+    for (const DownloadPlan::Item& item : plan.items())
+        m_transfer->addDownload(item.remoteName, item.localPath, true);
+    QString error;
+    QVector<TransResInfo> results;
+    const bool downloaded = m_transfer->downloadFiles(SessionStore::newUuid(), error, results);
+    progress.close();
+    QCoreApplication::processEvents();
+    // A stop the user asked for needs no report.
+    if (progress.cancelled())
+        return false;
+    if (!downloaded)
+        DlgErrorTipTable::showTransferFailures(results, error);
+    return downloaded;
 }

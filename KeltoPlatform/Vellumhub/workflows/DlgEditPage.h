@@ -1,13 +1,20 @@
 #pragma once
+#include "editing/ReplyCheck.h"
 #include "foundation/BOMInfo.h"
+#include "foundation/CDocPropertyEnum.h"
+#include "foundation/JsonRes.h"
 #include "foundation/TransResInfo.h"
 #include "shared/pipe/PipeCmdEnum.h"
 #include "widgets/CMyRoundShadowBGDlg.h"
 
+#include <QPair>
 #include <QString>
+#include <QVector>
 
 class CFunTransferFile;
+class CFuncHttpsDataProcesser;
 class CFuncQHttps;
+class DownloadPlan;
 class CMyOnlyLableTitleBar;
 class QBoxLayout;
 class QComboBox;
@@ -60,6 +67,30 @@ protected:
     // the program's folder when none is remembered or it cannot be read.
     void loadDownloadPath(const QString& group);
 
+    // A column of a page's tree: its item name, caption, width and control
+    // type code; every other member keeps its default.
+    static JsonRes treeColumn(const char* name, const QString& caption, int width, int controlType);
+    // Fills the version-rule combo: each rule's text and, as item data, its value.
+    void addVersionRules(const QVector<QPair<QString, QString>>& rules);
+    // The rule value of an entry of the combo; empty for none.
+    QString ruleAt(int index) const;
+    // Runs the blocking loading overlay over the page until takeReply().
+    void waitForReply();
+    // Ends the wait, lets go of the transport's result and runs the reply
+    // through the three checks (reported when one fails); true when its data
+    // may be used.
+    bool takeReply(CFuncHttpsDataProcesser& processer, reply_check::Analyzer analyze, const int& code,
+                   const QString& message, int status, const QString& reply);
+    // False, told to the user, without the right to download files.
+    bool mayDownload() const;
+    // Downloads the server files into the folder (cover 1) with a progress
+    // window and asks the CAD program to open `mainFile` when it was
+    // downloaded in this run. A file whose name is no plain file name is not
+    // downloaded and is listed first; files that would land on one local path
+    // are listed and nothing is downloaded. True only when every file came:
+    // a refused file, a failure or a cancel leaves the page open.
+    bool downloadServerFiles(const DocFileList& files, const DocFileMap& mainFile);
+
     const BOMInfo& record() const { return m_record; }
     CFuncQHttps* transport() const { return m_transport; }
     CFunTransferFile* transfer() const { return m_transfer; }
@@ -74,6 +105,10 @@ private:
     // when the user picks one.
     void chooseFolder(const QString& start);
     void storeDownloadPath(const QString& group);
+    // Lists the refused files and the clashes of the plan.
+    void showPlanProblems(const DownloadPlan& plan);
+    // Runs the plan's downloads; true when all came and the user did not stop them.
+    bool runDownloads(const DownloadPlan& plan);
 
     BOMInfo m_record;
     CFuncQHttps* m_transport;

@@ -94,17 +94,12 @@ TEST_F(RecordRepliesTest, AnswersEveryRequestWithAReplyOrARefusal)
              return r.conditionPage(Records::Documents, R"({"baseReqDto":{"condition":{"commonVOs":[)"
                                     R"({"compareLogic":"between","itemName":"code","value1":"A"}]}}})");
          }, "/code", "400"},
-        {"EBOM tree", [](const RecordReplies& r) { return r.ebom(R"({"data":[{"depth":-1,"id":"m-2001"}]})"); },
-         "/data/0/children/1/children/0/code", "P-1003"},
-        {"document tree", [](const RecordReplies& r) { return r.documentTree(R"({"topdocs":[{"id":"d-3001"}]})"); },
-         "/data/0/children/0/code", "DWG-3002"},
-        {"document without tree", [](const RecordReplies& r) { return r.documentTree(R"({"topdocs":[{"id":"d-4001"}]})"); },
-         "/data/0/docFileList/0/format", "sldasm"},
         {"named reply", [](const RecordReplies& r) { return r.named("ref-meta", "ref_unit", "none"); },
          "/data/refEntity/cTpltype", "table"},
         {"detail list without data", [](const RecordReplies& r) { return r.detailList(Records::Materials, "{}"); },
          "/code", "400"},
-        {"body not JSON", [](const RecordReplies& r) { return r.documentTree("topdocs"); }, "/code", "400"},
+        {"body not JSON", [](const RecordReplies& r) { return r.classPage(Records::Documents, "topdocs"); }, "/code",
+         "400"},
     };
     for (const Case& c : cases) {
         const rapidjson::Document reply = parsed(c.ask(*m_replies));

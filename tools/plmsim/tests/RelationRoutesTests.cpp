@@ -77,7 +77,7 @@ TEST_F(RelationRoutesTest, MalformedBodiesAreRefusedAndUnknownMaterialsListedAsF
     EXPECT_EQ(at(m_relations->relate("data"), "/code"), "400");
     EXPECT_EQ(at(m_relations->relate(R"({"data":{}})"), "/code"), "400");
     EXPECT_EQ(at(m_relations->relatedDocuments("[]"), "/code"), "400");
-    const std::string reply = m_relations->relatedDocuments(R"({"data":[{"id":"m-1001"},{"id":"m-0","code":"X"}]})");
+    const std::string reply = m_relations->relatedDocuments(R"({"data":[{"id":"m-1002"},{"id":"m-0","code":"X"}]})");
     EXPECT_EQ(at(reply, "/data/success"), "[]") << "a material without documents has nothing to list";
     EXPECT_EQ(at(reply, "/data/failed/0/code"), "X");
 }

@@ -266,8 +266,11 @@ TEST_F(TransferTest, EachServerKeepsItsOwnObjects)
     kelto::plmsim::PlmSimProcess other;
     ASSERT_TRUE(other.start()) << other.output();
     const QStringList names = uploadAll({writeLocal("mine.dwg", "only on the first server")});
-    EXPECT_FALSE(QDir(QString::fromStdString(m_server.storageDir())).isEmpty());
-    EXPECT_TRUE(QDir(QString::fromStdString(other.storageDir())).isEmpty());
+    // Both hold the recorded documents' files from their start; only one the upload.
+    const auto objects = [](const kelto::plmsim::PlmSimProcess& server) {
+        return QDir(QString::fromStdString(server.storageDir())).entryList({"*.json"}, QDir::Files).size();
+    };
+    EXPECT_EQ(objects(m_server), objects(other) + 1);
 
     CFunTransferFile elsewhere(nullptr);
     ASSERT_TRUE(elsewhere.configServer(storageConfigOf(other, QStringLiteral("t-001"))));

@@ -283,7 +283,7 @@ TEST_F(TransportTest, TheFileStorageConfigurationDecryptsOnlyWithTheRequestAsSen
     const QJsonObject config = json(
         decoder.decryptDerived(cipher, requestText, session->getWbat(), session->getTenant().tenantId));
     EXPECT_EQ(config.value("type").toString(), "PUB_HUA_WEI_OBS");
-    EXPECT_EQ(config.value("surl").toString(), "obs.example.local");
+    EXPECT_EQ(config.value("surl").toString(), QStringLiteral("127.0.0.1:%1").arg(m_server.port()));
     EXPECT_FALSE(config.value("dkey").toString().isEmpty());
 
     QString changed = requestText;

@@ -33,7 +33,7 @@ const CDocPropertyEnum& documentOf(const BOMInfo& record)
 
 TEST(TreeAnalyzers, AnEBomTreeFollowsTheCountsOfItsNodes)
 {
-    const QString tree = replyText(records().ebom(R"({"data":[{"depth":-1,"id":"m-2001","loadVer":"latest"}]})"));
+    const QString tree = replyText(records().named("ebom-trees", "m-2001", ""));
     runCases([](P& p, const QString& text) { return p.analyzeEBomTree(text); },
              {
                  {"the server's tree", tree, true,
@@ -73,7 +73,7 @@ TEST(TreeAnalyzers, AnEBomTreeFollowsTheCountsOfItsNodes)
 
 TEST(TreeAnalyzers, ADocumentTreeCarriesTheFilesOfItsRoot)
 {
-    const QString tree = replyText(records().documentTree(R"({"topdocs":[{"depth":0,"file":1,"id":"d-3001"}]})"));
+    const QString tree = replyText(records().named("dbom-trees", "d-3001", ""));
     runCases([](P& p, const QString& text) { return p.analyzeDbomTrees(text); },
              {
                  {"the server's tree: shadows first, then files, revisions as deleted files", tree, true,
@@ -269,6 +269,10 @@ TEST(TreeAnalyzers, RelatedDocumentsGatherTheirFilesIntoOneDocument)
                   json(R"({"code":200,"data":{"failed":[],"success":[{"docs":[{"docFileList":[{"name":"a"}],)"
                        R"("shadow":[]}]},{},{"docs":[{"docFileList":[{"name":"b"}],"shadow":[]}]}]}})"),
                   true, [](const P& p) { EXPECT_EQ(documentOf(p.relatedDocs).getFiles().size(), 1); }},
+                 {"a material without documents is passed over",
+                  json(R"({"code":200,"data":{"failed":[],"success":[{"docs":[]},)"
+                       R"({"docs":[{"docFileList":[{"name":"b"}],"shadow":[]}]}]}})"),
+                  true, [](const P& p) { EXPECT_EQ(documentOf(p.relatedDocs).getFiles().size(), 1); }},
                  {"a shadow list that is no list ends the reading",
                   json(R"({"code":200,"data":{"failed":[],"success":[{"docs":[{"docFileList":[{"name":"a"}]},)"
                        R"({"docFileList":[{"name":"b"}],"shadow":[]}]}]}})"),
@@ -282,8 +286,8 @@ TEST(TreeAnalyzers, RelatedDocumentsGatherTheirFilesIntoOneDocument)
 TEST(TreeAnalyzers, ReadingTheSameReplyTwiceGivesTheSameTree)
 {
     P processer;
-    const QString ebom = replyText(records().ebom(R"({"data":[{"depth":-1,"id":"m-2001"}]})"));
-    const QString dbom = replyText(records().documentTree(R"({"topdocs":[{"id":"d-3001"}]})"));
+    const QString ebom = replyText(records().named("ebom-trees", "m-2001", ""));
+    const QString dbom = replyText(records().named("dbom-trees", "d-3001", ""));
     const QString classes = ReplyFixtures::dataFileReply("classify.json", "/psdm");
     for (int pass = 0; pass < 2; ++pass) {
         ASSERT_TRUE(processer.analyzeEBomTree(ebom));

@@ -235,6 +235,11 @@ TEST_F(SubmissionTest, TwoDocumentsNamingOneLocalFileEachGetTheirOwnObject)
     for (BOMInfo& document : documents)
         addLocalFile(document, shared, "2");
 
+    const auto storedObjects = [this] {
+        return QDir(QString::fromStdString(m_server.storageDir())).entryList({"*.json"}, QDir::Files).size();
+    };
+    // The storage holds the recorded documents' files from its start.
+    const int before = storedObjects();
     ScriptedAnswerer answers;
     ASSERT_TRUE(CFuncCommon::instance()->submitDocsWithFiles(documents));
     const QMap<QString, QJsonObject> stored = serverDocuments();
@@ -250,8 +255,7 @@ TEST_F(SubmissionTest, TwoDocumentsNamingOneLocalFileEachGetTheirOwnObject)
         urls << url;
     }
     EXPECT_NE(urls[0], urls[1]);
-    const QStringList objects = QDir(QString::fromStdString(m_server.storageDir())).entryList({"*.json"}, QDir::Files);
-    EXPECT_EQ(objects.size(), 2) << "plmsim stores one object per document";
+    EXPECT_EQ(storedObjects() - before, 2) << "plmsim stores one object per document";
 }
 
 TEST_F(SubmissionTest, CancelDuringASlowUploadEndsFailedWithNothingRelated)

@@ -59,7 +59,9 @@ TEST_F(LoginFlowTest, LoginWithTenantChoiceLoadsWhatTheServerServes)
     EXPECT_TRUE(find<QLineEdit>(*dialog, "lineEdit_PW")->text().isEmpty());
 
     const QJsonObject served = fixture(QStringLiteral("fileserver.json")).toObject();
-    QMap<QString, QString> expectedFileServer{{QStringLiteral("tenantId"), QStringLiteral("t-002")}};
+    // The storage the configuration names is the server's own.
+    QMap<QString, QString> expectedFileServer{{QStringLiteral("tenantId"), QStringLiteral("t-002")},
+                                              {QStringLiteral("surl"), QStringLiteral("127.0.0.1:%1").arg(m_server.port())}};
     for (auto value = served.begin(); value != served.end(); ++value)
         expectedFileServer.insert(value.key(), value.value().toString());
     EXPECT_EQ(session->getFileServerConfig(), expectedFileServer);
