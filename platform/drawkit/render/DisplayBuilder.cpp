@@ -119,7 +119,7 @@ DisplayList DisplayBuilder::build(ObjectId blockRecord)
     const Context top;
     for (ObjectId id : m_database.entities(blockRecord)) {
         m_entityLeft = kEntityBudget;
-        list.beginEntity();
+        list.beginEntity(id);
         addEntity(id, top);
         const Extents measured = m_extents.of(id);
         list.endEntity(measured.isEmpty() ? QRectF()

@@ -5,6 +5,7 @@
 
 #include <QPainter>
 #include <QPen>
+#include <QPolygonF>
 #include <QVector>
 
 #include <algorithm>
@@ -46,6 +47,52 @@ bool overlaps(const QRectF& a, const QRectF& b)
     return a.left() <= b.right() && b.left() <= a.right() && a.top() <= b.bottom() && b.top() <= a.bottom();
 }
 
+bool holds(const QRectF& outer, const QRectF& inner)
+{
+    return outer.left() <= inner.left() && inner.right() <= outer.right() && outer.top() <= inner.top() &&
+           inner.bottom() <= outer.bottom();
+}
+
+// Whether the straight piece from a to b meets the box (clipped against
+// each side in turn).
+bool segmentMeets(QPointF a, QPointF b, const QRectF& box)
+{
+    double enter = 0.0;
+    double leave = 1.0;
+    const double dx = b.x() - a.x();
+    const double dy = b.y() - a.y();
+    const double steps[4] = {-dx, dx, -dy, dy};
+    const double room[4] = {a.x() - box.left(), box.right() - a.x(), a.y() - box.top(), box.bottom() - a.y()};
+    for (int side = 0; side < 4; ++side) {
+        if (steps[side] == 0.0) {
+            if (room[side] < 0.0)
+                return false;
+            continue;
+        }
+        const double t = room[side] / steps[side];
+        if (steps[side] < 0.0)
+            enter = std::max(enter, t);
+        else
+            leave = std::min(leave, t);
+        if (enter > leave)
+            return false;
+    }
+    return true;
+}
+
+bool strokeMeets(const QPainterPath& path, const QRectF& box)
+{
+    for (const QPolygonF& piece : path.toSubpathPolygons()) {
+        if (piece.size() == 1 && box.contains(piece.front()))
+            return true;
+        for (int i = 1; i < piece.size(); ++i) {
+            if (segmentMeets(piece[i - 1], piece[i], box))
+                return true;
+        }
+    }
+    return false;
+}
+
 // The drawing's pattern (dashes positive, gaps negative, dots 0) as the pen
 // wants it: alternating dash and gap lengths in pen widths, starting with a
 // dash, and the offset that keeps the drawing's phase.
@@ -83,8 +130,9 @@ PenDashes penDashes(const std::vector<double>& pattern, double pixelsPerUnit, do
 
 } // namespace
 
-void DisplayList::beginEntity()
+void DisplayList::beginEntity(ObjectId id)
 {
+    m_entityId = id;
     m_entityFirst = m_primitives.size();
     m_entityBounds = QRectF();
 }
@@ -103,7 +151,7 @@ void DisplayList::endEntity(const QRectF& measured)
         return;
     if (unionable(measured))
         m_entityBounds = united(m_entityBounds, measured);
-    m_entities.push_back({m_entityBounds, m_entityFirst, m_primitives.size()});
+    m_entities.push_back({m_entityId, m_entityBounds, m_entityFirst, m_primitives.size()});
     m_extents = united(m_extents, m_entityBounds);
 }
 
@@ -166,6 +214,73 @@ void DisplayList::paint(QPainter& painter, const ViewTransform& view, const Pain
         }
     }
     painter.restore();
+}
+
+void DisplayList::paintHighlight(QPainter& painter, const ViewTransform& view, const std::unordered_set<ObjectId>& ids,
+                                 const QColor& color) const
+{
+    if (ids.empty())
+        return;
+    QPen pen(color, 2.0, Qt::DashLine);
+    pen.setCosmetic(true);
+    painter.save();
+    painter.setWorldTransform(view.matrix(), true);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    for (const Entity& entity : m_entities) {
+        if (ids.count(entity.id) == 0)
+            continue;
+        for (std::size_t index = entity.first; index < entity.end; ++index) {
+            const Primitive& primitive = m_primitives[index];
+            if (primitive.kind == Primitive::Kind::Dot)
+                painter.drawPoint(primitive.bounds.topLeft());
+            else
+                painter.drawPath(primitive.path);
+        }
+    }
+    painter.restore();
+}
+
+std::vector<ObjectId> DisplayList::entitiesIn(const QRectF& world, Reach reach,
+                                              const std::unordered_set<ObjectId>& frozenLayers) const
+{
+    const std::vector<bool> hidden = hiddenChains(frozenLayers);
+    const QRectF box = world.normalized();
+    std::vector<ObjectId> caught;
+    for (const Entity& entity : m_entities) {
+        if (entity.id.isNull() || !overlaps(entity.bounds, box))
+            continue;
+        const bool shown = std::any_of(m_primitives.begin() + entity.first, m_primitives.begin() + entity.end,
+                                       [&](const Primitive& primitive) { return !hidden[primitive.layers]; });
+        if (!shown)
+            continue;
+        if (reach == Reach::Inside ? holds(box, entity.bounds) : touches(entity, box, hidden))
+            caught.push_back(entity.id);
+    }
+    return caught;
+}
+
+bool DisplayList::touches(const Entity& entity, const QRectF& world, const std::vector<bool>& hidden) const
+{
+    for (std::size_t index = entity.first; index < entity.end; ++index) {
+        const Primitive& primitive = m_primitives[index];
+        if (hidden[primitive.layers] || !overlaps(primitive.bounds, world))
+            continue;
+        switch (primitive.kind) {
+        case Primitive::Kind::Stroke:
+            if (strokeMeets(primitive.path, world))
+                return true;
+            break;
+        case Primitive::Kind::Fill:
+            if (primitive.path.intersects(world) || strokeMeets(primitive.path, world))
+                return true;
+            break;
+        case Primitive::Kind::Dot:
+        case Primitive::Kind::Image:
+            return true;
+        }
+    }
+    return false;
 }
 
 void DisplayList::paintOne(QPainter& painter, const Primitive& primitive, const ViewTransform& view,

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+class QColor;
 class QPainter;
 
 namespace kelto::drawkit {
@@ -27,9 +28,13 @@ class ViewTransform;
 // when the list is built.
 class DisplayList {
 public:
+    // How a box catches entities: wholly inside it (a window), or touching it
+    // anywhere (a crossing window, a pick).
+    enum class Reach { Inside, Touching };
+
     // Building: primitives added between beginEntity and endEntity belong to
     // one entity, whose measured extents join theirs.
-    void beginEntity();
+    void beginEntity(ObjectId id = {});
     void add(Primitive primitive);
     void endEntity(const QRectF& measured);
     // Chains of layers (an entity's own and those of the references it sits
@@ -48,6 +53,14 @@ public:
     // Paints what the view shows onto the painter's present coordinate system.
     void paint(QPainter& painter, const ViewTransform& view, const PaintStyle& style,
                const std::unordered_set<ObjectId>& frozenLayers) const;
+    // Draws the curves and areas of the entities named over them, dashed in
+    // one colour, to show they are chosen.
+    void paintHighlight(QPainter& painter, const ViewTransform& view, const std::unordered_set<ObjectId>& ids,
+                        const QColor& color) const;
+
+    // The shown entities a world box catches, in drawing order.
+    std::vector<ObjectId> entitiesIn(const QRectF& world, Reach reach,
+                                     const std::unordered_set<ObjectId>& frozenLayers) const;
 
 private:
     struct PlacedImage {
@@ -55,6 +68,7 @@ private:
         QTransform placement;
     };
     struct Entity {
+        ObjectId id;
         QRectF bounds;
         std::size_t first;
         std::size_t end;
@@ -63,6 +77,7 @@ private:
     void paintOne(QPainter& painter, const Primitive& primitive, const ViewTransform& view,
                   const PaintStyle& style) const;
     void paintImage(QPainter& painter, const PlacedImage& placed, const PaintStyle& style) const;
+    bool touches(const Entity& entity, const QRectF& world, const std::vector<bool>& hidden) const;
 
     std::vector<Primitive> m_primitives;
     std::vector<Entity> m_entities;
@@ -73,6 +88,7 @@ private:
     std::vector<PlacedImage> m_images;
     QRectF m_extents;
     std::size_t m_entityFirst = 0;
+    ObjectId m_entityId;
     QRectF m_entityBounds;
 };
 

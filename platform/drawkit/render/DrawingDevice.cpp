@@ -4,6 +4,7 @@
 #include "platform/drawkit/Layout.h"
 #include "platform/drawkit/ValueText.h"
 #include "platform/drawkit/render/DisplayBuilder.h"
+#include "platform/drawkit/render/Drawable.h"
 #include "platform/drawkit/render/StandardFonts.h"
 #include "platform/drawkit/render/LayerTable.h"
 #include "platform/drawkit/render/LinetypeTable.h"
@@ -12,6 +13,7 @@
 #include <QPainter>
 #include <QPen>
 
+#include <algorithm>
 #include <cmath>
 
 namespace kelto::drawkit {
@@ -24,6 +26,9 @@ constexpr double kAgreement = 1e-10;
 constexpr long long kViewportOff = 0x20000;
 // The sheet's edge, in a grey that shows on both backgrounds.
 constexpr int kSheetEdgeEntry = 8;
+// Chosen entities are dashed over in a blue that no palette entry of the
+// usual drawing colours takes, on dark and light backgrounds alike.
+constexpr QRgb kHighlight = 0xff4da6ff;
 
 QPointF planar(const std::optional<Point3>& point)
 {
@@ -261,6 +266,31 @@ bool DrawingDevice::writeActiveView()
     return true;
 }
 
+std::vector<ObjectId> DrawingDevice::entitiesAt(const QRectF& deviceRect, DisplayList::Reach reach)
+{
+    if (m_active >= m_views.size())
+        return {};
+    const RenderView& shown = m_views[m_active];
+    const ViewTransform view = transform(m_active);
+    const QRectF world = QRectF(view.toWorld(deviceRect.topLeft()), view.toWorld(deviceRect.bottomRight())).normalized();
+    if (shown.kind == RenderView::Kind::Paper)
+        return sheetList().entitiesIn(world, reach, {});
+    if (shown.off)
+        return {};
+    return modelList().entitiesIn(world, reach, shown.frozenLayers);
+}
+
+void DrawingDevice::addDrawable(const Drawable& drawable)
+{
+    if (std::find(m_drawables.begin(), m_drawables.end(), &drawable) == m_drawables.end())
+        m_drawables.push_back(&drawable);
+}
+
+void DrawingDevice::removeDrawable(const Drawable& drawable)
+{
+    m_drawables.erase(std::remove(m_drawables.begin(), m_drawables.end(), &drawable), m_drawables.end());
+}
+
 void DrawingDevice::invalidate()
 {
     m_model.reset();
@@ -311,6 +341,19 @@ void DrawingDevice::draw(QPainter& painter)
         paintView(painter, index);
     for (std::size_t index = 0; index < m_views.size(); ++index)
         paintBorder(painter, index);
+    paintDrawables(painter);
+}
+
+void DrawingDevice::paintDrawables(QPainter& painter)
+{
+    if (m_drawables.empty() || m_active >= m_views.size())
+        return;
+    const ViewTransform view = transform(m_active);
+    painter.save();
+    painter.setClipRect(view.deviceRect(), Qt::IntersectClip);
+    for (const Drawable* drawable : m_drawables)
+        drawable->paint(painter, view);
+    painter.restore();
 }
 
 void DrawingDevice::paintView(QPainter& painter, std::size_t index)
@@ -321,11 +364,11 @@ void DrawingDevice::paintView(QPainter& painter, std::size_t index)
     painter.setClipRect(view.deviceRect(), Qt::IntersectClip);
     switch (shown.kind) {
     case RenderView::Kind::Model:
-        modelList().paint(painter, view, m_style, shown.frozenLayers);
-        break;
     case RenderView::Kind::Viewport:
-        if (!shown.off)
+        if (!shown.off) {
             modelList().paint(painter, view, m_style, shown.frozenLayers);
+            modelList().paintHighlight(painter, view, m_highlighted, QColor::fromRgb(kHighlight));
+        }
         break;
     case RenderView::Kind::Paper: {
         QPen edge(QColor::fromRgb(m_style.paletteColor(kSheetEdgeEntry)), 1.0);
@@ -343,6 +386,7 @@ void DrawingDevice::paintView(QPainter& painter, std::size_t index)
         painter.save();
         painter.setClipRect(transform(0).deviceRect(), Qt::IntersectClip);
         sheetList().paint(painter, transform(0), m_style, {});
+        sheetList().paintHighlight(painter, transform(0), m_highlighted, QColor::fromRgb(kHighlight));
         painter.restore();
     }
 }

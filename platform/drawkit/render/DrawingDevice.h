@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 class QPainter;
@@ -19,6 +20,7 @@ class QPaintDevice;
 namespace kelto::drawkit {
 
 class Database;
+class Drawable;
 class LayerTable;
 class LinetypeTable;
 class TextMetrics;
@@ -81,6 +83,17 @@ public:
     QPointF toWorld(const QPointF& device) const;
     QPointF toDevice(const QPointF& world) const;
 
+    // Picking: the entities of the active view that a device rectangle
+    // catches, in drawing order.
+    std::vector<ObjectId> entitiesAt(const QRectF& deviceRect, DisplayList::Reach reach);
+    // Entities drawn highlighted (chosen by the user).
+    void setHighlighted(std::unordered_set<ObjectId> ids) { m_highlighted = std::move(ids); }
+    const std::unordered_set<ObjectId>& highlighted() const { return m_highlighted; }
+    // Drawables shown over the active view until removed; the device does not
+    // own them.
+    void addDrawable(const Drawable& drawable);
+    void removeDrawable(const Drawable& drawable);
+
     // Writes the active view's centre and height (and the model view's
     // aspect) into its record; false when they already agree within 1e-10
     // or the view has no record.
@@ -100,6 +113,7 @@ private:
     void zoomUnsetViews();
     void paintView(QPainter& painter, std::size_t index);
     void paintBorder(QPainter& painter, std::size_t index);
+    void paintDrawables(QPainter& painter);
 
     Database& m_database;
     ObjectId m_layout;
@@ -114,6 +128,8 @@ private:
     std::optional<DisplayList> m_sheet;
     std::string m_drawingFolder;
     TextMetrics* m_metrics;
+    std::unordered_set<ObjectId> m_highlighted;
+    std::vector<const Drawable*> m_drawables;
 };
 
 } // namespace kelto::drawkit

@@ -1,0 +1,92 @@
+#include "platform/drawkit/render/ZoomCommand.h"
+
+#include "platform/drawkit/CommandContext.h"
+#include "platform/drawkit/InputOptions.h"
+#include "platform/drawkit/KitError.h"
+#include "platform/drawkit/TextInput.h"
+#include "platform/drawkit/render/DragTracker.h"
+#include "platform/drawkit/render/DrawingDevice.h"
+#include "platform/drawkit/render/Editor.h"
+#include "platform/drawkit/render/PointTracker.h"
+
+#include <cctype>
+#include <cmath>
+
+namespace kelto::drawkit {
+
+namespace {
+
+// Dragging this many pixels up doubles the scale.
+constexpr double kPixelsPerDoubling = 100.0;
+
+std::string folded(std::string text)
+{
+    const auto blank = [](unsigned char c) { return std::isspace(c) != 0; };
+    while (!text.empty() && blank(text.back()))
+        text.pop_back();
+    std::size_t start = 0;
+    while (start < text.size() && blank(text[start]))
+        ++start;
+    text.erase(0, start);
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+} // namespace
+
+ZoomCommand::ZoomCommand(Editor& editor) : Command(kEditorCommandGroup, "ZOOM", kNoUndoMarker), m_editor(editor) {}
+
+void ZoomCommand::execute(CommandContext& context)
+{
+    UserIO& userIO = context.userIO();
+    const std::string answer = userIO.getString(
+        "Specify corner of window, enter a scale factor (nX), or [Extents/Window] <real time>:");
+    const std::string option = folded(answer);
+    if (option.empty()) {
+        zoomInteractively(userIO);
+        return;
+    }
+    if (option == "e" || option == "extents") {
+        if (!m_editor.device().zoomExtents())
+            throw KitError(KitErrorCode::NotApplicable, "The drawing has no extents.");
+    } else if (option == "w" || option == "window") {
+        zoomWindow(userIO, std::nullopt);
+    } else if (option.back() == 'x' && TextInput::parseNumber(std::string_view(option).substr(0, option.size() - 1))) {
+        zoomByFactor(*TextInput::parseNumber(std::string_view(option).substr(0, option.size() - 1)));
+    } else if (const auto corner = TextInput::parsePoint(answer)) {
+        zoomWindow(userIO, corner);
+    } else {
+        throw KitError(KitErrorCode::InvalidInput, "Requires a point, a scale factor (nX), Extents or Window.");
+    }
+    m_editor.noteViewChanged();
+}
+
+void ZoomCommand::zoomByFactor(double factor)
+{
+    const QRectF screen = m_editor.device().deviceRect();
+    if (!(factor > 0.0) || !m_editor.device().zoomBy(factor, screen.center()))
+        throw KitError(KitErrorCode::InvalidInput, "The view cannot be zoomed by that factor.");
+}
+
+void ZoomCommand::zoomWindow(UserIO& userIO, std::optional<Point3> firstCorner)
+{
+    const Point3 first = firstCorner ? *firstCorner : userIO.getPoint("Specify first corner:", InputOptions::kNoProjection);
+    PointTracker frame(first, PointTracker::Shape::Rectangle);
+    const Point3 second = userIO.getPoint("Specify opposite corner:",
+                                          InputOptions::kNoProjection | InputOptions::kRectangle, &frame);
+    if (!m_editor.device().zoomWindow(QRectF(QPointF(first.x, first.y), QPointF(second.x, second.y)).normalized()))
+        throw KitError(KitErrorCode::InvalidInput, "The window has no area.");
+}
+
+void ZoomCommand::zoomInteractively(UserIO& userIO)
+{
+    DragTracker zooming(m_editor, [this](const QPointF& step) {
+        DrawingDevice& device = m_editor.device();
+        return device.zoomBy(std::pow(2.0, -step.y() / kPixelsPerDoubling), QRectF(device.deviceRect()).center());
+    });
+    if (zooming.follow(userIO, "Press ESC or ENTER to exit, or drag up or down to zoom."))
+        m_editor.noteViewChanged();
+}
+
+} // namespace kelto::drawkit
