@@ -1,6 +1,11 @@
 #include "Freshet/CFreshetApp.h"
 
+#include "Freshet/DeploLoftquill.h"
 #include "Freshet/UpdateCommandLine.h"
+#include "Freshet/UpdateEngine.h"
+#include "Freshet/UpdaterBox.h"
+#include "Freshet/UpdaterFiles.h"
+#include "platform/win/Process.h"
 
 #include <cstdio>
 
@@ -13,12 +18,18 @@ int CFreshetApp::runProgram(int argc, char** argv)
     return updater.ExitInstance();
 }
 
-// The plug-in mode's update run comes with the update engine; until then a
-// complete command line finds nothing to do.
 void CFreshetApp::InitInstance(const QString& commandLine)
 {
     m_exitCode = kNothingDone;
-    if (!UpdateCommandLine::ParseCommandLine(commandLine, m_request))
+    const UpdaterFiles files;
+    UpdateEngine engine(files, m_request, QString::fromStdString(kelto::win::currentExecutablePath()));
+    if (!engine.settleEarlierRun()) {
+        std::fputs("Updater: an earlier update left a journal that cannot be read; nothing is done\n", stderr);
+        return;
+    }
+    if (UpdateCommandLine::ParseCommandLine(commandLine, m_request))
+        runPluginMode(engine, files);
+    else
         runWithoutPluginElements(commandLine);
 }
 
@@ -30,4 +41,35 @@ void CFreshetApp::runWithoutPluginElements(const QString& commandLine)
         std::fputs("Updater: replacing the installed updater is not available in this build\n", stderr);
     else
         std::fputs("Updater: the administrator dialog is not available in this build\n", stderr);
+}
+
+void CFreshetApp::runPluginMode(UpdateEngine& engine, const UpdaterFiles& files)
+{
+    if (!engine.PrepareUpdate() || !engine.DecideUpdates())
+        return;
+    if (m_request.commandFlag == QLatin1String("1001")) {
+        m_exitCode = kUpdatesAvailable;
+        return;
+    }
+    if (m_request.commandFlag != QLatin1String("1002"))
+        return;
+    bool updated = engine.RunUpdate();
+    if (updated && m_request.cadName.compare(QLatin1String("OrCAD"), Qt::CaseInsensitive) == 0)
+        updated = DeploLoftquill();
+    // The run stands only once its backups are dropped; until then a kill
+    // would roll it back at the next start.
+    if (updated && engine.FinishUpdate()) {
+        tellOutcome(files, "IDS_STRIING_UPDATE_FINISH");
+        m_exitCode = kUpdated;
+        return;
+    }
+    engine.RollbackUpdate();
+    tellOutcome(files, "IDS_STRIING_UPDATE_FAILED");
+    m_exitCode = kUpdateFailed;
+}
+
+void CFreshetApp::tellOutcome(const UpdaterFiles& files, const char* textKey) const
+{
+    UpdaterBox::show(files.LoadResText(QStringLiteral("IDS_STRIING_PROMPT")),
+                     m_request.cadName + files.LoadResText(QLatin1String(textKey)), QMessageBox::Ok);
 }

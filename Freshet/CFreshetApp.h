@@ -3,12 +3,18 @@
 
 #include <QString>
 
+class UpdateEngine;
+class UpdaterFiles;
+
 // The updater program: chooses its mode from the command line and keeps the
-// exit code that its callers read (100 nothing done, 101 updates available,
-// 102 updated, 103 failed).
+// exit code that its callers read. Every start first settles what an earlier
+// run left unfinished.
 class CFreshetApp {
 public:
     static constexpr int kNothingDone = 100;
+    static constexpr int kUpdatesAvailable = 101;
+    static constexpr int kUpdated = 102;
+    static constexpr int kUpdateFailed = 103;
 
     // The whole run of the program on its argument vector (the password is
     // blanked in it once read); the exit code.
@@ -20,6 +26,8 @@ public:
 
 private:
     void runWithoutPluginElements(const QString& commandLine);
+    void runPluginMode(UpdateEngine& engine, const UpdaterFiles& files);
+    void tellOutcome(const UpdaterFiles& files, const char* textKey) const;
 
     UpdateRequest m_request;
     int m_exitCode = kNothingDone;

@@ -1,5 +1,6 @@
 #include "Freshet/CadProcessCheck.h"
 
+#include "Freshet/GroupSelection.h"
 #include "Freshet/UpdaterBox.h"
 #include "platform/win/ProcessList.h"
 
@@ -20,12 +21,6 @@ const std::map<QString, QString>& processTable()
         {"OrCAD", "Capture.exe"},       {"zwcadmech", "zwcad.exe"},
     };
     return table;
-}
-
-bool isOfficeProgram(const QString& cadName)
-{
-    return cadName == QLatin1String("Word") || cadName == QLatin1String("Excel")
-           || cadName == QLatin1String("Project");
 }
 
 } // namespace
@@ -80,7 +75,7 @@ std::optional<QStringList> CadProcessCheck::FindRunningProcesses(const QStringLi
 
 QStringList CadProcessCheck::watched() const
 {
-    if (m_globalCommonChanged && !isOfficeProgram(m_cadName))
+    if (m_globalCommonChanged && !GroupSelection::isOfficeName(m_cadName))
         return allProcesses();
     const auto image = LookupCadProcess(m_cadName);
     return image ? QStringList{*image} : QStringList();

@@ -1,6 +1,7 @@
 #include "Freshet/FileManifest.h"
 
 #include "Freshet/ManifestPath.h"
+#include "Freshet/UpdateSteps.h"
 #include "Freshet/UpdaterBox.h"
 #include "platform/win/CaseInsensitive.h"
 #include "platform/win/IniDocument.h"
@@ -169,6 +170,7 @@ QStringList FileManifest::groupItems(const QString& group) const
 
 bool FileManifest::write(const QString& section, const QString& key, const QString& value)
 {
+    UpdateSteps::step();
     kelto::win::IniProfile profile(m_file.toStdString());
     std::string error;
     if (profile.writeString(section.toStdString(), key.toStdString(), value.toStdString(), &error))

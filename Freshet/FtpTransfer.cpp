@@ -1,5 +1,6 @@
 #include "Freshet/FtpTransfer.h"
 
+#include "Freshet/UpdateSteps.h"
 #include "platform/fstow/PartFile.h"
 
 #include <QFile>
@@ -8,6 +9,7 @@
 
 #include <curl/curl.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -22,9 +24,18 @@ using Handle = std::unique_ptr<CURL, HandleRelease>;
 // A transfer slower than this many bytes a second for the stall limit ends.
 constexpr long kLowestSpeed = 1;
 
-size_t intoFile(char* data, size_t size, size_t count, void* stream)
+struct Sink {
+    std::FILE* file = nullptr;
+    std::int64_t received = 0;
+};
+
+size_t intoFile(char* data, size_t size, size_t count, void* target)
 {
-    return std::fwrite(data, size, count, static_cast<std::FILE*>(stream)) * size;
+    Sink& sink = *static_cast<Sink*>(target);
+    const size_t written = std::fwrite(data, size, count, sink.file) * size;
+    sink.received += static_cast<std::int64_t>(written);
+    UpdateSteps::received(sink.received);
+    return written;
 }
 
 size_t discard(char*, size_t size, size_t count, void*)
@@ -125,6 +136,7 @@ bool FtpTransfer::perform(void* handle)
 
 bool FtpTransfer::FtpDownload(const QString& remotePath, const QString& localPath)
 {
+    UpdateSteps::step();
     const Account account{m_user.toUtf8(), m_password.toUtf8(), m_port};
     Handle handle(static_cast<CURL*>(openHandle(transferUrl(m_server, remotePath), account)));
     if (!handle)
@@ -135,8 +147,9 @@ bool FtpTransfer::FtpDownload(const QString& remotePath, const QString& localPat
         std::fprintf(stderr, "%s\n", reason.c_str());
         return false;
     }
+    Sink sink{part.stream()};
     curl_easy_setopt(handle.get(), CURLOPT_WRITEFUNCTION, intoFile);
-    curl_easy_setopt(handle.get(), CURLOPT_WRITEDATA, part.stream());
+    curl_easy_setopt(handle.get(), CURLOPT_WRITEDATA, &sink);
     if (!perform(handle.get()))
         return false;
     if (!part.commit(reason)) {

@@ -16,6 +16,8 @@ public:
     QString texts() const { return path("Updater_res.ini"); }
     QString log() const { return path("LogUpdate.txt"); }
     QString downloads() const { return path("TempUpdate"); }
+    // The accepted signers of downloaded programs and modules ("*.pem").
+    QString signers() const { return path("Signers"); }
 
     // The text under `key` in section "IDS_STRING" of the texts file (at
     // most 1023 characters); empty without file, key or value.

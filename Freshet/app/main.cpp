@@ -1,11 +1,15 @@
 // Updater: brings a workstation's installed CAD plug-in files up to the state
 // of an FTP update tree; its callers read only the exit code.
 #include "Freshet/CFreshetApp.h"
+#include "shared/modal/UnattendedAnswerer.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
+    // Outside callers and the demo run it where nobody can answer a box.
+    UnattendedAnswerer unattended;
+    unattended.installWhenNobodyAnswers();
     return CFreshetApp::runProgram(argc, argv);
 }

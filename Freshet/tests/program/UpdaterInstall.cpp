@@ -12,11 +12,16 @@ constexpr auto kRunLimit = std::chrono::seconds(60);
 
 } // namespace
 
-UpdaterInstall::UpdaterInstall()
+std::string UpdaterInstall::testBuild()
+{
+    return KELTO_TEST_UPDATER;
+}
+
+UpdaterInstall::UpdaterInstall(const std::string& program)
 {
     namespace fs = std::filesystem;
     fs::create_directories(updateFolder());
-    fs::copy_file(KELTO_TEST_UPDATER, updateFolder("Updater"));
+    fs::copy_file(program, updateFolder("Updater"));
     fs::copy_file(kelto::testing::sourceDir() + "/Freshet/resources/Updater_res.ini", updateFolder("Updater_res.ini"));
 }
 
@@ -52,7 +57,7 @@ UpdaterInstall::Run UpdaterInstall::run(const QStringList& arguments, const QStr
         answer(button);
     Run result;
     if (start(arguments, environment).waitForExit(kRunLimit))
-        result.exitCode = m_process.exitCode();
+        result.exitCode = m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
     result.errorOutput = m_process.errorOutput();
     result.boxes = boxes();
     QFile::remove(QString::fromStdString(m_dir.file("answers.txt")));

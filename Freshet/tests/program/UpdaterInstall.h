@@ -14,12 +14,15 @@
 class UpdaterInstall {
 public:
     struct Run {
-        int exitCode = -1;
+        int exitCode = -1;   // also when it was killed
         QString errorOutput;
         QString boxes;
     };
 
-    UpdaterInstall();
+    // `program`: the updater to install, the test build by default.
+    explicit UpdaterInstall(const std::string& program = testBuild());
+
+    static std::string testBuild();
 
     std::string root(const std::string& relative = {}) const;
     std::string updateFolder(const std::string& relative = {}) const;

@@ -1,7 +1,9 @@
 // The updater as its process tests run it: the program's own code with the
 // boxes answered from files the test names (KELTO_UPDATER_ANSWERS,
-// KELTO_UPDATER_BOXES).
+// KELTO_UPDATER_BOXES), and a kill hook (KELTO_UPDATER_KILL_AT_STEP,
+// KELTO_UPDATER_KILL_AFTER_BYTES, KELTO_UPDATER_STEPS).
 #include "FileAnswerer.h"
+#include "KillHook.h"
 
 #include "Freshet/CFreshetApp.h"
 
@@ -12,7 +14,12 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     FileAnswerer answerer(qEnvironmentVariable("KELTO_UPDATER_ANSWERS"), qEnvironmentVariable("KELTO_UPDATER_BOXES"));
     ModalAnswerer::install(&answerer);
+    KillHook killHook(qEnvironmentVariableIntValue("KELTO_UPDATER_KILL_AT_STEP"),
+                      qEnvironmentVariableIntValue("KELTO_UPDATER_KILL_AFTER_BYTES"),
+                      qEnvironmentVariable("KELTO_UPDATER_STEPS"));
+    UpdateSteps::observe(&killHook);
     const int exitCode = CFreshetApp::runProgram(argc, argv);
+    UpdateSteps::observe(nullptr);
     ModalAnswerer::install(nullptr);
     return exitCode;
 }

@@ -1,0 +1,50 @@
+#pragma once
+#include "Freshet/UpdateJournal.h"
+
+#include <QString>
+
+// Puts staged files in place of installed ones so that a run broken anywhere,
+// even killed, leaves the install tree exactly as before or as after. The
+// journal is written (atomically) before anything is touched; each file then
+// moves by rename on one file system, its old version into the backups. A
+// rollback moves the backups back and removes what the run added; finishing
+// drops the backups. Every start settles a journal it finds: an unfinished
+// commit is rolled back, a finished one loses its backups. Each step is
+// repeatable, so a kill during settling is settled at the next start.
+//
+// Below the work folder: "UpdateJournal", "Staged/" (new files, mirroring
+// their relative paths) and "Backup/" (the replaced files, mirroring the
+// staged paths).
+class StagedCommit {
+public:
+    StagedCommit(QString installRoot, QString workFolder);
+
+    QString stagedFolder() const;
+    // Where the backup of the file staged at `staged` goes.
+    QString backupFor(const QString& staged) const;
+    bool hasJournal() const;
+
+    // Writes the journal, creates its folders and moves every file in place.
+    // False with the reason when a step fails; the caller rolls back.
+    bool commit(const UpdateJournal& journal, QString& reason);
+    // Records that the commit stands, then drops backups, staged files and journal.
+    bool finish();
+    // Undoes the journal's commit as far as it went, then forgets it.
+    bool rollBack();
+    // What every start does first; false when a journal is there but cannot
+    // be read or settled (then nothing is touched).
+    bool settle();
+    // Removes staged files and backups that no journal names.
+    void clearWorkFiles() const;
+
+private:
+    std::optional<UpdateJournal> readJournal() const;
+    bool isInside(const QString& path, const QString& folder) const;
+    bool names(const UpdateJournal& journal) const;
+    bool moveInPlace(const UpdateJournal::Entry& entry, QString& reason) const;
+    bool putBack(const UpdateJournal::Entry& entry) const;
+    QString journalPath() const;
+
+    QString m_root;
+    QString m_work;
+};

@@ -1,0 +1,36 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// The record of one update's commit, written before the first installed file
+// is touched: the folders the commit creates, and for each file its target,
+// the staged new file and the place its backup goes. Whoever finds the
+// journal after a broken run can put the tree back exactly.
+//
+//   kelto-update-journal 1
+//   state committing            (or "committed")
+//   folder <path>
+//   entry <existed 0|1>\t<target>\t<staged>\t<backup>
+//
+// Paths are absolute, in UTF-8, without tabs or line breaks.
+struct UpdateJournal {
+    enum class State { Committing, Committed };
+    struct Entry {
+        QString target;
+        QString staged;
+        QString backup;
+        bool existed = false;
+    };
+
+    State state = State::Committing;
+    QStringList folders;
+    std::vector<Entry> entries;
+
+    std::string text() const;
+    // None for a text that is not a whole journal.
+    static std::optional<UpdateJournal> parse(const std::string& text);
+};

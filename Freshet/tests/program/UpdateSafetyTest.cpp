@@ -1,0 +1,170 @@
+// What no update may do, whatever its server offers or however it ends: name
+// files outside the install root, write through links, or leave a mixed tree.
+#include "UpdateScenario.h"
+
+#include "testing/TableRow.h"
+#include "testing/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+
+using kelto::testing::readFile;
+using Item = UpdateScenario::Item;
+namespace fs = std::filesystem;
+
+namespace {
+
+using kelto::testing::operator<<;
+
+struct HostileRow {
+    const char* name;
+    const char* group;
+    const char* relativePath;
+};
+
+class HostileManifestTest : public ::testing::TestWithParam<HostileRow> {};
+
+TEST_P(HostileManifestTest, IsNotLoadedAndChangesNothing)
+{
+    UpdateScenario scenario;
+    SmallUpdate update = offerSmallUpdate(scenario);
+    update.after.push_back(Item{GetParam().group, GetParam().relativePath, UpdateScenario::kNew, "hostile"});
+    scenario.offered(update.after);
+    const std::string before = scenario.treeHash();
+
+    const UpdaterInstall::Run run = scenario.run("1002");
+    EXPECT_EQ(run.exitCode, 100);
+    EXPECT_TRUE(run.boxes.contains(QStringLiteral("加载远程配置文件失败！"))) << run.boxes.toStdString();
+    EXPECT_EQ(scenario.treeHash(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Manifests, HostileManifestTest,
+    ::testing::Values(HostileRow{"SecondLeadingSeparator", "GlobalCommon", "\\\\x"},
+                      HostileRow{"LeavesTheRoot", "GlobalCommon", "\\..\\x"},
+                      HostileRow{"LeavesTheRootWithSlashes", "GlobalCommon", "\\a/../../x"},
+                      HostileRow{"EmptyComponent", "GlobalCommon", "\\a\\\\b"},
+                      HostileRow{"Drive", "GlobalCommon", "\\C:\\x"},
+                      HostileRow{"ControlCharacter", "GlobalCommon", "\\a\x01" "b"},
+                      HostileRow{"GroupWithEquals", "Global=Common", "\\x"},
+                      HostileRow{"GroupWithBracket", "Global]Common", "\\x"}),
+    kelto::testing::CaseName());
+
+TEST(UpdateSafety, FolderLinkedOutsideTheRootFailsBeforeAnythingIsReplaced)
+{
+    UpdateScenario scenario;
+    offerSmallUpdate(scenario);
+    // The menu's folder is a link to a sentinel tree beside the root.
+    kelto::testing::TempDir sentinel;
+    sentinel.write("menu.mnu", "sentinel menu");
+    fs::remove_all(scenario.install.root("plugin/inventor"));
+    fs::create_directory_symlink(sentinel.path(), scenario.install.root("plugin/inventor"));
+    const std::string sentinelBefore = UpdateScenario::hashOf(sentinel.path());
+    const std::string before = scenario.treeHash();
+
+    const UpdaterInstall::Run run = scenario.run("1002");
+    EXPECT_EQ(run.exitCode, 103);
+    EXPECT_TRUE(run.boxes.contains(QStringLiteral("\\plugin\\inventor\\menu.mnu"))) << run.boxes.toStdString();
+    EXPECT_EQ(UpdateScenario::hashOf(sentinel.path()), sentinelBefore);
+    EXPECT_EQ(scenario.treeHash(), before);
+}
+
+// Kills the test build at one step of a "1002" run, starts it again, and
+// checks the tree: exactly before or after, nothing staged left, and the
+// next "1002" completes the update.
+class KillTest : public ::testing::Test {
+protected:
+    static std::vector<Item> largeBefore(const UpdateScenario& scenario)
+    {
+        std::vector<Item> items{Item{"GlobalCommon", "\\common\\shared\\a.lsp", UpdateScenario::kOld, "a"}};
+        for (int at = 0; at < 12; ++at)
+            items.push_back(Item{"Inventor_Common",
+                                 "\\plugin\\f" + std::to_string(at % 4) + "\\file" + std::to_string(at) + ".lsp",
+                                 UpdateScenario::kOld, "old " + std::to_string(at)});
+        items.push_back(Item{"Inventor_2018", "\\plugin\\inventor2018\\big.so", UpdateScenario::kOld,
+                             scenario.nativeCode(std::string(300000, 'o'), "release")});
+        return items;
+    }
+    static std::vector<Item> largeAfter(const UpdateScenario& scenario)
+    {
+        std::vector<Item> items = largeBefore(scenario);
+        for (Item& item : items) {
+            if (item.group == "GlobalCommon")
+                continue;
+            item.time = UpdateScenario::kNew;
+            item.content = item.group == "Inventor_2018" ? scenario.nativeCode(std::string(300000, 'n'), "release")
+                                                        : "new" + item.content.substr(3);
+        }
+        items.push_back(Item{"Inventor_Common", "\\plugin\\fresh\\deep\\added.lsp", UpdateScenario::kNew, "added"});
+        return items;
+    }
+
+    // One scenario per kill: the updater killed at `step` (or after `bytes`).
+    void killAndSettle(bool large, int step, int bytes, const std::string& beforeHash, const std::string& afterHash)
+    {
+        UpdateScenario scenario;
+        setUp(scenario, large);
+        ASSERT_EQ(scenario.treeHash(), beforeHash);
+        const QStringList kill{QStringLiteral("KELTO_UPDATER_KILL_AT_STEP=%1").arg(step),
+                               QStringLiteral("KELTO_UPDATER_KILL_AFTER_BYTES=%1").arg(bytes)};
+        const UpdaterInstall::Run killed = scenario.run("1002", QStringLiteral("Inventor"), kill);
+        ASSERT_EQ(killed.exitCode, -1) << "step " << step << ": " << killed.errorOutput.toStdString();
+
+        const UpdaterInstall::Run next = scenario.run("1001");
+        const std::string settled = scenario.treeHash();
+        EXPECT_TRUE(settled == beforeHash || settled == afterHash) << "step " << step << " bytes " << bytes;
+        EXPECT_EQ(next.exitCode, settled == beforeHash ? 101 : 100) << "step " << step;
+        EXPECT_EQ(scenario.workFiles(), QStringList()) << "step " << step;
+        EXPECT_EQ(scenario.run("1002").exitCode, settled == beforeHash ? 102 : 100) << "step " << step;
+        EXPECT_EQ(scenario.treeHash(), afterHash) << "step " << step;
+    }
+
+    static void setUp(UpdateScenario& scenario, bool large)
+    {
+        if (large) {
+            scenario.installed(largeBefore(scenario));
+            scenario.offered(largeAfter(scenario));
+            return;
+        }
+        offerSmallUpdate(scenario);
+    }
+
+    // The hashes before and after a whole run, and the steps it takes.
+    static std::tuple<std::string, std::string, int> reference(bool large)
+    {
+        UpdateScenario scenario;
+        setUp(scenario, large);
+        const std::string before = scenario.treeHash();
+        kelto::testing::TempDir steps;
+        const UpdaterInstall::Run run =
+            scenario.run("1002", QStringLiteral("Inventor"),
+                         {QStringLiteral("KELTO_UPDATER_STEPS=") + QString::fromStdString(steps.file("steps"))});
+        EXPECT_EQ(run.exitCode, 102) << run.boxes.toStdString();
+        return {before, scenario.treeHash(), std::stoi(readFile(steps.file("steps")))};
+    }
+};
+
+TEST_F(KillTest, EveryStepOfASmallUpdate)
+{
+    const auto [before, after, steps] = reference(false);
+    ASSERT_GT(steps, 10);
+    for (int step = 1; step <= steps && !HasFailure(); ++step)
+        killAndSettle(false, step, 0, before, after);
+}
+
+// A fixed sample of seeded random steps of a larger update, and kills in the
+// middle of its large download.
+TEST_F(KillTest, SampledStepsOfALargerUpdate)
+{
+    const auto [before, after, steps] = reference(true);
+    std::mt19937 random(20261217);
+    std::uniform_int_distribution<int> anyStep(1, steps);
+    for (int sample = 0; sample < 8 && !HasFailure(); ++sample)
+        killAndSettle(true, anyStep(random), 0, before, after);
+    for (const int bytes : {1, 150000})
+        killAndSettle(true, 0, bytes, before, after);
+}
+
+} // namespace
