@@ -1,6 +1,7 @@
 #include "Freshet/CFreshetApp.h"
 
 #include "Freshet/DeploLoftquill.h"
+#include "Freshet/SelfReplacement.h"
 #include "Freshet/UpdateCommandLine.h"
 #include "Freshet/UpdateEngine.h"
 #include "Freshet/UpdaterBox.h"
@@ -38,7 +39,7 @@ void CFreshetApp::runWithoutPluginElements(const QString& commandLine)
     const QString replaced = UpdateCommandLine::ExtractTag(commandLine, QStringLiteral("<Replace_File>"),
                                                            QStringLiteral("</Replace_File>"));
     if (!replaced.isEmpty())
-        std::fputs("Updater: replacing the installed updater is not available in this build\n", stderr);
+        SelfReplacement(QString::fromStdString(kelto::win::currentExecutablePath())).ReplaceInstalled(replaced);
     else
         std::fputs("Updater: the administrator dialog is not available in this build\n", stderr);
 }
@@ -60,6 +61,8 @@ void CFreshetApp::runPluginMode(UpdateEngine& engine, const UpdaterFiles& files)
     // would roll it back at the next start.
     if (updated && engine.FinishUpdate()) {
         tellOutcome(files, "IDS_STRIING_UPDATE_FINISH");
+        if (!engine.newUpdaterCopy().isEmpty())
+            engine.LaunchSelfReplacement(QString::fromStdString(kelto::win::currentExecutablePath()));
         m_exitCode = kUpdated;
         return;
     }

@@ -9,6 +9,7 @@
 #include "Freshet/UpdateSteps.h"
 #include "Freshet/UpdaterBox.h"
 #include "platform/win/CodeSignature.h"
+#include "platform/win/Process.h"
 
 #include <QDir>
 #include <QFile>
@@ -221,15 +222,36 @@ bool UpdateEngine::isTrusted(const QString& staged) const
 {
     if (!isNativeCode(staged))
         return true;
-    std::string reason;
-    const auto signers = kelto::win::CodeSignature::acceptedSigners(m_files.signers().toStdString());
-    if (!kelto::win::CodeSignature::verifyFile(staged.toStdString(), signers, &reason)) {
-        LOG(ERROR) << "downloaded " << staged.toStdString() << " is not installed: " << reason;
+    if (!isSignedByAcceptedSigner(staged))
         return false;
-    }
     QFile file(staged);
     return file.setPermissions(file.permissions() | QFileDevice::ExeOwner | QFileDevice::ExeGroup
                                | QFileDevice::ExeOther);
+}
+
+bool UpdateEngine::isSignedByAcceptedSigner(const QString& path) const
+{
+    std::string reason;
+    const auto signers = kelto::win::CodeSignature::acceptedSigners(m_files.signers().toStdString());
+    if (kelto::win::CodeSignature::verifyFile(path.toStdString(), signers, &reason))
+        return true;
+    LOG(ERROR) << path.toStdString() << " is not used: " << reason;
+    return false;
+}
+
+bool UpdateEngine::LaunchSelfReplacement(const QString& runningPath) const
+{
+    if (!QFileInfo::exists(m_newUpdaterCopy) || !isSignedByAcceptedSigner(m_newUpdaterCopy))
+        return false;
+    kelto::win::SpawnOptions options;
+    options.quietStreams = true;
+    std::string error;
+    const auto started = kelto::win::spawnProcess(
+        {m_newUpdaterCopy.toStdString(), ("<Replace_File>" + runningPath + "</Replace_File>").toStdString()}, options,
+        &error);
+    if (!started)
+        LOG(ERROR) << "the updater copy did not start: " << error;
+    return started.has_value();
 }
 
 bool UpdateEngine::stageItem(const QString& key, bool changed)

@@ -36,6 +36,9 @@ public:
     bool RollbackUpdate();
     // Drops the backups of a run that stands.
     bool FinishUpdate();
+    // Starts the downloaded updater copy, when it carries an accepted
+    // signature, to replace the updater at `runningPath`.
+    bool LaunchSelfReplacement(const QString& runningPath) const;
     // Settles a journal that an earlier run left; false when it cannot be.
     bool settleEarlierRun();
 
@@ -56,6 +59,7 @@ private:
     bool isUpdaterCopy(const QString& relativePath) const;
     bool staysInsideRoot(const QString& target) const;
     bool isTrusted(const QString& staged) const;
+    bool isSignedByAcceptedSigner(const QString& path) const;
     bool stageManifest(QString& staged);
     UpdateJournal journalFor(const QString& stagedManifest) const;
     QString remotePath(const QString& relativePath);

@@ -43,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ModeRow{"TagsInAnotherCase", lowerCaseTags, "administrator dialog"},
                       ModeRow{"PluginElementsIncomplete", {"<Cmd_Flag>1002</Cmd_Flag>", "<CAD_Name>AutoCAD</CAD_Name>"},
                               "administrator dialog"},
-                      ModeRow{"ReplaceFileNamed", {"<Replace_File>OTHER</Replace_File>"}, "replacing"}),
+                      ModeRow{"ReplaceFromOutsideTempUpdate", {"<Replace_File>OTHER</Replace_File>"}, "not replacing"}),
     kelto::testing::CaseName());
 
 } // namespace

@@ -1,0 +1,26 @@
+#pragma once
+#include <QString>
+
+#include <chrono>
+
+// The second half of the updater's self-replacement: a newer, signed copy,
+// downloaded into "TempUpdate" and started by the plug-in mode with the
+// installed updater's path, waits for that process to end and puts its own
+// bytes in place. It acts only from "TempUpdate", and only on the file of its
+// own name in the folder above; the file is replaced by a rename, so it is
+// never left half written. Refusals and failures go to standard error.
+class SelfReplacement {
+public:
+    static constexpr std::chrono::milliseconds kDefaultWait{3000};
+
+    explicit SelfReplacement(QString programPath);
+
+    bool ReplaceInstalled(const QString& requestedPath) const;
+    void setWait(std::chrono::milliseconds wait) { m_wait = wait; }
+
+private:
+    QString installedPath() const;
+
+    QString m_program;
+    std::chrono::milliseconds m_wait = kDefaultWait;
+};

@@ -1,0 +1,87 @@
+// The updater replacing itself: a signed copy downloaded by "1002" is started
+// and puts its bytes over the installed updater; a copy replaces nothing else.
+#include "UpdateScenario.h"
+
+#include "testing/HelperProcess.h"
+#include "testing/TableRow.h"
+#include "testing/TempDir.h"
+#include "testing/WaitUntil.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using kelto::testing::readFile;
+using Item = UpdateScenario::Item;
+namespace fs = std::filesystem;
+
+namespace {
+
+using kelto::testing::operator<<;
+
+const Item shared{"GlobalCommon", "\\common\\shared\\a.lsp", UpdateScenario::kOld, "a"};
+const std::string updaterPath = "\\common\\Update\\Updater";
+
+TEST(SelfReplacement, SignedCopyReplacesTheReadOnlyInstalledUpdater)
+{
+    UpdateScenario scenario;
+    const std::string installed = readFile(UpdaterInstall::testBuild());
+    const std::string copy = scenario.nativeCode(installed.substr(4), "release");
+    scenario.installed({shared, Item{"Inventor_Common", updaterPath, UpdateScenario::kOld, installed}});
+    scenario.offered({shared, Item{"Inventor_Common", updaterPath, UpdateScenario::kNew, copy}});
+    fs::permissions(scenario.install.updateFolder("Updater"),
+                    fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read | fs::perms::others_read);
+
+    ASSERT_EQ(scenario.run("1002").exitCode, 102);
+    EXPECT_EQ(readFile(scenario.install.updateFolder("TempUpdate/Updater")), copy);
+    // The copy waits for the run to end, then replaces the installed updater.
+    EXPECT_TRUE(kelto::testing::waitUntil(
+        [&] { return readFile(scenario.install.updateFolder("Updater")) == copy; }, std::chrono::seconds(30)));
+}
+
+TEST(SelfReplacement, UnsignedCopyIsNeitherInstalledNorStarted)
+{
+    UpdateScenario scenario;
+    const std::string installed = readFile(UpdaterInstall::testBuild());
+    scenario.installed({shared, Item{"Inventor_Common", updaterPath, UpdateScenario::kOld, installed}});
+    scenario.offered({shared, Item{"Inventor_Common", updaterPath, UpdateScenario::kNew,
+                                   scenario.nativeCode(installed.substr(4) + "tampered", "")}});
+    EXPECT_EQ(scenario.run("1002").exitCode, 103);
+    EXPECT_FALSE(fs::exists(scenario.install.updateFolder("TempUpdate/Updater")));
+    EXPECT_EQ(readFile(scenario.install.updateFolder("Updater")), installed);
+}
+
+// A copy started by hand with a path: it replaces only the updater above it.
+struct ReplaceRow {
+    const char* name;
+    const char* copyAt;    // below the update folder
+    const char* target;    // below the install root
+};
+
+class ReplaceRefusal : public ::testing::TestWithParam<ReplaceRow> {};
+
+TEST_P(ReplaceRefusal, LeavesEveryFileAsItWas)
+{
+    UpdaterInstall install;
+    const std::string target = install.write(GetParam().target, "keep me");
+    const std::string copy = install.updateFolder(GetParam().copyAt);
+    fs::create_directories(fs::path(copy).parent_path());
+    fs::copy_file(UpdaterInstall::testBuild(), copy, fs::copy_options::overwrite_existing);
+    kelto::testing::HelperProcess process;
+    process.keepErrorOutputApart();
+    ASSERT_TRUE(process.start(QString::fromStdString(copy),
+                              {QString::fromStdString("<Replace_File>" + target + "</Replace_File>")}));
+    ASSERT_TRUE(process.waitForExit());
+    EXPECT_EQ(process.exitCode(), 100);
+    EXPECT_TRUE(process.errorOutput().contains(QStringLiteral("not replacing"))) << process.errorOutput().toStdString();
+    EXPECT_EQ(readFile(target), "keep me");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Copies, ReplaceRefusal,
+    ::testing::Values(ReplaceRow{"AnotherFileNamed", "TempUpdate/Updater", "common/Update/other.bin"},
+                      ReplaceRow{"AFileOfAnotherFolder", "TempUpdate/Updater", "plugin/Updater"},
+                      ReplaceRow{"CopyOutsideTempUpdate", "Elsewhere/Updater", "common/Update/Updater"}),
+    kelto::testing::CaseName());
+
+} // namespace
