@@ -3,9 +3,9 @@
 #include "platform/drawkit/Command.h"
 #include "platform/drawkit/CommandReactor.h"
 #include "platform/drawkit/KitError.h"
+#include "platform/drawkit/ValueText.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace kelto::drawkit {
 
@@ -13,9 +13,7 @@ namespace {
 
 bool sameName(std::string_view a, std::string_view b)
 {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
-           });
+    return ValueText::equalsNoCase(a, b);
 }
 
 } // namespace

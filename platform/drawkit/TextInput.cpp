@@ -1,6 +1,7 @@
 #include "platform/drawkit/TextInput.h"
 
 #include "platform/drawkit/KitError.h"
+#include "platform/drawkit/ValueText.h"
 
 #include <charconv>
 #include <cmath>
@@ -8,24 +9,10 @@
 
 namespace kelto::drawkit {
 
-namespace {
-
-std::string_view trimmed(std::string_view text)
-{
-    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    while (!text.empty() && blank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && blank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
-} // namespace
-
 std::optional<double> TextInput::parseNumber(std::string_view text)
 {
     // Not strtod: a user's locale must not change what a macro means.
-    std::string_view number = trimmed(text);
+    std::string_view number = ValueText::trimmed(text);
     if (number.size() > 1 && number.front() == '+' && number[1] != '-')
         number.remove_prefix(1);
     double value = 0.0;

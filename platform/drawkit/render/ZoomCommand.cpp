@@ -4,12 +4,12 @@
 #include "platform/drawkit/InputOptions.h"
 #include "platform/drawkit/KitError.h"
 #include "platform/drawkit/TextInput.h"
+#include "platform/drawkit/ValueText.h"
 #include "platform/drawkit/render/DragTracker.h"
 #include "platform/drawkit/render/DrawingDevice.h"
 #include "platform/drawkit/render/Editor.h"
 #include "platform/drawkit/render/PointTracker.h"
 
-#include <cctype>
 #include <cmath>
 
 namespace kelto::drawkit {
@@ -19,19 +19,14 @@ namespace {
 // Dragging this many pixels up doubles the scale.
 constexpr double kPixelsPerDoubling = 100.0;
 
-std::string folded(std::string text)
+// "2X", ".5X": a number and the letter X.
+std::optional<double> scaleFactor(std::string_view option)
 {
-    const auto blank = [](unsigned char c) { return std::isspace(c) != 0; };
-    while (!text.empty() && blank(text.back()))
-        text.pop_back();
-    std::size_t start = 0;
-    while (start < text.size() && blank(text[start]))
-        ++start;
-    text.erase(0, start);
-    for (char& c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
+    if (option.size() < 2 || option.back() != 'X')
+        return std::nullopt;
+    return TextInput::parseNumber(option.substr(0, option.size() - 1));
 }
+
 
 } // namespace
 
@@ -42,18 +37,18 @@ void ZoomCommand::execute(CommandContext& context)
     UserIO& userIO = context.userIO();
     const std::string answer = userIO.getString(
         "Specify corner of window, enter a scale factor (nX), or [Extents/Window] <real time>:");
-    const std::string option = folded(answer);
+    const std::string option = ValueText::upper(ValueText::trimmed(answer));
     if (option.empty()) {
         zoomInteractively(userIO);
         return;
     }
-    if (option == "e" || option == "extents") {
+    if (option == "E" || option == "EXTENTS") {
         if (!m_editor.device().zoomExtents())
             throw KitError(KitErrorCode::NotApplicable, "The drawing has no extents.");
-    } else if (option == "w" || option == "window") {
+    } else if (option == "W" || option == "WINDOW") {
         zoomWindow(userIO, std::nullopt);
-    } else if (option.back() == 'x' && TextInput::parseNumber(std::string_view(option).substr(0, option.size() - 1))) {
-        zoomByFactor(*TextInput::parseNumber(std::string_view(option).substr(0, option.size() - 1)));
+    } else if (const auto factor = scaleFactor(option)) {
+        zoomByFactor(*factor);
     } else if (const auto corner = TextInput::parsePoint(answer)) {
         zoomWindow(userIO, corner);
     } else {
