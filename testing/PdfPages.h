@@ -22,5 +22,8 @@ PdfInfo pdfInfo(const QString& path);
 QImage pdfPage(const QString& path, double dotsPerInch);
 // Millimetres of a length in PDF points.
 double pointsToMillimetres(double points);
+// Qt writes page sizes in whole points, so a page's side lies within half a
+// point of the millimetres asked for.
+constexpr double kPageSideToleranceMm = 25.4 / 72 / 2;
 
 } // namespace kelto::testing

@@ -31,7 +31,6 @@ using kelto::testing::pointsToMillimetres;
 // Two dots a millimetre.
 constexpr double kDotsPerInch = 50.8;
 constexpr double kDotsPerMm = 2.0;
-constexpr double kHalfPointMm = 25.4 / 72 / 2;
 
 bool isGrey(QRgb pixel)
 {
@@ -78,13 +77,12 @@ int darkestNear(const QImage& image, QPointF at)
     return darkest;
 }
 
-// Qt writes page sizes in whole points, so a side is within half a point.
 void expectPageMillimetres(const kelto::testing::PdfInfo& info, double width, double height)
 {
     ASSERT_TRUE(info.read) << info.text.toStdString();
     EXPECT_EQ(info.pages, 1);
-    EXPECT_NEAR(pointsToMillimetres(info.widthPoints), width, kHalfPointMm) << info.text.toStdString();
-    EXPECT_NEAR(pointsToMillimetres(info.heightPoints), height, kHalfPointMm) << info.text.toStdString();
+    EXPECT_NEAR(pointsToMillimetres(info.widthPoints), width, kelto::testing::kPageSideToleranceMm) << info.text.toStdString();
+    EXPECT_NEAR(pointsToMillimetres(info.heightPoints), height, kelto::testing::kPageSideToleranceMm) << info.text.toStdString();
 }
 
 class DrawkitPdfExport : public ::testing::Test {
