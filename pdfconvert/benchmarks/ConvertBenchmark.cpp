@@ -2,11 +2,13 @@
 // entities with texts and hatches), each converted to an A3 PDF by the staged
 // Plotwright (one process each) and by ezdxf's drawing add-on
 // (`python3 -m ezdxf draw -o out.pdf`). Prints the times and their ratio and
-// puts both pages side by side as PNG files in the output folder.
+// puts both pages side by side as PNG files in the output folder. Run it
+// with QT_QPA_PLATFORM=offscreen where there is no display.
 //   plotwright_benchmark [OUTPUT_FOLDER]
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
@@ -81,7 +83,15 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "benchmark: the dense drawing could not be written\n");
         return 1;
     }
-    convert(QStringLiteral("sheet"), QStringLiteral(KELTO_SHEET_DRAWING), folder);
+    // The converter leaves its result file beside the drawing: a copy keeps
+    // the repository's fixture folder clean.
+    const QString sheet = folder + QStringLiteral("/sheet.dxf");
+    QFile::remove(sheet);
+    if (!QFile::copy(QStringLiteral(KELTO_SHEET_DRAWING), sheet)) {
+        std::fprintf(stderr, "benchmark: the title-block sheet could not be copied\n");
+        return 1;
+    }
+    convert(QStringLiteral("sheet"), sheet, folder);
     convert(QStringLiteral("dense"), dense, folder);
     std::printf("pictures: %s\n", qPrintable(folder));
     return 0;
