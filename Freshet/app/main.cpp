@@ -5,11 +5,13 @@
 
 #include <QApplication>
 
+#include <cstdio>
+
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
     // Outside callers and the demo run it where nobody can answer a box.
-    UnattendedAnswerer unattended;
-    unattended.installWhenNobodyAnswers();
+    const auto unattended = UnattendedAnswerer::forPlatform(
+        [](const QString& text) { std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData()); });
     return CFreshetApp::runProgram(argc, argv);
 }

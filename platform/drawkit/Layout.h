@@ -40,6 +40,7 @@ public:
 
     bool isValid() const;
     ObjectId id() const { return m_id; }
+    Database& database() const { return m_database; }
     std::string name() const;
     ObjectId blockRecord() const;
     int tabOrder() const;

@@ -1,19 +1,12 @@
 #include "shared/modal/UnattendedAnswerer.h"
 
-#include <QDialog>
 #include <QGuiApplication>
 #include <QMessageBox>
-
-#include <cstdio>
+#include <QPushButton>
 
 namespace {
 
-void toStandardError(const QString& text)
-{
-    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
-}
-
-QMessageBox::StandardButton defaultAnswer(const QMessageBox& box)
+QMessageBox::StandardButton answerThatCommitsToNothing(const QMessageBox& box)
 {
     const QMessageBox::StandardButtons buttons = box.standardButtons();
     for (const QMessageBox::StandardButton button : {QMessageBox::Ok, QMessageBox::Cancel, QMessageBox::No}) {
@@ -25,36 +18,42 @@ QMessageBox::StandardButton defaultAnswer(const QMessageBox& box)
 
 } // namespace
 
-UnattendedAnswerer::UnattendedAnswerer(Log log) : m_log(log ? std::move(log) : Log(toStandardError)) {}
+UnattendedAnswerer::UnattendedAnswerer(Sink sink) : m_sink(std::move(sink)), m_previous(ModalAnswerer::install(this)) {}
 
 UnattendedAnswerer::~UnattendedAnswerer()
 {
-    if (m_installed)
-        ModalAnswerer::install(m_previous);
+    ModalAnswerer::install(m_previous);
 }
 
-bool UnattendedAnswerer::nobodyAnswers()
+bool UnattendedAnswerer::userIsPresent()
 {
     const QString platform = QGuiApplication::platformName();
-    return platform == QLatin1String("offscreen") || platform == QLatin1String("minimal");
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
 }
 
-void UnattendedAnswerer::installWhenNobodyAnswers()
+std::unique_ptr<UnattendedAnswerer> UnattendedAnswerer::forPlatform(Sink sink)
 {
-    if (m_installed || !nobodyAnswers())
-        return;
-    m_previous = ModalAnswerer::install(this);
-    m_installed = true;
+    if (userIsPresent())
+        return nullptr;
+    return std::make_unique<UnattendedAnswerer>(std::move(sink));
+}
+
+QString UnattendedAnswerer::textOf(const QDialog& dialog)
+{
+    QString text = dialog.windowTitle();
+    if (const auto* box = qobject_cast<const QMessageBox*>(&dialog)) {
+        text += (text.isEmpty() ? QString() : QStringLiteral(": ")) + box->text();
+        if (!box->informativeText().isEmpty())
+            text += QLatin1Char(' ') + box->informativeText();
+    }
+    return text;
 }
 
 int UnattendedAnswerer::answer(QDialog& dialog)
 {
-    const auto* box = qobject_cast<const QMessageBox*>(&dialog);
-    if (!box) {
-        m_log(QStringLiteral("dialog \"%1\" cancelled: nobody can answer it").arg(dialog.windowTitle()));
-        return QDialog::Rejected;
-    }
-    const QMessageBox::StandardButton button = defaultAnswer(*box);
-    m_log(QStringLiteral("message box \"%1\": %2").arg(box->windowTitle(), box->text()));
-    return button;
+    if (m_sink)
+        m_sink(textOf(dialog));
+    if (const auto* box = qobject_cast<const QMessageBox*>(&dialog))
+        return int(answerThatCommitsToNothing(*box));
+    return QDialog::Rejected;
 }

@@ -4,31 +4,36 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
-// The one rule of the programs that outside callers run unattended (the
-// updater, the converter, the viewers) for whether a user is there: the Qt
-// platform in use decides, never the DISPLAY variable. Under "offscreen" or
-// "minimal" nobody can answer, so each dialog is logged and takes its default
-// answer at once: OK where the box has it, else the answer that commits to
-// nothing (Cancel, then No), and Cancel for any other dialog. On any other
-// platform the program keeps the built-in answerer and shows its dialogs.
+// Answers modal dialogs when nobody is there to answer them: what a box says
+// goes to the program's log (the sink), and the dialog takes the answer that
+// commits to nothing: OK where the box has it, else Cancel, else No (an
+// unattended "Retry" would ask for ever), and Cancel for any other dialog (a
+// password nobody typed is never given).
+//
+// Whether a user is there is decided by the Qt platform in use, never by
+// the DISPLAY variable: on "offscreen" and "minimal" nobody answers. Each
+// program makes its answerer at start with forPlatform(); on any other
+// platform the built-in answerer shows the dialogs. An answerer answers from
+// its construction to its destruction.
 class UnattendedAnswerer : public ModalAnswerer {
 public:
-    using Log = std::function<void(const QString&)>;
+    using Sink = std::function<void(const QString& text)>;
 
-    // `log` receives each dialog's caption and text; standard error when empty.
-    explicit UnattendedAnswerer(Log log = {});
+    explicit UnattendedAnswerer(Sink sink);
     ~UnattendedAnswerer() override;
 
-    static bool nobodyAnswers();
-    // Installs this answerer when nobody answers; it stays installed for its lifetime.
-    void installWhenNobodyAnswers();
+    static bool userIsPresent();
+    // An answerer writing to `sink` when nobody is there, else none.
+    static std::unique_ptr<UnattendedAnswerer> forPlatform(Sink sink);
+    // What a dialog shows as one line: its title and its message.
+    static QString textOf(const QDialog& dialog);
 
 protected:
     int answer(QDialog& dialog) override;
 
 private:
-    Log m_log;
-    bool m_installed = false;
-    ModalAnswerer* m_previous = nullptr;
+    Sink m_sink;
+    ModalAnswerer* m_previous;
 };

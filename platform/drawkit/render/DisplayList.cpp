@@ -295,7 +295,7 @@ void DisplayList::paintOne(QPainter& painter, const Primitive& primitive, const 
         painter.fillPath(primitive.path, color);
         return;
     }
-    const double width = style.penWidth(primitive.lineWeight);
+    const double width = style.penWidth(primitive.color, primitive.lineWeight);
     QPen pen(color, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     pen.setCosmetic(true);
     if (primitive.kind == Primitive::Kind::Dot) {

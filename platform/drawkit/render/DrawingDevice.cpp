@@ -371,6 +371,8 @@ void DrawingDevice::paintView(QPainter& painter, std::size_t index)
         }
         break;
     case RenderView::Kind::Paper: {
+        if (!m_sheetEdgeShown)
+            break;
         QPen edge(QColor::fromRgb(m_style.paletteColor(kSheetEdgeEntry)), 1.0);
         edge.setCosmetic(true);
         painter.setPen(edge);

@@ -56,6 +56,8 @@ public:
     // caches are next built.
     void setDrawingFolder(const std::string& folder) { m_drawingFolder = folder; }
     const PaintStyle& paintStyle() const { return m_style; }
+    // A plot leaves out the grey edge that shows a paper layout's sheet on screen.
+    void setSheetEdgeShown(bool shown) { m_sheetEdgeShown = shown; }
     // The fonts texts are drawn with (the program's, steered by its host
     // services); the standard fonts when not set. Takes effect when the
     // caches are next built.
@@ -130,6 +132,7 @@ private:
     TextMetrics* m_metrics;
     std::unordered_set<ObjectId> m_highlighted;
     std::vector<const Drawable*> m_drawables;
+    bool m_sheetEdgeShown = true;
 };
 
 } // namespace kelto::drawkit

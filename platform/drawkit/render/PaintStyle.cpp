@@ -1,5 +1,7 @@
 #include "platform/drawkit/render/PaintStyle.h"
 
+#include "platform/drawkit/PlotStyleTable.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -12,9 +14,48 @@ PaintStyle::PaintStyle(ColorPalette palette, ColorPolicy policy, double lineWeig
 {
 }
 
+namespace {
+
+constexpr int kHundredthsPerMillimetre = 100;
+
+// Screening lays down that per cent of the ink on white paper.
+int screened(int channel, int screening)
+{
+    return 255 - (255 - channel) * screening / 100;
+}
+
+QRgb styled(QRgb color, const PlotStyle& style)
+{
+    if (style.color)
+        color = qRgb(int(*style.color >> 16) & 0xFF, int(*style.color >> 8) & 0xFF, int(*style.color) & 0xFF);
+    if (style.greyScale) {
+        const int grey = qGray(color);
+        color = qRgb(grey, grey, grey);
+    }
+    return qRgb(screened(qRed(color), style.screening), screened(qGreen(color), style.screening),
+                screened(qBlue(color), style.screening));
+}
+
+} // namespace
+
+const PlotStyle* PaintStyle::plotStyleOf(const DrawColor& color) const
+{
+    return m_plotStyles && !color.isTrue ? m_plotStyles->styleOfColorIndex(color.colorIndex) : nullptr;
+}
+
 QRgb PaintStyle::color(const DrawColor& color) const
 {
-    return applyPolicy(color.isTrue ? color.trueColor : m_palette.entry(color.colorIndex));
+    const QRgb drawn = color.isTrue ? color.trueColor : m_palette.entry(color.colorIndex);
+    const PlotStyle* style = plotStyleOf(color);
+    return applyPolicy(style ? styled(drawn, *style) : drawn);
+}
+
+double PaintStyle::penWidth(const DrawColor& color, int lineWeight) const
+{
+    const PlotStyle* style = plotStyleOf(color);
+    if (style && style->lineWeight)
+        return penWidth(int(std::lround(*style->lineWeight * kHundredthsPerMillimetre)));
+    return penWidth(lineWeight);
 }
 
 QRgb PaintStyle::paletteColor(int index) const

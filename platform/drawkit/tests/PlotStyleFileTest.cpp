@@ -1,41 +1,17 @@
+#include "PlotStyleFixtures.h"
+
 #include "platform/drawkit/PlotStyleFile.h"
 #include "testing/TableRow.h"
 #include "testing/TestPaths.h"
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <string>
 
-namespace kelto::drawkit {
+namespace kelto::drawkit::test {
 namespace {
 
 using kelto::testing::operator<<;
-
-std::string littleEndian(std::uint32_t value)
-{
-    std::string bytes;
-    for (int i = 0; i < 4; ++i)
-        bytes += char((value >> (8 * i)) & 0xFF);
-    return bytes;
-}
-
-std::string compressed(const std::string& text)
-{
-    uLongf size = compressBound(uLong(text.size()));
-    std::string packed(size, '\0');
-    compress(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(text.data()), uLong(text.size()));
-    packed.resize(size);
-    return packed;
-}
-
-// A style table file around a body written by hand.
-std::string tableFile(const std::string& kind, const std::string& body)
-{
-    const std::string packed = compressed(body);
-    return "PIAFILEVERSION_2.0," + kind + ",compress\r\npmzlibcodec" + littleEndian(0) +
-           littleEndian(std::uint32_t(body.size())) + littleEndian(std::uint32_t(packed.size())) + packed;
-}
 
 const std::string kNamedBody = R"(description="Two styles by hand
 aci_table_available=FALSE
@@ -64,14 +40,6 @@ custom_lineweight_table{
  2=0.09
 }
 )";
-
-std::string colorDependentBody(int styles)
-{
-    std::string body = "plot_style{\n";
-    for (int i = 0; i < styles; ++i)
-        body += " " + std::to_string(i) + "{\n  name=\"Color_" + std::to_string(i + 1) + "\n }\n";
-    return body + "}\n";
-}
 
 std::string shipped(const std::string& name)
 {
@@ -103,7 +71,7 @@ TEST(DrawkitPlotStyleFile, ShippedTablesReadBack)
 TEST(DrawkitPlotStyleFile, HandMadeNamedTableReadsBack)
 {
     DrawingError error;
-    const auto table = PlotStyleFile::read(tableFile("STBVER1", kNamedBody), &error);
+    const auto table = PlotStyleFile::read(plotStyleFile("STBVER1", kNamedBody), &error);
     ASSERT_TRUE(table) << error.message;
     EXPECT_EQ(table->kind(), PlotStyleTable::Kind::Named);
     EXPECT_EQ(table->description(), "Two styles by hand");
@@ -128,7 +96,7 @@ struct RefusedRow {
 
 std::string withLengths(std::string file, std::uint32_t body, std::uint32_t packed)
 {
-    return file.replace(52, 8, littleEndian(body) + littleEndian(packed));
+    return file.replace(52, 8, littleEndianWord(body) + littleEndianWord(packed));
 }
 
 class DrawkitPlotStyleFileRefused : public ::testing::TestWithParam<RefusedRow> {};
@@ -140,30 +108,30 @@ TEST_P(DrawkitPlotStyleFileRefused, SaysWhy)
     EXPECT_NE(error.message.find(GetParam().reason), std::string::npos) << error.message;
 }
 
-const std::string kGood = tableFile("STBVER1", kNamedBody);
+const std::string kGood = plotStyleFile("STBVER1", kNamedBody);
 
 INSTANTIATE_TEST_SUITE_P(
     Table, DrawkitPlotStyleFileRefused,
     ::testing::Values(
         RefusedRow{"Empty", "", "no version header"},
         RefusedRow{"NotATable", std::string(80, 'x'), "no version header"},
-        RefusedRow{"UnknownKind", tableFile("XTBVER1", kNamedBody), "unknown plot style table kind"},
+        RefusedRow{"UnknownKind", plotStyleFile("XTBVER1", kNamedBody), "unknown plot style table kind"},
         RefusedRow{"NotCompressed", std::string(kGood).replace(27, 8, "plain\r\nx"), "not a zlib-compressed"},
         RefusedRow{"Truncated", kGood.substr(0, kGood.size() - 5), "compressed length"},
         RefusedRow{"DamagedStream", std::string(kGood).replace(70, 4, "\xFF\xFF\xFF\xFF"), "damaged"},
         RefusedRow{"LongerThanSaid", withLengths(kGood, 10, std::uint32_t(kGood.size() - 60)), "damaged"},
         RefusedRow{"HugeBody", withLengths(kGood, 0x7FFFFFFF, std::uint32_t(kGood.size() - 60)), "too large"},
-        RefusedRow{"UnclosedGroup", tableFile("STBVER1", "plot_style{\n 0{\n  name=\"A\n"), "never closed"},
-        RefusedRow{"StrayClose", tableFile("STBVER1", "}\n"), "never opened"},
-        RefusedRow{"TooDeep", tableFile("STBVER1", "a{\nb{\nc{\nd{\n}\n}\n}\n}\n"), "too deep"},
-        RefusedRow{"NotAValue", tableFile("STBVER1", "plot_style{\n word\n}\n"), "neither a value nor a group"},
-        RefusedRow{"NoStyles", tableFile("STBVER1", "description=\"x\n"), "no plot styles"},
-        RefusedRow{"EmptyStyles", tableFile("STBVER1", "plot_style{\n}\n"), "no plot styles"},
-        RefusedRow{"TwoColorStyles", tableFile("CTBVER1", colorDependentBody(2)), "255 styles"},
-        RefusedRow{"BadNumber", tableFile("STBVER1", "plot_style{\n 0{\n  screen=ten\n }\n}\n"), "not a number"},
-        RefusedRow{"BadScreening", tableFile("STBVER1", "plot_style{\n 0{\n  screen=101\n }\n}\n"), "0 to 100"},
-        RefusedRow{"BadColor", tableFile("STBVER1", "plot_style{\n 0{\n  color=16711680\n }\n}\n"), "true colour"},
-        RefusedRow{"LineWeightOutside", tableFile("STBVER1", "plot_style{\n 0{\n  lineweight=3\n }\n}\n"),
+        RefusedRow{"UnclosedGroup", plotStyleFile("STBVER1", "plot_style{\n 0{\n  name=\"A\n"), "never closed"},
+        RefusedRow{"StrayClose", plotStyleFile("STBVER1", "}\n"), "never opened"},
+        RefusedRow{"TooDeep", plotStyleFile("STBVER1", "a{\nb{\nc{\nd{\n}\n}\n}\n}\n"), "too deep"},
+        RefusedRow{"NotAValue", plotStyleFile("STBVER1", "plot_style{\n word\n}\n"), "neither a value nor a group"},
+        RefusedRow{"NoStyles", plotStyleFile("STBVER1", "description=\"x\n"), "no plot styles"},
+        RefusedRow{"EmptyStyles", plotStyleFile("STBVER1", "plot_style{\n}\n"), "no plot styles"},
+        RefusedRow{"TwoColorStyles", plotStyleFile("CTBVER1", colorDependentBody(2)), "255 styles"},
+        RefusedRow{"BadNumber", plotStyleFile("STBVER1", "plot_style{\n 0{\n  screen=ten\n }\n}\n"), "not a number"},
+        RefusedRow{"BadScreening", plotStyleFile("STBVER1", "plot_style{\n 0{\n  screen=101\n }\n}\n"), "0 to 100"},
+        RefusedRow{"BadColor", plotStyleFile("STBVER1", "plot_style{\n 0{\n  color=16711680\n }\n}\n"), "true colour"},
+        RefusedRow{"LineWeightOutside", plotStyleFile("STBVER1", "plot_style{\n 0{\n  lineweight=3\n }\n}\n"),
                    "names no entry"}),
     kelto::testing::CaseName());
 
@@ -175,4 +143,4 @@ TEST(DrawkitPlotStyleFile, MissingFileIsAnError)
 }
 
 } // namespace
-} // namespace kelto::drawkit
+} // namespace kelto::drawkit::test

@@ -1,6 +1,6 @@
 #include "shared/modal/UnattendedAnswerer.h"
-
 #include "testing/TableRow.h"
+#include "testsupport/ScriptedAnswerer.h"
 
 #include <QDialog>
 #include <QMessageBox>
@@ -20,16 +20,17 @@ struct DefaultCase {
 
 class UnattendedDefault : public ::testing::TestWithParam<DefaultCase> {};
 
-// The tests run on the offscreen platform: nobody answers there.
-TEST_P(UnattendedDefault, LogsTheBoxAndTakesItsDefaultAnswer)
+// The tests run on the offscreen platform, where nobody answers.
+TEST_P(UnattendedDefault, LogsTheBoxAndTakesTheAnswerThatCommitsToNothing)
 {
-    ASSERT_TRUE(UnattendedAnswerer::nobodyAnswers());
+    EXPECT_FALSE(UnattendedAnswerer::userIsPresent());
     QStringList logged;
-    UnattendedAnswerer answerer([&](const QString& text) { logged << text; });
-    answerer.installWhenNobodyAnswers();
+    const auto answerer = UnattendedAnswerer::forPlatform([&logged](const QString& text) { logged << text; });
+    ASSERT_NE(answerer, nullptr);
     QMessageBox box(QMessageBox::Information, QStringLiteral("提示"), QStringLiteral("请先关闭程序"), GetParam().buttons);
+    box.setDefaultButton(QMessageBox::NoButton);
     EXPECT_EQ(ModalAnswerer::exec(box), GetParam().answer);
-    EXPECT_EQ(logged, QStringList{QStringLiteral("message box \"提示\": 请先关闭程序")});
+    EXPECT_EQ(logged, QStringList{QStringLiteral("提示: 请先关闭程序")});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -40,18 +41,21 @@ INSTANTIATE_TEST_SUITE_P(
                       DefaultCase{"YesNo", QMessageBox::Yes | QMessageBox::No, QMessageBox::No}),
     kelto::testing::CaseName());
 
-TEST(Unattended, OtherDialogsAreCancelledAndTheAnswererLeavesWithItsLifetime)
+TEST(UnattendedAnswererTest, OtherDialogsAreCancelledAndTheSeamComesBackWhenItEnds)
 {
+    ScriptedAnswerer answers;
     QStringList logged;
     {
-        UnattendedAnswerer answerer([&](const QString& text) { logged << text; });
-        answerer.installWhenNobodyAnswers();
-        QDialog dialog;
-        dialog.setWindowTitle(QStringLiteral("Password"));
-        EXPECT_EQ(ModalAnswerer::exec(dialog), QDialog::Rejected);
+        UnattendedAnswerer unattended([&logged](const QString& text) { logged << text; });
+        QDialog password;
+        password.setWindowTitle(QStringLiteral("Password"));
+        EXPECT_EQ(ModalAnswerer::exec(password), int(QDialog::Rejected));
     }
-    EXPECT_EQ(logged.size(), 1);
-    EXPECT_TRUE(logged.at(0).contains(QStringLiteral("Password")));
+    EXPECT_EQ(logged, QStringList{QStringLiteral("Password")});
+    answers.push([](QDialog&) { return int(QDialog::Accepted); });
+    QDialog dialog;
+    EXPECT_EQ(ModalAnswerer::exec(dialog), int(QDialog::Accepted));
+    EXPECT_EQ(answers.records().size(), 1);
 }
 
 } // namespace

@@ -1,0 +1,35 @@
+#include "pdfconvert/CPlotwrightDlg.h"
+
+#include "shared/modal/ModalAnswerer.h"
+
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+CPlotwrightDlg::CPlotwrightDlg(const QString& drawingName, QWidget* parent)
+    : QDialog(parent), m_password(new QLineEdit(this))
+{
+    setObjectName(QStringLiteral("CPlotwrightDlg"));
+    setWindowTitle(QStringLiteral("Plotwright"));
+    setToolTip(drawingName);
+    m_password->setObjectName(QStringLiteral("edit_password"));
+    m_password->setEchoMode(QLineEdit::Password);
+    auto* buttons = new QDialogButtonBox(this);
+    QPushButton* ok = buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole);
+    ok->setObjectName(QStringLiteral("pushButton_ok"));
+    ok->setDefault(true);
+    buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("pushButton_cancel"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(QStringLiteral("请输入图纸密码:"), this));
+    layout->addWidget(m_password);
+    layout->addWidget(buttons);
+}
+
+QString CPlotwrightDlg::ask()
+{
+    return ModalAnswerer::exec(*this) == QDialog::Accepted ? m_password->text() : QString();
+}

@@ -1,0 +1,74 @@
+#include "pdfconvert/MyServices.h"
+
+#include "pdfconvert/CPlotwrightDlg.h"
+
+#include <filesystem>
+#include <fstream>
+
+using kelto::drawkit::FontFileHint;
+
+namespace {
+
+constexpr int kLongestPassword = 259;
+
+bool readable(const std::string& path)
+{
+    std::error_code error;
+    return std::filesystem::is_regular_file(path, error) && std::ifstream(path, std::ios::binary).good();
+}
+
+} // namespace
+
+MyServices::MyServices(const kelto::win::RegistryStore& registry, kelto::drawkit::FontResolver& resolver)
+    : m_profile(registry), m_search(resolver)
+{
+}
+
+void MyServices::attachTo(kelto::drawkit::FontResolver& resolver) const
+{
+    resolver.setFileFinder([this](const std::string& name, FontFileHint hint) { return findFile(name, hint); });
+}
+
+std::string MyServices::findFontInFolder(const std::string& name)
+{
+    return FontSearch::findShxInFolder(FontSearch::programFolder(), name);
+}
+
+std::string MyServices::findFile(const std::string& name, FontFileHint hint) const
+{
+    const std::string own = m_search.kitSearch(name);
+    if (!own.empty())
+        return own;
+    if (const auto plotterFile = m_profile.findPlotterFile(name))
+        return *plotterFile;
+    if (!FontSearch::isFontHint(hint))
+        return {};
+    const std::string font = findFont(FontSearch::withFontExtension(name));
+    // A pattern file answered with a font would be read as hatch patterns.
+    if (!font.empty() || hint == FontFileHint::Pattern)
+        return font;
+    return m_search.substitute();
+}
+
+std::string MyServices::findFont(const std::string& name) const
+{
+    const std::string beside = findFontInFolder(name);
+    if (!beside.empty())
+        return beside;
+    const std::string acad = m_profile.autocadFolder();
+    if (acad.empty())
+        return {};
+    for (const char* folder : {"/Fonts", "/Support"}) {
+        const std::string path = FontSearch::findInFolder(acad + folder, name);
+        if (!path.empty() && readable(path))
+            return path;
+    }
+    return {};
+}
+
+bool MyServices::getPassword(const QString& drawingName, QString& password) const
+{
+    CPlotwrightDlg dialog(drawingName);
+    password = dialog.ask().left(kLongestPassword);
+    return !password.isEmpty();
+}

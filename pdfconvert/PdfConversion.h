@@ -1,0 +1,32 @@
+#pragma once
+#include "pdfconvert/ConversionJob.h"
+#include "pdfconvert/PdfExportSettings.h"
+
+#include <QStringList>
+
+namespace kelto::drawkit {
+class TextMetrics;
+}
+
+// Turns a conversion job into a PDF through the drawing kit: reads the
+// drawing (DXF, or DWG through the kit's reader, whose warning joins the
+// log), decides the paper (the command line's, else the active layout's when
+// both sides exceed 0.001 mm), and exports the active layout fitted to the
+// page. What goes wrong goes into the job's log or a "PDF error" box.
+class PdfConversion {
+public:
+    explicit PdfConversion(kelto::drawkit::TextMetrics& fonts);
+
+    void convertDrawing(ConversionJob& job);
+    static void collectLayouts(const PdfExportSettings& settings, QStringList& layouts);
+    void runPdfExport(PdfExportSettings& settings);
+    unsigned applyPdfExportSettings(PdfExportSettings& settings, const QString& outputPath);
+
+    // Millimetres from a text read up to the first character that is not
+    // part of a number; 0 for an empty or unreadable text.
+    static double paperLength(const QString& text);
+
+private:
+    kelto::drawkit::TextMetrics& m_fonts;
+    QString m_drawingFolder;
+};

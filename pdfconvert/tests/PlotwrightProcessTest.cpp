@@ -1,0 +1,172 @@
+// The staged converter run as its callers run it, one process a case, on a
+// link to the staged program in a folder of its own (its log lies beside it).
+#include "PlotwrightRun.h"
+
+#include "platform/drawkit/Database.h"
+#include "platform/drawkit/Layout.h"
+#include "testing/HelperProcess.h"
+#include "testing/PdfPages.h"
+#include "testing/TableRow.h"
+#include "testing/TempDir.h"
+#include "testing/TestPaths.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+
+namespace {
+
+using kelto::testing::operator<<;
+using kelto::testing::pdfInfo;
+using kelto::testing::pdfPage;
+using kelto::testing::pointsToMillimetres;
+
+QString utf16Log(const QString& text)
+{
+    QByteArray bytes("\xFF\xFE", 2);
+    for (const QChar unit : text) {
+        bytes.append(char(unit.unicode() & 0xFF));
+        bytes.append(char(unit.unicode() >> 8));
+    }
+    return QString::fromLatin1(bytes.toHex());
+}
+
+struct ProcessRow {
+    std::string name;
+    // The arguments, with "@name" standing for a file of the case's folder.
+    QStringList arguments;
+    // Prepares the case's files (the fixture is copied as "drawing.dxf" first).
+    std::function<void(PlotwrightRun&)> prepare;
+    int exitCode;
+    // The result file's word; none when no result file is written.
+    std::optional<QString> result;
+    // The PDF's page in millimetres; none when no PDF is written.
+    std::optional<QSizeF> page;
+    // Texts the log holds; an empty list when no log is written.
+    QStringList logHolds;
+    bool greysOnly = true;
+};
+
+QStringList resolved(const QStringList& arguments, const PlotwrightRun& plotwright)
+{
+    QStringList result;
+    for (const QString& argument : arguments)
+        result.append(argument.startsWith(QLatin1Char('@'))
+                          ? QString::fromStdString(plotwright.file(argument.mid(1).toStdString()))
+                          : argument);
+    return result;
+}
+
+void zeroPaper(PlotwrightRun& plotwright)
+{
+    kelto::drawkit::DrawingError error;
+    auto database = kelto::drawkit::Database::readFile(PlotwrightRun::plotFixture(), &error);
+    ASSERT_TRUE(database) << error.message;
+    kelto::drawkit::Layout(*database, database->currentLayout()).setPaperSize(0, 0);
+    ASSERT_TRUE(database->writeFile(plotwright.file("zero.dxf"), &error)) << error.message;
+}
+
+class PlotwrightProcess : public ::testing::TestWithParam<ProcessRow> {};
+
+TEST_P(PlotwrightProcess, RunsAsItsCallersRunIt)
+{
+    const ProcessRow& row = GetParam();
+    PlotwrightRun plotwright;
+    const std::string input = plotwright.copyPlotFixture("drawing.dxf");
+    const QByteArray inputHash =
+        QCryptographicHash::hash(fileText(input).toLatin1(), QCryptographicHash::Sha256);
+    if (row.prepare)
+        row.prepare(plotwright);
+    const QStringList arguments = resolved(row.arguments, plotwright);
+
+    EXPECT_EQ(plotwright.run(arguments), row.exitCode) << plotwright.output();
+
+    const std::string resultFile = arguments.value(0).toStdString() + ".txt";
+    if (row.result)
+        EXPECT_EQ(fileText(resultFile), *row.result);
+    else
+        EXPECT_FALSE(std::filesystem::exists(resultFile));
+
+    const std::string pdf = arguments.value(1).toStdString();
+    if (row.page) {
+        const auto info = pdfInfo(QString::fromStdString(pdf));
+        ASSERT_TRUE(info.read) << info.text.toStdString();
+        EXPECT_NEAR(pointsToMillimetres(info.widthPoints), row.page->width(), kelto::testing::kPageSideToleranceMm);
+        EXPECT_NEAR(pointsToMillimetres(info.heightPoints), row.page->height(), kelto::testing::kPageSideToleranceMm);
+        const QImage page = pdfPage(QString::fromStdString(pdf), 25.4);
+        ASSERT_FALSE(page.isNull());
+        EXPECT_EQ(onlyGreys(page), row.greysOnly);
+    } else if (!pdf.empty()) {
+        EXPECT_FALSE(std::filesystem::exists(pdf));
+    }
+
+    if (row.logHolds.isEmpty()) {
+        EXPECT_FALSE(std::filesystem::exists(plotwright.log())) << logText(plotwright.log()).toStdString();
+    } else {
+        const QString log = logText(plotwright.log());
+        for (const QString& text : row.logHolds)
+            EXPECT_TRUE(log.contains(text)) << text.toStdString() << " not in " << log.toStdString();
+    }
+    EXPECT_EQ(QCryptographicHash::hash(fileText(input).toLatin1(), QCryptographicHash::Sha256), inputHash);
+}
+
+const QSizeF kA3(420, 297);
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PlotwrightProcess,
+    ::testing::Values(
+        ProcessRow{"MonochromeA3", {"@drawing.dxf", "@out.pdf", "TRUE", "420", "297"}, {}, 0, "true", kA3, {}},
+        ProcessRow{"SixArguments", {"@drawing.dxf", "@out.pdf", "TRUE", "297", "210", "0"}, {}, 0, "true",
+                   QSizeF(297, 210), {}},
+        ProcessRow{"LowerCaseTrue", {"@drawing.dxf", "@out.pdf", "true"}, {}, 0, "true", kA3, {}},
+        ProcessRow{"FourArgumentsTakeTheLayoutsPaper", {"@drawing.dxf", "@out.pdf", "FALSE", ""}, {}, 0, "true", kA3,
+                   {}, false},
+        ProcessRow{"TooFewArguments", {"@drawing.dxf"}, {}, 1, std::nullopt, std::nullopt,
+                   {QStringLiteral("参数错误！")}},
+        ProcessRow{"MissingInput", {"@missing.dxf", "@out.pdf", "TRUE"}, {}, 1, std::nullopt, std::nullopt,
+                   {QStringLiteral("找不到文件：")}},
+        ProcessRow{"StarIsAnOrdinaryCharacter", {"@draw*.dxf", "@out.pdf"}, {}, 1, std::nullopt, std::nullopt,
+                   {QStringLiteral("找不到文件：")}},
+        ProcessRow{"InputWithoutExtension", {"@drawing", "@out.pdf", "TRUE", "420", "297"},
+                   [](PlotwrightRun& p) { std::filesystem::copy_file(PlotwrightRun::plotFixture(), p.file("drawing")); }, 0, "true",
+                   kA3, {}},
+        ProcessRow{"ZeroPaperAndNoneGiven", {"@zero.dxf", "@out.pdf", "TRUE"}, zeroPaper, 1, "false", std::nullopt,
+                   {QStringLiteral("导出失败，未能生成PDF文件："), QStringLiteral("0x10008"),
+                    QStringLiteral("Please enable Zoom to extents check box")}},
+        ProcessRow{"MissingOutputFolder", {"@drawing.dxf", "@nowhere/out.pdf", "TRUE", "420", "297"}, {}, 1, "false",
+                   std::nullopt, {QStringLiteral("Unable to create file")}}),
+    kelto::testing::CaseName());
+
+TEST(PlotwrightLogFile, TooFewArgumentsLeaveOnlyTheBareLog)
+{
+    PlotwrightRun plotwright;
+    EXPECT_EQ(plotwright.run({}), 1);
+    QFile log(QString::fromStdString(plotwright.log()));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromLatin1(log.readAll().toHex()), utf16Log(QStringLiteral("参数错误！")));
+}
+
+TEST(PlotwrightLogFile, ASecondFailureReplacesTheLog)
+{
+    PlotwrightRun plotwright;
+    zeroPaper(plotwright);
+    EXPECT_EQ(plotwright.run({QString::fromStdString(plotwright.file("zero.dxf")),
+                              QString::fromStdString(plotwright.file("out.pdf"))}),
+              1);
+    EXPECT_TRUE(logText(plotwright.log()).contains(QStringLiteral("0x10008")));
+    plotwright.copyPlotFixture("drawing.dxf");
+    EXPECT_EQ(plotwright.run({QString::fromStdString(plotwright.file("drawing.dxf")),
+                              QString::fromStdString(plotwright.file("nowhere/out.pdf")), "TRUE", "420", "297"}),
+              1);
+    const QString log = logText(plotwright.log());
+    EXPECT_TRUE(log.contains(QStringLiteral("Unable to create file")));
+    EXPECT_FALSE(log.contains(QStringLiteral("0x10008")));
+}
+
+} // namespace

@@ -1,0 +1,105 @@
+#include "shared/acadprofile/FontSearch.h"
+
+#include "platform/drawkit/render/StandardFonts.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+#include <vector>
+
+using kelto::drawkit::FontFileHint;
+
+namespace {
+
+std::string upper(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::toupper(c)); });
+    return text;
+}
+
+bool readableFile(const std::string& path)
+{
+    std::error_code error;
+    return std::filesystem::is_regular_file(path, error) && std::ifstream(path, std::ios::binary).good();
+}
+
+} // namespace
+
+FontSearch::FontSearch(kelto::drawkit::FontResolver& resolver) : m_resolver(resolver) {}
+
+bool FontSearch::isFontHint(FontFileHint hint)
+{
+    switch (hint) {
+    case FontFileHint::Font:
+    case FontFileHint::CompiledShape:
+    case FontFileHint::TrueType:
+    case FontFileHint::Pattern:
+    case FontFileHint::FontMap:
+        return true;
+    }
+    return false;
+}
+
+std::string FontSearch::extensionOf(const std::string& name)
+{
+    return upper(name.size() >= 4 ? name.substr(name.size() - 4) : name);
+}
+
+std::string FontSearch::withFontExtension(const std::string& name)
+{
+    const std::string extension = extensionOf(name);
+    if (extension == ".SHX" || extension == ".PAT" || extension == ".TTF" || extension == ".TTC")
+        return name;
+    return name + ".shx";
+}
+
+std::string FontSearch::findInFolder(const std::string& folder, const std::string& name)
+{
+    if (folder.empty() || name.empty())
+        return {};
+    std::error_code error;
+    std::vector<std::filesystem::path> listed;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        if (entry.is_regular_file(error))
+            listed.push_back(entry.path());
+    }
+    std::sort(listed.begin(), listed.end());
+    const std::string wanted = upper(name);
+    for (const auto& path : listed) {
+        if (upper(path.filename().string()) == wanted)
+            return path.string();
+    }
+    return {};
+}
+
+std::string FontSearch::findShxInFolder(const std::string& folder, const std::string& name)
+{
+    return extensionOf(name) == ".SHX" ? findInFolder(folder, name) : std::string();
+}
+
+std::string FontSearch::programFolder()
+{
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::string() : program.parent_path().string();
+}
+
+std::string FontSearch::kitSearch(const std::string& name) const
+{
+    if (name.empty())
+        return {};
+    if (name.find('/') != std::string::npos && readableFile(name))
+        return name;
+    const std::string beside = programFolder() + "/" + name;
+    if (readableFile(beside))
+        return beside;
+    return m_resolver.folderPath(name);
+}
+
+std::string FontSearch::substitute() const
+{
+    const std::string found = kitSearch(kelto::drawkit::StandardFonts::kSubstitute);
+    return found.empty() ? kitSearch(kelto::drawkit::StandardFonts::kFallbackFont) : found;
+}
