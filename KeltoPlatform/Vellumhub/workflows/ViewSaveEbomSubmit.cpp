@@ -252,13 +252,12 @@ void ViewSaveEbomSubmit::queryMatsDetail()
             return;
         }
     }
-    QVector<JsonRes> headers;
-    m_tree->getHeaders(headers);
+    const QVector<JsonRes> fields = detailFields();
     for (int i = 0; i < details.size() && i < keys.size(); ++i) {
         if (details.at(i).isEmpty())
             continue;
         PropertyUnitMap units;
-        CFuncHttpsDataProcesser::fillUnitsFromJson(headers, details.at(i), units);
+        CFuncHttpsDataProcesser::fillUnitsFromJson(fields, details.at(i), units);
         BOMInfo record;
         if (!m_tree->getItemData(keys.at(i), record))
             continue;
@@ -266,6 +265,21 @@ void ViewSaveEbomSubmit::queryMatsDetail()
         record.insertUnits(PropKind_Mat, units, false);
         m_tree->setItemDataByKey(keys.at(i), record);
     }
+}
+
+QVector<JsonRes> ViewSaveEbomSubmit::detailFields() const
+{
+    // The bill may list a reference of the material (its lifecycle state) as
+    // plain text; the material editor reads such a value by its returned ids,
+    // so the material form's definitions decide how a value is kept.
+    QVector<JsonRes> fields;
+    m_tree->getHeaders(fields);
+    QMap<QString, QVector<JsonRes>> groups;
+    QStringList groupKeys;
+    SessionStore::instance()->getMatForm(groups, groupKeys);
+    for (const QString& key : groupKeys)
+        fields += groups.value(key);
+    return fields;
 }
 
 void ViewSaveEbomSubmit::refreshBomLinks()
