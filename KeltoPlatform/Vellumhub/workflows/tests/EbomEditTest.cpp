@@ -29,7 +29,6 @@ using editing_tests::kLimit;
 
 constexpr int kEditEntry = 0;
 const QString kSubmitPath = QStringLiteral("/psdm-be/inter/submitDevPart");
-const QString kPermissionsPath = QStringLiteral("/base-be/inter/checkAuthedServiceCodes");
 
 // Answers the material editor as a user who changes nothing: waits for its
 // first show and presses OK; when OK does not end it, Cancel.
@@ -183,33 +182,17 @@ struct PermissionCase {
     QString message;  // empty: the editor opens
 };
 
-class EbomEditPermissionTest : public EbomStepTest, public ::testing::WithParamInterface<PermissionCase> {
-protected:
-    // The tenant's configuration again, with the server granting only these
-    // functions of the material service.
-    void grantMaterialFunctions(const QStringList& buttons)
-    {
-        const QJsonObject service{{"authed", true}, {"permissionButtons", QJsonArray::fromStringList(buttons)}};
-        const QJsonObject reply{{"code", 200}, {"message", "success"},
-                                {"data", QJsonArray{QJsonObject{{"plm_psdm_dpmgt", service}}}}};
-        replyNext(kPermissionsPath, 200, QString::fromUtf8(QJsonDocument(reply).toJson(QJsonDocument::Compact)));
-        loadTenantConfiguration();
-    }
-};
+class EbomEditPermissionTest : public EbomStepTest, public ::testing::WithParamInterface<PermissionCase> {};
 
 TEST_P(EbomEditPermissionTest, EditAsksForTheRightFunction)
 {
-    grantMaterialFunctions(GetParam().buttons);
+    grantFunctions(QStringLiteral("plm_psdm_dpmgt"), GetParam().buttons);
     showPage();
     m_answers->push(closeNotice());
 
     triggerMenu(GetParam().key, kEditEntry);
 
-    ASSERT_EQ(m_answers->records().size(), 1);
-    if (GetParam().message.isEmpty())
-        EXPECT_EQ(m_answers->records().at(0).dialogClass, QStringLiteral("DlgMaterialEdit"));
-    else
-        expectNotices({GetParam().message});
+    expectEditorOrRefusal(QStringLiteral("DlgMaterialEdit"), GetParam().message);
 }
 
 INSTANTIATE_TEST_SUITE_P(

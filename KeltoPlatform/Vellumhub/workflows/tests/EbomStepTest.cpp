@@ -5,12 +5,14 @@
 #include "testing/WaitUntil.h"
 #include "widgets/ViewEbomTreeWidget.h"
 
-#include <QApplication>
-#include <QContextMenuEvent>
 #include <QFile>
-#include <QMenu>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <gtest/gtest.h>
+
+#include "TreeMenu.h"
 
 namespace workflows_tests {
 
@@ -81,21 +83,29 @@ BOMInfo EbomStepTest::item(const char* key)
     return record;
 }
 
+void EbomStepTest::grantFunctions(const QString& service, const QStringList& buttons)
+{
+    const QJsonObject granted{{"authed", true}, {"permissionButtons", QJsonArray::fromStringList(buttons)}};
+    const QJsonObject reply{{"code", 200}, {"message", "success"}, {"data", QJsonArray{QJsonObject{{service, granted}}}}};
+    replyNext(QStringLiteral("/base-be/inter/checkAuthedServiceCodes"), 200,
+              QString::fromUtf8(QJsonDocument(reply).toJson(QJsonDocument::Compact)));
+    loadTenantConfiguration();
+}
+
+void EbomStepTest::expectEditorOrRefusal(const QString& editorClass, const QString& refusal)
+{
+    ASSERT_EQ(m_answers->records().size(), 1);
+    if (refusal.isEmpty())
+        EXPECT_EQ(m_answers->records().at(0).dialogClass, editorClass);
+    else
+        expectNotices({refusal});
+}
+
 void EbomStepTest::triggerMenu(const char* key, int index)
 {
     QTreeWidgetItem* target = tree().findItemByKey(QLatin1String(key));
     ASSERT_NE(target, nullptr) << key;
-    tree().setCurrentItem(target);
-    QMenu* menu = m_page->findChild<QMenu*>();
-    // The menu runs modally as the user opens it; it closes at once, as when
-    // the user picks an entry.
-    const QMetaObject::Connection closing = QObject::connect(menu, &QMenu::aboutToShow, menu, [menu] {
-        QMetaObject::invokeMethod(menu, [menu] { menu->close(); }, Qt::QueuedConnection);
-    });
-    QContextMenuEvent opened(QContextMenuEvent::Keyboard, tree().visualItemRect(target).center());
-    QApplication::sendEvent(tree().viewport(), &opened);
-    QObject::disconnect(closing);
-    menu->actions().at(index)->trigger();
+    pickFromContextMenu(tree(), *m_page->findChild<QMenu*>(), *target, index);
 }
 
 } // namespace workflows_tests

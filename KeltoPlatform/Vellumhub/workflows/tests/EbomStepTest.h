@@ -33,6 +33,12 @@ protected:
     ViewSaveEbomSubmit& showPage();
     ViewEbomTreeWidget& tree();
     BOMInfo item(const char* key);
+    // The tenant's configuration loaded again, with the server granting only
+    // these functions of `service`.
+    void grantFunctions(const QString& service, const QStringList& buttons);
+    // The one dialog shown was the editor of that class or, with a refusal
+    // text, the notice that says it.
+    void expectEditorOrRefusal(const QString& editorClass, const QString& refusal);
     // Opens the context menu on the item and triggers its action at `index`.
     void triggerMenu(const char* key, int index);
 
