@@ -613,6 +613,22 @@
         <source>This function is not available yet.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>  material is not Exit In PLM ,Please Add First!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Buld Ebom Data Fail! Please check!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Submit Sucess!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Submit Fail!Did you want continue submit File?</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>DlgTenantChoose</name>

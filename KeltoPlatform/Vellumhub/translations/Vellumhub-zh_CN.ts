@@ -613,6 +613,22 @@
         <source>This function is not available yet.</source>
         <translation>此功能暂未提供。</translation>
     </message>
+    <message>
+        <source>  material is not Exit In PLM ,Please Add First!</source>
+        <translation>  物料在PLM中不存在，请先新增！</translation>
+    </message>
+    <message>
+        <source>Buld Ebom Data Fail! Please check!</source>
+        <translation>构建EBOM数据失败！请检查！</translation>
+    </message>
+    <message>
+        <source>Submit Sucess!</source>
+        <translation>提交成功！</translation>
+    </message>
+    <message>
+        <source>Submit Fail!Did you want continue submit File?</source>
+        <translation>提交失败！是否继续提交文件？</translation>
+    </message>
 </context>
 <context>
     <name>DlgTenantChoose</name>

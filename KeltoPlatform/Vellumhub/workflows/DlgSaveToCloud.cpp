@@ -1,16 +1,23 @@
 #include "workflows/DlgSaveToCloud.h"
 
 #include "foundation/CDocPropertyEnum.h"
+#include "editing/ReplyCheck.h"
+#include "editing/ServerCall.h"
+#include "foundation/CFuncQHttps.h"
 #include "foundation/CadDataStore.h"
 #include "foundation/SessionStore.h"
 #include "foundation/SkinQssPath.h"
+#include "serverapi/CFuncHttpsDataProcesser.h"
 #include "shared/pipe/PipeCmdEnum.h"
+#include "widgets/DlgLoading_Gen.h"
 #include "widgets/DlgMessageBox.h"
+#include "workflows/EbomBodyBuilder.h"
 #include "workflows/ViewSaveDocSubmit.h"
 #include "workflows/ViewSaveEbomSubmit.h"
 #include "workflows/ViewSaveTitleBar.h"
 
 #include <QApplication>
+#include <QJsonDocument>
 #include <QEventLoop>
 #include <QPointer>
 #include <QStackedWidget>
@@ -45,6 +52,8 @@ void copyDrawnChildren(const BOMInfoNode& from, BOMInfoNode& to)
 
 DlgSaveToCloud::DlgSaveToCloud(QWidget* parent)
     : CMyRoundShadowBGDlg(parent)
+    , m_https(std::make_unique<CFuncQHttps>(nullptr))
+    , m_processer(std::make_unique<CFuncHttpsDataProcesser>())
 {
     int screenWidth = 0;
     int screenHeight = 0;
@@ -151,7 +160,72 @@ void DlgSaveToCloud::slot_Submit()
 {
     if (m_stack->currentIndex() == kDocPage)
         slot_EbomClicked();
+    BOMInfoNode tree;
+    m_ebomStep->getEbomTree(tree);
     LOG(INFO) << "StartSubmitEbom";
+    {
+        const Waiting waiting(*this);
+        if (!PreSubmitEbom(tree))
+            return;
+    }
+    submitEbom(tree);
+}
+
+void DlgSaveToCloud::submitEbom(const BOMInfoNode& tree)
+{
+    QList<QMap<QString, QString>> links;
+    SessionStore::instance()->getBomLinks(links);
+    EbomBodyBuilder builder(links);
+    QJsonArray data;
+    if (!builder.buildEbomRootJson(tree, data)) {
+        DlgMessageBox::information(QString(), tr("Buld Ebom Data Fail! Please check!") + QLatin1Char(' ')
+                                                  + builder.linesWithoutId().join(QStringLiteral(", ")));
+        return;
+    }
+    const QJsonObject body{{QStringLiteral("data"), data}};
+    LOG(INFO) << QJsonDocument(body).toJson(QJsonDocument::Compact).toStdString();
+    m_https->postJobSyn(server_call::url(QStringLiteral("/psdm-be/inter/submitEBom")), body, 1);
+    connect(m_https.get(), &CFuncQHttps::sig_RequesResult, this, &DlgSaveToCloud::slot_SubmitEbomRes);
+    DlgLoading_Gen::getInstance()->startLoading(this, server_call::kLoadingAnimation, false, false);
+}
+
+void DlgSaveToCloud::slot_SubmitEbomRes(int code, QString str)
+{
+    DlgLoading_Gen::getInstance()->stopLoading();
+    disconnect(m_https.get(), &CFuncQHttps::sig_RequesResult, this, &DlgSaveToCloud::slot_SubmitEbomRes);
+    const Waiting waiting(*this);
+    const reply_check::Verdict verdict
+        = reply_check::judge(*m_processer, &CFuncHttpsDataProcesser::analyzeSubmitEBomRes,
+                             m_processer->submitEBomResCode, m_processer->submitEBomResMessage, code, str);
+    if (verdict == reply_check::Verdict::RequestFailed)
+        return;
+    if (verdict != reply_check::Verdict::Usable || !m_processer->submitEBomResSuccess) {
+        if (DlgMessageBox::question(QString(), tr("Submit Fail!Did you want continue submit File?")) == 1)
+            continueWithDocuments();
+        return;
+    }
+    SessionStore::instance()->clearBomLinks();
+    DlgMessageBox::information(QString(), tr("Submit Sucess!"));
+    DlgLoading_Gen* overlay = DlgLoading_Gen::getInstance();
+    overlay->startLoading(this, server_call::kLoadingAnimation, false, false);
+    m_ebomStep->refreshBomLinks();
+    overlay->stopLoading();
+    BOMInfoNode documents;
+    m_docStep->getDocTree(documents);
+    CadDataStore::instance()->setEbomSubmitted(documents);
+    emit sig_WriteBack(PipeCmd_WriteEbom);
+    continueWithDocuments();
+}
+
+void DlgSaveToCloud::continueWithDocuments()
+{
+    if (m_stack->currentIndex() != kDocPage)
+        slot_DocClicked();
+    submitDocuments();
+}
+
+void DlgSaveToCloud::submitDocuments()
+{
     DlgMessageBox::information(QString(), tr("This function is not available yet."));
 }
 

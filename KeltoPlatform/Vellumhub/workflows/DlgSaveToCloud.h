@@ -1,7 +1,15 @@
 #pragma once
 #include "foundation/BOMInfoNode.h"
+#include "foundation/LifeStaCheckItem.h"
 #include "widgets/CMyRoundShadowBGDlg.h"
 
+#include <QStringList>
+#include <QVector>
+
+#include <memory>
+
+class CFuncHttpsDataProcesser;
+class CFuncQHttps;
 class QStackedWidget;
 class ViewSaveDocSubmit;
 class ViewSaveEbomSubmit;
@@ -26,6 +34,21 @@ public:
     // file; an item without one is dropped with its subtree.
     static void buildDocTree(const BOMInfoNode& ebom, BOMInfoNode& out);
 
+    // The checks before the EBOM is posted; true when it may be. Failures are
+    // shown to the user.
+    bool PreSubmitEbom(BOMInfoNode& tree);
+    // Appends "<path>  material is not Exit In PLM ,Please Add First!" for
+    // the node and each descendant the server does not hold.
+    bool checkMaterialsExist(const BOMInfoNode& node, QStringList& errors);
+    // Takes the server's lifecycle template and state of the tree's materials
+    // of other users into their records.
+    void queryMaterialsLifecycle(BOMInfoNode& root);
+    void collectLifecycleItems(const BOMInfoNode& node, QVector<LifeStaCheckItem>& items);
+    // The node a tree position names; null when it leaves the tree.
+    static BOMInfoNode* nodeAtIndexPath(BOMInfoNode& root, const QString& path);
+    // Posts the EBOM; its reply comes to slot_SubmitEbomRes.
+    void submitEbom(const BOMInfoNode& tree);
+
 signals:
     void sig_WriteBack(int code);
 
@@ -36,6 +59,7 @@ public slots:
     void slot_Submit();
     void slot_MatEditFinish(bool flag);
     void slot_DocEditFinish(bool flag);
+    void slot_SubmitEbomRes(int code, QString str);
 
 protected:
     void reject() override;
@@ -55,10 +79,15 @@ private:
 
     bool mayClose() const;
     void waitForDocumentQuery();
+    // After the EBOM: the document step shown, its documents submitted.
+    void continueWithDocuments();
+    void submitDocuments();
 
     ViewSaveTitleBar* m_titleBar;
     QStackedWidget* m_stack;
     ViewSaveDocSubmit* m_docStep;
     ViewSaveEbomSubmit* m_ebomStep;
+    std::unique_ptr<CFuncQHttps> m_https;
+    std::unique_ptr<CFuncHttpsDataProcesser> m_processer;
     int m_waits = 0;
 };

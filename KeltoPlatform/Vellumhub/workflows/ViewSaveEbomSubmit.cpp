@@ -1,4 +1,5 @@
 #include "workflows/ViewSaveEbomSubmit.h"
+#include "workflows/DetailOrder.h"
 #include "workflows/StepEdit.h"
 #include "workflows/StepForm.h"
 
@@ -196,18 +197,9 @@ void ViewSaveEbomSubmit::queryMatsDetail()
                              m_processer->matsDetailMessage, status, reply))
         return;
     const QVector<TextMap> details = m_processer->matsDetail;
-    const QJsonArray asked = body.value(QStringLiteral("data")).toArray();
-    // The server answers by position: an element that names another material
-    // than its request would put the wrong values into a node.
-    for (int i = 0; i < details.size(); ++i) {
-        const TextMap& detail = details.at(i);
-        const QJsonObject request = asked.at(i).toObject();
-        if (!detail.isEmpty()
-            && (i >= keys.size() || detail.value(QStringLiteral("code")) != request.value(QStringLiteral("code")).toString()
-                || detail.value(QStringLiteral("revision")) != request.value(QStringLiteral("revision")).toString())) {
-            m_processer->showAnalysisError(reply, QString());
-            return;
-        }
+    if (!detailsFollowRequests(details, body)) {
+        m_processer->showAnalysisError(reply, QString());
+        return;
     }
     const QVector<JsonRes> fields = detailFields();
     for (int i = 0; i < details.size() && i < keys.size(); ++i) {

@@ -29,8 +29,7 @@
 
 #include <vector>
 
-#include "EbomStepTest.h"
-#include "TreeMenu.h"
+#include "SaveWizardTest.h"
 
 namespace workflows_tests {
 namespace {
@@ -193,58 +192,6 @@ INSTANTIATE_TEST_SUITE_P(
     kelto::testing::CaseName());
 
 } // namespace
-
-// --- the wizard against plmsim ---------------------------------------------
-
-class SaveWizardTest : public EbomStepTest {
-protected:
-    void TearDown() override
-    {
-        delete m_wizard.data();
-        EbomStepTest::TearDown();
-    }
-
-    // Shows the wizard and lets the EBOM step's first show run to its end.
-    DlgSaveToCloud& openWizard()
-    {
-        m_wizard = new DlgSaveToCloud();
-        m_writeBacks = std::make_unique<QSignalSpy>(m_wizard.data(), &DlgSaveToCloud::sig_WriteBack);
-        m_wizard->show();
-        QCoreApplication::processEvents();
-        EXPECT_TRUE(settled());
-        return *m_wizard;
-    }
-
-    int currentPage() { return m_wizard->findChild<QStackedWidget*>()->currentIndex(); }
-    ViewSaveDocSubmit& docStep() { return *m_wizard->findChild<ViewSaveDocSubmit*>(); }
-    ViewDocsTreeWidget& docTree() { return *m_wizard->findChild<ViewDocsTreeWidget*>(); }
-
-    BOMInfo docItem(const char* key)
-    {
-        BOMInfo record;
-        EXPECT_TRUE(docTree().getItemData(QLatin1String(key), record)) << key;
-        return record;
-    }
-
-    // Opens the document step's context menu on the item and picks "Edit".
-    void editDocument(const char* key)
-    {
-        QTreeWidgetItem* target = docTree().findItemByKey(QLatin1String(key));
-        ASSERT_NE(target, nullptr);
-        pickFromContextMenu(docTree(), *docStep().findChild<QMenu*>(), *target, 0);
-    }
-
-    QList<int> writeBackCodes() const
-    {
-        QList<int> codes;
-        for (const QList<QVariant>& emission : *m_writeBacks)
-            codes << emission.at(0).toInt();
-        return codes;
-    }
-
-    QPointer<DlgSaveToCloud> m_wizard;
-    std::unique_ptr<QSignalSpy> m_writeBacks;
-};
 
 TEST_F(SaveWizardTest, NavigationHandsEachStepsTreeOverAndQueriesTheDocumentsOnce)
 {
