@@ -2,7 +2,10 @@
 
 #include "tools/plmsim/Envelope.h"
 #include "tools/plmsim/Json.h"
+#include "tools/plmsim/PlmServer.h"
 #include "tools/plmsim/ReplyCatalog.h"
+
+#include <algorithm>
 
 namespace kelto::plmsim {
 namespace {
@@ -22,6 +25,18 @@ const Value& childrenOf(const Value& node)
     static const Value none(rapidjson::kArrayType);
     const Value* children = node.IsObject() ? memberOf(node, "children") : nullptr;
     return children && children->IsArray() ? *children : none;
+}
+
+const Value* attrsOf(const Value& line)
+{
+    const Value* attrs = memberOf(line, "attrs");
+    return attrs && attrs->IsObject() ? attrs : nullptr;
+}
+
+std::string attrText(const Value& line, const char* name)
+{
+    const Value* attrs = attrsOf(line);
+    return attrs ? textMember(*attrs, name) : std::string();
 }
 
 } // namespace
@@ -105,6 +120,81 @@ std::vector<EbomLinks::Link> EbomLinks::linksFrom(const std::string& parentId) c
             links.push_back(link);
     }
     return links;
+}
+
+void EbomLinks::addRoutes(PlmServer& server)
+{
+    server.route("POST", "/psdm-be/inter/submitEBom", PlmServer::Access::StandardHeaders,
+                 [this](Exchange& exchange) { exchange.reply(submit(exchange.request.body)); });
+}
+
+std::string EbomLinks::submit(const std::string& body)
+{
+    rapidjson::Document request;
+    const Value* root = parseJson(body, request) ? firstElement(request) : nullptr;
+    if (!root || !root->IsObject())
+        return codeReply(400, "\"data\" must hold the EBOM's root object");
+    rapidjson::Document data(rapidjson::kObjectType);
+    Allocator& allocator = data.GetAllocator();
+    Value failed(rapidjson::kArrayType);
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        applyChildren(*root, failed, allocator);
+    }
+    data.AddMember("failed", failed, allocator);
+    return successReply(data);
+}
+
+void EbomLinks::applyChildren(const Value& node, Value& failed, Allocator& allocator)
+{
+    const std::string parentId = textMember(node, "id");
+    for (const Value& line : childrenOf(node).GetArray()) {
+        if (!line.IsObject())
+            continue;
+        const std::string refusal = apply(line, parentId);
+        if (!refusal.empty()) {
+            Value entry(rapidjson::kObjectType);
+            setTextMember(entry, "id", textMember(line, "id"), allocator);
+            setTextMember(entry, "code", textMember(line, "code"), allocator);
+            setTextMember(entry, "bomLinkId", attrText(line, "id"), allocator);
+            setTextMember(entry, "message", refusal, allocator);
+            failed.PushBack(entry, allocator);
+        }
+        applyChildren(line, failed, allocator);
+    }
+}
+
+std::string EbomLinks::apply(const Value& line, const std::string& parentId)
+{
+    const std::string action = textMember(line, "action");
+    if (action == "non")
+        return {};
+    if (action == "add") {
+        const std::string childId = textMember(line, "id");
+        if (!m_store.byId(RecordStore::Kind::Materials, parentId) || !m_store.byId(RecordStore::Kind::Materials, childId))
+            return "no such material";
+        m_links.push_back({parentId, childId, "bl-sub-" + std::to_string(++m_submittedLinks), "2",
+                           attrText(line, "amount")});
+        return {};
+    }
+    if (action != "update" && action != "delete")
+        return "no such action";
+    const auto link = linkOf(attrText(line, "id"));
+    if (link == m_links.end())
+        return "no such link";
+    if (link->fromPartId != parentId)
+        return "a link of another parent";
+    if (action == "update")
+        link->amount = attrText(line, "amount");
+    else
+        m_links.erase(link);
+    return {};
+}
+
+std::vector<EbomLinks::Link>::iterator EbomLinks::linkOf(const std::string& bomLinkId)
+{
+    return std::find_if(m_links.begin(), m_links.end(),
+                        [&bomLinkId](const Link& link) { return !bomLinkId.empty() && link.bomLinkId == bomLinkId; });
 }
 
 } // namespace kelto::plmsim

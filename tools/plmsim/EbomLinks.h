@@ -7,6 +7,7 @@
 
 namespace kelto::plmsim {
 
+class PlmServer;
 class ReplyCatalog;
 
 // The server's EBOM links (parent material, child material, link id, source,
@@ -33,14 +34,30 @@ public:
     std::string directChildren(const std::string& body) const;
     // The stored links whose parent is `parentId`, in the order they were made.
     std::vector<Link> linksFrom(const std::string& parentId) const;
+    // Applies an EBOM submission ({"data": [root object]}) line by line, each
+    // line's parent being the object it stands in: "add" links the parent
+    // to the child material (both stored) with the line's amount, source
+    // "2" and a new link id; "update" sets the amount of the line's link
+    // ("attrs"."id"), "delete" removes it, "non" does nothing. A line that
+    // cannot be applied (unknown material, unknown link, a link of another
+    // parent, another action) is listed in "data"."failed"; the others stay
+    // applied. "expireTime" is not looked at.
+    std::string submit(const std::string& body);
+    // POST "/psdm-be/inter/submitEBom".
+    void addRoutes(PlmServer& server);
 
 private:
     void add(Link link);
     void addTreeLines(const rapidjson::Value& node);
+    void applyChildren(const rapidjson::Value& node, rapidjson::Value& failed, rapidjson::Document::AllocatorType& allocator);
+    // Empty when applied, else why not.
+    std::string apply(const rapidjson::Value& line, const std::string& parentId);
+    std::vector<Link>::iterator linkOf(const std::string& bomLinkId);
 
     const RecordStore& m_store;
     mutable std::mutex m_mutex;
     std::vector<Link> m_links;
+    int m_submittedLinks = 0;
 };
 
 } // namespace kelto::plmsim

@@ -69,6 +69,7 @@ bool PlmServer::bind(std::string& error)
     m_materials.addRoutes(*this);
     m_documents.addRoutes(*this, m_settings.testControl);
     m_relations.addRoutes(*this);
+    m_ebomLinks.addRoutes(*this);
     if (m_settings.testControl)
         addTestControlRoutes();
 

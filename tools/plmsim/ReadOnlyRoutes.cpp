@@ -133,10 +133,6 @@ void addClassAndResultRoutes(PlmServer& server, const RecordReplies& replies)
            [replies, noItems](const httplib::Request& request) {
                return replies.named("define-lists", query(request, "classifyId"), noItems);
            });
-    const std::string notRecorded = codeReply(500, "no recorded result");
-    answer(server, "POST", "/psdm-be/inter/submitEBom", [replies, notRecorded](const httplib::Request&) {
-        return replies.named("fixed", "ebom-submitted", notRecorded);
-    });
 }
 
 } // namespace

@@ -1,13 +1,17 @@
 #include "shell/CloudDialogFactory.h"
 
 #include "editing/DlgSingleMatAndDocEdit.h"
+#include "workflows/DlgSaveToCloud.h"
 #include "shell/Vellumhub.h"
 
-// The save wizard and the open dialog are not part of this build yet.
+// The open dialog is not part of this build yet.
 
-std::optional<int> CloudDialogFactory::runSaveToCloud(Vellumhub&)
+std::optional<int> CloudDialogFactory::runSaveToCloud(Vellumhub& hub)
 {
-    return std::nullopt;
+    // The wizard deletes itself when it closes.
+    auto* wizard = new DlgSaveToCloud();
+    QObject::connect(wizard, &DlgSaveToCloud::sig_WriteBack, &hub, &Vellumhub::slot_WriteBack);
+    return wizard->exec();
 }
 
 std::optional<int> CloudDialogFactory::runOpenFromCloud(Vellumhub&)

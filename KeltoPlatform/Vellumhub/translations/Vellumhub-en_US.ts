@@ -608,6 +608,29 @@
     </message>
 </context>
 <context>
+    <name>DlgSaveToCloud</name>
+    <message>
+        <source>This function is not available yet.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>  material is not Exit In PLM ,Please Add First!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Buld Ebom Data Fail! Please check!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Submit Sucess!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Submit Fail!Did you want continue submit File?</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>DlgTenantChoose</name>
     <message>
         <source>Please enter your query</source>
@@ -1053,6 +1076,100 @@
     </message>
     <message>
         <source>Please check the node to be operated first</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ViewSaveDocSubmit</name>
+    <message>
+        <source>Edit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>File List</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>expand all</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Last Step</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Submit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Index</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Path</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>DocExistStatus</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Verify</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Local</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cloud</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No Document edit Permission,Please check!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No Document add  Permission,Please check!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mat Or Doc Info Incomplete! Build Relation Fail!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mat and Doc RelationShip Bulid Fail!  </source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ViewSaveTitleBar</name>
+    <message>
+        <source>Save To Cloud</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1 EBOM</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>2 Document</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

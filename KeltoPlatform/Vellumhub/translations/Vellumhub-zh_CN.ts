@@ -608,6 +608,29 @@
     </message>
 </context>
 <context>
+    <name>DlgSaveToCloud</name>
+    <message>
+        <source>This function is not available yet.</source>
+        <translation>此功能暂未提供。</translation>
+    </message>
+    <message>
+        <source>  material is not Exit In PLM ,Please Add First!</source>
+        <translation>  物料在PLM中不存在，请先新增！</translation>
+    </message>
+    <message>
+        <source>Buld Ebom Data Fail! Please check!</source>
+        <translation>构建EBOM数据失败！请检查！</translation>
+    </message>
+    <message>
+        <source>Submit Sucess!</source>
+        <translation>提交成功！</translation>
+    </message>
+    <message>
+        <source>Submit Fail!Did you want continue submit File?</source>
+        <translation>提交失败！是否继续提交文件？</translation>
+    </message>
+</context>
+<context>
     <name>DlgTenantChoose</name>
     <message>
         <source>Please enter your query</source>
@@ -1054,6 +1077,100 @@
     <message>
         <source>Please check the node to be operated first</source>
         <translation>请先勾选要操作的节点</translation>
+    </message>
+</context>
+<context>
+    <name>ViewSaveDocSubmit</name>
+    <message>
+        <source>Edit</source>
+        <translation>编辑</translation>
+    </message>
+    <message>
+        <source>File List</source>
+        <translation>文件列表</translation>
+    </message>
+    <message>
+        <source>expand all</source>
+        <translation>全部展开</translation>
+    </message>
+    <message>
+        <source>Last Step</source>
+        <translation>上一步</translation>
+    </message>
+    <message>
+        <source>Submit</source>
+        <translation>提交</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Index</source>
+        <translation>序号</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>状态</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>名称</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>类型</translation>
+    </message>
+    <message>
+        <source>Path</source>
+        <translation>路径</translation>
+    </message>
+    <message>
+        <source>DocExistStatus</source>
+        <translation>文档存在状态</translation>
+    </message>
+    <message>
+        <source>Verify</source>
+        <translation>校验</translation>
+    </message>
+    <message>
+        <source>Local</source>
+        <translation>本地</translation>
+    </message>
+    <message>
+        <source>Cloud</source>
+        <translation>云端</translation>
+    </message>
+    <message>
+        <source>No Document edit Permission,Please check!</source>
+        <translation>没有文档编辑权限，请检查！</translation>
+    </message>
+    <message>
+        <source>No Document add  Permission,Please check!</source>
+        <translation>没有文档新增权限，请检查！</translation>
+    </message>
+    <message>
+        <source>Mat Or Doc Info Incomplete! Build Relation Fail!</source>
+        <translation>物料或文档信息不完整！建立关联失败！</translation>
+    </message>
+    <message>
+        <source>Mat and Doc RelationShip Bulid Fail!  </source>
+        <translation>物料与文档关联建立失败！  </translation>
+    </message>
+</context>
+<context>
+    <name>ViewSaveTitleBar</name>
+    <message>
+        <source>Save To Cloud</source>
+        <translation>保存到云端</translation>
+    </message>
+    <message>
+        <source>1 EBOM</source>
+        <translation>1 EBOM</translation>
+    </message>
+    <message>
+        <source>2 Document</source>
+        <translation>2 文档</translation>
     </message>
 </context>
 <context>

@@ -2,7 +2,11 @@
 
 #include "foundation/CDocPropertyEnum.h"
 
+#include <QAbstractItemModel>
 #include <QStringList>
+#include <QVector>
+
+#include <algorithm>
 
 namespace {
 
@@ -11,11 +15,34 @@ QString bracketed(const QString& text)
     return QLatin1Char('(') + text + QLatin1Char(')');
 }
 
+// The rows from the top-level item down to the item.
+QVector<int> positionOf(const QTreeWidgetItem* item)
+{
+    QVector<int> rows;
+    for (; item->parent(); item = item->parent())
+        rows.prepend(item->parent()->indexOfChild(const_cast<QTreeWidgetItem*>(item)));
+    rows.prepend(item->treeWidget() ? item->treeWidget()->indexOfTopLevelItem(const_cast<QTreeWidgetItem*>(item)) : -1);
+    return rows;
+}
+
+const QTreeWidgetItem* topOf(const QTreeWidgetItem* item)
+{
+    while (item->parent())
+        item = item->parent();
+    return item;
+}
+
 } // namespace
 
 SaveTreeWidget::SaveTreeWidget(QWidget* parent, const Identity& identity)
     : View_TreeWidget_Gen(parent), m_identity(identity)
 {
+    // Every item that enters, changes its record or leaves passes here, so
+    // twins are found by their file without walking the tree.
+    connect(model(), &QAbstractItemModel::rowsInserted, this, &SaveTreeWidget::noteInsertedRows);
+    connect(model(), &QAbstractItemModel::dataChanged, this, &SaveTreeWidget::noteChangedRecords);
+    connect(model(), &QAbstractItemModel::rowsAboutToBeRemoved, this, &SaveTreeWidget::forgetRemovedRows);
+    connect(model(), &QAbstractItemModel::modelAboutToBeReset, this, [this] { m_mainFiles.clear(); });
 }
 
 void SaveTreeWidget::setItemValue(QTreeWidgetItem* item, JsonRes field, CBasePropertyUnit value)
@@ -129,18 +156,50 @@ QString SaveTreeWidget::mainFileUrlOf(const BOMInfo& record)
 
 QList<QTreeWidgetItem*> SaveTreeWidget::itemsWithMainFile(const QString& url) const
 {
-    QList<QTreeWidgetItem*> items;
-    if (QTreeWidgetItem* root = findItemByKey(QStringLiteral("0")))
-        appendWithMainFile(root, url, items);
+    const QTreeWidgetItem* firstTree = topLevelItem(0);
+    QList<QTreeWidgetItem*> items = m_mainFiles.itemsOf(url);
+    items.erase(std::remove_if(items.begin(), items.end(),
+                               [firstTree](const QTreeWidgetItem* item) { return topOf(item) != firstTree; }),
+                items.end());
+    if (items.size() > 1) {
+        std::sort(items.begin(), items.end(), [](const QTreeWidgetItem* left, const QTreeWidgetItem* right) {
+            return positionOf(left) < positionOf(right);
+        });
+    }
     return items;
 }
 
-void SaveTreeWidget::appendWithMainFile(QTreeWidgetItem* item, const QString& url, QList<QTreeWidgetItem*>& out)
+void SaveTreeWidget::noteSubtree(QTreeWidgetItem* item)
 {
-    if (mainFileUrlOf(itemRecord(item)) == url)
-        out.append(item);
+    m_mainFiles.note(item, mainFileUrlOf(itemRecord(item)));
     for (int row = 0; row < item->childCount(); ++row)
-        appendWithMainFile(item->child(row), url, out);
+        noteSubtree(item->child(row));
+}
+
+void SaveTreeWidget::noteInsertedRows(const QModelIndex& parent, int first, int last)
+{
+    for (int row = first; row <= last; ++row) {
+        if (QTreeWidgetItem* item = itemFromIndex(model()->index(row, 0, parent)))
+            noteSubtree(item);
+    }
+}
+
+void SaveTreeWidget::noteChangedRecords(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                                        const QVector<int>& roles)
+{
+    // Records live in column 0; no roles named means any may have changed.
+    if (topLeft.column() != 0 || !(roles.isEmpty() || roles.contains(Qt::UserRole)))
+        return;
+    for (int row = topLeft.row(); row <= bottomRight.row(); ++row) {
+        if (QTreeWidgetItem* item = itemFromIndex(topLeft.sibling(row, 0)))
+            m_mainFiles.note(item, mainFileUrlOf(itemRecord(item)));
+    }
+}
+
+void SaveTreeWidget::forgetRemovedRows(const QModelIndex& parent, int first, int last)
+{
+    for (int row = first; row <= last; ++row)
+        m_mainFiles.forgetSubtree(itemFromIndex(model()->index(row, 0, parent)));
 }
 
 QTreeWidgetItem* SaveTreeWidget::findItemByMainFile(const QString& url) const

@@ -1,7 +1,9 @@
 #pragma once
+#include "widgets/MainFileIndex.h"
 #include "widgets/View_TreeWidget_Gen.h"
 
 #include <QList>
+#include <QVector>
 #include <QString>
 
 // What the two trees of the save wizard share: edited values go into the set
@@ -54,8 +56,13 @@ protected:
 
 private:
     QString lengthFindings(QTreeWidgetItem* item) const;
+    // The items of the first tree with that main file, in pre-order.
     QList<QTreeWidgetItem*> itemsWithMainFile(const QString& url) const;
-    static void appendWithMainFile(QTreeWidgetItem* item, const QString& url, QList<QTreeWidgetItem*>& out);
+    void noteSubtree(QTreeWidgetItem* item);
+    void noteInsertedRows(const QModelIndex& parent, int first, int last);
+    void noteChangedRecords(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QVector<int>& roles);
+    void forgetRemovedRows(const QModelIndex& parent, int first, int last);
 
     const Identity m_identity;
+    MainFileIndex m_mainFiles;
 };

@@ -12,8 +12,8 @@
 #include <QIcon>
 #include <QMenu>
 #include <QStringList>
-#include <QTreeWidgetItemIterator>
 #include <QVariant>
+#include <QVector>
 
 namespace {
 
@@ -85,6 +85,23 @@ QList<QTreeWidgetItem*> descendantsChildrenFirst(QTreeWidgetItem* item)
     for (int row = 0; row < item->childCount(); ++row)
         appendChildrenFirst(item->child(row), items);
     return items;
+}
+
+// The 0-based rows a key names below a top-level item: none for "0", else
+// one per part. Only the keys itemKey gives are read ("01" or "0.1" are none).
+bool rowsOfKey(const QString& key, QVector<int>& rows)
+{
+    rows.clear();
+    if (key == QLatin1String("0"))
+        return true;
+    for (const QStringRef& part : key.splitRef(QLatin1Char('.'))) {
+        bool number = false;
+        const int row = part.toInt(&number);
+        if (!number || row < 1 || QString::number(row) != part)
+            return false;
+        rows.append(row - 1);
+    }
+    return true;
 }
 
 BOMInfo recordOf(const QTreeWidgetItem* item)
@@ -308,9 +325,18 @@ QString View_TreeWidget_Gen::itemKey(const QTreeWidgetItem* item)
 
 QTreeWidgetItem* View_TreeWidget_Gen::findItemByKey(const QString& key) const
 {
-    for (QTreeWidgetItemIterator it(const_cast<View_TreeWidget_Gen*>(this)); *it; ++it) {
-        if (itemKey(*it) == key)
-            return *it;
+    // A key is a path, so it is followed rather than searched for. Every
+    // top-level item is "0"; the first that holds the path is the first in
+    // pre-order.
+    QVector<int> rows;
+    if (!rowsOfKey(key, rows))
+        return nullptr;
+    for (int top = 0; top < topLevelItemCount(); ++top) {
+        QTreeWidgetItem* item = topLevelItem(top);
+        for (auto row = rows.cbegin(); item && row != rows.cend(); ++row)
+            item = *row < item->childCount() ? item->child(*row) : nullptr;
+        if (item)
+            return item;
     }
     return nullptr;
 }

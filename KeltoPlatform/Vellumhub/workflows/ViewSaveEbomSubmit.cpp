@@ -1,4 +1,7 @@
 #include "workflows/ViewSaveEbomSubmit.h"
+#include "workflows/DetailOrder.h"
+#include "workflows/StepEdit.h"
+#include "workflows/StepForm.h"
 
 #include "editing/DlgMaterialEdit.h"
 #include "editing/DlgRefChoose.h"
@@ -28,28 +31,15 @@
 
 namespace {
 
+using step_form::button;
+using step_form::formLayout;
+using step_form::ownColumn;
+using step_form::panel;
+
 constexpr int kSkinId = 12;
 constexpr int kLinkSourceOfTheSubmission = 2;
 const QStringList kBulkReferenceFields{QStringLiteral("partclassid_name"), QStringLiteral("ownedorg_name"),
                                        QStringLiteral("unit_name"), QStringLiteral("weightunit_name")};
-
-// A column of the page's own.
-JsonRes ownColumn(const QString& name, const QString& caption, bool leading)
-{
-    JsonRes field;
-    field.iMark = leading ? 1 : 0;
-    field.cItemName = name;
-    field.cShowCaption = caption;
-    field.iMaxLength = 256;
-    field.bIsNull = false;
-    field.iColWidth = 100;
-    field.iAlign = 1;
-    field.bShowIt = true;
-    field.bSelfDefine = false;
-    field.bCanModify = false;
-    field.iControlType = 39;
-    return field;
-}
 
 QString materialValue(const BOMInfo& record, const QString& name)
 {
@@ -67,33 +57,6 @@ int modeOfSource(const QString& source)
     return 100;
 }
 
-QPushButton* button(const char* name, const QString& text, QWidget* parent)
-{
-    auto* pushButton = new QPushButton(text, parent);
-    pushButton->setObjectName(QLatin1String(name));
-    return pushButton;
-}
-
-// A named layout of `parent` with the form's spacing and these margins.
-template <typename Layout>
-Layout* formLayout(QWidget* parent, const char* name, int margins)
-{
-    auto* layout = new Layout(parent);
-    layout->setObjectName(QLatin1String(name));
-    layout->setSpacing(6);
-    layout->setContentsMargins(margins, margins, margins, margins);
-    return layout;
-}
-
-QFrame* panel(const char* name, QWidget* parent)
-{
-    auto* frame = new QFrame(parent);
-    frame->setObjectName(QLatin1String(name));
-    frame->setFrameShape(QFrame::StyledPanel);
-    frame->setFrameShadow(QFrame::Raised);
-    return frame;
-}
-
 } // namespace
 
 ViewSaveEbomSubmit::ViewSaveEbomSubmit(QWidget* parent)
@@ -105,10 +68,7 @@ ViewSaveEbomSubmit::ViewSaveEbomSubmit(QWidget* parent)
     setWindowTitle(QStringLiteral("ViewSaveEbomSubmit"));
     resize(1280, 578);
     setAutoFillBackground(true);
-    auto* layout = new QVBoxLayout(this);
-    layout->setObjectName(QStringLiteral("verticalLayout"));
-    layout->setSpacing(0);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto* layout = formLayout<QVBoxLayout>(this, "verticalLayout", 0, 0);
     layout->addWidget(buildBottomBar());
 
     m_tree = new ViewEbomTreeWidget(this);
@@ -130,10 +90,10 @@ QWidget* ViewSaveEbomSubmit::buildBottomBar()
     auto* bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("widget_bottom"));
     bar->setMaximumHeight(60);
-    auto* barLayout = formLayout<QHBoxLayout>(bar, "horizontalLayout", 11);
+    auto* barLayout = formLayout<QHBoxLayout>(bar, "horizontalLayout", 6, 11);
 
     QFrame* left = panel("frame", bar);
-    auto* leftLayout = formLayout<QHBoxLayout>(left, "horizontalLayout_3", 0);
+    auto* leftLayout = formLayout<QHBoxLayout>(left, "horizontalLayout_3", 6, 0);
     m_expandAll = new QCheckBox(tr("expand all"), left);
     m_expandAll->setObjectName(QStringLiteral("checkBox_1"));
     m_referenceFields = new QComboBox(left);
@@ -147,11 +107,9 @@ QWidget* ViewSaveEbomSubmit::buildBottomBar()
 
     QFrame* right = panel("frame_2", bar);
     right->setMaximumWidth(200);
-    auto* rightLayout = formLayout<QVBoxLayout>(right, "verticalLayout_2", 0);
+    auto* rightLayout = formLayout<QVBoxLayout>(right, "verticalLayout_2", 6, 0);
     rightLayout->addSpacerItem(new QSpacerItem(20, 36, QSizePolicy::Minimum, QSizePolicy::Expanding));
-    auto* buttons = new QHBoxLayout();
-    buttons->setObjectName(QStringLiteral("horizontalLayout_2"));
-    buttons->setSpacing(6);
+    auto* buttons = formLayout<QHBoxLayout>(nullptr, "horizontalLayout_2", 6, 0);
     QPushButton* next = button("pushButton_next", tr("Next Step"), right);
     QPushButton* cancel = button("pushButton_cancel", tr("Cancel"), right);
     buttons->addWidget(next);
@@ -239,26 +197,16 @@ void ViewSaveEbomSubmit::queryMatsDetail()
                              m_processer->matsDetailMessage, status, reply))
         return;
     const QVector<TextMap> details = m_processer->matsDetail;
-    const QJsonArray asked = body.value(QStringLiteral("data")).toArray();
-    // The server answers by position: an element that names another material
-    // than its request would put the wrong values into a node.
-    for (int i = 0; i < details.size(); ++i) {
-        const TextMap& detail = details.at(i);
-        const QJsonObject request = asked.at(i).toObject();
-        if (!detail.isEmpty()
-            && (i >= keys.size() || detail.value(QStringLiteral("code")) != request.value(QStringLiteral("code")).toString()
-                || detail.value(QStringLiteral("revision")) != request.value(QStringLiteral("revision")).toString())) {
-            m_processer->showAnalysisError(reply, QString());
-            return;
-        }
+    if (!detailsFollowRequests(details, body)) {
+        m_processer->showAnalysisError(reply, QString());
+        return;
     }
-    QVector<JsonRes> headers;
-    m_tree->getHeaders(headers);
+    const QVector<JsonRes> fields = detailFields();
     for (int i = 0; i < details.size() && i < keys.size(); ++i) {
         if (details.at(i).isEmpty())
             continue;
         PropertyUnitMap units;
-        CFuncHttpsDataProcesser::fillUnitsFromJson(headers, details.at(i), units);
+        CFuncHttpsDataProcesser::fillUnitsFromJson(fields, details.at(i), units);
         BOMInfo record;
         if (!m_tree->getItemData(keys.at(i), record))
             continue;
@@ -266,6 +214,21 @@ void ViewSaveEbomSubmit::queryMatsDetail()
         record.insertUnits(PropKind_Mat, units, false);
         m_tree->setItemDataByKey(keys.at(i), record);
     }
+}
+
+QVector<JsonRes> ViewSaveEbomSubmit::detailFields() const
+{
+    // The bill may list a reference of the material (its lifecycle state) as
+    // plain text; the material editor reads such a value by its returned ids,
+    // so the material form's definitions decide how a value is kept.
+    QVector<JsonRes> fields;
+    m_tree->getHeaders(fields);
+    QMap<QString, QVector<JsonRes>> groups;
+    QStringList groupKeys;
+    SessionStore::instance()->getMatForm(groups, groupKeys);
+    for (const QString& key : groupKeys)
+        fields += groups.value(key);
+    return fields;
 }
 
 void ViewSaveEbomSubmit::refreshBomLinks()
@@ -367,23 +330,20 @@ void ViewSaveEbomSubmit::editMaterial()
 {
     BOMInfo record;
     m_tree->getMenuItemData(record);
-    const bool onServer = record.enumFlagBit1(PropKind_Mat);
-    const QString function = onServer ? QStringLiteral("IMP_PLM_P_M_edit") : QStringLiteral("IMP_PLM_P_M_add");
-    if (!SessionStore::instance()->hasFuncPermission(QStringLiteral("plm_psdm_dpmgt"), function)) {
-        DlgMessageBox::information(QString(), onServer ? tr("No Material edit Permission,Please check!")
-                                                       : tr("No Material add Permission,Please check!"));
+    const step_edit::Rights rights{PropKind_Mat,
+                                   QStringLiteral("plm_psdm_dpmgt"),
+                                   QStringLiteral("IMP_PLM_P_M_edit"),
+                                   QStringLiteral("IMP_PLM_P_M_add"),
+                                   tr("No Material edit Permission,Please check!"),
+                                   tr("No Material add Permission,Please check!")};
+    if (!step_edit::permitted(record, rights))
         return;
-    }
     auto* editor = new DlgMaterialEdit(this);
     editor->setMaterial(record);
     if (editor->exec() == 1) {
         BOMInfo edited;
         editor->getMaterial(edited);
-        record.mergeFrom(edited, MergeOptions{true, false, false});
-        record.orFlags(PropKind_Mat, CBasePropertyEnum::FlagOnServer);
-        record.setUnitTypes(PropKind_Mat, 0);
-        if (materialValue(record, QStringLiteral("editingstate")) != QLatin1String("true"))
-            record.setProperty(PropKind_Mat, QStringLiteral("lockedtime"), CBasePropertyUnit());
+        step_edit::takeSaved(record, edited, PropKind_Mat, QStringLiteral("editingstate"), QStringLiteral("lockedtime"));
         m_tree->setCurrentItemData(record);
         m_tree->markCurrentItemChanged();
         CadDataStore::instance()->setDocWriteBack(record);

@@ -65,6 +65,8 @@ private:
     bool buildTree();
     void fillReferenceCombo(const QVector<JsonRes>& fields);
     void queryMatsDetail();
+    // The definitions a material detail is read by.
+    QVector<JsonRes> detailFields() const;
     void queryBomLinks(BOMInfoNode& node);
     void applyBomLinks(const BOMInfoNode& node);
     // The server's links of `parentId` whose child is one of `childIds`;

@@ -62,14 +62,7 @@ protected:
         SessionStore::instance()->setDocFormColumns(columns);
     }
 
-    CMyAdaptiveWidget* field(QWidget& parent, const QString& itemName)
-    {
-        for (auto* control : parent.findChildren<CMyAdaptiveWidget*>(QStringLiteral("mValue"))) {
-            if (control->field().cItemName == itemName)
-                return control;
-        }
-        return nullptr;
-    }
+    static CMyAdaptiveWidget* field(QWidget& parent, const QString& itemName) { return fieldOf(parent, itemName); }
 };
 
 TEST_F(DocumentEditTest, FormCaptionsRequiredFieldsAndPlacesTheFifthFieldOfThreeColumnsAtRowTwoColumnOne)

@@ -3,6 +3,7 @@
 #include "editing/DlgReferenceBase.h"
 #include "foundation/SessionStore.h"
 #include "testing/WaitUntil.h"
+#include "widgets/CMyAdaptiveWidget.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -55,6 +56,15 @@ void EditingServerTest::clickRow(QAbstractItemView& view, const QModelIndex& ind
     ASSERT_TRUE(index.isValid());
     view.scrollTo(index);
     QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.visualRect(index).center());
+}
+
+CMyAdaptiveWidget* EditingServerTest::fieldOf(QWidget& parent, const QString& itemName)
+{
+    for (auto* control : parent.findChildren<CMyAdaptiveWidget*>(QStringLiteral("mValue"))) {
+        if (control->field().cItemName == itemName)
+            return control;
+    }
+    return nullptr;
 }
 
 void EditingServerTest::expectNotices(const QStringList& texts) const

@@ -13,6 +13,7 @@
 
 #include "CFuncQHttpsFixture.h"
 
+class CMyAdaptiveWidget;
 class QAbstractItemView;
 class QWidget;
 
@@ -32,6 +33,8 @@ public:
     // Clicks the button named `name` among the descendants of `parent`.
     static void click(QWidget& parent, const char* name);
     static void clickRow(QAbstractItemView& view, const QModelIndex& index);
+    // The form control of that field among the descendants of `parent`; null when none.
+    static CMyAdaptiveWidget* fieldOf(QWidget& parent, const QString& itemName);
 
 protected:
     void SetUp() override;

@@ -44,14 +44,7 @@ protected:
 
     bool waitForEnd() { return kelto::testing::waitUntil([&] { return m_finished->count() > 0; }, kLimit); }
 
-    CMyAdaptiveWidget* field(const QString& itemName)
-    {
-        for (auto* control : m_dialog->findChildren<CMyAdaptiveWidget*>(QStringLiteral("mValue"))) {
-            if (control->field().cItemName == itemName)
-                return control;
-        }
-        return nullptr;
-    }
+    CMyAdaptiveWidget* field(const QString& itemName) { return fieldOf(*m_dialog, itemName); }
 
     std::unique_ptr<DlgMaterialEdit> m_dialog;
     std::unique_ptr<QSignalSpy> m_finished;

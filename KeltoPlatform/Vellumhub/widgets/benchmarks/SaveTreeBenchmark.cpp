@@ -1,7 +1,7 @@
 // The EBOM tree with a large bill: 5 000 items, 50 of them uses of one part
 // whose drawing they share. Loads the tree, then rewrites every item once as
-// the EBOM step's first show does, and prints both times. A rewrite of an
-// item with a drawing looks through the whole tree for its twins.
+// the EBOM step's first show does, and prints both times. A rewrite of a
+// twin also rewrites the other 49.
 #include "foundation/BOMInfoNode.h"
 #include "foundation/CDocPropertyEnum.h"
 #include "widgets/ViewEbomTreeWidget.h"

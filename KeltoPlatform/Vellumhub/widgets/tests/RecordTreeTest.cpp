@@ -143,6 +143,8 @@ TEST_F(RecordTrees, KeysNameItemsByPositionAndFollowTheRows)
     EXPECT_FALSE(view.getItemData("3", untouched));
     EXPECT_EQ(nameOf(untouched), "kept");
     EXPECT_FALSE(view.setItemDataByKey("1.3", namedRecord("x")));
+    for (const char* unknown : {"", "01", "0.1", "1.", "1..2", "-1", "1.0", "x"})
+        EXPECT_EQ(view.findItemByKey(unknown), nullptr) << "no item has the key \"" << unknown << '"';
 
     view.topLevelItem(0)->insertChild(0, new QTreeWidgetItem);
     BOMInfo moved;

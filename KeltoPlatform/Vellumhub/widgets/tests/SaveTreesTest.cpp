@@ -3,6 +3,8 @@
 
 #include "foundation/CDocPropertyEnum.h"
 
+#include <QTreeWidgetItemIterator>
+
 
 #include <functional>
 #include <memory>
@@ -407,6 +409,48 @@ TEST_P(DocumentUpdates, ReachTheItemsOfTheFile)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DocumentUpdates, ::testing::ValuesIn(kDocUpdateCases), CaseName());
+
+// The keys of the items that show `spec` once the server's values for `url`
+// reach the tree.
+QString updatedBy(ViewDocsTreeWidget& view, const QString& url, const QString& spec)
+{
+    BOMInfo update = documentUpdate(url);
+    setValue(update, PropKind_Doc, "spec", spec);
+    view.updateDocItem(update, PropKind_Doc);
+    QStringList updated;
+    for (QTreeWidgetItemIterator it(&view); *it; ++it) {
+        if ((*it)->text(1) == spec)
+            updated.append(View_TreeWidget_Gen::itemKey(*it));
+    }
+    return updated.join(QLatin1Char(','));
+}
+
+TEST_F(SaveTrees, ItemsOfAFileAreFoundAsTheTreeChanges)
+{
+    ViewDocsTreeWidget view;
+    view.setHeaders({column("name"), column("spec")});
+    view.loadTree(sharedDrawingTree(TreeKind::Docs));
+
+    delete view.findItemByKey("1");
+    EXPECT_EQ(updatedBy(view, "part.dwg", "after a removal"), "2");
+
+    BOMInfo moved = identityRecord(TreeKind::Docs, "right");
+    addMainFile(moved, "moved.dwg");
+    ASSERT_TRUE(view.setItemDataByKey("2", moved));
+    EXPECT_EQ(updatedBy(view, "part.dwg", "after a move"), "");
+    EXPECT_EQ(updatedBy(view, "moved.dwg", "at its new file"), "2");
+
+    BOMInfo brought = identityRecord(TreeKind::Docs, "brought");
+    addMainFile(brought, "part.dwg");
+    auto* item = new QTreeWidgetItem;
+    item->setData(0, Qt::UserRole, QVariant::fromValue(brought));
+    view.topLevelItem(0)->addChild(item);
+    EXPECT_EQ(updatedBy(view, "part.dwg", "an item that came with its record"), "3");
+
+    view.clear();
+    view.loadTree(sharedDrawingTree(TreeKind::Docs));
+    EXPECT_EQ(updatedBy(view, "part.dwg", "after a reload"), "1,3");
+}
 
 } // namespace
 } // namespace widgets_tests

@@ -1,0 +1,246 @@
+#include "workflows/DlgSaveToCloud.h"
+
+#include "foundation/CDocPropertyEnum.h"
+#include "editing/ReplyCheck.h"
+#include "editing/ServerCall.h"
+#include "foundation/CFuncQHttps.h"
+#include "foundation/CadDataStore.h"
+#include "foundation/SessionStore.h"
+#include "foundation/SkinQssPath.h"
+#include "serverapi/CFuncHttpsDataProcesser.h"
+#include "shared/pipe/PipeCmdEnum.h"
+#include "widgets/DlgLoading_Gen.h"
+#include "widgets/DlgMessageBox.h"
+#include "workflows/EbomBodyBuilder.h"
+#include "workflows/ViewSaveDocSubmit.h"
+#include "workflows/ViewSaveEbomSubmit.h"
+#include "workflows/ViewSaveTitleBar.h"
+
+#include <QApplication>
+#include <QJsonDocument>
+#include <QEventLoop>
+#include <QPointer>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include <glog/logging.h>
+
+namespace {
+
+constexpr int kTitleBarSkinId = 18;
+constexpr int kEbomPage = 0;
+constexpr int kDocPage = 1;
+
+bool hasNamedMainFile(const BOMInfo& record)
+{
+    const auto* document = static_cast<const CDocPropertyEnum*>(record.enumOf(PropKind_Doc));
+    return !document->mainFile().value(QStringLiteral("fileFullName")).isEmpty();
+}
+
+void copyDrawnChildren(const BOMInfoNode& from, BOMInfoNode& to)
+{
+    for (const BOMInfoNode* child : from.children()) {
+        if (!child->record.enumFlagBit0(PropKind_Mat) || !hasNamedMainFile(child->record))
+            continue;
+        BOMInfoNode* kept = to.appendChild(BOMInfoNode());
+        kept->record = child->record;
+        copyDrawnChildren(*child, *kept);
+    }
+}
+
+} // namespace
+
+DlgSaveToCloud::DlgSaveToCloud(QWidget* parent)
+    : CMyRoundShadowBGDlg(parent)
+    , m_https(std::make_unique<CFuncQHttps>(nullptr))
+    , m_processer(std::make_unique<CFuncHttpsDataProcesser>())
+{
+    int screenWidth = 0;
+    int screenHeight = 0;
+    SessionStore::instance()->getScreenSize(screenWidth, screenHeight);
+    resize(static_cast<int>(screenWidth * 0.6), static_cast<int>(screenHeight * 0.7));
+    auto* layout = new QVBoxLayout(this);
+    layout->setObjectName(QStringLiteral("verticalLayout"));
+    layout->setSpacing(0);
+    layout->setContentsMargins(10, 10, 10, 10);
+    m_resizable = true;
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    m_titleBar = new ViewSaveTitleBar();
+    m_titleBar->setSubTitle(SessionStore::instance()->getTenant().tenantName);
+    layout->addWidget(m_titleBar);
+    connect(m_titleBar, &ViewSaveTitleBar::signal_DocClicked, this, &DlgSaveToCloud::slot_DocClicked);
+    connect(m_titleBar, &ViewSaveTitleBar::signal_EbomClicked, this, &DlgSaveToCloud::slot_EbomClicked);
+    connect(m_titleBar, &ViewSaveTitleBar::signal_CloseClicked, this, &DlgSaveToCloud::slot_Close);
+    SessionStore::loadQss(m_titleBar, getSkinQssPath(kTitleBarSkinId));
+
+    m_stack = new QStackedWidget(this);
+    layout->addWidget(m_stack);
+    m_ebomStep = new ViewSaveEbomSubmit(this);
+    m_stack->addWidget(m_ebomStep);
+    connect(m_ebomStep, &ViewSaveEbomSubmit::signal_DocClicked, this, &DlgSaveToCloud::slot_DocClicked);
+    connect(m_ebomStep, &ViewSaveEbomSubmit::signal_Close, this, &DlgSaveToCloud::slot_Close);
+    connect(m_ebomStep, &ViewSaveEbomSubmit::sig_MatEditFinish, this, &DlgSaveToCloud::slot_MatEditFinish);
+    m_docStep = new ViewSaveDocSubmit(this);
+    m_stack->addWidget(m_docStep);
+    connect(m_docStep, &ViewSaveDocSubmit::signal_EbomClicked, this, &DlgSaveToCloud::slot_EbomClicked);
+    connect(m_docStep, &ViewSaveDocSubmit::signal_Close, this, &DlgSaveToCloud::slot_Close);
+    connect(m_docStep, &ViewSaveDocSubmit::sig_DocEditFinish, this, &DlgSaveToCloud::slot_DocEditFinish);
+    connect(m_docStep, &ViewSaveDocSubmit::sig_Submit, this, &DlgSaveToCloud::slot_Submit);
+    m_stack->setCurrentIndex(kEbomPage);
+}
+
+DlgSaveToCloud::~DlgSaveToCloud() = default;
+
+void DlgSaveToCloud::buildDocTree(const BOMInfoNode& ebom, BOMInfoNode& out)
+{
+    out.clearChildren();
+    out.record = ebom.record;
+    copyDrawnChildren(ebom, out);
+}
+
+void DlgSaveToCloud::slot_DocClicked()
+{
+    BOMInfoNode ebom;
+    m_ebomStep->getEbomTree(ebom);
+    BOMInfoNode documents;
+    buildDocTree(ebom, documents);
+    CadDataStore::instance()->setEbomWriteBack(documents);
+    m_stack->setCurrentIndex(kDocPage);
+    m_titleBar->setStep(1);
+    waitForDocumentQuery();
+}
+
+void DlgSaveToCloud::waitForDocumentQuery()
+{
+    if (m_docStep->docQueryDone)
+        return;
+    const Waiting waiting(*this);
+    QEventLoop loop;
+    connect(m_docStep, &ViewSaveDocSubmit::signal_DocQueryDone, &loop, &QEventLoop::quit);
+    // The step's first show runs queued behind its show; it may have ended
+    // by the time the loop would start.
+    if (!m_docStep->docQueryDone)
+        loop.exec();
+}
+
+void DlgSaveToCloud::slot_EbomClicked()
+{
+    BOMInfoNode documents;
+    m_docStep->getDocTree(documents);
+    CadDataStore::instance()->setEbomWriteBack(documents);
+    m_stack->setCurrentIndex(kEbomPage);
+    m_titleBar->setStep(0);
+}
+
+bool DlgSaveToCloud::mayClose() const
+{
+    if (m_waits > 0)
+        return false;
+    // A dialog running over the wizard (an editor, a message) returns into
+    // the code of one of its pages.
+    const QWidget* modal = QApplication::activeModalWidget();
+    return !modal || modal == this || modal->inherits("DlgLoading_Gen");
+}
+
+void DlgSaveToCloud::slot_Close()
+{
+    if (mayClose())
+        close();
+}
+
+void DlgSaveToCloud::reject()
+{
+    // Escape ends a dialog through reject(); it obeys the same rule.
+    if (mayClose())
+        CMyRoundShadowBGDlg::reject();
+}
+
+void DlgSaveToCloud::slot_Submit()
+{
+    if (m_stack->currentIndex() == kDocPage)
+        slot_EbomClicked();
+    BOMInfoNode tree;
+    m_ebomStep->getEbomTree(tree);
+    LOG(INFO) << "StartSubmitEbom";
+    {
+        const Waiting waiting(*this);
+        if (!PreSubmitEbom(tree))
+            return;
+    }
+    submitEbom(tree);
+}
+
+void DlgSaveToCloud::submitEbom(const BOMInfoNode& tree)
+{
+    QList<QMap<QString, QString>> links;
+    SessionStore::instance()->getBomLinks(links);
+    EbomBodyBuilder builder(links);
+    QJsonArray data;
+    if (!builder.buildEbomRootJson(tree, data)) {
+        DlgMessageBox::information(QString(), tr("Buld Ebom Data Fail! Please check!") + QLatin1Char(' ')
+                                                  + builder.linesWithoutId().join(QStringLiteral(", ")));
+        return;
+    }
+    const QJsonObject body{{QStringLiteral("data"), data}};
+    LOG(INFO) << QJsonDocument(body).toJson(QJsonDocument::Compact).toStdString();
+    m_https->postJobSyn(server_call::url(QStringLiteral("/psdm-be/inter/submitEBom")), body, 1);
+    connect(m_https.get(), &CFuncQHttps::sig_RequesResult, this, &DlgSaveToCloud::slot_SubmitEbomRes);
+    DlgLoading_Gen::getInstance()->startLoading(this, server_call::kLoadingAnimation, false, false);
+}
+
+void DlgSaveToCloud::slot_SubmitEbomRes(int code, QString str)
+{
+    DlgLoading_Gen::getInstance()->stopLoading();
+    disconnect(m_https.get(), &CFuncQHttps::sig_RequesResult, this, &DlgSaveToCloud::slot_SubmitEbomRes);
+    const Waiting waiting(*this);
+    const reply_check::Verdict verdict
+        = reply_check::judge(*m_processer, &CFuncHttpsDataProcesser::analyzeSubmitEBomRes,
+                             m_processer->submitEBomResCode, m_processer->submitEBomResMessage, code, str);
+    if (verdict == reply_check::Verdict::RequestFailed)
+        return;
+    if (verdict != reply_check::Verdict::Usable || !m_processer->submitEBomResSuccess) {
+        if (DlgMessageBox::question(QString(), tr("Submit Fail!Did you want continue submit File?")) == 1)
+            continueWithDocuments();
+        return;
+    }
+    SessionStore::instance()->clearBomLinks();
+    DlgMessageBox::information(QString(), tr("Submit Sucess!"));
+    DlgLoading_Gen* overlay = DlgLoading_Gen::getInstance();
+    overlay->startLoading(this, server_call::kLoadingAnimation, false, false);
+    m_ebomStep->refreshBomLinks();
+    overlay->stopLoading();
+    BOMInfoNode documents;
+    m_docStep->getDocTree(documents);
+    CadDataStore::instance()->setEbomSubmitted(documents);
+    emit sig_WriteBack(PipeCmd_WriteEbom);
+    continueWithDocuments();
+}
+
+void DlgSaveToCloud::continueWithDocuments()
+{
+    if (m_stack->currentIndex() != kDocPage)
+        slot_DocClicked();
+    submitDocuments();
+}
+
+void DlgSaveToCloud::submitDocuments()
+{
+    DlgMessageBox::information(QString(), tr("This function is not available yet."));
+}
+
+void DlgSaveToCloud::slot_MatEditFinish(bool flag)
+{
+    if (!flag)
+        return;
+    BOMInfo edited;
+    CadDataStore::instance()->getDocWriteBack(edited);
+    m_docStep->updateDocItemMaterial(edited);
+    emit sig_WriteBack(PipeCmd_WriteMaterial);
+}
+
+void DlgSaveToCloud::slot_DocEditFinish(bool flag)
+{
+    if (flag)
+        emit sig_WriteBack(PipeCmd_WriteDocument);
+}

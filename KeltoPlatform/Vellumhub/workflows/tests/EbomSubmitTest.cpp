@@ -1,0 +1,335 @@
+// The EBOM's way to the server: the body built from the EBOM step's tree,
+// the checks before it is posted, and the submission against plmsim.
+#include "foundation/CadDataStore.h"
+#include "foundation/CFuncQHttps.h"
+#include "foundation/SessionStore.h"
+#include "shared/pipe/PipeCmdEnum.h"
+#include "testing/TableRow.h"
+#include "testing/WaitUntil.h"
+#include "workflows/EbomBodyBuilder.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "SaveWizardTest.h"
+
+namespace workflows_tests {
+namespace {
+
+using editing_tests::kLimit;
+using kelto::testing::operator<<;
+
+const QString kSubmitPath = QStringLiteral("/psdm-be/inter/submitEBom");
+const QString kDetailsPath = QStringLiteral("/psdm-be/inter/getMatsDetail");
+const QString kRulesPath = QStringLiteral("/base-be/inter/getLcTemplatesStAuthByUseIds");
+const QString kNotAvailable = QStringLiteral("This function is not available yet.");
+
+// --- the body -----------------------------------------------------------------
+
+struct Line {
+    QString code;   // the material's code; its id is "m-" + code
+    int status;     // BOMInfo::Status_*
+    QString lineId;
+    QString amount;
+    std::vector<Line> children;
+};
+
+void fill(const Line& line, BOMInfoNode& node)
+{
+    for (const char* name : {"code", "revision", "name"})
+        node.record.setProperty(PropKind_Mat, QLatin1String(name),
+                                CBasePropertyUnit(QLatin1String(name) == QLatin1String("revision") ? "A" : line.code));
+    node.record.setProperty(PropKind_Mat, QStringLiteral("id"), CBasePropertyUnit("m-" + line.code));
+    node.record.setProperty(PropKind_Ebom, QStringLiteral("id"), CBasePropertyUnit(line.lineId));
+    node.record.setProperty(PropKind_Ebom, QStringLiteral("amount"), CBasePropertyUnit(line.amount));
+    node.record.setStatus(line.status);
+    for (const Line& child : line.children)
+        fill(child, *node.appendChild(BOMInfoNode()));
+}
+
+EbomBodyBuilder::Link link(const QString& from, const QString& to, const QString& linkId)
+{
+    return {{"fromPartId", "m-" + from}, {"id", "m-" + to}, {"code", to}, {"revision", "A"}, {"name", to},
+            {"bomLinkId", linkId}, {"source_type", "2"}};
+}
+
+QJsonDocument golden(const std::string& name)
+{
+    QFile file(QStringLiteral(KELTO_WORKFLOWS_TEST_DATA "/ebom-bodies/%1.json").arg(QString::fromStdString(name)));
+    return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()) : QJsonDocument();
+}
+
+constexpr int kAdd = BOMInfo::Status_New;
+constexpr int kUpdate = BOMInfo::Status_Changed;
+constexpr int kKeep = BOMInfo::Status_Unchanged;
+
+// B (an updated line) above C (a new one) above D (an unchanged one).
+const Line kThreeLevels{"B", kUpdate, "bl-b", "2", {{"C", kAdd, "", "", {{"D", kKeep, "bl-d", "", {}}}}}};
+
+struct BodyCase {
+    std::string name;
+    Line tree;
+    QList<EbomBodyBuilder::Link> links;
+    QStringList linesWithoutId;  // none: the body equals the golden file of the case's name
+};
+
+class EbomBodyTest : public ::testing::TestWithParam<BodyCase> {};
+
+TEST_P(EbomBodyTest, FollowsTheTree)
+{
+    BOMInfoNode root;
+    fill(GetParam().tree, root);
+    EbomBodyBuilder builder(GetParam().links);
+    QJsonArray data;
+    const bool built = builder.buildEbomRootJson(root, data);
+    EXPECT_EQ(builder.linesWithoutId(), GetParam().linesWithoutId);
+    if (!GetParam().linesWithoutId.isEmpty()) {
+        EXPECT_FALSE(built);
+        return;
+    }
+    ASSERT_TRUE(built);
+    const QJsonDocument expected = golden(GetParam().name);
+    ASSERT_FALSE(expected.isNull()) << GetParam().name;
+    EXPECT_EQ(QJsonDocument(QJsonObject{{"data", data}}), expected)
+        << QJsonDocument(QJsonObject{{"data", data}}).toJson().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bodies, EbomBodyTest,
+    ::testing::Values(
+        BodyCase{"root_only", {"A", kKeep, "", "", {}}, {link("A", "X", "bl-x")}, {}},
+        BodyCase{"three_levels", {"A", kKeep, "", "", {kThreeLevels}}, {}, {}},
+        BodyCase{"update_without_line_id",
+                 {"A", kKeep, "", "", {{"B", kAdd, "", "", {{"C", kUpdate, "", "1", {}}}}, {"D", kUpdate, "", "1", {}}}},
+                 {},
+                 {"1.1", "2"}},
+        BodyCase{"saved_links",
+                 {"A", kKeep, "", "", {{"B", kKeep, "bl-b", "", {}}, {"B", kKeep, "bl-b2", "", {}}}},
+                 {link("B", "Y", "bl-y"), link("Q", "Z", "bl-unmatched"), link("B", "W", ""), link("Y", "B", "bl-back")},
+                 {}}),
+    kelto::testing::CaseName());
+
+TEST(EbomIndexPath, NamesNoNodeOutsideTheTree)
+{
+    BOMInfoNode root;
+    fill({"A", kKeep, "", "", {{"B", kKeep, "", "", {{"C", kKeep, "", "", {}}}}}}, root);
+    EXPECT_EQ(DlgSaveToCloud::nodeAtIndexPath(root, "0"), &root);
+    EXPECT_EQ(DlgSaveToCloud::nodeAtIndexPath(root, "1.1"), root.child(0)->child(0));
+    for (const char* outside : {"2", "1.2", "1.1.1", "", "x", "0.1", "-1"})
+        EXPECT_EQ(DlgSaveToCloud::nodeAtIndexPath(root, outside), nullptr) << outside;
+}
+
+} // namespace
+
+// --- against plmsim -------------------------------------------------------------
+
+// The gearbox with its shaft and the cover plate, every material on the server.
+class EbomSubmitTest : public SaveWizardTest {
+protected:
+    void SetUp() override
+    {
+        SaveWizardTest::SetUp();
+        useDrawing(readFixture("gearbox-drawing.json")
+                       .replace(R"("KP-900","QOX-BOM:REV":"A")", R"("P-1003","QOX-BOM:REV":"B")"));
+    }
+
+    // Opens the wizard, turns to the document step and presses Submit there.
+    void submit()
+    {
+        openWizard();
+        click(*m_wizard, "pushButton_next");
+        click(docStep(), "pushButton_submit");
+        EXPECT_TRUE(settled());
+    }
+
+    QVector<QJsonObject> submitted() { return bodies(kSubmitPath); }
+
+    // The server's direct links of the gearbox: child material id -> amount.
+    QMap<QString, QString> serverLinks()
+    {
+        CFuncQHttps http(nullptr);
+        QString reply;
+        const QJsonObject item{{"id", "m-2001"}, {"depth", 1}, {"loadVer", "latest"}};
+        http.postJsonSync(url(QStringLiteral("/psdm-be/inter/getEBomList")), {{"data", QJsonArray{item}}}, 20000, reply);
+        QMap<QString, QString> links;
+        const QJsonArray children
+            = json(reply).value("data").toArray().at(0).toObject().value("children").toArray();
+        for (const QJsonValue& child : children)
+            links.insert(child.toObject().value("toPartId").toString(), child.toObject().value("amount").toString());
+        return links;
+    }
+
+    static QMap<QString, QString> actionsOf(const QJsonObject& body)
+    {
+        QMap<QString, QString> actions;
+        const QJsonArray lines = body.value("data").toArray().at(0).toObject().value("children").toArray();
+        for (const QJsonValue& line : lines) {
+            const QJsonObject object = line.toObject();
+            actions.insert(object.value("code").toString(), object.value("action").toString() + " "
+                                                               + object.value("attrs").toObject().value("id").toString());
+        }
+        return actions;
+    }
+};
+
+TEST_F(EbomSubmitTest, TheFirstSubmitCreatesTheLinksAndASecondUpdatesAndDeletes)
+{
+    m_answers->push(closeNotice());  // "Submit Sucess!"
+    m_answers->push(closeNotice());  // the documents: not yet
+    submit();
+
+    ASSERT_EQ(submitted().size(), 1);
+    EXPECT_EQ(actionsOf(submitted().at(0)),
+              (QMap<QString, QString>{{"P-1001", "update bl-2001-1"}, {"P-1003", "add "}, {"P-1002", "delete bl-2001-2"}}));
+    EXPECT_EQ(serverLinks(), (QMap<QString, QString>{{"m-1001", "2"}, {"m-1003", "3"}}));
+    EXPECT_EQ(writeBackCodes(), QList<int>{PipeCmd_WriteEbom});
+    BOMInfoNode writtenBack;
+    CadDataStore::instance()->getEbomSubmitted(writtenBack);
+    EXPECT_EQ(writtenBack.record.enumOf(PropKind_Doc)->group(1).value("code").getValue(), QStringLiteral("DWG-2001"))
+        << "the document step's tree";
+    EXPECT_TRUE(linkIds().isEmpty());
+    delete m_wizard.data();
+
+    // The shaft's amount changed, the cover plate replaced by the bearing housing.
+    useDrawing(readFixture("gearbox-drawing.json")
+                   .replace(R"("QOX-BOM:QTY":"2")", R"("QOX-BOM:QTY":"5")")
+                   .replace(R"("KP-900","QOX-BOM:REV":"A")", R"("P-1002","QOX-BOM:REV":"A")"));
+    m_answers->push(closeNotice());
+    m_answers->push(closeNotice());
+    submit();
+    ASSERT_EQ(submitted().size(), 2);
+    const QMap<QString, QString> second = actionsOf(submitted().at(1));
+    EXPECT_EQ(second.value("P-1001"), QStringLiteral("update bl-2001-1"));
+    EXPECT_EQ(second.value("P-1002"), QStringLiteral("add "));
+    EXPECT_TRUE(second.value("P-1003").startsWith("delete bl-sub-")) << second.value("P-1003").toStdString();
+    EXPECT_EQ(serverLinks(), (QMap<QString, QString>{{"m-1001", "5"}, {"m-1002", "3"}}));
+}
+
+struct ReplyCase {
+    std::string name;
+    int status;
+    QString body;
+    int confirm;       // the question's answer; -1: no question
+    QStringList notices;  // the message boxes before the question
+};
+
+class EbomReplyTest : public EbomSubmitTest, public ::testing::WithParamInterface<ReplyCase> {};
+
+TEST_P(EbomReplyTest, AFailureAsksWhetherTheDocumentsFollow)
+{
+    const ReplyCase& row = GetParam();
+    replyNext(kSubmitPath, row.status, row.body);
+    for (int i = 0; i < row.notices.size(); ++i)
+        m_answers->push(closeNotice());
+    if (row.confirm >= 0)
+        m_answers->push(ScriptedAnswerer::click(row.confirm == 1 ? QStringLiteral("pushButton_ok")
+                                                                 : QStringLiteral("pushButton_cancel")));
+    if (row.confirm == 1)
+        m_answers->push(closeNotice());
+    const QStringList linksBefore = QStringList{"bl-2001-2"};
+
+    submit();
+
+    QStringList shown;
+    for (const auto& record : m_answers->records())
+        shown << record.texts.join(" ");
+    ASSERT_EQ(m_answers->records().size(), row.notices.size() + (row.confirm >= 0 ? 1 : 0) + (row.confirm == 1 ? 1 : 0))
+        << shown.join(" | ").toStdString();
+    for (int i = 0; i < row.notices.size(); ++i)
+        EXPECT_TRUE(shown.at(i).contains(row.notices.at(i))) << shown.at(i).toStdString();
+    if (row.confirm >= 0)
+        EXPECT_TRUE(shown.at(row.notices.size()).contains("Submit Fail!Did you want continue submit File?"));
+    if (row.confirm == 1)
+        EXPECT_TRUE(shown.last().contains(kNotAvailable)) << "the documents follow";
+    EXPECT_TRUE(writeBackCodes().isEmpty());
+    EXPECT_EQ(linkIds(), linksBefore) << "the links wait for the next attempt";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, EbomReplyTest,
+    ::testing::Values(
+        ReplyCase{"RefusedLinesConfirmed", 200, R"({"code":200,"data":{"failed":[{"id":"m-1003"}]}})", 1, {}},
+        ReplyCase{"RefusedLinesDeclined", 200, R"({"code":200,"data":{"failed":[{"id":"m-1003"}]}})", 0, {}},
+        ReplyCase{"ServerError", 200, R"({"code":500,"message":"bill locked"})", 0, {"bill locked"}},
+        ReplyCase{"Unreadable", 200, "not json", 0, {"Analysis  Error !"}},
+        ReplyCase{"TransportFailure", 500, "", -1, {"Request Error :"}}),
+    kelto::testing::CaseName());
+
+TEST_F(EbomSubmitTest, ClosingWhileTheEbomReplyIsOutstandingDropsIt)
+{
+    const QJsonObject delay{{"path", kSubmitPath}, {"delayMs", 1500}, {"times", 1}};
+    ASSERT_TRUE(m_server.setFault(QJsonDocument(delay).toJson(QJsonDocument::Compact).toStdString()));
+    openWizard();
+    click(*m_wizard, "pushButton_next");
+    click(docStep(), "pushButton_submit");
+    ASSERT_TRUE(kelto::testing::waitUntil([&] { return requestsTo(kSubmitPath).size() == 1; }, kLimit));
+    ASSERT_TRUE(m_wizard->isVisible());
+    click(*m_wizard, "pushButton_close");
+    EXPECT_FALSE(m_wizard->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(m_wizard.isNull());
+
+    EXPECT_TRUE(kelto::testing::waitUntil([&] { return serverLinks().contains("m-1003"); }, kLimit))
+        << "the server applied the post";
+    EXPECT_TRUE(writeBackCodes().isEmpty());
+    EXPECT_EQ(m_answers->records().size(), 0);
+    EXPECT_TRUE(requestsTo(QStringLiteral("/gds-be/inter/submitDocs")).isEmpty());
+}
+
+TEST_F(EbomSubmitTest, ANewRootStopsTheSubmissionAndEveryNodeIsChecked)
+{
+    useDrawing(readFixture("gearbox-drawing.json").replace("A-2001", "KP-800"));
+    m_answers->push(closeNotice());  // the error list
+    submit();
+
+    ASSERT_EQ(m_answers->records().size(), 1);
+    EXPECT_EQ(m_answers->records().at(0).dialogClass, QStringLiteral("DlgErrorTipTable"));
+    const QString shown = m_answers->records().at(0).texts.join(" | ");
+    EXPECT_TRUE(shown.contains("0  material is not Exit In PLM ,Please Add First!")) << shown.toStdString();
+    EXPECT_FALSE(shown.contains("1  material")) << "the shaft is on the server";
+    EXPECT_TRUE(submitted().isEmpty());
+}
+
+TEST_F(EbomSubmitTest, OnlyOwnMaterialsNeedNoLifecycleCheck)
+{
+    useDrawing(readFixture("gearbox-drawing.json")
+                   .replace(R"("P-1001","QOX-BOM:REV":"A")", R"("P-1002","QOX-BOM:REV":"A")")
+                   .replace(R"("KP-900","QOX-BOM:REV":"A")", R"("P-1003","QOX-BOM:REV":"B")"));
+    m_server.clearRequests();
+    m_answers->push(closeNotice());
+    m_answers->push(closeNotice());
+    submit();
+
+    const QVector<QJsonObject> details = bodies(kDetailsPath);
+    ASSERT_FALSE(details.isEmpty());
+    EXPECT_TRUE(details.last().value("data").toArray().isEmpty()) << "the checks ask for other users' materials only";
+    EXPECT_TRUE(requestsTo(kRulesPath).isEmpty());
+    EXPECT_EQ(submitted().size(), 1);
+}
+
+TEST_F(EbomSubmitTest, AForeignMaterialThatMayNotBeReusedStopsTheSubmission)
+{
+    openWizard();
+    click(*m_wizard, "pushButton_next");
+    // The shaft, another user's material, as the server holds it now: obsolete.
+    replyNext(kDetailsPath, 200,
+              R"({"code":200,"data":[{"id":"m-1001","code":"P-1001","revision":"A","lifecycletempid":"lct-mat-std",)"
+              R"("lifecyclestate":"st-mat-obsolete","lifecyclestate_name":"Obsolete"}]})");
+    m_answers->push(closeNotice());
+
+    click(docStep(), "pushButton_submit");
+
+    ASSERT_TRUE(settled());
+    ASSERT_EQ(m_answers->records().size(), 1);
+    EXPECT_TRUE(m_answers->records().at(0).texts.join(" ").contains("1:Current LifeStatus not support Current action"))
+        << m_answers->records().at(0).texts.join(" | ").toStdString();
+    EXPECT_TRUE(submitted().isEmpty());
+}
+
+} // namespace workflows_tests
