@@ -1,5 +1,9 @@
 #include "shell/harness/HarnessAnswerer.h"
 
+#include <QApplication>
+
+#include <algorithm>
+
 #include "testsupport/ScriptedAnswerer.h"
 
 #include <QAbstractButton>
@@ -151,4 +155,12 @@ HarnessAnswerer::Action HarnessAnswerer::acknowledge(const QString& pictureLabel
 {
     // The box's one button is its cancel button, captioned like OK.
     return press(QStringLiteral("pushButton_cancel"), pictureLabel);
+}
+
+bool HarnessAnswerer::loadingShown()
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.begin(), windows.end(), [](const QWidget* window) {
+        return window->inherits("DlgLoading_Gen") && window->isVisible();
+    });
 }

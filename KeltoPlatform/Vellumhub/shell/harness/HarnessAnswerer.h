@@ -56,6 +56,9 @@ public:
     static Action press(const QString& buttonName, const QString& pictureLabel = QString());
     // Closes an information box with its one button.
     static Action acknowledge(const QString& pictureLabel = QString());
+    // Whether the client's loading overlay is up: a dialog waiting for a
+    // server reply ignores its close button meanwhile.
+    static bool loadingShown();
 
 protected:
     int answer(QDialog& dialog) override;

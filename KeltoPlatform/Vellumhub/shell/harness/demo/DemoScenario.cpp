@@ -6,8 +6,10 @@
 #include "shell/harness/ClientHarness.h"
 #include "shell/harness/HarnessAnswerer.h"
 #include "shell/harness/HarnessLogin.h"
+#include "widgets/ViewEbomTreeWidget.h"
 
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDir>
 
 #include <algorithm>
@@ -18,6 +20,19 @@ const QString kUser = QStringLiteral("designer01");
 const QString kPassword = QStringLiteral("Kelto#Draft2024");
 const QString kTenant = QStringLiteral("Kelto Engineering");
 const QString kMessageBox = QStringLiteral("DlgMessageBox");
+
+// The save wizard opens on its EBOM step with the drawing's tree; the demo
+// looks at it and closes it (the submission joins the demo with its next version).
+void lookAtSaveWizard(QDialog& wizard, HarnessAnswerer& user)
+{
+    auto* tree = wizard.findChild<ViewEbomTreeWidget*>();
+    user.whenReady(
+        wizard, [tree] { return tree && tree->topLevelItemCount() > 0 && !HarnessAnswerer::loadingShown(); },
+        [&wizard, &user] {
+            user.takePicture(wizard, QStringLiteral("save"));
+            user.click(wizard, QStringLiteral("pushButton_close"));
+        });
+}
 
 // The drawing that the plug-in reads: an assembly drawing with its title
 // block and parts list; a print of it lies beside it.
@@ -117,7 +132,7 @@ void DemoScenario::expectDialogs(HarnessAnswerer& answerer, const QString& serve
 {
     HarnessLogin{serverUrl, kUser, kPassword, kTenant, true}.expectIn(answerer);
     answerer.expect(QStringLiteral("DlgAbout"), HarnessAnswerer::press(QStringLiteral("pushButton_cancel"), QStringLiteral("about")));
-    answerer.expect(kMessageBox, HarnessAnswerer::acknowledge(QStringLiteral("save")));
+    answerer.expect(QStringLiteral("DlgSaveToCloud"), lookAtSaveWizard);
     answerer.expect(QStringLiteral("DlgConfimTips"),
                     HarnessAnswerer::press(QStringLiteral("pushButton_ok"), QStringLiteral("logout-confirm")));
     answerer.expect(kMessageBox, HarnessAnswerer::acknowledge(QStringLiteral("logout-done")));
@@ -159,7 +174,7 @@ bool DemoScenario::checkSave(const ClientHarness& harness)
     const bool ok = codeOf(tree.record) == QStringLiteral("KP-100") && tree.childCount() == 3
         && files == QStringList({QStringLiteral("KP-100.dwg"), QStringLiteral("KP-100.pdf")});
     report(ok, QStringLiteral("save"),
-           QStringLiteral("drawing %1 read into the CAD data store: %2; files %3 (the save wizard comes later)")
+           QStringLiteral("drawing %1 read into the CAD data store: %2; files %3; the save wizard showed its EBOM step")
                .arg(codeOf(tree.record), lines.join(QStringLiteral(", ")), files.join(QStringLiteral(", "))));
     return ok;
 }

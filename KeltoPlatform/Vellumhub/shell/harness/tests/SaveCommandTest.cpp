@@ -23,15 +23,6 @@
 
 namespace {
 
-bool overlayRunning()
-{
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (window->inherits("DlgLoading_Gen") && window->isVisible())
-            return true;
-    }
-    return false;
-}
-
 // The plug-in's answer to 104: the gearbox drawing in `folder`.
 QByteArray drawingIn(const QString& folder)
 {
@@ -57,7 +48,7 @@ void editBothAndClose(QDialog& wizard, HarnessAnswerer& user)
 {
     auto* ebomStep = wizard.findChild<ViewSaveEbomSubmit*>();
     auto* ebomTree = ebomStep->findChild<ViewEbomTreeWidget*>();
-    user.whenReady(wizard, [ebomTree] { return ebomTree->topLevelItemCount() > 0 && !overlayRunning(); },
+    user.whenReady(wizard, [ebomTree] { return ebomTree->topLevelItemCount() > 0 && !HarnessAnswerer::loadingShown(); },
                    [&wizard, &user, ebomStep, ebomTree] {
                        user.takePicture(wizard, QStringLiteral("save_wizard_ebom_step"));
                        workflows_tests::pickFromContextMenu(*ebomTree, *ebomStep->findChild<QMenu*>(),
@@ -69,7 +60,7 @@ void editBothAndClose(QDialog& wizard, HarnessAnswerer& user)
                        workflows_tests::pickFromContextMenu(*docTree, *docStep->findChild<QMenu*>(),
                                                             *docTree->topLevelItem(0), 0);
                        // The relation's reply ends the edit.
-                       user.whenReady(wizard, [] { return !overlayRunning(); },
+                       user.whenReady(wizard, [] { return !HarnessAnswerer::loadingShown(); },
                                       [&wizard, &user] { user.click(wizard, QStringLiteral("pushButton_close")); });
                    });
 }
@@ -77,14 +68,14 @@ void editBothAndClose(QDialog& wizard, HarnessAnswerer& user)
 void confirmMaterial(QDialog& editor, HarnessAnswerer& user)
 {
     auto* view = editor.findChild<ViewMaterialEdit*>();
-    user.whenReady(editor, [view] { return view->widget() && !overlayRunning(); },
+    user.whenReady(editor, [view] { return view->widget() && !HarnessAnswerer::loadingShown(); },
                    [&editor, &user] { user.click(editor, QStringLiteral("pushButton_ok")); });
 }
 
 void saveNewDocument(QDialog& editor, HarnessAnswerer& user)
 {
     auto* view = editor.findChild<ViewDocumentEdit*>();
-    user.whenReady(editor, [view] { return view->isLoaded() && !overlayRunning(); }, [&editor, &user, view] {
+    user.whenReady(editor, [view] { return view->isLoaded() && !HarnessAnswerer::loadingShown(); }, [&editor, &user, view] {
         CBasePropertyUnit picked(QStringLiteral("Assembly drawings"));
         picked.setSubValue(QStringLiteral("id"), QStringLiteral("dc-120"));
         picked.setSubValue(QStringLiteral("name"), QStringLiteral("Assembly drawings"));
