@@ -1,21 +1,11 @@
 #include "platform/drawkit/PlotStyleTable.h"
 
+#include "platform/drawkit/ValueText.h"
+
 #include <algorithm>
-#include <cctype>
 #include <utility>
 
 namespace kelto::drawkit {
-
-namespace {
-
-bool sameWithoutCase(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
-} // namespace
 
 bool PlotStyle::operator==(const PlotStyle& other) const
 {
@@ -38,7 +28,7 @@ const PlotStyle* PlotStyleTable::styleNamed(std::string_view name) const
     if (m_kind != Kind::Named)
         return nullptr;
     const auto found = std::find_if(m_styles.begin(), m_styles.end(),
-                                    [name](const PlotStyle& style) { return sameWithoutCase(style.name, name); });
+                                    [name](const PlotStyle& style) { return ValueText::equalsNoCase(style.name, name); });
     return found == m_styles.end() ? nullptr : &*found;
 }
 

@@ -70,7 +70,7 @@ protected:
         ComManager manager;
         EXPECT_TRUE(manager.pruneNotApplicable());
         install ? manager.markAvailableForInstall() : manager.markAvailableForUninstall();
-        choose(manager, chosen);
+        chooseComponents(manager, chosen);
         auto recorder = std::make_shared<RecordingSink>();
         Operation operation(&recorder->sink, &manager);
         operation.start();
@@ -80,17 +80,6 @@ protected:
         operation.parser().wait();
         QCoreApplication::processEvents();
         return recorder;
-    }
-
-    static void choose(ComManager& manager, const QStringList& names)
-    {
-        std::function<void(_ComNode&)> walk = [&](_ComNode& node) {
-            if (names.contains(node.m_component->m_szName))
-                node.m_component->setState(1);
-            for (const auto& child : node.m_children)
-                walk(*child);
-        };
-        walk(*manager.root());
     }
 
     QMap<QString, QByteArray> outsideHashes() const
@@ -196,7 +185,7 @@ TEST_F(InstallRunTest, AMissingSourceFileStopsTheInstallBeforeTheRegistry)
     ComManager manager;
     ASSERT_TRUE(manager.pruneNotApplicable());
     manager.markAvailableForInstall();
-    choose(manager, {"Kelto platform"});
+    chooseComponents(manager, {"Kelto platform"});
     RecordingSink recorder;
     InstallerOperater operation(&recorder.sink, &manager);
     ASSERT_TRUE(operation.parser().doWork());
@@ -227,7 +216,7 @@ TEST_F(InstallRunTest, AStoreRefusingWritesFailsTheRegistryPhase)
     ComManager manager;
     ASSERT_TRUE(manager.pruneNotApplicable());
     manager.markAvailableForInstall();
-    choose(manager, {"Kelto platform"});
+    chooseComponents(manager, {"Kelto platform"});
     machine.dir().write("blocked", "a file where the store's folder must be");
     ScopedEnvironment blocked({{"KELTO_REGISTRY_DIR", machine.file("blocked/registry")}});
     RecordingSink recorder;

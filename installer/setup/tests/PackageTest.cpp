@@ -87,13 +87,7 @@ TEST(SetwisePackage, InstallsThePlatformAndAutoCadAndTakesThemBack)
         ComManager manager;
         EXPECT_TRUE(manager.pruneNotApplicable());
         install ? manager.markAvailableForInstall() : manager.markAvailableForUninstall();
-        std::function<void(_ComNode&)> choose = [&](_ComNode& node) {
-            if (chosen.contains(node.m_component->m_szName))
-                node.m_component->setState(1);
-            for (const auto& child : node.m_children)
-                choose(*child);
-        };
-        choose(*manager.root());
+        chooseComponents(manager, chosen);
         RecordingSink recorder;
         std::unique_ptr<Operater> operation;
         if (install)

@@ -1,4 +1,6 @@
 #pragma once
+#include "installer/setup/ComManager.h"
+#include "installer/setup/InstallComponent.h"
 #include "installer/setup/InstallProgressSink.h"
 
 #include <QCryptographicHash>
@@ -6,6 +8,8 @@
 #include <QFile>
 #include <QMap>
 #include <QStringList>
+
+#include <functional>
 
 // What the installing page would show of a run: the status lines, the range
 // and the position, received queued on the test's thread.
@@ -49,4 +53,16 @@ inline QMap<QString, QByteArray> hashTree(const QString& folder)
         hashes.insert(path, QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256));
     }
     return hashes;
+}
+
+// The user's choice: the components named in `names` are chosen.
+inline void chooseComponents(ComManager& manager, const QStringList& names)
+{
+    std::function<void(_ComNode&)> walk = [&](_ComNode& node) {
+        if (names.contains(node.m_component->m_szName))
+            node.m_component->setState(1);
+        for (const auto& child : node.m_children)
+            walk(*child);
+    };
+    walk(*manager.root());
 }
