@@ -47,6 +47,9 @@ foreach(program ${programs})
     copy_staged("${program}" "${PACKAGE_DIR}/common/platform/bin")
   endif()
 endforeach()
+# The client logs only into a "Log" folder beside it: an empty one, since the
+# staged one holds the logs of runs on this machine.
+file(MAKE_DIRECTORY "${PACKAGE_DIR}/common/platform/bin/Log")
 file(GLOB settings "${STAGE_DIR}/common/platform/setting/*")
 foreach(setting ${settings})
   get_filename_component(name "${setting}" NAME)
@@ -64,7 +67,13 @@ copy_staged("${STAGE_DIR}/common/Update" "${PACKAGE_DIR}/common/Update")
 
 # plugin/: AutoCAD's shared part with our templates, fonts and the viewer
 # programs, the AutoCAD 2018 module, and the SolidWorks add-in.
+# writedwg/ holds the viewer programs, where Draftlink looks for them, with
+# whatever is staged beside them; what they log beside themselves stays out.
 copy_staged("${STAGE_DIR}/plugin/acad/common" "${PACKAGE_DIR}/plugin/acad/common")
+file(GLOB_RECURSE run_logs "${PACKAGE_DIR}/plugin/acad/common/writedwg/*_log.txt")
+if(run_logs)
+  file(REMOVE ${run_logs})
+endif()
 copy_staged("${SOURCE_DIR}/acad" "${PACKAGE_DIR}/plugin/acad/common")
 copy_staged("${STAGE_DIR}/plugin/acad/acad2018" "${PACKAGE_DIR}/plugin/acad/acad2018")
 copy_staged("${SOURCE_DIR}/acad2018" "${PACKAGE_DIR}/plugin/acad/acad2018")

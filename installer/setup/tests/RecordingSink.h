@@ -2,11 +2,8 @@
 #include "installer/setup/ComManager.h"
 #include "installer/setup/InstallComponent.h"
 #include "installer/setup/InstallProgressSink.h"
+#include "installer/setup/drive/TreeHashes.h"
 
-#include <QCryptographicHash>
-#include <QDirIterator>
-#include <QFile>
-#include <QMap>
 #include <QStringList>
 
 #include <functional>
@@ -40,20 +37,6 @@ public:
     int rangeEnd = -1;
     int position = -1;
 };
-
-// Every file below a folder with the hash of its bytes, to tell "as before".
-inline QMap<QString, QByteArray> hashTree(const QString& folder)
-{
-    QMap<QString, QByteArray> hashes;
-    QDirIterator files(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (files.hasNext()) {
-        const QString path = files.next();
-        QFile file(path);
-        file.open(QIODevice::ReadOnly);
-        hashes.insert(path, QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256));
-    }
-    return hashes;
-}
 
 // The user's choice: the components named in `names` are chosen.
 inline void chooseComponents(ComManager& manager, const QStringList& names)

@@ -1,5 +1,4 @@
-// The Setwise wizard offscreen: its pages, its window, and install, modify
-// and uninstall driven through the pages with real workers on a fixture machine.
+// The Setwise wizard offscreen: its pages and its window on a fixture machine.
 #include "installer/setup/CMyRoundShadowBGDlg.h"
 #include "installer/setup/ComManager.h"
 #include "installer/setup/InstallComponent.h"
@@ -7,7 +6,7 @@
 #include "installer/setup/QToolkit.h"
 #include "installer/setup/QtDlgSetwise.h"
 #include "installer/setup/SetwiseResources.h"
-#include "installer/setup/tests/RecordingSink.h"
+#include "installer/setup/drive/WizardDriver.h"
 #include "installer/setup/tests/SetupMachine.h"
 #include "shared/modal/testsupport/ScriptedAnswerer.h"
 #include "testing/TableRow.h"
@@ -28,12 +27,7 @@
 #include <QTranslator>
 #include <QTreeWidget>
 
-#include <filesystem>
-#include <fstream>
-#include <sys/stat.h>
 
-using kelto::testing::readFile;
-using kelto::testing::ScopedEnvironment;
 
 namespace {
 
@@ -45,21 +39,6 @@ Widget* child(QObject* parent, const char* name)
     return found;
 }
 
-QTreeWidgetItem* itemNamed(QTreeWidget* tree, const QString& name)
-{
-    const auto items = tree->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
-    return items.isEmpty() ? nullptr : items.first();
-}
-
-// The user's click on an item's box.
-void clickBox(QTreeWidget* tree, const QString& name, Qt::CheckState state)
-{
-    QTreeWidgetItem* item = itemNamed(tree, name);
-    ASSERT_NE(item, nullptr) << name.toStdString();
-    item->setCheckState(0, state);
-    emit tree->itemClicked(item, 0);
-}
-
 // A move with the left button held, as the window system delivers it to the
 // window under the pointer.
 void moveWithLeftButton(QWidget& window, const QPoint& to)
@@ -68,49 +47,8 @@ void moveWithLeftButton(QWidget& window, const QPoint& to)
     QApplication::sendEvent(&window, &move);
 }
 
-QString statusOf(QtDlgSetwise& dialog)
-{
-    return child<QLabel>(dialog.findChild<QPageInstalling*>(), "label_Content")->text();
-}
-
 class WizardTest : public ::testing::Test {
 protected:
-    QPageComponent* componentPage(QtDlgSetwise& dialog) { return dialog.findChild<QPageComponent*>(); }
-    QTreeWidget* tree(QtDlgSetwise& dialog) { return child<QTreeWidget>(componentPage(dialog), "treeWidget_Chose"); }
-
-    void clickButton(QWidget* page, const char* name)
-    {
-        QPushButton* button = child<QPushButton>(page, name);
-        ASSERT_TRUE(button->isEnabled()) << name;
-        QTest::mouseClick(button, Qt::LeftButton);
-    }
-
-    // Runs what the component page's button starts and waits for its final status.
-    void runOperation(QtDlgSetwise& dialog, const QString& finalStatus)
-    {
-        clickButton(componentPage(dialog), "PushBtn_Install");
-        EXPECT_EQ(dialog.currentPage(), QtDlgSetwise::InstallingPage);
-        EXPECT_TRUE(kelto::testing::waitUntil([&] { return statusOf(dialog) == finalStatus; },
-                                              std::chrono::seconds(60)))
-            << statusOf(dialog).toStdString();
-        EXPECT_TRUE(kelto::testing::waitUntil([&] { return !dialog.findChild<QPageInstalling*>()->isRunning(); }));
-    }
-
-    // A new run of the wizard that starts on the modify page and goes on to
-    // the component page in the chosen mode.
-    void throughModifyPage(QtDlgSetwise& dialog, const char* radio)
-    {
-        dialog.show();
-        ASSERT_TRUE(dialog.checkPrecondition());
-        ASSERT_EQ(dialog.currentPage(), QtDlgSetwise::ModifyPage);
-        QWidget* modify = dialog.findChild<QPageModify*>();
-        // On the indicator: a radio button takes clicks on its indicator and text only.
-        QRadioButton* button = child<QRadioButton>(modify, radio);
-        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
-        clickButton(modify, "pushButton_Continue");
-        ASSERT_EQ(dialog.currentPage(), QtDlgSetwise::ComponentPage);
-    }
-
     SetupMachine machine;
     ScriptedAnswerer answers;
 };
@@ -118,33 +56,33 @@ protected:
 TEST_F(WizardTest, CheckingFollowsTheTreeAndBringsThePlatformAlong)
 {
     QtDlgSetwise dialog;
+    WizardDriver wizard(dialog);
     ASSERT_TRUE(dialog.checkPrecondition());
     dialog.slotContinue(0);
-    QTreeWidget* view = tree(dialog);
-    QPushButton* install = child<QPushButton>(componentPage(dialog), "PushBtn_Install");
+    QPushButton* install = child<QPushButton>(wizard.componentPage(), "PushBtn_Install");
     EXPECT_FALSE(install->isEnabled());
 
-    clickBox(view, "AutoCAD integration", Qt::Checked);
-    EXPECT_EQ(itemNamed(view, "Acad2017")->checkState(0), Qt::Checked);
-    EXPECT_EQ(itemNamed(view, "Acad2018")->checkState(0), Qt::Checked);
-    EXPECT_EQ(itemNamed(view, "Kelto platform")->checkState(0), Qt::Checked);
+    ASSERT_TRUE(wizard.setChoice("AutoCAD integration", Qt::Checked));
+    EXPECT_EQ(wizard.item("Acad2017")->checkState(0), Qt::Checked);
+    EXPECT_EQ(wizard.item("Acad2018")->checkState(0), Qt::Checked);
+    EXPECT_EQ(wizard.item("Kelto platform")->checkState(0), Qt::Checked);
     EXPECT_TRUE(install->isEnabled());
-    clickBox(view, "Acad2017", Qt::Unchecked);
-    EXPECT_EQ(itemNamed(view, "AutoCAD integration")->checkState(0), Qt::PartiallyChecked);
-    EXPECT_EQ(itemNamed(view, "Kelto")->checkState(0), Qt::PartiallyChecked);
-    clickBox(view, "Acad2018", Qt::Unchecked);
-    EXPECT_EQ(itemNamed(view, "AutoCAD integration")->checkState(0), Qt::Unchecked);
-    clickBox(view, "Kelto platform", Qt::Unchecked);
-    EXPECT_EQ(itemNamed(view, "Kelto")->checkState(0), Qt::Unchecked);
+    ASSERT_TRUE(wizard.setChoice("Acad2017", Qt::Unchecked));
+    EXPECT_EQ(wizard.item("AutoCAD integration")->checkState(0), Qt::PartiallyChecked);
+    EXPECT_EQ(wizard.item("Kelto")->checkState(0), Qt::PartiallyChecked);
+    ASSERT_TRUE(wizard.setChoice("Acad2018", Qt::Unchecked));
+    EXPECT_EQ(wizard.item("AutoCAD integration")->checkState(0), Qt::Unchecked);
+    ASSERT_TRUE(wizard.setChoice("Kelto platform", Qt::Unchecked));
+    EXPECT_EQ(wizard.item("Kelto")->checkState(0), Qt::Unchecked);
     EXPECT_FALSE(install->isEnabled());
 
     const ComManager& manager = *dialog.comManager();
-    clickBox(view, "Acad2018", Qt::Checked);
+    ASSERT_TRUE(wizard.setChoice("Acad2018", Qt::Checked));
     EXPECT_FALSE(manager.findUnchosenByName("Acad2018"));
     // Entering the page again clears the choices with the checks.
     dialog.slotContinue(0);
     EXPECT_TRUE(manager.findUnchosenByName("Acad2018"));
-    EXPECT_EQ(itemNamed(tree(dialog), "Acad2018")->checkState(0), Qt::Unchecked);
+    EXPECT_EQ(wizard.item("Acad2018")->checkState(0), Qt::Unchecked);
     EXPECT_FALSE(install->isEnabled());
 }
 
@@ -152,7 +90,7 @@ TEST_F(WizardTest, ThePagesFollowWhereTheyWereReachedFrom)
 {
     QtDlgSetwise dialog;
     ASSERT_TRUE(dialog.checkPrecondition());
-    QPageComponent* page = componentPage(dialog);
+    QPageComponent* page = dialog.findChild<QPageComponent*>();
     auto* tabs = child<QTabWidget>(page, "tabWidget");
     auto* previous = child<QPushButton>(page, "PushBtn_Previous");
     page->setMode(0, dialog.comManager(), ComManager::InstallMode);
@@ -171,14 +109,15 @@ TEST_F(WizardTest, TheSpaceLabelsFollowThePathAndTheChoice)
 {
     machine.dir().write("pkg/common/platform/big.bin", std::string(3 * 1024 * 1024 / 2, 'x'));
     QtDlgSetwise dialog;
+    WizardDriver wizard(dialog);
     ASSERT_TRUE(dialog.checkPrecondition());
     dialog.slotContinue(0);
-    QPageComponent* page = componentPage(dialog);
+    QPageComponent* page = wizard.componentPage();
     auto* path = child<QLineEdit>(page, "lineEdit_Path");
     auto* required = child<QLabel>(page, "label_LocalSpace");
     auto* total = child<QLabel>(page, "label_TotalDriveSpace");
     EXPECT_EQ(path->text(), QPageComponent::kDefaultInstallDir);
-    clickBox(tree(dialog), "Kelto platform", Qt::Checked);
+    ASSERT_TRUE(wizard.setChoice("Kelto platform", Qt::Checked));
     QTest::keyClicks(path, "x");
     qint64 bytes = 0;
     dialog.comManager()->sumSelectedSize(&bytes);
@@ -206,7 +145,7 @@ TEST_F(WizardTest, TheModifyPageOffersOnlyTheRemovalWhenEverythingIsInstalled)
     EXPECT_TRUE(child<QRadioButton>(modify, "radioBtn_Add")->isHidden());
     EXPECT_TRUE(child<QRadioButton>(modify, "radioBtn_UnInstall")->isChecked());
     EXPECT_EQ(modify->flag(), ComManager::UninstallMode);
-    EXPECT_EQ(child<QLineEdit>(componentPage(dialog), "lineEdit_Path")->text(), machine.path("Kelto/"));
+    EXPECT_EQ(child<QLineEdit>(dialog.findChild<QPageComponent*>(), "lineEdit_Path")->text(), machine.path("Kelto/"));
 }
 
 struct PreconditionRow {
@@ -337,75 +276,6 @@ TEST(SetwiseLanguage, TheTranslationIsLoadedOnlyUnderAChineseLocale)
     }
     QLocale::setDefault(locale);
     toolkit.appDir = appDir;
-}
-
-// The whole road through the pages: install, a modify run that adds and one
-// that removes, and the removal of the rest.
-TEST_F(WizardTest, InstallModifyAndUninstallThroughThePages)
-{
-    const auto registryBefore = hashTree(machine.path("registry"));
-    QMap<QString, QByteArray> outsideBefore = hashTree(machine.path("system32"));
-    outsideBefore.insert(hashTree(machine.path("acad2018")));
-
-    // Registration waits on a pipe, so the test sees the window while the workers run.
-    const std::string gate = machine.file("gate");
-    ASSERT_EQ(mkfifo(gate.c_str(), 0600), 0);
-    const std::string waiting = machine.dir().write("waiting-regsvr32", "#!/bin/sh\nread line < \"" + gate + "\"\nexec \""
-                                                                               + KELTO_REGSVR32_PROGRAM + "\" \"$@\"\n");
-    std::filesystem::permissions(waiting, std::filesystem::perms::owner_all);
-    {
-        ScopedEnvironment slowRegistration({{"KELTO_REGSVR32", waiting}});
-        QtDlgSetwise dialog;
-        dialog.show();
-        ASSERT_TRUE(dialog.checkPrecondition());
-        ASSERT_EQ(dialog.currentPage(), QtDlgSetwise::LicensePage);
-        clickButton(dialog.findChild<QPageLicense*>(), "pushButton_Continue");
-        ASSERT_EQ(dialog.currentPage(), QtDlgSetwise::ComponentPage);
-        child<QLineEdit>(componentPage(dialog), "lineEdit_Path")->setText(machine.path("Kelto/"));
-        clickBox(tree(dialog), "Acad2018", Qt::Checked);
-        clickButton(componentPage(dialog), "PushBtn_Install");
-        ASSERT_TRUE(kelto::testing::waitUntil([&] { return statusOf(dialog).startsWith("Regedit file:"); }));
-        answers.push(ScriptedAnswerer::click(QString()));
-        QTest::mouseClick(child<QPushButton>(&dialog, "pushButton_Close"), Qt::LeftButton);
-        EXPECT_TRUE(dialog.isVisible());
-        ASSERT_EQ(answers.records().size(), 1);
-        EXPECT_TRUE(answers.records()[0].texts.contains("Please wait until the operation has ended"));
-        std::ofstream(gate) << "go\n";
-        ASSERT_TRUE(kelto::testing::waitUntil(
-            [&] { return statusOf(dialog) == "The components you selected have been installed"; },
-            std::chrono::seconds(60)))
-            << statusOf(dialog).toStdString();
-    }
-    EXPECT_TRUE(QFileInfo::exists(machine.path("Kelto/plugin/acad/acad2018/Draftlink2018.arx")));
-    EXPECT_TRUE(QFileInfo::exists(machine.path("Kelto/common/platform/bin/Vellumhub")));
-    EXPECT_FALSE(QFileInfo::exists(machine.path("Kelto/plugin/acad/acad2017")));
-
-    {
-        QtDlgSetwise dialog;
-        throughModifyPage(dialog, "radioBtn_Add");
-        EXPECT_EQ(itemNamed(tree(dialog), "Acad2018"), nullptr);
-        clickBox(tree(dialog), "SolidWorks integration", Qt::Checked);
-        runOperation(dialog, "The components you selected have been installed");
-    }
-    {
-        QtDlgSetwise dialog;
-        throughModifyPage(dialog, "radioBtn_UnInstall");
-        clickBox(tree(dialog), "Acad2018", Qt::Checked);
-        runOperation(dialog, "The components you selected have been uninstalled");
-    }
-    EXPECT_TRUE(QFileInfo::exists(machine.path("Kelto/plugin/solidworks/Solidbridge.so")));
-    EXPECT_FALSE(QFileInfo::exists(machine.path("Kelto/plugin/acad")));
-    {
-        QtDlgSetwise dialog;
-        throughModifyPage(dialog, "radioBtn_UnInstall");
-        clickBox(tree(dialog), "Kelto", Qt::Checked);
-        runOperation(dialog, "The components you selected have been uninstalled");
-    }
-    EXPECT_FALSE(QFileInfo::exists(machine.path("Kelto")));
-    EXPECT_EQ(hashTree(machine.path("registry")), registryBefore);
-    QMap<QString, QByteArray> outsideAfter = hashTree(machine.path("system32"));
-    outsideAfter.insert(hashTree(machine.path("acad2018")));
-    EXPECT_EQ(outsideAfter, outsideBefore);
 }
 
 } // namespace

@@ -1,0 +1,7 @@
+#pragma once
+#include <QByteArray>
+#include <QMap>
+#include <QString>
+
+// Every file below a folder with the hash of its bytes, to tell "as before".
+QMap<QString, QByteArray> hashTree(const QString& folder);
