@@ -1,5 +1,6 @@
 #include "Freshet/CFreshetApp.h"
 
+#include "Freshet/CFreshetDlg.h"
 #include "Freshet/DeploLoftquill.h"
 #include "Freshet/SelfReplacement.h"
 #include "Freshet/UpdateCommandLine.h"
@@ -7,6 +8,7 @@
 #include "Freshet/UpdaterBox.h"
 #include "Freshet/UpdaterFiles.h"
 #include "platform/win/Process.h"
+#include "shared/modal/ModalAnswerer.h"
 
 #include <cstdio>
 
@@ -31,17 +33,23 @@ void CFreshetApp::InitInstance(const QString& commandLine)
     if (UpdateCommandLine::ParseCommandLine(commandLine, m_request))
         runPluginMode(engine, files);
     else
-        runWithoutPluginElements(commandLine);
+        runWithoutPluginElements(commandLine, files);
 }
 
-void CFreshetApp::runWithoutPluginElements(const QString& commandLine)
+void CFreshetApp::runWithoutPluginElements(const QString& commandLine, const UpdaterFiles& files)
 {
     const QString replaced = UpdateCommandLine::ExtractTag(commandLine, QStringLiteral("<Replace_File>"),
                                                            QStringLiteral("</Replace_File>"));
     if (!replaced.isEmpty())
         SelfReplacement(QString::fromStdString(kelto::win::currentExecutablePath())).ReplaceInstalled(replaced);
     else
-        std::fputs("Updater: the administrator dialog is not available in this build\n", stderr);
+        showAdministratorDialog(files);
+}
+
+void CFreshetApp::showAdministratorDialog(const UpdaterFiles& files)
+{
+    CFreshetDlg dialog(files, QString::fromStdString(kelto::win::currentExecutablePath()));
+    ModalAnswerer::exec(dialog);
 }
 
 void CFreshetApp::runPluginMode(UpdateEngine& engine, const UpdaterFiles& files)
@@ -56,7 +64,7 @@ void CFreshetApp::runPluginMode(UpdateEngine& engine, const UpdaterFiles& files)
         return;
     bool updated = engine.RunUpdate();
     if (updated && m_request.cadName.compare(QLatin1String("OrCAD"), Qt::CaseInsensitive) == 0)
-        updated = DeploLoftquill();
+        updated = DeploLoftquill(m_request.cadVersion);
     // The run stands only once its backups are dropped; until then a kill
     // would roll it back at the next start.
     if (updated && engine.FinishUpdate()) {

@@ -25,7 +25,8 @@ public:
     int ExitInstance() const { return m_exitCode; }
 
 private:
-    void runWithoutPluginElements(const QString& commandLine);
+    void runWithoutPluginElements(const QString& commandLine, const UpdaterFiles& files);
+    void showAdministratorDialog(const UpdaterFiles& files);
     void runPluginMode(UpdateEngine& engine, const UpdaterFiles& files);
     void tellOutcome(const UpdaterFiles& files, const char* textKey) const;
 

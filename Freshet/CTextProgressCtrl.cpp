@@ -1,5 +1,7 @@
 #include "Freshet/CTextProgressCtrl.h"
 
+#include "Freshet/DialogLook.h"
+
 #include <QPainter>
 #include <QPalette>
 
@@ -8,8 +10,7 @@ namespace {
 // The look the bar was drawn with: "宋体" 12 pixels high, thin.
 QFont barFont()
 {
-    QFont::insertSubstitution(QStringLiteral("宋体"), QStringLiteral("WenQuanYi Zen Hei"));
-    QFont font(QStringLiteral("宋体"));
+    QFont font = DialogLook::songTi(9);
     font.setPixelSize(12);
     font.setWeight(QFont::Thin);
     return font;

@@ -205,3 +205,23 @@ bool FileManifest::AddGroupToSummary(const QString& group)
     m_groups.emplace(group, QString());
     return true;
 }
+
+bool FileManifest::takeItems(const FileManifest& source, const QStringList& changed, const QStringList& added)
+{
+    for (const QString& key : changed) {
+        const auto time = source.itemTime(key);
+        if (!time || !writeItemTime(key, *time))
+            return false;
+    }
+    for (const QString& key : added) {
+        const QString group = groupOfKey(key);
+        const auto path = source.itemPath(key);
+        const auto time = source.itemTime(key);
+        if (group.isEmpty() || !path || !time || !writeGroupCount(group, source.groupCount(group).value_or(QString()))
+            || !writeItemPath(key, *path) || !writeItemTime(key, *time))
+            return false;
+        if (!hasGroup(group) && !AddGroupToSummary(group))
+            return false;
+    }
+    return true;
+}

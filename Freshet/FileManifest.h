@@ -47,6 +47,11 @@ public:
     // Numbers the group next in the summary and counts it there; the group
     // then is known (with an empty count), so it is added only once.
     bool AddGroupToSummary(const QString& group);
+    // Writes what `source` says of the items: the time of each changed one;
+    // the group's count, the path and the time of each new one, its group
+    // added to the summary when this manifest lacks it. False at the first
+    // value missing in `source` or write that fails.
+    bool takeItems(const FileManifest& source, const QStringList& changed, const QStringList& added);
 
     // The group of an item key: the text in front of its first "_File_";
     // empty when it holds none.

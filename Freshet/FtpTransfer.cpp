@@ -21,6 +21,11 @@ struct HandleRelease {
 };
 using Handle = std::unique_ptr<CURL, HandleRelease>;
 
+struct ListRelease {
+    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+using CommandList = std::unique_ptr<curl_slist, ListRelease>;
+
 // A transfer slower than this many bytes a second for the stall limit ends.
 constexpr long kLowestSpeed = 1;
 
@@ -129,8 +134,9 @@ void* FtpTransfer::openHandle(const QString& url, const Account& account) const
 bool FtpTransfer::perform(void* handle)
 {
     const CURLcode code = curl_easy_perform(static_cast<CURL*>(handle));
+    m_lastFailure = {static_cast<int>(code), code == CURLE_OK ? QString() : QString::fromUtf8(curl_easy_strerror(code))};
     if (code != CURLE_OK)
-        std::fprintf(stderr, "curl told us %d\n", static_cast<int>(code));
+        std::fprintf(stderr, "curl told us %d: %s\n", static_cast<int>(code), curl_easy_strerror(code));
     return code == CURLE_OK;
 }
 
@@ -161,7 +167,24 @@ bool FtpTransfer::FtpDownload(const QString& remotePath, const QString& localPat
 
 bool FtpTransfer::FtpUpload(const QString& remotePath, const QString& localPath)
 {
+    return upload(remotePath, localPath, {});
+}
+
+bool FtpTransfer::FtpUploadReplacing(const QString& remotePath, const QString& localPath)
+{
+    const QString name = remotePath.section(QLatin1Char('/'), -1);
+    const QString partName = name + QStringLiteral(".part");
+    if (name.isEmpty())
+        return false;
+    // The server runs these in the folder the upload ended in, the target's.
+    return upload(remotePath + QStringLiteral(".part"), localPath,
+                  {QStringLiteral("RNFR ") + partName, QStringLiteral("RNTO ") + name});
+}
+
+bool FtpTransfer::upload(const QString& remotePath, const QString& localPath, const QStringList& afterwards)
+{
     QFile file(localPath);
+    m_lastFailure = {CURLE_READ_ERROR, QStringLiteral("the local file cannot be read: ") + localPath};
     if (!file.open(QIODevice::ReadOnly)) {
         std::fputs("File error", stderr);
         return false;
@@ -174,17 +197,26 @@ bool FtpTransfer::FtpUpload(const QString& remotePath, const QString& localPath)
     }
     const Account account{m_user.toUtf8(), m_password.toUtf8(), m_port};
     Handle handle(static_cast<CURL*>(openHandle(transferUrl(m_server, remotePath), account)));
-    if (!handle)
+    if (!handle) {
+        m_lastFailure = {CURLE_URL_MALFORMAT, QStringLiteral("the FTP server's name is not usable")};
         return false;
+    }
     curl_easy_setopt(handle.get(), CURLOPT_UPLOAD, 1L);
     curl_easy_setopt(handle.get(), CURLOPT_READFUNCTION, fromMemory);
     curl_easy_setopt(handle.get(), CURLOPT_READDATA, &upload);
     curl_easy_setopt(handle.get(), CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(upload.bytes.size()));
     curl_easy_setopt(handle.get(), CURLOPT_FTP_CREATE_MISSING_DIRS, static_cast<long>(CURLFTP_CREATE_DIR_RETRY));
-    const CURLcode code = curl_easy_perform(handle.get());
-    if (code != CURLE_OK)
-        std::fprintf(stderr, "curl_easy_perform() failed: %s\n", curl_easy_strerror(code));
-    return code == CURLE_OK;
+    CommandList commands;
+    for (const QString& command : afterwards) {
+        curl_slist* appended = curl_slist_append(commands.get(), command.toUtf8().constData());
+        if (!appended)
+            return false;
+        commands.release();
+        commands.reset(appended);
+    }
+    if (commands)
+        curl_easy_setopt(handle.get(), CURLOPT_POSTQUOTE, commands.get());
+    return perform(handle.get());
 }
 
 bool FtpTransfer::FtpTestConnection()

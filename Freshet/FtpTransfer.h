@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 
 #include <chrono>
 
@@ -33,9 +34,19 @@ public:
     // Uploads the whole local file, creating missing remote folders. A local
     // file that cannot be read fails without contacting the server.
     bool FtpUpload(const QString& remotePath, const QString& localPath);
+    // The same under a temporary name beside the target, renamed into place
+    // once whole, so that no client downloads half of the file.
+    bool FtpUploadReplacing(const QString& remotePath, const QString& localPath);
     // Whether the server lists its login folder for the account.
     bool FtpTestConnection();
     bool FtpTestConnection(const QString& server, int port, const QString& user, const QString& password);
+
+    // Why the last transfer failed: libcurl's code and its text.
+    struct Failure {
+        int code = 0;
+        QString text;
+    };
+    const Failure& lastFailure() const { return m_lastFailure; }
 
     // A server text that can stand in a URL as a host (a name or an address,
     // without "/", "@", "?", "#", blanks or control characters).
@@ -52,7 +63,8 @@ private:
 
     struct Account;
     void* openHandle(const QString& url, const Account& account) const;
-    static bool perform(void* handle);
+    bool perform(void* handle);
+    bool upload(const QString& remotePath, const QString& localPath, const QStringList& afterwards);
 
     QString m_server;
     int m_port = 21;
@@ -60,4 +72,5 @@ private:
     QString m_password;
     std::chrono::seconds m_connectLimit = kDefaultConnectLimit;
     std::chrono::seconds m_stallLimit = kDefaultStallLimit;
+    Failure m_lastFailure;
 };

@@ -14,10 +14,14 @@ namespace {
 
 const QString globalCommon = QStringLiteral("GlobalCommon");
 
+// An entry with "$(%InstallDir%)" names its path as the manifest's
+// generation reads it; any other is appended to the install root.
 bool entryExists(QString entry, const QString& installRoot)
 {
     if (entry.endsWith(QLatin1Char('\\')))
         entry.chop(1);
+    if (XmlConfigParser::mentionsInstallDir(entry))
+        return QFileInfo::exists(XmlConfigParser::expandInstallDir(entry, installRoot));
     entry.replace(QLatin1Char('\\'), QLatin1Char('/'));
     return QFileInfo::exists(installRoot + entry);
 }

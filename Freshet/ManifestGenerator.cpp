@@ -15,17 +15,6 @@
 
 #include <glog/logging.h>
 
-namespace {
-
-const QString installDirMacro = QStringLiteral("$(%InstallDir%)");
-
-QString toSlashes(QString path)
-{
-    return path.replace(QLatin1Char('\\'), QLatin1Char('/'));
-}
-
-} // namespace
-
 ManifestGenerator::ManifestGenerator(UpdaterFiles files, QString installRoot)
     : m_files(std::move(files)), m_root(std::move(installRoot))
 {
@@ -92,9 +81,7 @@ bool ManifestGenerator::GenerateManifest()
 
 void ManifestGenerator::addEntry(const QString& entry, Items& items) const
 {
-    QString path = entry;
-    path.replace(installDirMacro, m_root + QLatin1Char('/'));
-    path = toSlashes(path);
+    const QString path = XmlConfigParser::expandInstallDir(entry, m_root);
     if (path.endsWith(QLatin1Char('/')))
         scanFolder(path, items);
     else if (QFileInfo(path).isFile())

@@ -4,6 +4,7 @@
 #include "Freshet/CadProcessCheck.h"
 #include "Freshet/FtpTransfer.h"
 #include "Freshet/GroupSelection.h"
+#include "Freshet/ManifestPair.h"
 #include "Freshet/UpdateCommandLine.h"
 #include "Freshet/UpdateLog.h"
 #include "Freshet/UpdateSteps.h"
@@ -82,24 +83,7 @@ bool UpdateEngine::PrepareUpdate()
     m_commit.clearWorkFiles();
     if (!fetchedWhole)
         return false;
-    const QString local = m_files.manifest();
-    if (!QFileInfo::exists(local)) {
-        tell(QStringLiteral("本地配置文件不存在！\n") + local);
-        return false;
-    }
-    if (!QFileInfo::exists(remoteCopy)) {
-        tell(QStringLiteral("远程配置文件不存在！\n") + remoteCopy);
-        return false;
-    }
-    if (!m_local.LoadManifest(local)) {
-        tell(QStringLiteral("加载本地配置文件失败！\n") + local);
-        return false;
-    }
-    if (!m_remote.LoadManifest(remoteCopy)) {
-        tell(QStringLiteral("加载远程配置文件失败！\n") + remoteCopy);
-        return false;
-    }
-    return !m_root.isEmpty();
+    return ManifestPair::load(m_files.manifest(), m_local, remoteCopy, m_remote) && !m_root.isEmpty();
 }
 
 std::optional<QStringList> UpdateEngine::selectGroups() const
@@ -291,25 +275,7 @@ bool UpdateEngine::stageManifest(QString& staged)
     if (!QDir().mkpath(QFileInfo(staged).absolutePath()) || !QFile::copy(m_files.manifest(), staged))
         return false;
     FileManifest copy;
-    if (!copy.LoadManifest(staged))
-        return false;
-    for (const QString& key : m_changed) {
-        const auto time = m_remote.itemTime(key);
-        if (!time || !copy.writeItemTime(key, *time))
-            return false;
-    }
-    for (const QString& key : m_new) {
-        const QString group = FileManifest::groupOfKey(key);
-        const auto path = m_remote.itemPath(key);
-        const auto time = m_remote.itemTime(key);
-        if (group.isEmpty() || !path || !time
-            || !copy.writeGroupCount(group, m_remote.groupCount(group).value_or(QString()))
-            || !copy.writeItemPath(key, *path) || !copy.writeItemTime(key, *time))
-            return false;
-        if (!copy.hasGroup(group) && !copy.AddGroupToSummary(group))
-            return false;
-    }
-    return true;
+    return copy.LoadManifest(staged) && copy.takeItems(m_remote, m_changed, m_new);
 }
 
 UpdateJournal UpdateEngine::journalFor(const QString& stagedManifest) const

@@ -92,3 +92,20 @@ QStringList XmlConfigParser::groupPaths(const QString& group) const
         paths << entry->second;
     return paths;
 }
+
+namespace {
+
+const QString installDirMacro = QStringLiteral("$(%InstallDir%)");
+
+} // namespace
+
+QString XmlConfigParser::expandInstallDir(const QString& entry, const QString& installRoot)
+{
+    QString path = entry;
+    return path.replace(installDirMacro, installRoot + QLatin1Char('/')).replace(QLatin1Char('\\'), QLatin1Char('/'));
+}
+
+bool XmlConfigParser::mentionsInstallDir(const QString& entry)
+{
+    return entry.contains(installDirMacro);
+}

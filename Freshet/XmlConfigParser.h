@@ -28,6 +28,11 @@ public:
     QStringList groupPaths(const QString& group) const;
     const QString& rootFolder() const { return m_rootFolder; }
 
+    // A path entry with every "$(%InstallDir%)" standing for `installRoot`
+    // and "/" for "\"; whether it holds one.
+    static QString expandInstallDir(const QString& entry, const QString& installRoot);
+    static bool mentionsInstallDir(const QString& entry);
+
 private:
     bool readGroups(const kelto::xml::XmlNode& groups);
     bool readFtp(const kelto::xml::XmlNode& ftp);

@@ -39,17 +39,35 @@ TEST(SelfReplacement, SignedCopyReplacesTheReadOnlyInstalledUpdater)
         [&] { return readFile(scenario.install.updateFolder("Updater")) == copy; }, std::chrono::seconds(30)));
 }
 
-TEST(SelfReplacement, UnsignedCopyIsNeitherInstalledNorStarted)
+// Copies without an accepted signature: none is staged or started, and the
+// run fails with the installed updater as it was.
+struct UntrustedRow {
+    const char* name;
+    const char* key;   // "" unsigned
+    bool tampered;     // a byte of the signed body changed afterwards
+};
+
+class UntrustedCopy : public ::testing::TestWithParam<UntrustedRow> {};
+
+TEST_P(UntrustedCopy, IsNeitherInstalledNorStarted)
 {
     UpdateScenario scenario;
     const std::string installed = readFile(UpdaterInstall::testBuild());
+    std::string copy = scenario.nativeCode(installed.substr(4) + "newer", GetParam().key);
+    if (GetParam().tampered)
+        copy[copy.size() / 2] ^= 1;
     scenario.installed({shared, Item{"Inventor_Common", updaterPath, UpdateScenario::kOld, installed}});
-    scenario.offered({shared, Item{"Inventor_Common", updaterPath, UpdateScenario::kNew,
-                                   scenario.nativeCode(installed.substr(4) + "tampered", "")}});
+    scenario.offered({shared, Item{"Inventor_Common", updaterPath, UpdateScenario::kNew, copy}});
     EXPECT_EQ(scenario.run("1002").exitCode, 103);
     EXPECT_FALSE(fs::exists(scenario.install.updateFolder("TempUpdate/Updater")));
     EXPECT_EQ(readFile(scenario.install.updateFolder("Updater")), installed);
 }
+
+INSTANTIATE_TEST_SUITE_P(Copies, UntrustedCopy,
+                         ::testing::Values(UntrustedRow{"Unsigned", "", false},
+                                           UntrustedRow{"Tampered", "release", true},
+                                           UntrustedRow{"SignedByAStranger", "stranger", false}),
+                         kelto::testing::CaseName());
 
 // A copy started by hand with a path: it replaces only the updater above it.
 struct ReplaceRow {

@@ -12,7 +12,8 @@ namespace {
 using kelto::testing::operator<<;
 
 // Runs without the plug-in elements: no server is asked, and the updater
-// ends with 100.
+// ends with 100. The administrator's window opens (the test build leaves it
+// unanswered, which closes it).
 struct ModeRow {
     const char* name;
     QStringList arguments;
@@ -29,7 +30,8 @@ TEST_P(UpdaterModeTest, EndsWithNothingDone)
     arguments.replaceInStrings("OTHER", QString::fromStdString(other));
     const UpdaterInstall::Run run = install.run(arguments);
     EXPECT_EQ(run.exitCode, 100);
-    EXPECT_TRUE(run.errorOutput.contains(GetParam().said)) << run.errorOutput.toStdString();
+    EXPECT_TRUE((run.errorOutput + run.boxes).contains(QString::fromUtf8(GetParam().said)))
+        << run.errorOutput.toStdString() << run.boxes.toStdString();
     EXPECT_EQ(readFile(other), "keep me");
 }
 
@@ -39,10 +41,10 @@ const QStringList lowerCaseTags{"<cmd_flag>1001</cmd_flag>", "<cad_name>AutoCAD<
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, UpdaterModeTest,
-    ::testing::Values(ModeRow{"NoArguments", {}, "administrator dialog"},
-                      ModeRow{"TagsInAnotherCase", lowerCaseTags, "administrator dialog"},
+    ::testing::Values(ModeRow{"NoArguments", {}, "PLM集成更新"},
+                      ModeRow{"TagsInAnotherCase", lowerCaseTags, "PLM集成更新"},
                       ModeRow{"PluginElementsIncomplete", {"<Cmd_Flag>1002</Cmd_Flag>", "<CAD_Name>AutoCAD</CAD_Name>"},
-                              "administrator dialog"},
+                              "PLM集成更新"},
                       ModeRow{"ReplaceFromOutsideTempUpdate", {"<Replace_File>OTHER</Replace_File>"}, "not replacing"}),
     kelto::testing::CaseName());
 
