@@ -222,8 +222,9 @@ TEST_F(SolidbridgeRequestTest, OpeningAModelDependsOnWhatIsActive)
         EXPECT_EQ(frames[index].text, rows[index].answer) << rows[index].name;
     }
     for (const OpenRow& row : rows) {
-        if (row.notice)
+        if (row.notice) {
             EXPECT_EQ(run.count({{"event", "notice"}, {"text", QString::fromUtf8(row.notice)}}), 1) << row.name;
+        }
     }
     EXPECT_EQ(run.count({{"event", "notice"}}), 2);
     // The request without a full stop never reached the host.

@@ -148,7 +148,7 @@ void ViewDocumentEdit::slot_clickOK()
         submit(record);
         return;
     }
-    if (changes.contains(JsonRes{0, QStringLiteral("lctemplate_attribute_id_name")})) {
+    if (changesField(changes, QStringLiteral("lctemplate_attribute_id_name"))) {
         showNotice(tr("The document lifecycle state are inconsistent of cad and web"));
         return;
     }

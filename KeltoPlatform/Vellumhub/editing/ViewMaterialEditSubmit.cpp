@@ -131,7 +131,7 @@ void ViewMaterialEdit::slot_clickOK()
     record.mergeGroup2(MergeOptions{true, true, true});
     ChangeList changes;
     if (compareWithServer(record, changes)) {
-        if (changes.contains(JsonRes{0, QStringLiteral("lifecyclestate_name")})) {
+        if (changesField(changes, QStringLiteral("lifecyclestate_name"))) {
             showNotice(tr("The material lifecycle state are inconsistent of cad and web"));
             return;
         }

@@ -151,7 +151,7 @@ const JsonRes* ViewPropertyForm::findField(const QVector<JsonRes>& fields, const
 
 void ViewPropertyForm::fillForm(const CBasePropertyEnum& record, bool notify)
 {
-    for (const QPointer<CMyAdaptiveWidget>& control : fieldControls()) {
+    for (const QPointer<CMyAdaptiveWidget> control : fieldControls()) {
         QApplication::processEvents();
         if (!control)
             continue;
@@ -183,6 +183,13 @@ void ViewPropertyForm::pickReference(int refModule)
 void ViewPropertyForm::showNotice(const QString& text)
 {
     DlgMessageBox::information(QString(), text);
+}
+
+bool ViewPropertyForm::changesField(const ChangeList& changes, const QString& itemName)
+{
+    JsonRes field;
+    field.cItemName = itemName;
+    return changes.contains(field);
 }
 
 bool ViewPropertyForm::changedOnServer(const QMap<QString, QString>& detail, const CBasePropertyEnum& record,

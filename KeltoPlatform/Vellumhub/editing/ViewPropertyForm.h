@@ -72,6 +72,8 @@ protected:
     // the server's; the modifier fields, which every write changes, never count.
     static ChangeList changedFields(const QVector<JsonRes>& fields, const PropertyUnitMap& server,
                                     const CBasePropertyEnum& record);
+    // Whether `changes` holds the field of that item name.
+    static bool changesField(const ChangeList& changes, const QString& itemName);
     // Whether the server's record `detail` was written since `record` was
     // read (its "pubts" differs) with form fields that now differ; `changes`
     // lists them. An empty detail, or an unchanged "pubts", is no change.

@@ -5,6 +5,7 @@
 //   acadhost [--module PATH]... [SCRIPT | -]
 #include "platform/acad/acadhost/HostScript.h"
 #include "platform/acad/acadhost/ModuleHost.h"
+#include "platform/hostscript/HostCommandLine.h"
 #include "platform/hostscript/HostProgram.h"
 #include "platform/hostscript/ScriptRunner.h"
 #include "platform/hostscript/TranscriptEvent.h"
@@ -16,34 +17,12 @@ namespace {
 
 constexpr int kBadCommandLine = 2;
 
-struct Options {
-    std::vector<std::string> modules;
-    std::string script = "-";
-};
-
-std::optional<Options> parseCommandLine(int argc, char** argv, std::string& error)
-{
-    Options options;
-    bool scriptNamed = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string argument = argv[i];
-        if (argument == "--module" && i + 1 < argc) {
-            options.modules.push_back(argv[++i]);
-        } else if (!scriptNamed && (argument == "-" || argument.rfind("--", 0) != 0)) {
-            options.script = argument;
-            scriptNamed = true;
-        } else {
-            error = "unexpected argument " + argument;
-            return std::nullopt;
-        }
-    }
-    return options;
-}
-
 // The modules of the command line, else those registered for start-up.
-bool loadStartupModules(const Options& options, kelto::acad::ModuleHost& modules)
+bool loadStartupModules(const kelto::host::HostCommandLine& options, kelto::acad::ModuleHost& modules)
 {
-    std::vector<std::string> paths = options.modules;
+    std::vector<std::string> paths;
+    for (const auto& module : options.values)
+        paths.push_back(module.second);
     std::string error;
     if (paths.empty() && !kelto::acad::ModuleHost::startupModules(kelto::win::RegistryStore(), paths, error)) {
         kelto::host::TranscriptEvent("error").set("command", "start-up").set("message", error).emit();
@@ -64,7 +43,7 @@ bool loadStartupModules(const Options& options, kelto::acad::ModuleHost& modules
 int main(int argc, char** argv)
 {
     std::string error;
-    const auto options = parseCommandLine(argc, argv, error);
+    const auto options = kelto::host::HostCommandLine::parse(argc, argv, {"--module"}, error);
     if (!options) {
         std::cerr << "acadhost: " << error << "\nusage: acadhost [--module PATH]... [SCRIPT | -]\n";
         return kBadCommandLine;

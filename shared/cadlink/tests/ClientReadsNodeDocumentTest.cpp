@@ -27,10 +27,12 @@ void expectSameTree(const CadNode& written, const BOMInfoNode& read, const std::
         << where;
     for (const auto& [cadName, value] : written.properties) {
         const QString expected = QString::fromStdString(value);
-        if (cadName == "图号")
+        if (cadName == "图号") {
             EXPECT_EQ(valueOf(read.record, PropKind_Mat, "code"), expected) << where;
-        if (cadName == "数量")
+        }
+        if (cadName == "数量") {
             EXPECT_EQ(valueOf(read.record, PropKind_Ebom, "amount"), expected) << where;
+        }
     }
     ASSERT_EQ(read.childCount(), written.childCount()) << where;
     for (std::int32_t i = 0; i < written.childCount(); ++i)
