@@ -165,7 +165,7 @@ TEST_F(CadCommandTest, EachCommandIsDispatchedAndEndsWithTheFinishFrame)
     EXPECT_TRUE(m_answers.records().at(0).texts.join(' ').contains("Draftlink"));
     EXPECT_TRUE(m_answers.records().at(3).texts.join(' ').contains(
         QCoreApplication::translate("CMyACADControler", "AutoCAD does not offer the editing of one material and its document.")));
-    EXPECT_EQ(m_harness.exitCode(), 0);
+    expectClientExit(0);
 }
 
 TEST_F(CadCommandTest, TheDrawingOfASaveFillsTheCadDataStore)
@@ -331,7 +331,7 @@ TEST_F(CadCommandTest, QuitFromTheTrayWhileACommandsDialogIsOpenEndsTheProgram)
     EXPECT_FALSE(m_harness.waitForPeer());
     EXPECT_TRUE(m_harness.peerOutput().contains(QStringLiteral("failed"))) << m_harness.peerOutput().toStdString();
     EXPECT_TRUE(m_answers.failures().isEmpty()) << m_answers.failures().join('\n').toStdString();
-    EXPECT_EQ(m_harness.exitCode(), 0);
+    expectClientExit(0);
     EXPECT_EQ(m_harness.hub().trayIcon(), nullptr);
 }
 
@@ -433,7 +433,7 @@ TEST_F(CadCommandTest, TheTrayAnswersWhileARequestWaits)
     expectPeerDoneAndDialogsAnswered();
 
     EXPECT_FALSE(user.isActive());
-    EXPECT_EQ(m_harness.exitCode(), 0);
+    expectClientExit(0);
     EXPECT_TRUE(m_harness.dialogs().runs().isEmpty());
     EXPECT_TRUE(m_answers.records().isEmpty());
 }

@@ -167,5 +167,5 @@ TEST_F(EditCommandTest, TheModelIsSavedRelatedWrittenBackAndUploadedAndASecondRu
         << objectName.toStdString();
     EXPECT_EQ(QString::fromStdString(object.md5Hex),
               QCryptographicHash::hash(modelBytes, QCryptographicHash::Md5).toHex());
-    EXPECT_EQ(m_harness.exitCode(), 0) << "the plug-in closed the link";
+    expectClientExit(0);
 }

@@ -40,6 +40,12 @@ void HarnessFixture::expectPeerDoneAndDialogsAnswered()
     EXPECT_EQ(m_answers.pending(), 0);
 }
 
+void HarnessFixture::expectClientExit(int code)
+{
+    EXPECT_TRUE(kelto::testing::waitUntil([this] { return m_harness.exitCode().has_value(); }, ClientHarness::kPeerLimit));
+    EXPECT_EQ(m_harness.exitCode(), code);
+}
+
 QVector<int> HarnessFixture::frameCodes() const
 {
     QVector<int> codes;

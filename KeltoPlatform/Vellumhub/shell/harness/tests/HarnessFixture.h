@@ -23,6 +23,9 @@ protected:
     void loggedInWith(const QMap<QString, QString>& sysConfig, const QMap<QString, QStringList>& permissions = {});
     // The peer has played its script to the end and every expected dialog came.
     void expectPeerDoneAndDialogsAnswered();
+    // The client ends with `code`; it may notice a closed link only after
+    // the peer has gone, so this waits for the end within the peer's limit.
+    void expectClientExit(int code);
     // Codes of the frames the peer read, in order.
     QVector<int> frameCodes() const;
     // The text of the first frame with this code that the peer read.
