@@ -151,8 +151,13 @@ const JsonRes* ViewPropertyForm::findField(const QVector<JsonRes>& fields, const
 
 void ViewPropertyForm::fillForm(const CBasePropertyEnum& record, bool notify)
 {
+    // Events run between fields, and one of them may close this form; the
+    // record is then often the gone form's own, so the fill stops.
+    const QPointer<ViewPropertyForm> alive(this);
     for (const QPointer<CMyAdaptiveWidget> control : fieldControls()) {
         QApplication::processEvents();
+        if (!alive)
+            return;
         if (!control)
             continue;
         const QString name = control->field().cItemName;

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -130,6 +131,24 @@ TEST_F(DocumentEditTest, FormShowsCurrentValuesBeforeChangedOnesAndAnEmptyCurren
     EXPECT_EQ(shown("name"), QStringLiteral("Current"));
     EXPECT_EQ(shown("code"), QStringLiteral("DOC-9"));
     EXPECT_EQ(shown("version"), QStringLiteral("3"));
+}
+
+// Filling the form lets other events run between fields; one of them may
+// close the view, and the fill must then stop instead of reading the gone
+// view's document.
+TEST_F(DocumentEditTest, AViewClosedWhileItsFormFillsStopsTheFill)
+{
+    auto* view = new ViewDocumentEdit(false);
+    QMap<QString, QVector<JsonRes>> groups;
+    QStringList keys;
+    SessionStore::instance()->getDocForm(groups, keys);
+    view->buildForm(2, keys, groups);
+    view->setEnum(documentWith({{"name", "Current"}}));
+    QTimer::singleShot(0, [view] { delete view; });
+
+    view->slot_GetDocClassifyData(200, envelope({{"id", "lct-doc-std"}}));
+
+    SUCCEED() << "the fill ended without touching the deleted view";
 }
 
 class DocFirstShowTest;
