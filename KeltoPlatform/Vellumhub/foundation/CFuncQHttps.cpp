@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QNetworkReply>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSslCertificate>
 #include <QSslConfiguration>
@@ -66,9 +67,9 @@ QByteArray compact(const QJsonObject& body)
 CFuncQHttps::CFuncQHttps(QObject* parent) : QObject(parent)
 {
     trustConfiguredCa();
-    connect(&m_asyncManager, &QNetworkAccessManager::finished, this, &CFuncQHttps::slot_finished,
+    connect(m_asyncManager.get(), &QNetworkAccessManager::finished, this, &CFuncQHttps::slot_finished,
             Qt::DirectConnection);
-    connect(&m_asyncManager, &QNetworkAccessManager::sslErrors, this, &CFuncQHttps::slot_sslErrors,
+    connect(m_asyncManager.get(), &QNetworkAccessManager::sslErrors, this, &CFuncQHttps::slot_sslErrors,
             Qt::DirectConnection);
 }
 
@@ -134,7 +135,7 @@ QNetworkReply* CFuncQHttps::sendAsync(QNetworkRequest& request, const QString& u
 {
     trustConfiguredCa();
     request.setUrl(QUrl(url));
-    QNetworkReply* reply = body ? m_asyncManager.post(request, *body) : m_asyncManager.get(request);
+    QNetworkReply* reply = body ? m_asyncManager->post(request, *body) : m_asyncManager->get(request);
     if (reply->isRunning()) {
         auto* guard = new CMyFunReplyTimeout(reply, m_replyTimeoutMs);
         connect(guard, &CMyFunReplyTimeout::timeout, this, &CFuncQHttps::slot_TimeOut, Qt::QueuedConnection);
@@ -206,7 +207,7 @@ int CFuncQHttps::getSync(const QString& url, int timeoutMs, QString& out)
     QNetworkRequest request;
     setStandardHeaders(request);
     request.setUrl(QUrl(url));
-    return runSync(m_syncManager.get(request), timeoutMs, out);
+    return runSync(m_syncManager->get(request), timeoutMs, out);
 }
 
 int CFuncQHttps::postJsonSync(const QString& url, QJsonObject body, int timeoutMs, QString& out)
@@ -219,7 +220,7 @@ int CFuncQHttps::postJsonSync(const QString& url, QJsonObject body, int timeoutM
     QNetworkRequest request;
     setStandardHeaders(request);
     request.setUrl(QUrl(url));
-    return runSync(m_syncManager.post(request, compact(body)), timeoutMs, out);
+    return runSync(m_syncManager->post(request, compact(body)), timeoutMs, out);
 }
 
 int CFuncQHttps::runSync(QNetworkReply* reply, int timeoutMs, QString& out)
@@ -248,7 +249,11 @@ int CFuncQHttps::runSync(QNetworkReply* reply, int timeoutMs, QString& out)
 
 void CFuncQHttps::slot_finished(QNetworkReply* reply)
 {
-    reply->deleteLater();
+    // Receivers of the result may run events (a form filling, a nested
+    // request); a deletion asked for before them could run there while the
+    // manager that called this slot still reads the reply. Asked for last,
+    // it runs only once control is back in the event loop.
+    const auto deleteReply = qScopeGuard([reply] { reply->deleteLater(); });
     const QSharedPointer<Job> job = m_jobReplies.take(reply);
     if (CMyFunReplyTimeout::isReported(reply))
         return;

@@ -11,6 +11,8 @@
 #include <QSslError>
 #include <QString>
 
+#include <memory>
+
 class QNetworkReply;
 
 // The client's one way of talking to the PLM server: requests with the
@@ -79,8 +81,16 @@ private:
     int runSync(QNetworkReply* reply, int timeoutMs, QString& out);
     static void trustConfiguredCa();
 
-    QNetworkAccessManager m_asyncManager;
-    QNetworkAccessManager m_syncManager;
+    // The owner of this object may go while one of its replies is being
+    // delivered (a dialog closed from a receiver); the managers, which still
+    // read that reply after the delivery, then go at the next event loop turn.
+    struct DeleteLater {
+        void operator()(QObject* object) const { object->deleteLater(); }
+    };
+    using Manager = std::unique_ptr<QNetworkAccessManager, DeleteLater>;
+
+    Manager m_asyncManager{new QNetworkAccessManager};
+    Manager m_syncManager{new QNetworkAccessManager};
     QNetworkRequest m_request;
     int m_replyTimeoutMs = kDefaultReplyTimeoutMs;
     int m_lastJobKind = 0;
