@@ -53,6 +53,9 @@ public:
     // are missing (named in `missing`).
     bool buildDocJson(const CDocPropertyEnum& record, QJsonArray& rows, QStringList* missing = nullptr) const;
     void submit(const CDocPropertyEnum& record);
+    // The id of a lifecycle reference: its own property, else the sub-value
+    // of its name property (a reference value) or that property's text.
+    static QString lifecycleId(const CBasePropertyEnum& record, const QString& idName);
 
 signals:
     // The first show has run: after signal_NeedClose when it failed.
@@ -74,9 +77,6 @@ private:
     // when the lookup failed.
     bool loadDocument();
     static QString detailUrl(const QString& code, const QString& revision);
-    // The id of a lifecycle reference: its own property, else the sub-value
-    // of its name property (a reference value) or that property's text.
-    static QString lifecycleId(const CBasePropertyEnum& record, const QString& idName);
 
     bool loaded = false;
     const bool loadRefs;

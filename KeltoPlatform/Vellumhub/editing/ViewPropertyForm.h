@@ -44,6 +44,16 @@ public:
     QVector<JsonRes> collectFields() const;
     static const JsonRes* findField(const QVector<JsonRes>& fields, const QString& name);
 
+    // The submission row of `record`: one member per current value; a
+    // reference value gives its alias members instead, each when not empty.
+    static QJsonObject submissionRow(const CBasePropertyEnum& record);
+    // The body of a submission: the rows as adds for a record not yet on the
+    // server, else as updates.
+    static QJsonObject submissionBody(const QJsonArray& rows, bool onServer);
+    // Copies "pubts", the lock holder (its three members or none) and the
+    // editing state from `values` into `record`'s current values.
+    static void copyLockState(const QMap<QString, QString>& values, const LockNames& names, CBasePropertyEnum& record);
+
     // Releases the lock the view took, if it holds one.
     virtual void unlockOnClose() = 0;
     // Whether the record's lifecycle state allows `action` (shown when not).
@@ -84,22 +94,13 @@ protected:
     // One line per change: caption, ":" and the server's value (its
     // enumeration caption where there is one).
     static QStringList changeLines(const ChangeList& changes);
-    // The submission row of `record`: one member per current value; a
-    // reference value gives its alias members instead, each when not empty.
-    static QJsonObject submissionRow(const CBasePropertyEnum& record);
     // The checks before a submission: the form's required fields
     // (`validator`) and, for a record on the server, a lifecycle state that
     // allows editing. A failure is shown; false then.
     bool passesSubmitChecks(CBizValidator& validator, const CBasePropertyEnum& record);
-    // The body of a submission: the rows as adds for a record not yet on the
-    // server, else as updates.
-    static QJsonObject submissionBody(const QJsonArray& rows, bool onServer);
     // Takes the values the server saved into `record` as the server's, shows
     // them and starts the next round of changes from there.
     void takeSavedValues(const QMap<QString, QString>& saved, CBasePropertyEnum& record);
-    // Copies "pubts", the lock holder (its three members or none) and the
-    // editing state from `values` into `record`'s current values.
-    static void copyLockState(const QMap<QString, QString>& values, const LockNames& names, CBasePropertyEnum& record);
 
 private:
     QWidget* buildGroup(const QString& key, const QVector<JsonRes>& fields, int columns);

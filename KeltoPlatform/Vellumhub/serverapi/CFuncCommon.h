@@ -61,6 +61,14 @@ public:
     static void matchRefValues(const RefData& refData, CBasePropertyEnum& properties);
     // matchRefValues on the collection of `kind` of every node, root first.
     static void matchRefValuesTree(int kind, const RefData& refData, BOMInfoNode& node);
+    // The kind of the reference behind a reference field: the control type
+    // code of a tree or a list reference, 0 for any other. False when the
+    // request or its reply failed (shown).
+    bool queryRefKind(const QString& metaPrefix, const JsonRes& field, int& kind);
+    // The rows of the field's tree (`tree`) or list reference, a tree's in
+    // pre-order with its root first. False when the request or its reply
+    // failed (shown).
+    bool queryRefRows(const QString& dataUrl, const JsonRes& field, bool tree, QVector<CBasePropertyUnit>& rows);
 
     // The "shadowLinkCode" of a stored object: the parts of its name between
     // the first and the last "/" ("att/uuid/file.dwg" gives "uuid").

@@ -21,6 +21,13 @@ bool isReferenceField(const JsonRes& field)
     return false;
 }
 
+// Both requests carry the code percent-encoded: a code holding "&" or "+"
+// would otherwise name another reference.
+QString encodedRefCode(const JsonRes& field)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(field.cRefType));
+}
+
 } // namespace
 
 QVector<JsonRes> CFuncCommon::selectRefFields(const AttrMap& attrMap, const QVector<JsonRes>& fields)
@@ -54,11 +61,21 @@ bool CFuncCommon::loadRefData(const QString& metaPrefix, const QString& dataUrl,
 bool CFuncCommon::loadRefRows(const QString& metaPrefix, const QString& dataUrl, const JsonRes& field,
                               QVector<CBasePropertyUnit>& rows)
 {
-    // Both requests carry the code percent-encoded: a code holding "&" or "+"
-    // would otherwise name another reference.
-    const QString encoded = QString::fromLatin1(QUrl::toPercentEncoding(field.cRefType));
+    int kind = 0;
+    if (!queryRefKind(metaPrefix, field, kind))
+        return false;
+    const bool tree = kind == CJsonParse::controlTypeCode(QStringLiteral("treerefer"));
+    if (!tree && kind != CJsonParse::controlTypeCode(QStringLiteral("listrefer"))) {
+        DlgMessageBox::information(QString(), tr("Unsupport UI type"));
+        return false;
+    }
+    return queryRefRows(dataUrl, field, tree, rows);
+}
+
+bool CFuncCommon::queryRefKind(const QString& metaPrefix, const JsonRes& field, int& kind)
+{
     QString reply;
-    const int status = transport.getSync(metaPrefix + encoded, kTimeoutMs, reply);
+    const int status = transport.getSync(metaPrefix + encodedRefCode(field), kTimeoutMs, reply);
     if (status != 200) {
         processer.showRequestError(status, QString());
         return false;
@@ -71,17 +88,20 @@ bool CFuncCommon::loadRefRows(const QString& metaPrefix, const QString& dataUrl,
         processer.showResultError(tr("UI Ref Result Fail:") + processer.refMetaMessage, reply);
         return false;
     }
-    const bool tree = processer.refMetaKind == CJsonParse::controlTypeCode(QStringLiteral("treerefer"));
-    if (!tree && processer.refMetaKind != CJsonParse::controlTypeCode(QStringLiteral("listrefer"))) {
-        DlgMessageBox::information(QString(), tr("Unsupport UI type"));
-        return false;
-    }
-    const QString url = dataUrl + QStringLiteral("?refUrl=") + encoded
+    kind = processer.refMetaKind;
+    return true;
+}
+
+bool CFuncCommon::queryRefRows(const QString& dataUrl, const JsonRes& field, bool tree,
+                               QVector<CBasePropertyUnit>& rows)
+{
+    const QString url = dataUrl + QStringLiteral("?refUrl=") + encodedRefCode(field)
         + (tree ? QStringLiteral("&refType=tree&pageIndex=0&pageSize=0")
                 : QStringLiteral("&refType=grid&pageIndex=1&pageSize=100000"));
-    const int dataStatus = transport.getSync(url, kTimeoutMs, reply);
-    if (dataStatus != 200) {
-        processer.showRequestError(dataStatus, QString());
+    QString reply;
+    const int status = transport.getSync(url, kTimeoutMs, reply);
+    if (status != 200) {
+        processer.showRequestError(status, QString());
         return false;
     }
     const bool read = tree ? processer.analyzeRefTreeData(reply) : processer.analyzeRefGridData(reply);
@@ -95,6 +115,7 @@ bool CFuncCommon::loadRefRows(const QString& metaPrefix, const QString& dataUrl,
         processer.showResultError(tr("Data Ref Result Fail:") + message, reply);
         return false;
     }
+    rows.clear();
     if (tree)
         processer.refTree.collectUnits(rows);
     else

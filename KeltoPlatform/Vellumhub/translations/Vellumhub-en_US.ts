@@ -610,10 +610,6 @@
 <context>
     <name>DlgSaveToCloud</name>
     <message>
-        <source>This function is not available yet.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>  material is not Exit In PLM ,Please Add First!</source>
         <translation type="unfinished"></translation>
     </message>
@@ -627,6 +623,46 @@
     </message>
     <message>
         <source>Submit Fail!Did you want continue submit File?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>UI Request Fail!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Document %1 %2 is not sent: it lacks %3.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>life cycle temp id or life cycle state id is null!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not Find Submit Doc!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> Document is not Exit In PLM ,Please Add First!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Missing classification reference information!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Query Doc default information Fail!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Request classification information Fail!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Exits unknown classification  !</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Request classification default information Fail!</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -610,10 +610,6 @@
 <context>
     <name>DlgSaveToCloud</name>
     <message>
-        <source>This function is not available yet.</source>
-        <translation>此功能暂未提供。</translation>
-    </message>
-    <message>
         <source>  material is not Exit In PLM ,Please Add First!</source>
         <translation>  物料在PLM中不存在，请先新增！</translation>
     </message>
@@ -628,6 +624,46 @@
     <message>
         <source>Submit Fail!Did you want continue submit File?</source>
         <translation>提交失败！是否继续提交文件？</translation>
+    </message>
+    <message>
+        <source>UI Request Fail!</source>
+        <translation>界面信息请求失败！</translation>
+    </message>
+    <message>
+        <source>Document %1 %2 is not sent: it lacks %3.</source>
+        <translation>文档 %1 %2 未提交：缺少 %3。</translation>
+    </message>
+    <message>
+        <source>life cycle temp id or life cycle state id is null!</source>
+        <translation>生命周期模板或生命周期状态为空！</translation>
+    </message>
+    <message>
+        <source>Not Find Submit Doc!</source>
+        <translation>未找到要提交的文档！</translation>
+    </message>
+    <message>
+        <source> Document is not Exit In PLM ,Please Add First!</source>
+        <translation> 文档在PLM中不存在，请先新增！</translation>
+    </message>
+    <message>
+        <source>Missing classification reference information!</source>
+        <translation>缺少分类参照信息！</translation>
+    </message>
+    <message>
+        <source>Query Doc default information Fail!</source>
+        <translation>查询文档默认信息失败！</translation>
+    </message>
+    <message>
+        <source>Request classification information Fail!</source>
+        <translation>请求分类信息失败！</translation>
+    </message>
+    <message>
+        <source>Exits unknown classification  !</source>
+        <translation>存在未知分类！</translation>
+    </message>
+    <message>
+        <source>Request classification default information Fail!</source>
+        <translation>请求分类默认信息失败：</translation>
     </message>
 </context>
 <context>

@@ -41,5 +41,8 @@ void ViewDocsTreeWidget::updateDocItem(const BOMInfo& record, int kind)
         return;
     BOMInfo merged = itemRecord(item);
     merged.visitEnum(kind, record, kIncomingWins);
+    // A record the server now holds marks the item so: a later submit must
+    // not create it again.
+    merged.orFlags(kind, record.enumOf(kind)->flags());
     setItemData(item, merged);
 }

@@ -10,8 +10,8 @@ public:
     explicit ViewDocsTreeWidget(QWidget* parent = nullptr);
 
     // Merges the record's set of that kind into the item that holds the same
-    // main file (record's values win) and rewrites it; nothing when the
-    // record has no main file or no item holds it.
+    // main file (record's values win, its flags are added) and rewrites it;
+    // nothing when the record has no main file or no item holds it.
     void updateDocItem(const BOMInfo& record, int kind);
 
 protected:

@@ -158,6 +158,9 @@ void DlgSaveToCloud::reject()
 
 void DlgSaveToCloud::slot_Submit()
 {
+    // The file upload keeps the wizard usable; one submit at a time.
+    if (m_waits > 0)
+        return;
     if (m_stack->currentIndex() == kDocPage)
         slot_EbomClicked();
     BOMInfoNode tree;
@@ -222,11 +225,6 @@ void DlgSaveToCloud::continueWithDocuments()
     if (m_stack->currentIndex() != kDocPage)
         slot_DocClicked();
     submitDocuments();
-}
-
-void DlgSaveToCloud::submitDocuments()
-{
-    DlgMessageBox::information(QString(), tr("This function is not available yet."));
 }
 
 void DlgSaveToCloud::slot_MatEditFinish(bool flag)

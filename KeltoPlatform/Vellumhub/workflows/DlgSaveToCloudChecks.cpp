@@ -29,14 +29,6 @@ CBasePropertyUnit materialUnit(const BOMInfo& record, const QString& name)
     return record.enumOf(PropKind_Mat)->group(1).value(name);
 }
 
-void showErrorList(const QStringList& lines)
-{
-    auto* list = new DlgErrorTipTable();
-    list->setErrorList(lines);
-    list->exec();
-    list->deleteLater();
-}
-
 // Takes the server's lifecycle values of the material into the record.
 void takeLifecycle(const QMap<QString, QString>& detail, BOMInfo& record)
 {
@@ -52,6 +44,14 @@ void takeLifecycle(const QMap<QString, QString>& detail, BOMInfo& record)
 }
 
 } // namespace
+
+void DlgSaveToCloud::showErrorList(const QStringList& lines)
+{
+    auto* list = new DlgErrorTipTable();
+    list->setErrorList(lines);
+    list->exec();
+    list->deleteLater();
+}
 
 bool DlgSaveToCloud::PreSubmitEbom(BOMInfoNode& tree)
 {

@@ -28,7 +28,9 @@ using kelto::testing::operator<<;
 const QString kSubmitPath = QStringLiteral("/psdm-be/inter/submitEBom");
 const QString kDetailsPath = QStringLiteral("/psdm-be/inter/getMatsDetail");
 const QString kRulesPath = QStringLiteral("/base-be/inter/getLcTemplatesStAuthByUseIds");
-const QString kNotAvailable = QStringLiteral("This function is not available yet.");
+// The drawing's documents have no class: the document phase ends at the
+// existence check.
+const QString kDocumentsNotAdded = QStringLiteral("0 Document is not Exit In PLM ,Please Add First!");
 
 // --- the body -----------------------------------------------------------------
 
@@ -181,7 +183,7 @@ protected:
 TEST_F(EbomSubmitTest, TheFirstSubmitCreatesTheLinksAndASecondUpdatesAndDeletes)
 {
     m_answers->push(closeNotice());  // "Submit Sucess!"
-    m_answers->push(closeNotice());  // the documents: not yet
+    m_answers->push(closeNotice());  // the documents: not on the server
     submit();
 
     ASSERT_EQ(submitted().size(), 1);
@@ -246,7 +248,7 @@ TEST_P(EbomReplyTest, AFailureAsksWhetherTheDocumentsFollow)
     if (row.confirm >= 0)
         EXPECT_TRUE(shown.at(row.notices.size()).contains("Submit Fail!Did you want continue submit File?"));
     if (row.confirm == 1)
-        EXPECT_TRUE(shown.last().contains(kNotAvailable)) << "the documents follow";
+        EXPECT_TRUE(shown.last().contains(kDocumentsNotAdded)) << "the documents follow";
     EXPECT_TRUE(writeBackCodes().isEmpty());
     EXPECT_EQ(linkIds(), linksBefore) << "the links wait for the next attempt";
 }

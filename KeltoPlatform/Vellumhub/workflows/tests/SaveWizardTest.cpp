@@ -41,21 +41,6 @@ using kelto::testing::operator<<;
 const QString kDocsDetailPath = QStringLiteral("/gds-be/inter/getDocsDetail");
 const QString kRelationPath = QStringLiteral("/psdm-be/inter/relateM2D");
 
-QString compact(const QJsonObject& object)
-{
-    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
-}
-
-CDocPropertyEnum& documentOf(BOMInfo& record)
-{
-    return *static_cast<CDocPropertyEnum*>(record.enumOf(PropKind_Doc));
-}
-
-QString documentValue(const BOMInfo& record, const char* name)
-{
-    return record.enumOf(PropKind_Doc)->group(1).value(QLatin1String(name)).getValue();
-}
-
 // --- the document tree built from the EBOM tree -------------------------
 
 struct NodeShape {

@@ -1,10 +1,13 @@
 #pragma once
 #include "foundation/BOMInfo.h"
+#include "foundation/CDocPropertyEnum.h"
 #include "widgets/ViewDocsTreeWidget.h"
 #include "workflows/DlgSaveToCloud.h"
 #include "testing/WaitUntil.h"
 #include "workflows/ViewSaveDocSubmit.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMenu>
 #include <QPointer>
 #include <QSignalSpy>
@@ -16,6 +19,21 @@
 #include "TreeMenu.h"
 
 namespace workflows_tests {
+
+inline QString compact(const QJsonObject& object)
+{
+    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+}
+
+inline CDocPropertyEnum& documentOf(BOMInfo& record)
+{
+    return *static_cast<CDocPropertyEnum*>(record.enumOf(PropKind_Doc));
+}
+
+inline QString documentValue(const BOMInfo& record, const char* name)
+{
+    return record.enumOf(PropKind_Doc)->group(1).value(QLatin1String(name)).getValue();
+}
 
 // The whole save wizard against plmsim, shown as the user sees it.
 class SaveWizardTest : public EbomStepTest {

@@ -1,0 +1,277 @@
+// The save wizard's document phase: the documents the server holds are
+// updated, the new ones added (DlgSaveToCloudNewDocuments.cpp), and once the
+// server holds every document their files are uploaded and related.
+#include "workflows/DlgSaveToCloud.h"
+
+#include "editing/ReplyCheck.h"
+#include "editing/ServerCall.h"
+#include "editing/ViewDocumentEdit.h"
+#include "foundation/CDocPropertyEnum.h"
+#include "foundation/CFuncQHttps.h"
+#include "foundation/CLifeStaValidator.h"
+#include "serverapi/CFuncCommon.h"
+#include "serverapi/CFuncHttpsDataProcesser.h"
+#include "widgets/DlgLoading_Gen.h"
+#include "widgets/DlgMessageBox.h"
+#include "workflows/ViewSaveDocSubmit.h"
+
+#include <QJsonDocument>
+
+#include <algorithm>
+
+#include <glog/logging.h>
+
+namespace {
+
+constexpr int kEditable = 2;
+constexpr int kServerOrigin = 2;
+const QString kDocumentFormUrl
+    = QStringLiteral("/gds-be/billmeta/getbill?billno=40deda4a-a9ea-460f-93f4-21e3fa85914d");
+const QString kSubmitDocsPath = QStringLiteral("/gds-be/inter/submitDocs");
+const QString kBasicInformation = QStringLiteral("基础信息");
+const ViewPropertyForm::LockNames kLockNames{QStringLiteral("lock_by_name"), QStringLiteral("lock_time"),
+                                             QStringLiteral("lock_by"), QStringLiteral("edit_state")};
+
+const CDocPropertyEnum& documentOf(const BOMInfo& record)
+{
+    return *static_cast<const CDocPropertyEnum*>(record.enumOf(PropKind_Doc));
+}
+
+CDocPropertyEnum& documentOf(BOMInfo& record)
+{
+    return *static_cast<CDocPropertyEnum*>(record.enumOf(PropKind_Doc));
+}
+
+QString documentText(const BOMInfo& record, const QString& name)
+{
+    return documentOf(record).group(1).value(name).getValue();
+}
+
+void collectRecords(const BOMInfoNode& node, QVector<BOMInfo>& records)
+{
+    records.append(node.record);
+    for (const BOMInfoNode* child : node.children())
+        collectRecords(*child, records);
+}
+
+} // namespace
+
+void DlgSaveToCloud::submitDocuments()
+{
+    BOMInfoNode tree;
+    m_docStep->getDocTree(tree);
+    DocumentForm form;
+    if (!queryDocumentForm(form)) {
+        DlgMessageBox::information(QString(), tr("UI Request Fail!"));
+        return;
+    }
+    DlgLoading_Gen* overlay = DlgLoading_Gen::getInstance();
+    overlay->startLoading(this, server_call::kLoadingAnimation, false, false);
+    const bool updated = updateExistingDocuments(form, tree);
+    overlay->stopLoading();
+    if (!updated || !addNewDocuments(form, tree))
+        return;
+    QVector<BOMInfo> documents;
+    if (!collectSubmittedDocuments(tree, documents))
+        return;
+    if (CFuncCommon::instance()->submitDocsWithFiles(documents))
+        accept();
+}
+
+bool DlgSaveToCloud::queryDocumentForm(DocumentForm& form)
+{
+    DlgLoading_Gen* overlay = DlgLoading_Gen::getInstance();
+    overlay->startLoading(this, server_call::kLoadingAnimation, false, false);
+    QString reply;
+    const int status = m_https->getSync(server_call::url(kDocumentFormUrl), server_call::kTimeoutMs, reply);
+    overlay->stopLoading();
+    if (!reply_check::passes(*m_processer, &CFuncHttpsDataProcesser::analyzeBillMeta, m_processer->billMetaCode,
+                             m_processer->billMetaMessage, status, reply))
+        return false;
+    form = m_processer->billMetaGroups;
+    auto basic = form.find(kBasicInformation);
+    if (basic != form.end()) {
+        const auto workflowState = std::find_if(basic->begin(), basic->end(), [](const JsonRes& field) {
+            return field.cItemName == QLatin1String("wfstate");
+        });
+        if (workflowState != basic->end())
+            basic->erase(workflowState);
+    }
+    return true;
+}
+
+QVector<JsonRes> DlgSaveToCloud::formFields(const DocumentForm& form)
+{
+    QVector<JsonRes> fields;
+    for (const QVector<JsonRes>& container : form)
+        fields += container;
+    return fields;
+}
+
+bool DlgSaveToCloud::updateExistingDocuments(const DocumentForm& form, BOMInfoNode& node)
+{
+    const QVector<JsonRes> fields = formFields(form);
+    bool passed = !node.record.enumFlagBit1(PropKind_Doc) || updateDocument(fields, node.record);
+    for (BOMInfoNode* child : node.children()) {
+        if (!updateExistingDocuments(form, *child))
+            passed = false;
+    }
+    return passed;
+}
+
+bool DlgSaveToCloud::updateDocument(const QVector<JsonRes>& fields, BOMInfo& record)
+{
+    if (!checkDocumentLifecycle(kEditable, record))
+        return false;
+    // Submitted from its edit dialog already.
+    if (!documentOf(record).flag())
+        return true;
+    refreshDocumentState(documentOf(record));
+    QJsonArray objects;
+    QStringList missing;
+    if (!buildDocumentJson(record, objects, &missing)) {
+        DlgMessageBox::information(QString(), tr("Document %1 %2 is not sent: it lacks %3.")
+                                                  .arg(documentText(record, QStringLiteral("code")),
+                                                       documentText(record, QStringLiteral("revision")),
+                                                       missing.join(QStringLiteral(", "))));
+        return false;
+    }
+    PropertyUnitMap saved;
+    if (!postDocument(ViewPropertyForm::submissionBody(objects, true), server_call::kTimeoutMs, fields, saved))
+        return false;
+    takeSubmittedValues(saved, record);
+    return true;
+}
+
+bool DlgSaveToCloud::postDocument(const QJsonObject& body, int timeoutMs, const QVector<JsonRes>& fields,
+                                  PropertyUnitMap& saved)
+{
+    LOG(INFO) << QJsonDocument(body).toJson(QJsonDocument::Compact).toStdString();
+    QJsonObject sent = body;
+    QString reply;
+    const int status = m_https->postJsonSync(server_call::url(kSubmitDocsPath), sent, timeoutMs, reply);
+    if (!reply_check::passes(*m_processer, &CFuncHttpsDataProcesser::analyzeSubmitDocsRes,
+                             m_processer->submitDocsResCode, m_processer->submitDocsResMessage, status, reply))
+        return false;
+    if (!m_processer->submitDocsResSuccess) {
+        DlgMessageBox::information(QString(), m_processer->submitDocsResMessage);
+        return false;
+    }
+    CFuncHttpsDataProcesser::fillUnitsFromJson(fields, m_processer->submitDocsResFields, saved);
+    for (CBasePropertyUnit& unit : saved)
+        unit.setOrigin(kServerOrigin);
+    return true;
+}
+
+void DlgSaveToCloud::takeSubmittedValues(const PropertyUnitMap& saved, BOMInfo& record)
+{
+    record.insertUnits(PropKind_Doc, saved, true);
+    record.orFlags(PropKind_Doc, CBasePropertyEnum::FlagOnServer);
+}
+
+bool DlgSaveToCloud::checkDocumentLifecycle(int action, const BOMInfo& record)
+{
+    const CDocPropertyEnum& document = documentOf(record);
+    const QString stateId = ViewDocumentEdit::lifecycleId(document, QStringLiteral("lctemplate_attribute_id"));
+    const QString templateId = ViewDocumentEdit::lifecycleId(document, QStringLiteral("lctemplate_id"));
+    if (stateId.isEmpty() || templateId.isEmpty()) {
+        DlgMessageBox::information(QString(), tr("life cycle temp id or life cycle state id is null!"));
+        return false;
+    }
+    try {
+        CLifeStaValidator validator;
+        validator.validate(CLifeStaValidator::Object_Document, action, stateId, templateId);
+    } catch (const CLifeStaValidator::CLifeStaValidateException& refusal) {
+        DlgMessageBox::information(QString(), refusal.getMsg());
+        return false;
+    }
+    return true;
+}
+
+bool DlgSaveToCloud::refreshDocumentState(CDocPropertyEnum& document)
+{
+    const QString code = document.group(1).value(QStringLiteral("code")).getValue();
+    const QString revision = document.group(1).value(QStringLiteral("revision")).getValue();
+    if (code.isEmpty() || revision.isEmpty())
+        return false;
+    const QString url = server_call::url(QStringLiteral("/gds-be/inter/getDocDetailByCode?docCode="))
+        + server_call::encoded(code) + QStringLiteral("&docVer=") + server_call::encoded(revision)
+        + QStringLiteral("&file=1");
+    QString reply;
+    const int status = m_https->getSync(url, server_call::kTimeoutMs, reply);
+    // Quiet: the update goes on with the values the document has.
+    if (status != 200) {
+        LOG(INFO) << "Document state refresh failed: " << status << ' ' << reply.toStdString();
+        return false;
+    }
+    if (!m_processer->analyzeDocDetail(reply) || m_processer->docDetailCode != 200) {
+        LOG(INFO) << "Document state refresh unusable: " << reply.toStdString();
+        return true;
+    }
+    ViewPropertyForm::copyLockState(m_processer->docDetail, kLockNames, document);
+    return true;
+}
+
+bool DlgSaveToCloud::buildDocumentJson(const BOMInfo& record, QJsonArray& objects, QStringList* missing)
+{
+    const QJsonObject object = ViewPropertyForm::submissionRow(documentOf(record));
+    const QStringList needed = record.enumFlagBit1(PropKind_Doc)
+        ? QStringList{QStringLiteral("code"), QStringLiteral("revision"), QStringLiteral("id")}
+        : QStringList{QStringLiteral("doc_classfiy_id"), QStringLiteral("name")};
+    QStringList absent;
+    for (const QString& name : needed) {
+        if (object.value(name).toString().isEmpty())
+            absent << name;
+    }
+    if (missing)
+        *missing = absent;
+    if (!absent.isEmpty())
+        return false;
+    objects.append(object);
+    return true;
+}
+
+bool DlgSaveToCloud::collectSubmittedDocuments(const BOMInfoNode& tree, QVector<BOMInfo>& documents)
+{
+    documents.clear();
+    collectRecords(tree, documents);
+    removeDuplicateDocuments(documents);
+    if (documents.isEmpty()) {
+        DlgMessageBox::information(QString(), tr("Not Find Submit Doc!"));
+        return false;
+    }
+    return checkDocumentsExist(documents);
+}
+
+void DlgSaveToCloud::removeDuplicateDocuments(QVector<BOMInfo>& documents)
+{
+    QMap<QString, QString> lastRevision;
+    for (int i = 0; i < documents.size();) {
+        const QString code = documentText(documents[i], QStringLiteral("code"));
+        const QString revision = documentText(documents[i], QStringLiteral("revision"));
+        if (code.isEmpty() || revision.isEmpty()) {
+            ++i;
+            continue;
+        }
+        const auto seen = lastRevision.constFind(code);
+        if (seen != lastRevision.cend() && *seen == revision) {
+            documents.removeAt(i);
+            continue;
+        }
+        lastRevision.insert(code, revision);
+        ++i;
+    }
+}
+
+bool DlgSaveToCloud::checkDocumentsExist(const QVector<BOMInfo>& documents)
+{
+    QStringList lines;
+    for (int i = 0; i < documents.size(); ++i) {
+        if (!documents[i].enumFlagBit1(PropKind_Doc))
+            lines << QString::number(i) + tr(" Document is not Exit In PLM ,Please Add First!");
+    }
+    if (lines.isEmpty())
+        return true;
+    showErrorList(lines);
+    return false;
+}
