@@ -1,0 +1,24 @@
+#pragma once
+#include <QMainWindow>
+
+#include <memory>
+
+class CLookwellDoc;
+class CLookwellView;
+class LookwellAppState;
+
+// The viewer's main window: holds the document and its one view. The back
+// and write-back modes keep it hidden; the front mode shows it.
+class CLookwellFrame : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit CLookwellFrame(LookwellAppState& state, QWidget* parent = nullptr);
+    ~CLookwellFrame() override;
+
+    CLookwellView* activeView() const { return m_view; }
+    CLookwellDoc& document() const { return *m_document; }
+
+private:
+    std::unique_ptr<CLookwellDoc> m_document;
+    CLookwellView* m_view;
+};
