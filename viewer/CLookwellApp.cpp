@@ -3,6 +3,10 @@
 #include "pdfconvert/resultfile/ResultFile.h"
 #include "viewer/CLookwellDoc.h"
 #include "viewer/CLookwellFrame.h"
+#include "viewer/ViewerBox.h"
+
+#include <QCoreApplication>
+#include <QFile>
 
 #include <glog/logging.h>
 
@@ -33,10 +37,54 @@ bool CLookwellApp::InitInstance(const QStringList& arguments)
         m_exitCode = Written;
         return false;
     default:
-        LOG(ERROR) << "the front mode is not available yet";
-        m_exitCode = InvalidArguments;
-        return false;
+        m_frame->setCloseHandler([this] { ShutdownAndExit(); });
+        m_frame->show();
+        ApplyFrontOptions();
+        m_exitCode = Written;
+        return true;
     }
+}
+
+bool CLookwellApp::ApplyFrontOptions()
+{
+    const DWGCommandMgr& options = m_commandMgr;
+    if (!options.MARKUPFILE.isEmpty())
+        m_proxy.OpenDrawingWithMarkup(options.PAPER, options.MARKUPFILE, options.NODE, options.PERSON);
+    else
+        m_proxy.OpenDrawing(options.PAPER);
+    m_proxy.SetMode(options.MODE);
+    m_proxy.EnableMarkup(options.ENABLEMARKUP != 0);
+    m_proxy.EnableEdit(options.ENABLEEDIT != 0);
+    if (!options.DATE.isEmpty())
+        m_proxy.SetDate(options.DATE);
+    m_proxy.EnablePrint(static_cast<std::int16_t>(options.ENABLEPRINT));
+    if (options.ENABLEPRINT != 0)
+        m_proxy.SetPrintCount(options.PRINTCOUNT);
+    if (options.pageSizeGiven) {
+        const QString turn = options.orientation;
+        if (turn.compare(QLatin1String("V"), Qt::CaseInsensitive) != 0
+            && turn.compare(QLatin1String("H"), Qt::CaseInsensitive) != 0) {
+            m_state.setResultStatus(4);
+            ViewerBox::show(QStringLiteral("Invalid parameters for automatic printing,please reset it."));
+            return false;
+        }
+        LOG(WARNING) << "automatic printing is not available yet; the drawing stays shown";
+    }
+    m_proxy.SetSignConfig(options.SIGNCFG);
+    m_state.setReviewer(options.NODE);
+    return true;
+}
+
+void CLookwellApp::ShutdownAndExit()
+{
+    if (m_state.temporaryDrawing()) {
+        QFile::remove(m_state.currentDrawing());
+        QFile::remove(m_state.currentDrawing() + QStringLiteral(".db"));
+    }
+    if (m_proxy.CancelCommand())
+        m_proxy.ResetView();
+    writeResultFile(m_state.resultStatus(), m_commandMgr.PAPER);
+    QCoreApplication::exit(0);
 }
 
 void CLookwellApp::RunBackMode()

@@ -12,7 +12,9 @@
 class CLookwellFrame;
 
 // The viewer's run: the command line chooses the mode; the back and
-// write-back modes run at once in a hidden frame and end the program.
+// write-back modes run at once in a hidden frame and end the program; the
+// front mode shows the frame with the options applied and ends when the
+// frame closes (ShutdownAndExit), writing its result file.
 //
 // Exit codes: the back mode 0 (its result file tells); the write-back mode
 // 0 written and saved, 1 invalid arguments or a failed start-up, 2 the
@@ -32,6 +34,12 @@ public:
     bool InitInstance(const QStringList& arguments);
     int exitCode() const { return m_exitCode; }
 
+    // The front mode's options through the proxy; false (the window stays)
+    // for an automatic print with an orientation other than "V" or "H".
+    bool ApplyFrontOptions();
+    // The end of the front mode: a temporary drawing ("_del") deleted with
+    // its ".db" file, the view emptied, the result file, the event loop ended.
+    void ShutdownAndExit();
     void RunBackMode();
     int RunWriteDataMode();
 

@@ -1,6 +1,9 @@
 #include "viewer/CLookwellDoc.h"
 
+#include "platform/drawkit/CommandContext.h"
 #include "platform/drawkit/Database.h"
+#include "platform/drawkit/MacroInput.h"
+#include "platform/drawkit/widgets/CommandConsole.h"
 #include "viewer/ViewerBox.h"
 
 #include <QFileInfo>
@@ -24,6 +27,7 @@ CLookwellDoc::~CLookwellDoc() = default;
 
 bool CLookwellDoc::OnNewDocument()
 {
+    m_context.reset();
     m_database = Database::createNew();
     return m_database != nullptr;
 }
@@ -31,6 +35,7 @@ bool CLookwellDoc::OnNewDocument()
 bool CLookwellDoc::OnOpenDocument(const QString& path)
 {
     DrawingError error;
+    m_context.reset();
     m_database = Database::readFile(path.toStdString(), &error);
     if (!m_database) {
         reportError(QStringLiteral("Loading Error..."), error);
@@ -67,5 +72,6 @@ bool CLookwellDoc::OnSaveDocument(const QString& path)
 
 void CLookwellDoc::releaseDatabase()
 {
+    m_context.reset();
     m_database.reset();
 }

@@ -3,10 +3,13 @@
 #include "viewer/CLookwellDoc.h"
 #include "viewer/CLookwellView.h"
 
+#include <QCloseEvent>
+
 CLookwellFrame::CLookwellFrame(LookwellAppState& state, QWidget* parent)
     : QMainWindow(parent), m_document(std::make_unique<CLookwellDoc>()), m_view(new CLookwellView(*m_document, state, this))
 {
     setCentralWidget(m_view);
+    setWindowTitle(QStringLiteral("Sheetglass"));
     resize(1024, 768);
 }
 
@@ -14,4 +17,12 @@ CLookwellFrame::CLookwellFrame(LookwellAppState& state, QWidget* parent)
 CLookwellFrame::~CLookwellFrame()
 {
     delete m_view;
+}
+
+void CLookwellFrame::closeEvent(QCloseEvent* event)
+{
+    m_view->cancelCommand();
+    event->accept();
+    if (m_closeHandler)
+        m_closeHandler();
 }

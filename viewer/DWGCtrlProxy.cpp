@@ -3,6 +3,7 @@
 #include "platform/win/IniProfile.h"
 #include "viewer/CLookwellFrame.h"
 #include "viewer/CLookwellView.h"
+#include "viewer/LookwellAppState.h"
 #include "viewer/WriteBackEntry.h"
 
 #include <QDate>
@@ -29,6 +30,74 @@ void DWGCtrlProxy::setFrame(CLookwellFrame* frame)
 CLookwellView* DWGCtrlProxy::activeView() const
 {
     return m_frame ? m_frame->activeView() : nullptr;
+}
+
+bool DWGCtrlProxy::OpenDrawing(const QString& path)
+{
+    CLookwellView* view = activeView();
+    return view && view->OpenDrawing(path, QString(), true);
+}
+
+bool DWGCtrlProxy::OpenDrawingWithMarkup(const QString& path, const QString& markupFile, const QString& node,
+                                         const QString& person)
+{
+    CLookwellView* view = activeView();
+    const bool opened = view && view->OpenDrawingWithMarkup(path, markupFile, node, person);
+    m_state.setReviewer(node);
+    return opened;
+}
+
+void DWGCtrlProxy::EnableMarkup(bool show)
+{
+    if (CLookwellView* view = activeView())
+        view->setMarkupVisible(show);
+}
+
+void DWGCtrlProxy::EnableEdit(bool on)
+{
+    if (CLookwellView* view = activeView())
+        view->setEditEnabled(on);
+}
+
+void DWGCtrlProxy::ResetView()
+{
+    if (CLookwellView* view = activeView())
+        view->OnClose();
+}
+
+bool DWGCtrlProxy::CancelCommand()
+{
+    CLookwellView* view = activeView();
+    if (!view)
+        return false;
+    view->cancelCommand();
+    return true;
+}
+
+void DWGCtrlProxy::SetMode(std::int32_t mode)
+{
+    if (CLookwellView* view = activeView()) {
+        view->setViewMode(mode != 0);
+        m_state.setViewMode(mode != 0);
+    }
+}
+
+void DWGCtrlProxy::SetDate(const QString& date)
+{
+    if (CLookwellView* view = activeView())
+        view->setDate(date);
+}
+
+void DWGCtrlProxy::EnablePrint(std::int16_t on)
+{
+    if (CLookwellView* view = activeView())
+        view->setPrintEnabled(on);
+}
+
+void DWGCtrlProxy::SetPrintCount(std::int32_t count)
+{
+    if (CLookwellView* view = activeView())
+        view->setPrintCount(count);
 }
 
 void DWGCtrlProxy::SetSignConfig(const QString& path)

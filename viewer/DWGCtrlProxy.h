@@ -34,6 +34,23 @@ public:
     void setFrame(CLookwellFrame* frame);
     CLookwellView* activeView() const;
 
+    // The open's result; false without a view.
+    bool OpenDrawing(const QString& path);
+    // The open's result; false without a view. The reviewer becomes `node`
+    // with or without a view.
+    bool OpenDrawingWithMarkup(const QString& path, const QString& markupFile, const QString& node,
+                               const QString& person);
+    void EnableMarkup(bool show);
+    // Taken by the view only while markup is active.
+    void EnableEdit(bool on);
+    // The open drawing is replaced by a new, empty one; the window stays.
+    void ResetView();
+    // An Escape key press to the view; false without a view.
+    bool CancelCommand();
+    void SetMode(std::int32_t mode);
+    void SetDate(const QString& date);
+    void EnablePrint(std::int16_t on);
+    void SetPrintCount(std::int32_t count);
     void SetSignConfig(const QString& path);
     // False without a view or a drawing, or when the drawing was not written.
     bool SaveDrawing();
