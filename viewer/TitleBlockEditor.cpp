@@ -118,7 +118,7 @@ bool TitleBlockEditor::hasTitleBlock() const
     return false;
 }
 
-bool TitleBlockEditor::writeTitleBlockText(const QString& key, const QString& value)
+bool TitleBlockEditor::writeTitleBlockText(const QString& key, const QString& value, const QString& blockName)
 {
     m_titleStyle = TitleTextStyle::choose(m_database);
     if (key.isEmpty())
@@ -127,6 +127,9 @@ bool TitleBlockEditor::writeTitleBlockText(const QString& key, const QString& va
         TextEntity text(m_database, attribute);
         const QString tag = qt(text.tag());
         if (tag.compare(key, Qt::CaseInsensitive) != 0)
+            return;
+        if (!blockName.isEmpty()
+            && qt(BlockReference(m_database, referenceId).blockName()).compare(blockName, Qt::CaseInsensitive) != 0)
             return;
         double n = TitleBlockText::readBraceNumber(tag);
         if (n <= 0)

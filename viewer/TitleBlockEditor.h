@@ -23,8 +23,9 @@ public:
     TitleBlockEditor(kelto::drawkit::Database& database, kelto::drawkit::TextMetrics& metrics,
                      const ViewerUiConfig& uiConfig);
 
-    // Writes `value` into every attribute tagged `key` (without case).
-    bool writeTitleBlockText(const QString& key, const QString& value);
+    // Writes `value` into every attribute tagged `key` (without case), of
+    // the references to `blockName` (without case) only when one is given.
+    bool writeTitleBlockText(const QString& key, const QString& value, const QString& blockName = QString());
     // Writes the signature (a name) and the date of approval node `node`;
     // true when some attribute changed. A signature that names a picture
     // (".jpg", ".jpeg") places the picture in the field's cell and empties

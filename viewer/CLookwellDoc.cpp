@@ -1,0 +1,77 @@
+#include "viewer/CLookwellDoc.h"
+
+#include "platform/drawkit/CommandContext.h"
+#include "platform/drawkit/Database.h"
+#include "platform/drawkit/MacroInput.h"
+#include "platform/drawkit/widgets/CommandConsole.h"
+#include "viewer/ViewerBox.h"
+
+#include <QFileInfo>
+
+#include <glog/logging.h>
+
+using kelto::drawkit::Database;
+using kelto::drawkit::DrawingError;
+
+namespace {
+
+void reportError(const QString& caption, const DrawingError& error)
+{
+    ViewerBox::show(QString::fromStdString(error.message), caption, QMessageBox::Critical);
+}
+
+} // namespace
+
+CLookwellDoc::CLookwellDoc() = default;
+CLookwellDoc::~CLookwellDoc() = default;
+
+bool CLookwellDoc::OnNewDocument()
+{
+    m_context.reset();
+    m_database = Database::createNew();
+    return m_database != nullptr;
+}
+
+bool CLookwellDoc::OnOpenDocument(const QString& path)
+{
+    DrawingError error;
+    m_context.reset();
+    m_database = Database::readFile(path.toStdString(), &error);
+    if (!m_database) {
+        reportError(QStringLiteral("Loading Error..."), error);
+        return false;
+    }
+    if (!m_database->readWarning().empty())
+        LOG(WARNING) << path.toStdString() << ": " << m_database->readWarning();
+    return true;
+}
+
+bool CLookwellDoc::OnSaveDocument(const QString& path)
+{
+    if (!m_database) {
+        ViewerBox::show(QStringLiteral("Error while writing DB."), {}, QMessageBox::Critical);
+        return false;
+    }
+    DrawingError error;
+    // The save replaces the file by a new one, which would pass over a file
+    // its owner marked read-only.
+    const QFileInfo target(path);
+    if (target.exists() && !target.isWritable()) {
+        reportError(QStringLiteral("Error Saving Document..."),
+                    DrawingError{"the drawing '" + path.toStdString() + "' is read-only", 0});
+        return false;
+    }
+    if (!m_database->writeFile(path.toStdString(), &error)) {
+        reportError(QStringLiteral("Error Saving Document..."), error);
+        return false;
+    }
+    if (m_database->readFromDwg())
+        LOG(WARNING) << path.toStdString() << " was read as a DWG drawing and is saved as DXF under its name";
+    return true;
+}
+
+void CLookwellDoc::releaseDatabase()
+{
+    m_context.reset();
+    m_database.reset();
+}

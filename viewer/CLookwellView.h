@@ -1,0 +1,152 @@
+#pragma once
+#include "platform/drawkit/ObjectId.h"
+#include "viewer/ViewCommandInput.h"
+#include "viewer/ViewerUiConfig.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace kelto::drawkit {
+class Command;
+class Database;
+class DrawingDevice;
+class Editor;
+} // namespace kelto::drawkit
+class CLookwellDoc;
+class LookwellAppState;
+
+// The view of the open drawing: opens drawings (with a reviewer's markup
+// merged in) into its document, draws them through the kit's renderer,
+// takes the user's keys and clicks for the kit's commands, writes
+// title-block values and signatures, and saves the drawing without its
+// markup.
+//
+// The interactive open tells what went wrong in boxes and answers true or
+// false; the batch open answers a status code: 100 opened, 0 no such file,
+// 103 not a drawing kind, 104 the markup could not be merged, 105 the
+// drawing could not be read, -1 the markup file could not be read.
+class CLookwellView : public QWidget {
+    Q_OBJECT
+public:
+    enum OpenStatus : int {
+        MarkupUnreadable = -1,
+        FileNotFound = 0,
+        Opened = 100,
+        UnsupportedKind = 103,
+        MarkupFailed = 104,
+        LoadFailed = 105
+    };
+
+    CLookwellView(CLookwellDoc& document, LookwellAppState& state, QWidget* parent = nullptr);
+    ~CLookwellView() override;
+
+    CLookwellDoc& document() const { return m_document; }
+    LookwellAppState& appState() const { return m_state; }
+
+    bool OpenDrawing(const QString& path, const QString& markupPath, bool zoomAfterOpen);
+    // Keeps node and person for the markup and the signature, then opens.
+    bool OpenDrawingWithMarkup(const QString& path, const QString& markupPath, const QString& node,
+                               const QString& person);
+    // Opens a drawing without asking anything: quotes are removed from the
+    // path, and only the "File not found" boxes may show.
+    int OpenDrawingForBatch(const QString& path, const QString& markupPath, bool zoomAfterOpen);
+    // Saves the drawing to its own path with layer "0" current (when the
+    // drawing has it); active markup is taken out of the saved drawing and
+    // merged back from its markup file. Whether the drawing was written.
+    bool SaveDrawing();
+    // The view's close: the drawing is replaced by a new, empty one.
+    void OnClose();
+
+    // Writes `value` into every attribute tagged `key` (without case), of
+    // the references to `blockName` only when one is given.
+    bool writeTitleBlockText(const QString& key, const QString& value, const QString& blockName = QString());
+    // Signs approval node `node` with `signature` and `date`; true when an
+    // attribute changed. Sets the reviewer and, when the node is missing or
+    // nothing was written, the result status.
+    bool signTitleBlock(const QString& node, const QString& signature, const QString& date);
+    void setSignConfig(const QString& path) { m_uiConfig.setSignConfig(path); }
+    const QString& signConfig() const { return m_uiConfig.signConfig(); }
+    void setDate(const QString& date) { m_dateText = date; }
+    const QString& dateText() const { return m_dateText; }
+
+    // Shows (creating it when needed) or hides the reviewer's markup layer.
+    void setMarkupVisible(bool show);
+    void OnShowMarkup();
+    // Clears markup available, markup active and markup saved.
+    void resetMarkupFlags();
+    // Markup may be edited; taken only while markup is active.
+    void setEditEnabled(bool on);
+    void setViewMode(bool on) { m_viewMode = on; }
+    void setPrintEnabled(int on) { m_printEnabled = on; }
+    void setPrintCount(int count) { m_printCount = count; }
+
+    // The editor's own command of exactly that name ("ZOOM", "3DORBIT",
+    // "DOLLY", "INTERACTIVITY"); null for any other name.
+    kelto::drawkit::Command* findEditorCommand(std::string_view name) const;
+    ViewCommandInput& commandInput() { return m_input; }
+    // An Escape key press to the view: ends a running command.
+    void cancelCommand();
+    // Draws the drawing anew after it changed.
+    void refreshDisplay();
+
+    bool drawingOpen() const { return m_drawingOpen; }
+    const QString& drawingPath() const { return m_drawingPath; }
+    const QString& markupNode() const { return m_markupNode; }
+    const QString& markupPerson() const { return m_markupPerson; }
+    const QString& markupFilePath() const { return m_markupFilePath; }
+    const std::vector<kelto::drawkit::ObjectId>& markupIds() const { return m_markupIds; }
+    bool markupActive() const { return m_markupActive; }
+    bool markupAvailable() const { return m_markupAvailable; }
+    bool editEnabled() const { return m_editEnabled; }
+    bool viewMode() const { return m_viewMode; }
+    int printEnabled() const { return m_printEnabled; }
+    int printCount() const { return m_printCount; }
+    kelto::drawkit::DrawingDevice* device() const { return m_device.get(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    // What the interactive and the batch opens share once the file is known.
+    enum class Loaded { Yes, UnsupportedKind, LoadFailed };
+    Loaded loadDrawing(const QString& path);
+    // Reads the markup file and merges it: an error text (empty when none),
+    // with whether the file could not be read at all.
+    QString mergeMarkup(const QString& markupPath, bool* unreadable);
+    void finishOpen(const QString& markupPath, bool zoomAfterOpen);
+    // Releases the editor, the device and the document's drawing.
+    void takeDrawingDown();
+    // Sets up the device and the editor on the document's drawing.
+    void rebuildDisplay();
+
+    CLookwellDoc& m_document;
+    LookwellAppState& m_state;
+    ViewerUiConfig m_uiConfig;
+    ViewCommandInput m_input;
+    std::unique_ptr<kelto::drawkit::DrawingDevice> m_device;
+    std::unique_ptr<kelto::drawkit::Editor> m_editor;
+    bool m_drawingOpen = false;
+    QString m_drawingPath;
+    QString m_markupNode;
+    QString m_markupPerson;
+    QString m_markupFilePath;
+    QString m_markupSavePath;
+    std::vector<kelto::drawkit::ObjectId> m_markupIds;
+    QString m_dateText;
+    bool m_markupActive = false;
+    bool m_markupAvailable = false;
+    bool m_markupSaved = false;
+    bool m_editEnabled = false;
+    bool m_viewMode = false;
+    int m_printEnabled = 0;
+    int m_printCount = 0;
+};

@@ -1,0 +1,181 @@
+#include "viewer/DWGCtrlProxy.h"
+
+#include "platform/win/IniProfile.h"
+#include "viewer/CLookwellFrame.h"
+#include "viewer/CLookwellView.h"
+#include "viewer/LookwellAppState.h"
+#include "viewer/WriteBackEntry.h"
+
+#include <QDate>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <glog/logging.h>
+
+namespace {
+
+constexpr char kDataSection[] = "CADWriteDwgData";
+constexpr char kBlockSection[] = "CADWriteDwgBlock";
+constexpr char kTitleKey[] = "Title";
+
+} // namespace
+
+DWGCtrlProxy::DWGCtrlProxy(LookwellAppState& state) : m_state(state) {}
+
+void DWGCtrlProxy::setFrame(CLookwellFrame* frame)
+{
+    m_frame = frame;
+}
+
+CLookwellView* DWGCtrlProxy::activeView() const
+{
+    return m_frame ? m_frame->activeView() : nullptr;
+}
+
+bool DWGCtrlProxy::OpenDrawing(const QString& path)
+{
+    CLookwellView* view = activeView();
+    return view && view->OpenDrawing(path, QString(), true);
+}
+
+bool DWGCtrlProxy::OpenDrawingWithMarkup(const QString& path, const QString& markupFile, const QString& node,
+                                         const QString& person)
+{
+    CLookwellView* view = activeView();
+    const bool opened = view && view->OpenDrawingWithMarkup(path, markupFile, node, person);
+    m_state.setReviewer(node);
+    return opened;
+}
+
+void DWGCtrlProxy::EnableMarkup(bool show)
+{
+    if (CLookwellView* view = activeView())
+        view->setMarkupVisible(show);
+}
+
+void DWGCtrlProxy::EnableEdit(bool on)
+{
+    if (CLookwellView* view = activeView())
+        view->setEditEnabled(on);
+}
+
+void DWGCtrlProxy::ResetView()
+{
+    if (CLookwellView* view = activeView())
+        view->OnClose();
+}
+
+bool DWGCtrlProxy::CancelCommand()
+{
+    CLookwellView* view = activeView();
+    if (!view)
+        return false;
+    view->cancelCommand();
+    return true;
+}
+
+void DWGCtrlProxy::SetMode(std::int32_t mode)
+{
+    if (CLookwellView* view = activeView()) {
+        view->setViewMode(mode != 0);
+        m_state.setViewMode(mode != 0);
+    }
+}
+
+void DWGCtrlProxy::SetDate(const QString& date)
+{
+    if (CLookwellView* view = activeView())
+        view->setDate(date);
+}
+
+void DWGCtrlProxy::EnablePrint(std::int16_t on)
+{
+    if (CLookwellView* view = activeView())
+        view->setPrintEnabled(on);
+}
+
+void DWGCtrlProxy::SetPrintCount(std::int32_t count)
+{
+    if (CLookwellView* view = activeView())
+        view->setPrintCount(count);
+}
+
+void DWGCtrlProxy::SetSignConfig(const QString& path)
+{
+    if (CLookwellView* view = activeView())
+        view->setSignConfig(path);
+}
+
+bool DWGCtrlProxy::SaveDrawing()
+{
+    CLookwellView* view = activeView();
+    return view && view->SaveDrawing();
+}
+
+QString DWGCtrlProxy::signatureDate(const QString& date, bool* valid)
+{
+    *valid = true;
+    if (date.isEmpty())
+        return QDate::currentDate().toString(QStringLiteral("yyyy.MM.dd"));
+    static const QRegularExpression eightDigits(QStringLiteral("^[0-9]{8}$"));
+    if (!eightDigits.match(date).hasMatch()) {
+        *valid = false;
+        return {};
+    }
+    return date.left(4) + QLatin1Char('.') + date.mid(4, 2) + QLatin1Char('.') + date.right(2);
+}
+
+std::int32_t DWGCtrlProxy::SetSignDate(const QString& paper, const QString& node, const QString& person,
+                                       const QString& date)
+{
+    CLookwellView* view = activeView();
+    if (!view)
+        return NoView;
+    if (view->OpenDrawingForBatch(paper, QString(), false) != CLookwellView::Opened)
+        return NoView;
+    if (!date.isEmpty())
+        view->setDate(date);
+    if (node.isEmpty() || person.isEmpty())
+        return Done;
+    bool validDate = false;
+    const QString dateText = signatureDate(date, &validDate);
+    // A date of another form would be cut by position into a wrong one.
+    if (!validDate) {
+        LOG(ERROR) << "the date \"" << date.toStdString() << "\" is not eight digits (year, month, day); nothing is signed";
+        return InvalidDate;
+    }
+    // A blank first makes the second write change the field even when it
+    // already held this person's name.
+    if (view->signTitleBlock(node, QStringLiteral(" "), dateText))
+        view->SaveDrawing();
+    const bool signedNode = view->signTitleBlock(node, person, dateText);
+    view->resetMarkupFlags();
+    if (!signedNode)
+        return NodeNotFound;
+    return view->SaveDrawing() ? Done : SaveFailed;
+}
+
+std::int32_t DWGCtrlProxy::WriteDrawingData(const QString& drawing, const QString& ini)
+{
+    CLookwellView* view = activeView();
+    if (!view)
+        return NoView;
+    const int opened = view->OpenDrawingForBatch(drawing, QString(), false);
+    if (opened != CLookwellView::Opened) {
+        LOG(ERROR) << "the drawing " << drawing.toStdString() << " was not opened (status " << opened << ")";
+        return NotOpened;
+    }
+    const kelto::win::IniProfile profile(ini.toStdString(), kelto::win::TextCodec::Utf8);
+    std::string error;
+    const std::vector<std::string> lines = profile.readSection(kDataSection, &error);
+    if (!error.empty() && QFileInfo::exists(ini)) {
+        LOG(ERROR) << "the values cannot be read: " << error;
+        return IniUnreadable;
+    }
+    const QString block = QString::fromStdString(profile.readString(kBlockSection, kTitleKey));
+    for (const std::string& line : lines) {
+        const WriteBackEntry entry = WriteBackEntry::fromLine(QString::fromStdString(line));
+        view->writeTitleBlockText(entry.tag, entry.value, block);
+    }
+    return view->SaveDrawing() ? Done : SaveFailed;
+}

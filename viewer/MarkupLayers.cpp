@@ -1,0 +1,118 @@
+#include "viewer/MarkupLayers.h"
+
+#include "platform/drawkit/Database.h"
+#include "platform/drawkit/EntityCloner.h"
+
+#include <cstdlib>
+
+using kelto::drawkit::Database;
+using kelto::drawkit::DbObject;
+using kelto::drawkit::DuplicateRecords;
+using kelto::drawkit::ObjectId;
+
+namespace MarkupLayers {
+
+QString layerName(const QString& reviewer)
+{
+    return QLatin1String(kPrefix) + reviewer;
+}
+
+bool isMarkupLayer(const std::string& name)
+{
+    return name.find(kMarker) != std::string::npos;
+}
+
+std::string layerOf(const Database& database, ObjectId entity)
+{
+    const DbObject* object = database.object(entity);
+    return object ? database.decodeText(object->value(8)) : std::string();
+}
+
+ObjectId currentSpace(const Database& database)
+{
+    const ObjectId space = database.layoutBlock(database.currentLayout());
+    if (space == database.paperSpace() && std::atoi(database.headerValue("$CVPORT", 70).value_or("1").c_str()) > 1)
+        return database.modelSpace();
+    return space ? space : database.modelSpace();
+}
+
+bool mergeMarkupFile(const Database& markup, Database& drawing, std::vector<ObjectId>& clones,
+                     kelto::drawkit::DrawingError* error)
+{
+    clones.clear();
+    std::vector<ObjectId> found;
+    for (const ObjectId record : markup.tableRecords("BLOCK_RECORD")) {
+        for (const ObjectId entity : markup.entities(record)) {
+            if (isMarkupLayer(layerOf(markup, entity)))
+                found.push_back(entity);
+        }
+    }
+    if (found.empty())
+        return true;
+    kelto::drawkit::EntityCloner cloner(markup, drawing, [](std::string_view table, std::string_view name) {
+        return table == "LAYER" && isMarkupLayer(std::string(name)) ? DuplicateRecords::ReplaceExisting
+                                                                    : DuplicateRecords::KeepExisting;
+    });
+    kelto::drawkit::DrawingError failure;
+    for (const ObjectId clone : cloner.clone(found, currentSpace(drawing), &failure)) {
+        if (!clone) {
+            if (error)
+                *error = failure;
+            return false;
+        }
+        clones.push_back(clone);
+    }
+    return true;
+}
+
+void makeCurrent(Database& drawing, ObjectId layer)
+{
+    const std::string name = drawing.recordName(layer);
+    if (drawing.headerValue("$CLAYER", 8) != drawing.encodeText(name))
+        drawing.setHeaderValue("$CLAYER", 8, drawing.encodeText(name));
+}
+
+void makeLayerZeroCurrent(Database& drawing)
+{
+    if (const ObjectId zero = drawing.findRecord("LAYER", "0"))
+        makeCurrent(drawing, zero);
+}
+
+void removeAllMarkup(Database& drawing)
+{
+    for (const ObjectId record : drawing.tableRecords("BLOCK_RECORD")) {
+        for (const ObjectId entity : drawing.entities(record)) {
+            if (isMarkupLayer(layerOf(drawing, entity)))
+                drawing.erase(entity);
+        }
+    }
+    makeLayerZeroCurrent(drawing);
+    for (const ObjectId layer : drawing.tableRecords("LAYER")) {
+        if (isMarkupLayer(drawing.recordName(layer)))
+            drawing.erase(layer);
+    }
+}
+
+std::vector<ObjectId> layersNamed(const Database& drawing, const QString& name)
+{
+    std::vector<ObjectId> layers;
+    const std::string wanted = name.toStdString();
+    for (const ObjectId layer : drawing.tableRecords("LAYER")) {
+        if (drawing.recordName(layer) == wanted)
+            layers.push_back(layer);
+    }
+    return layers;
+}
+
+void setLayerOn(Database& drawing, ObjectId layer, bool on)
+{
+    const DbObject* record = drawing.object(layer);
+    if (!record)
+        return;
+    const long long color = record->integer(62).value_or(7);
+    const long long wanted = on ? std::llabs(color) : -std::llabs(color);
+    if (wanted != color)
+        drawing.openForChange(layer)->setInteger(62, wanted);
+}
+
+} // namespace MarkupLayers

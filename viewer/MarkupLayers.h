@@ -1,0 +1,49 @@
+#pragma once
+#include "platform/drawkit/DrawingError.h"
+#include "platform/drawkit/ObjectId.h"
+
+#include <QString>
+
+#include <string>
+#include <vector>
+
+namespace kelto::drawkit {
+class Database;
+}
+
+// Markup in a drawing: entities on layers "MACKUPFROMQOX_" + reviewer, one
+// layer per reviewer, kept apart from the drawing in markup files (drawings
+// holding only markup).
+namespace MarkupLayers {
+
+inline constexpr const char* kMarker = "MACKUPFROMQOX";
+inline constexpr const char* kPrefix = "MACKUPFROMQOX_";
+
+// "MACKUPFROMQOX_" + reviewer.
+QString layerName(const QString& reviewer);
+bool isMarkupLayer(const std::string& name);
+// The layer an entity lies on, as text.
+std::string layerOf(const kelto::drawkit::Database& database, kelto::drawkit::ObjectId entity);
+// Where new entities go: the current layout's block, or model space when the
+// sheet shows a viewport's model view.
+kelto::drawkit::ObjectId currentSpace(const kelto::drawkit::Database& database);
+
+// Clones every entity on a markup layer, of any block of `markup`, into the
+// drawing's current space: markup layers of the same name are replaced by
+// the markup file's, every other record of the same name (a text style, a
+// line type, another layer) stays the drawing's own. The clones' ids;
+// false with `error` when cloning failed.
+bool mergeMarkupFile(const kelto::drawkit::Database& markup, kelto::drawkit::Database& drawing,
+                     std::vector<kelto::drawkit::ObjectId>& clones, kelto::drawkit::DrawingError* error);
+// Erases every markup entity and every markup layer, layer "0" made current.
+void removeAllMarkup(kelto::drawkit::Database& drawing);
+// Layer "0" made current when the drawing has it.
+void makeLayerZeroCurrent(kelto::drawkit::Database& drawing);
+
+// The layers named exactly `name`.
+std::vector<kelto::drawkit::ObjectId> layersNamed(const kelto::drawkit::Database& drawing, const QString& name);
+// Switches a layer on or off (the sign of its colour).
+void setLayerOn(kelto::drawkit::Database& drawing, kelto::drawkit::ObjectId layer, bool on);
+void makeCurrent(kelto::drawkit::Database& drawing, kelto::drawkit::ObjectId layer);
+
+} // namespace MarkupLayers
