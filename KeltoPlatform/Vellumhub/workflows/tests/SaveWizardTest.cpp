@@ -358,6 +358,9 @@ TEST_F(SaveWizardTest, AnAcceptedDocumentEditIsRelatedHandedOnAndWrittenBack)
     EXPECT_TRUE(root.enumFlagBit1(PropKind_Doc));
     EXPECT_FALSE(static_cast<const CDocPropertyEnum*>(root.enumOf(PropKind_Doc))->flag())
         << "saved by the editor: the wizard's submission leaves it out";
+    // The overlay is shared, so a late reply of the closed editor may end it
+    // before the relation's own reply: wait for the relation itself.
+    ASSERT_TRUE(kelto::testing::waitUntil([&] { return !bodies(kRelationPath).isEmpty(); }, kLimit));
     const QVector<QJsonObject> relations = bodies(kRelationPath);
     ASSERT_EQ(relations.size(), 1);
     const QJsonObject pair = relations.at(0).value("data").toArray().at(0).toObject();
