@@ -105,15 +105,24 @@ HarnessAnswerer::Action downloadFromClass(const QString* code)
     };
 }
 
-// The user's part in the download page: ticks the document, presses OK.
-void tickAndDownload(QDialog& page, HarnessAnswerer& user)
+// The user's part in the download page: once the document's row holds its
+// record (the tree fills its rows while events run), ticks it and presses OK.
+HarnessAnswerer::Action tickAndDownload(const QString* code)
 {
-    auto* tree = page.findChild<ViewDownEditDocTreeWidget*>();
-    user.whenReady(page, [tree] { return tree->findItemByKey(QStringLiteral("0")) && !overlayRunning(); },
-                   [&page, &user, tree] {
-                       tree->setItemCheckState(tree->findItemByKey(QStringLiteral("0")), Qt::Checked);
-                       user.click(page, QStringLiteral("pushButton_ok"));
-                   });
+    return [code](QDialog& page, HarnessAnswerer& user) {
+        auto* tree = page.findChild<ViewDownEditDocTreeWidget*>();
+        const auto filled = [tree, code] {
+            BOMInfo root;
+            CBasePropertyUnit shown;
+            return tree->getItemData(QStringLiteral("0"), root)
+                   && root.getProperty(PropKind_Doc, QStringLiteral("code"), shown, 1) && shown.getValue() == *code
+                   && !overlayRunning();
+        };
+        user.whenReady(page, filled, [&page, &user, tree] {
+            tree->setItemCheckState(tree->findItemByKey(QStringLiteral("0")), Qt::Checked);
+            user.click(page, QStringLiteral("pushButton_ok"));
+        });
+    };
 }
 
 } // namespace
@@ -152,7 +161,7 @@ TEST_F(OpenCommandTest, AClassRowDownloadsIntoTheChosenFolderAndThePlugInOpensTh
                  QStringLiteral("Kelto Engineering")}
         .expectIn(m_answers);
     m_answers.expect(QStringLiteral("DlgOpenFromCloud"), afterSavingTheDrawing(downloadFromClass(&m_code)));
-    m_answers.expect(QStringLiteral("ViewEditDocPage"), tickAndDownload);
+    m_answers.expect(QStringLiteral("ViewEditDocPage"), tickAndDownload(&m_code));
     m_answers.expect(kMessageBox, HarnessAnswerer::acknowledge());
 
     expectPeerDoneAndDialogsAnswered();
