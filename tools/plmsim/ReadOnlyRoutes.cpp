@@ -140,7 +140,8 @@ void addClassAndResultRoutes(PlmServer& server, const RecordReplies& replies)
 void addReadOnlyRoutes(PlmServer& server, const FixtureStore& fixtures, const RecordStore& records,
                        const EbomLinks& links, const BomTrees& trees)
 {
-    const RecordReplies replies(fixtures.replies(), records);
+    const RecordReplies replies(fixtures.replies(), records,
+                                {ClassPaths(fixtures.classifyTree("psdm")), ClassPaths(fixtures.classifyTree("gds"))});
     addRecordRoutes(server, replies);
     addTreeRoutes(server, links, trees);
     addReferenceAndSearchRoutes(server, replies);

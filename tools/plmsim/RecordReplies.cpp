@@ -2,6 +2,8 @@
 
 #include "tools/plmsim/Envelope.h"
 #include "tools/plmsim/Json.h"
+#include "tools/plmsim/SearchCondition.h"
+#include "tools/plmsim/SortOrder.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -68,25 +70,40 @@ void fillPage(const std::vector<rapidjson::Document>& objects, const Value& requ
     data.AddMember(rapidjson::StringRef(form.count), std::max(1, (total + size - 1) / size), allocator);
 }
 
-// One search condition against a value; nullopt for a comparison the server
-// does not offer.
-std::optional<bool> meets(const std::string& logic, const std::string& value, const std::string& wanted)
+// A field of a record as the text a condition compares: a string as it is,
+// a number or a truth value as JSON writes it; empty for anything else.
+std::string fieldText(const Value& record, const std::string& name)
 {
-    if (logic == "eq")
-        return value == wanted;
-    if (logic == "neq")
-        return value != wanted;
-    if (logic == "like")
-        return value.find(wanted) != std::string::npos;
-    if (logic == "leftlike")
-        return value.compare(0, wanted.size(), wanted) == 0;
-    if (logic == "rightlike")
-        return value.size() >= wanted.size() && value.compare(value.size() - wanted.size(), wanted.size(), wanted) == 0;
-    if (logic == "is_null")
-        return value.empty();
-    if (logic == "is_not_null")
-        return !value.empty();
-    return std::nullopt;
+    const Value* field = memberOf(record, name.c_str());
+    if (!field)
+        return {};
+    if (field->IsString())
+        return std::string(field->GetString(), field->GetStringLength());
+    return field->IsNumber() || field->IsBool() ? compactJson(*field) : std::string();
+}
+
+using Conditions = std::vector<std::pair<std::string, SearchCondition>>;
+
+// The conditions of "commonVOs" as (field name, condition); false with the
+// reason for a list that is not one or a condition that cannot be applied.
+bool readConditions(const Value& query, Conditions& conditions, std::string& error)
+{
+    const Value* condition = memberOf(query, "condition");
+    const Value* items = condition ? memberOf(*condition, "commonVOs") : nullptr;
+    if (!items)
+        return true;
+    if (!items->IsArray()) {
+        error = "\"commonVOs\" must be an array";
+        return false;
+    }
+    for (const Value& item : items->GetArray()) {
+        std::optional<SearchCondition> made
+            = SearchCondition::make(textMember(item, "compareLogic"), textMember(item, "value1"), error);
+        if (!made)
+            return false;
+        conditions.emplace_back(textMember(item, "itemName"), *made);
+    }
+    return true;
 }
 
 } // namespace
@@ -123,13 +140,28 @@ std::string RecordReplies::classPage(Records records, const std::string& body) c
     rapidjson::Document request;
     if (!readObject(body, request))
         return codeReply(400, "the body must be a JSON object");
+    const Value* sortMeta = memberOf(request, "sortMeta");
+    std::string error;
+    const std::optional<SortOrder> order = SortOrder::make(sortMeta, error);
+    if (!order)
+        return codeReply(400, error);
+    const ClassPaths& classes = classesOf(records);
+    std::string path = textMember(request, "classifyTopPath");
     const std::string classId = textMember(request, "classifyTopId");
-    const std::vector<rapidjson::Document> objects = m_store.objectsWhere(records, [&](const Value& object) {
-        return textMember(object, classMemberOf(records)) == classId;
+    const bool byId = path.empty() && !classId.empty();
+    if (byId)
+        path = classes.pathOf(classId);
+    std::vector<rapidjson::Document> objects = m_store.objectsWhere(records, [&](const Value& object) {
+        const std::string objectClass = textMember(object, classMemberOf(records));
+        return byId && path.empty() ? objectClass == classId : classes.within(objectClass, path);
     });
+    order->sort(objects);
     rapidjson::Document data(rapidjson::kObjectType);
     fillPage(objects, request, kClassPage, data);
-    data.AddMember("sortMeta", Value(rapidjson::kArrayType), data.GetAllocator());
+    Value echoedOrder(rapidjson::kArrayType);
+    if (sortMeta)
+        echoedOrder.CopyFrom(*sortMeta, data.GetAllocator());
+    data.AddMember("sortMeta", echoedOrder, data.GetAllocator());
     return successReply(data);
 }
 
@@ -139,28 +171,28 @@ std::string RecordReplies::conditionPage(Records records, const std::string& bod
     const Value* query = readObject(body, request) ? memberOf(request, "baseReqDto") : nullptr;
     if (!query || !query->IsObject())
         return codeReply(400, "\"baseReqDto\" must be an object");
-    const Value* condition = memberOf(*query, "condition");
-    const Value* conditions = condition ? memberOf(*condition, "commonVOs") : nullptr;
-    const Value noConditions(rapidjson::kArrayType);
-    if (!conditions)
-        conditions = &noConditions;
-    if (!conditions->IsArray())
-        return codeReply(400, "\"commonVOs\" must be an array");
-    for (const Value& item : conditions->GetArray()) {
-        if (!meets(textMember(item, "compareLogic"), {}, {}))
-            return codeReply(400, "unsupported compareLogic \"" + textMember(item, "compareLogic") + "\"");
-    }
+    Conditions conditions;
+    std::string error;
+    if (!readConditions(*query, conditions, error))
+        return codeReply(400, error);
+    const ClassPaths& classes = classesOf(records);
+    const std::string path = textMember(*query, "path");
     const std::vector<rapidjson::Document> objects = m_store.objectsWhere(records, [&](const Value& object) {
-        return std::all_of(conditions->Begin(), conditions->End(), [&object](const Value& item) {
-            return *meets(textMember(item, "compareLogic"), textMember(object, textMember(item, "itemName").c_str()),
-                          textMember(item, "value1"));
-        });
+        return classes.within(textMember(object, classMemberOf(records)), path)
+               && std::all_of(conditions.begin(), conditions.end(), [&object](const auto& condition) {
+                      return condition.second.meets(fieldText(object, condition.first));
+                  });
     });
     const Value* pageRequest = memberOf(*query, "page");
     const Value noPage(rapidjson::kObjectType);
     rapidjson::Document data(rapidjson::kObjectType);
     fillPage(objects, pageRequest ? *pageRequest : noPage, kConditionPage, data);
     return successReply(data);
+}
+
+const ClassPaths& RecordReplies::classesOf(Records records) const
+{
+    return records == Records::Materials ? m_classes.materials : m_classes.documents;
 }
 
 std::string RecordReplies::named(const std::string& kind, const std::string& name, const std::string& fallback) const

@@ -7,11 +7,19 @@ namespace reply_check {
 Verdict judge(CFuncHttpsDataProcesser& processer, Analyzer analyze, const int& code, const QString& message,
               int status, const QString& reply)
 {
+    return judge(
+        processer, [&processer, analyze](const QString& text) { return (processer.*analyze)(text); }, code, message,
+        status, reply);
+}
+
+Verdict judge(CFuncHttpsDataProcesser& processer, const Analysis& analyze, const int& code, const QString& message,
+              int status, const QString& reply)
+{
     if (status != 200) {
         processer.showRequestError(status, QString());
         return Verdict::RequestFailed;
     }
-    if (!(processer.*analyze)(reply)) {
+    if (!analyze(reply)) {
         processer.showAnalysisError(reply, QString());
         return Verdict::Unreadable;
     }
@@ -23,6 +31,12 @@ Verdict judge(CFuncHttpsDataProcesser& processer, Analyzer analyze, const int& c
 }
 
 bool passes(CFuncHttpsDataProcesser& processer, Analyzer analyze, const int& code, const QString& message,
+            int status, const QString& reply)
+{
+    return judge(processer, analyze, code, message, status, reply) == Verdict::Usable;
+}
+
+bool passes(CFuncHttpsDataProcesser& processer, const Analysis& analyze, const int& code, const QString& message,
             int status, const QString& reply)
 {
     return judge(processer, analyze, code, message, status, reply) == Verdict::Usable;

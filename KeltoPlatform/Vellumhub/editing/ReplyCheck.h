@@ -1,11 +1,15 @@
 #pragma once
 #include <QString>
 
+#include <functional>
+
 class CFuncHttpsDataProcesser;
 
 namespace reply_check {
 
 using Analyzer = bool (CFuncHttpsDataProcesser::*)(const QString&);
+// An analysis that needs more than the reply text (a record kind, say).
+using Analysis = std::function<bool(const QString&)>;
 
 // Which of the three checks a reply failed, if any.
 enum class Verdict { Usable, RequestFailed, Unreadable, Refused };
@@ -18,6 +22,10 @@ Verdict judge(CFuncHttpsDataProcesser& processer, Analyzer analyze, const int& c
               int status, const QString& reply);
 // True only when the analyzed data may be used (failures reported as judge() does).
 bool passes(CFuncHttpsDataProcesser& processer, Analyzer analyze, const int& code, const QString& message,
+            int status, const QString& reply);
+Verdict judge(CFuncHttpsDataProcesser& processer, const Analysis& analyze, const int& code, const QString& message,
+              int status, const QString& reply);
+bool passes(CFuncHttpsDataProcesser& processer, const Analysis& analyze, const int& code, const QString& message,
             int status, const QString& reply);
 
 } // namespace reply_check

@@ -130,6 +130,8 @@ public:
     int pageRecordsCode = 0;
     QString pageRecordsMessage;
     QVector<BOMInfo> pageRecords;
+    // The page map of the last page or search result: every member of its
+    // "data" that is not a list, as text.
     TextMap pageInfo;
     int recordListCode = 0;
     QString recordListMessage;

@@ -73,10 +73,13 @@ bool CFuncHttpsDataProcesser::analyzeRecordList(const QString& text, int kind)
     if (state != ReplyState::Accepted)
         return state == ReplyState::Refused;
     recordList.clear();
-    const JsonValue* rows = memberAt(document(), {"data", "recordList"});
+    pageInfo.clear();
+    const JsonValue* data = findMember(document(), "data");
+    const JsonValue* rows = data ? findMember(*data, "recordList") : nullptr;
     if (!rows || !rows->IsArray())
         return false;
     appendRecords(*rows, kind, recordList);
+    objectToMap(*data, pageInfo);
     return true;
 }
 

@@ -1,10 +1,9 @@
 #include "shell/CloudDialogFactory.h"
 
 #include "editing/DlgSingleMatAndDocEdit.h"
+#include "workflows/DlgOpenFromCloud.h"
 #include "workflows/DlgSaveToCloud.h"
 #include "shell/Vellumhub.h"
-
-// The open dialog is not part of this build yet.
 
 std::optional<int> CloudDialogFactory::runSaveToCloud(Vellumhub& hub)
 {
@@ -14,9 +13,11 @@ std::optional<int> CloudDialogFactory::runSaveToCloud(Vellumhub& hub)
     return wizard->exec();
 }
 
-std::optional<int> CloudDialogFactory::runOpenFromCloud(Vellumhub&)
+std::optional<int> CloudDialogFactory::runOpenFromCloud(Vellumhub& hub)
 {
-    return std::nullopt;
+    DlgOpenFromCloud dialog;
+    QObject::connect(&dialog, &DlgOpenFromCloud::SendCommand, &hub, &Vellumhub::slot_WorkCommad);
+    return dialog.exec();
 }
 
 std::optional<int> CloudDialogFactory::runSingleMatAndDocEdit(Vellumhub& hub, const BOMInfo& record)

@@ -552,6 +552,37 @@
     </message>
 </context>
 <context>
+    <name>DlgOpenFromCloud</name>
+    <message>
+        <source>Open From Cloud</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Dev Material Manage</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Dev Doc Manage</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Download</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No Material  Permission,Please check!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No Document  Permission,Please check!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please Select Node First!</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>DlgProgressBar</name>
     <message>
         <source>cancel</source>
@@ -1053,6 +1084,20 @@
     </message>
     <message>
         <source>Unknown Error</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ViewOpenDocFromCloud</name>
+    <message>
+        <source>Doc ClassTree</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ViewOpenMatFromCloud</name>
+    <message>
+        <source>Mat ClassTree</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -552,6 +552,37 @@
     </message>
 </context>
 <context>
+    <name>DlgOpenFromCloud</name>
+    <message>
+        <source>Open From Cloud</source>
+        <translation>从云端打开</translation>
+    </message>
+    <message>
+        <source>Dev Material Manage</source>
+        <translation>研发物料管理</translation>
+    </message>
+    <message>
+        <source>Dev Doc Manage</source>
+        <translation>研发文档管理</translation>
+    </message>
+    <message>
+        <source>Download</source>
+        <translation>下载</translation>
+    </message>
+    <message>
+        <source>No Material  Permission,Please check!</source>
+        <translation>没有物料权限，请检查！</translation>
+    </message>
+    <message>
+        <source>No Document  Permission,Please check!</source>
+        <translation>没有文档权限，请检查！</translation>
+    </message>
+    <message>
+        <source>Please Select Node First!</source>
+        <translation>请先选择节点！</translation>
+    </message>
+</context>
+<context>
     <name>DlgProgressBar</name>
     <message>
         <source>cancel</source>
@@ -1054,6 +1085,20 @@
     <message>
         <source>Unknown Error</source>
         <translation>未知错误</translation>
+    </message>
+</context>
+<context>
+    <name>ViewOpenDocFromCloud</name>
+    <message>
+        <source>Doc ClassTree</source>
+        <translation>文档分类树</translation>
+    </message>
+</context>
+<context>
+    <name>ViewOpenMatFromCloud</name>
+    <message>
+        <source>Mat ClassTree</source>
+        <translation>物料分类树</translation>
     </message>
 </context>
 <context>

@@ -30,7 +30,12 @@ protected:
         std::string error;
         ASSERT_TRUE(m_catalog.load(kelto::testing::sourceDir() + "/tools/plmsim/data/replies", error)) << error;
         m_store = std::make_unique<RecordStore>(m_catalog);
-        m_replies = std::make_unique<RecordReplies>(m_catalog, *m_store);
+        rapidjson::Document classes;
+        ASSERT_TRUE(readJsonFile(kelto::testing::sourceDir() + "/tools/plmsim/data/classify.json", classes, error))
+            << error;
+        m_replies = std::make_unique<RecordReplies>(
+            m_catalog, *m_store,
+            RecordReplies::Classes{ClassPaths(memberOf(classes, "psdm")), ClassPaths(memberOf(classes, "gds"))});
     }
 
     rapidjson::Document parsed(const std::string& reply)

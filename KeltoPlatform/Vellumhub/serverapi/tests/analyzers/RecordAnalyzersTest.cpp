@@ -98,6 +98,10 @@ TEST(RecordAnalyzers, SearchResultsBecomeRecordsOfTheGivenKind)
                       ASSERT_EQ(p.recordList.size(), 2);
                       EXPECT_EQ(propertyOf(p.recordList[0], PropKind_Doc, "code"), "DWG-3001");
                       EXPECT_EQ(propertyOf(p.recordList[1], PropKind_Doc, "lock_by_name"), "reviewer02");
+                      EXPECT_EQ(p.pageInfo.value("pageCount"), "1");
+                      EXPECT_EQ(p.pageInfo.value("pageIndex"), "1");
+                      EXPECT_EQ(p.pageInfo.value("pageSize"), "50");
+                      EXPECT_FALSE(p.pageInfo.contains("recordList"));
                   }},
                  {"nothing found", json(R"({"code":200,"data":{"recordList":[],"pageCount":1}})"), true,
                   [](const P& p) { EXPECT_TRUE(p.recordList.isEmpty()); }},

@@ -28,7 +28,12 @@ ReplyFixtures::ReplyFixtures()
     std::string error;
     EXPECT_TRUE(m_catalog.load(dataFolder() + "/replies", error)) << error;
     m_store = std::make_unique<kelto::plmsim::RecordStore>(m_catalog);
-    m_records = std::make_unique<kelto::plmsim::RecordReplies>(m_catalog, *m_store);
+    rapidjson::Document classes;
+    EXPECT_TRUE(kelto::plmsim::readJsonFile(dataFolder() + "/classify.json", classes, error)) << error;
+    m_records = std::make_unique<kelto::plmsim::RecordReplies>(
+        m_catalog, *m_store,
+        kelto::plmsim::RecordReplies::Classes{kelto::plmsim::ClassPaths(kelto::plmsim::memberOf(classes, "psdm")),
+                                              kelto::plmsim::ClassPaths(kelto::plmsim::memberOf(classes, "gds"))});
     m_relations = std::make_unique<kelto::plmsim::RelationRoutes>(m_catalog, *m_store);
     m_ebomLinks = std::make_unique<kelto::plmsim::EbomLinks>(m_catalog, *m_store);
 }
