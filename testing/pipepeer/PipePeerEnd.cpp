@@ -2,9 +2,16 @@
 
 #include "shared/pipe/PipeCmdEnum.h"
 
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
 namespace {
 
 using Kind = PipePeerStep::Kind;
+
+constexpr std::chrono::seconds kFileLimit{120};
+constexpr std::chrono::milliseconds kFilePoll{20};
 
 } // namespace
 
@@ -45,6 +52,8 @@ bool PipePeerEnd::runStep(const PipePeerStep& step, std::string& reason)
         return m_plantPipe.writeBytes(step.text, reason);
     case Kind::WaitClosed:
         return waitClosed();
+    case Kind::WaitFile:
+        return waitForFile(step.text, reason);
     case Kind::Close:
         closePipes();
         return true;
@@ -109,4 +118,18 @@ void PipePeerEnd::closePipes()
 {
     m_plantPipe.closePipe();
     m_cadPipe.closePipe();
+}
+
+bool PipePeerEnd::waitForFile(const std::string& path, std::string& reason)
+{
+    const auto deadline = std::chrono::steady_clock::now() + kFileLimit;
+    std::error_code error;
+    while (!std::filesystem::exists(path, error)) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            reason = path + " did not appear in time";
+            return false;
+        }
+        std::this_thread::sleep_for(kFilePoll);
+    }
+    return true;
 }

@@ -39,6 +39,7 @@ private:
     bool runStep(const PipePeerStep& step, std::string& reason);
     bool expect(const PipePeerStep& step, std::string& reason);
     bool waitClosed();
+    static bool waitForFile(const std::string& path, std::string& reason);
 
     const char* m_role;
     std::ostream* m_record;

@@ -135,6 +135,13 @@ private:
             step.hasText = !rest.empty();
             return readText(rest, step.text);
         }
+        if (keyword == "wait-file") {
+            step.kind = Kind::WaitFile;
+            if (rest.empty())
+                return fail("wait-file takes a path");
+            step.text = rest[0] == '/' ? rest : m_folder + "/" + rest;
+            return true;
+        }
         if (keyword == "raw") {
             step.kind = Kind::Raw;
             const auto bytes = hexBytes(rest);

@@ -15,6 +15,10 @@
 //   raw HEX                     writes bytes as they are (pairs of hex digits,
 //                               spaces allowed), for frames no peer should send
 //   wait-closed                 reads frames until the other end ends the link
+//   wait-file PATH              waits until the file PATH (relative to the
+//                               script's folder) exists, at most 120 s: a
+//                               test that changes the world between two
+//                               commands (restarts a server) creates it when done
 //   close                       closes both pipes
 //
 // Steps of the plug-in role:
@@ -61,7 +65,7 @@
 //   CODE FLAG LENGTH TEXT       TEXT escaped as above, so a line stays one line.
 struct PipePeerStep {
     enum class Kind {
-        Retries, Connect, Register, Send, Answer, Serve, Expect, Raw, WaitClosed, Close,
+        Retries, Connect, Register, Send, Answer, Serve, Expect, Raw, WaitClosed, WaitFile, Close,
         Pause, Listen, AcceptRegister, Await, Request
     };
 
@@ -70,7 +74,7 @@ struct PipePeerStep {
     std::string keyword;
     int code = 0;
     bool hasText = false;
-    std::string text;   // Send, Answer, Expect: the text; Raw: the bytes
+    std::string text;   // Send, Answer, Expect: the text; Raw: the bytes; WaitFile: the path
     std::string cadName; // Register, AcceptRegister (empty: any)
     std::string cadPid; // empty: the peer's own
     int tries = 0;

@@ -122,6 +122,59 @@ std::vector<EbomLinks::Link> EbomLinks::linksFrom(const std::string& parentId) c
     return links;
 }
 
+Value EbomLinks::linksJson(Allocator& allocator) const
+{
+    Value links(rapidjson::kArrayType);
+    for (const Link& link : m_links) {
+        Value item(rapidjson::kObjectType);
+        setTextMember(item, "fromPartId", link.fromPartId, allocator);
+        setTextMember(item, "toPartId", link.toPartId, allocator);
+        setTextMember(item, "bomLinkId", link.bomLinkId, allocator);
+        setTextMember(item, "source_type", link.sourceType, allocator);
+        setTextMember(item, "amount", link.amount, allocator);
+        links.PushBack(item, allocator);
+    }
+    return links;
+}
+
+std::string EbomLinks::allJson() const
+{
+    rapidjson::Document links;
+    std::lock_guard lock(m_mutex);
+    return compactJson(linksJson(links.GetAllocator()));
+}
+
+void EbomLinks::saveState(Value& state, Allocator& allocator) const
+{
+    std::lock_guard lock(m_mutex);
+    state.AddMember("links", linksJson(allocator), allocator);
+    state.AddMember("submittedLinks", m_submittedLinks, allocator);
+}
+
+bool EbomLinks::restoreState(const Value& state, std::string& error)
+{
+    const Value* links = memberOf(state, "links");
+    const Value* submitted = memberOf(state, "submittedLinks");
+    if (!links || !links->IsArray() || !submitted || !submitted->IsInt() || submitted->GetInt() < 0) {
+        error = "the EBOM links need \"links\" (an array) and \"submittedLinks\" (a count)";
+        return false;
+    }
+    std::vector<Link> restored;
+    for (const Value& item : links->GetArray()) {
+        Link link{textMember(item, "fromPartId"), textMember(item, "toPartId"), textMember(item, "bomLinkId"),
+                  textMember(item, "source_type"), textMember(item, "amount")};
+        if (link.fromPartId.empty() || link.toPartId.empty() || link.bomLinkId.empty()) {
+            error = "an EBOM link lacks its \"fromPartId\", \"toPartId\" or \"bomLinkId\"";
+            return false;
+        }
+        restored.push_back(std::move(link));
+    }
+    std::lock_guard lock(m_mutex);
+    m_links = std::move(restored);
+    m_submittedLinks = submitted->GetInt();
+    return true;
+}
+
 void EbomLinks::addRoutes(PlmServer& server)
 {
     server.route("POST", "/psdm-be/inter/submitEBom", PlmServer::Access::StandardHeaders,

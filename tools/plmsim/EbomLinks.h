@@ -46,7 +46,17 @@ public:
     // POST "/psdm-be/inter/submitEBom".
     void addRoutes(PlmServer& server);
 
+    // Every stored link as a JSON array of {"fromPartId", "toPartId",
+    // "bomLinkId", "source_type", "amount"} (test control).
+    std::string allJson() const;
+    // The links for the saved state: {"links": [as allJson], "submittedLinks": N}.
+    void saveState(rapidjson::Value& state, rapidjson::Document::AllocatorType& allocator) const;
+    // Replaces every link with those of a saved state; false, with the reason
+    // and nothing changed, when the state is not of that form.
+    bool restoreState(const rapidjson::Value& state, std::string& error);
+
 private:
+    rapidjson::Value linksJson(rapidjson::Document::AllocatorType& allocator) const;
     void add(Link link);
     void addTreeLines(const rapidjson::Value& node);
     void applyChildren(const rapidjson::Value& node, rapidjson::Value& failed, rapidjson::Document::AllocatorType& allocator);

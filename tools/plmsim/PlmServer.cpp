@@ -4,6 +4,7 @@
 #include "tools/plmsim/Envelope.h"
 #include "tools/plmsim/FixtureStore.h"
 #include "tools/plmsim/JobRoutes.h"
+#include "tools/plmsim/Json.h"
 #include "tools/plmsim/ReadOnlyRoutes.h"
 #include "tools/plmsim/RecordControlRoutes.h"
 #include "tools/plmsim/TenantConfigRoutes.h"
@@ -179,6 +180,13 @@ void PlmServer::addTestControlRoutes()
     m_http->Delete("/plmsim/requests", [this](const httplib::Request&, httplib::Response& response) {
         m_log.clear();
         response.set_content(codeReply(200, "request log cleared"), kJsonContentType);
+    });
+    m_http->Get("/plmsim/ebom-links", [this](const httplib::Request&, httplib::Response& response) {
+        response.set_content(m_ebomLinks.allJson(), kJsonContentType);
+    });
+    m_http->Get("/plmsim/relations", [this](const httplib::Request&, httplib::Response& response) {
+        rapidjson::Document relations;
+        response.set_content(compactJson(m_relations.savedState(relations.GetAllocator())), kJsonContentType);
     });
     addRecordControlRoutes(*m_http, m_fixtures, m_records, m_locks);
 }

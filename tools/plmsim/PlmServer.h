@@ -12,6 +12,7 @@
 #include "tools/plmsim/RelationRoutes.h"
 #include "tools/plmsim/RequestLog.h"
 #include "tools/plmsim/SessionTable.h"
+#include "tools/plmsim/StateFile.h"
 
 #include <functional>
 #include <memory>
@@ -70,6 +71,8 @@ public:
     // For services with routes of their own (file storage), added after bind().
     httplib::Server& http() { return *m_http; }
     FaultScript& faults() { return m_faults; }
+    // What the server keeps across a restart.
+    StateFile::Parts state() { return {m_records, m_ebomLinks, m_relations, m_sessions}; }
 
 private:
     void serve(const httplib::Request& request, httplib::Response& response, Access access,

@@ -156,6 +156,47 @@ std::string RecordStore::allJson(Kind kind) const
     return compactJson(all);
 }
 
+void RecordStore::saveState(Value& state, Allocator& allocator) const
+{
+    std::lock_guard lock(m_mutex);
+    for (Kind kind : {Kind::Materials, Kind::Documents}) {
+        Value saved(rapidjson::kArrayType);
+        for (const Entry& entry : entries(kind)) {
+            Value item(rapidjson::kObjectType);
+            item.AddMember("object", Value(entry.object, allocator), allocator);
+            setTextMember(item, "recordedReply", entry.recordedReply, allocator);
+            saved.PushBack(item, allocator);
+        }
+        state.AddMember(rapidjson::StringRef(kindName(kind)), saved, allocator);
+    }
+}
+
+bool RecordStore::restoreState(const Value& state, std::string& error)
+{
+    std::vector<Entry> restored[2];
+    for (Kind kind : {Kind::Materials, Kind::Documents}) {
+        const Value* saved = memberOf(state, kindName(kind));
+        if (!saved || !saved->IsArray()) {
+            error = std::string("\"") + kindName(kind) + "\" must be an array";
+            return false;
+        }
+        for (const Value& item : saved->GetArray()) {
+            const Value* object = memberOf(item, "object");
+            const Value* reply = memberOf(item, "recordedReply");
+            if (!object || !object->IsObject() || !reply || !reply->IsString()) {
+                error = std::string("an entry of \"") + kindName(kind) + "\" lacks its \"object\" or \"recordedReply\"";
+                return false;
+            }
+            restored[kind == Kind::Materials ? 0 : 1].push_back(
+                Entry{copyOf(*object), std::string(reply->GetString(), reply->GetStringLength())});
+        }
+    }
+    std::lock_guard lock(m_mutex);
+    m_materials = std::move(restored[0]);
+    m_documents = std::move(restored[1]);
+    return true;
+}
+
 std::string RecordStore::nextStamp()
 {
     std::lock_guard lock(m_mutex);

@@ -65,6 +65,14 @@ public:
     // Every object of a kind as a JSON array (test control).
     std::string allJson(Kind kind) const;
 
+    // The stored objects of both kinds, for the saved state:
+    // {"materials"|"documents": [{"object": {...}, "recordedReply": "..."}]},
+    // the recorded reply empty once the object was written.
+    void saveState(rapidjson::Value& state, rapidjson::Document::AllocatorType& allocator) const;
+    // Replaces every object with those of a saved state; false, with the
+    // reason and nothing changed, when the state is not of that form.
+    bool restoreState(const rapidjson::Value& state, std::string& error);
+
     // A new time stamp, later than every one given before.
     std::string nextStamp();
 

@@ -55,6 +55,39 @@ RelationRoutes::RelationRoutes(const ReplyCatalog& catalog, const RecordStore& s
     }
 }
 
+Value RelationRoutes::savedState(Allocator& allocator) const
+{
+    std::lock_guard lock(m_mutex);
+    Value pairs(rapidjson::kArrayType);
+    for (const Pair& pair : m_pairs) {
+        Value item(rapidjson::kObjectType);
+        setTextMember(item, "materialId", pair.first, allocator);
+        setTextMember(item, "documentId", pair.second, allocator);
+        pairs.PushBack(item, allocator);
+    }
+    return pairs;
+}
+
+bool RelationRoutes::restoreState(const Value& state, std::string& error)
+{
+    if (!state.IsArray()) {
+        error = "the relations must be an array";
+        return false;
+    }
+    std::set<Pair> restored;
+    for (const Value& item : state.GetArray()) {
+        Pair pair{textMember(item, "materialId"), textMember(item, "documentId")};
+        if (pair.first.empty() || pair.second.empty()) {
+            error = "a relation lacks its \"materialId\" or \"documentId\"";
+            return false;
+        }
+        restored.insert(std::move(pair));
+    }
+    std::lock_guard lock(m_mutex);
+    m_pairs = std::move(restored);
+    return true;
+}
+
 void RelationRoutes::addRoutes(PlmServer& server)
 {
     server.route("POST", "/psdm-be/inter/relateM2D", kAccess,

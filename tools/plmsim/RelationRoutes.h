@@ -35,6 +35,12 @@ public:
     std::vector<std::string> documentsOf(const std::string& materialId) const;
     std::vector<std::string> materialsOf(const std::string& documentId) const;
 
+    // The pairs for the saved state: [{"materialId", "documentId"}].
+    rapidjson::Value savedState(rapidjson::Document::AllocatorType& allocator) const;
+    // Replaces every pair with those of a saved state; false, with the reason
+    // and nothing changed, when the state is not of that form.
+    bool restoreState(const rapidjson::Value& state, std::string& error);
+
 private:
     using Pair = std::pair<std::string, std::string>;  // material id, document id
 

@@ -1,4 +1,6 @@
 #pragma once
+#include <rapidjson/document.h>
+
 #include <map>
 #include <mutex>
 #include <optional>
@@ -25,6 +27,13 @@ public:
     // Moves the session of `token` to the tenant and issues a new token and wbat.
     std::optional<Session> chooseTenant(const std::string& token, const std::string& tenantId);
     bool close(const std::string& token);
+
+    // The open sessions for the saved state, so that users stay logged in
+    // across a restart: [{"userId", "userName", "token", "wbat", "tenantId"}].
+    rapidjson::Value savedState(rapidjson::Document::AllocatorType& allocator) const;
+    // Replaces every session with those of a saved state; false, with the
+    // reason and nothing changed, when the state is not of that form.
+    bool restoreState(const rapidjson::Value& state, std::string& error);
 
 private:
     mutable std::mutex m_mutex;

@@ -3,6 +3,7 @@
 #include "tools/plmsim/FixtureStore.h"
 #include "tools/plmsim/Options.h"
 #include "tools/plmsim/PlmServer.h"
+#include "tools/plmsim/StateFile.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -47,13 +48,15 @@ int main(int argc, char** argv)
 
     PlmServer server(fixtures, options.server);
     FileStorageService storage(fixtures, options.storageFolder, server.faults());
-    if (!server.bind(error) || !storage.addRoutes(server.http(), error)) {
+    if (!StateFile::load(options.dataFolder, server.state(), error) || !server.bind(error)
+        || !storage.addRoutes(server.http(), error)) {
         std::cerr << "plmsim: " << error << '\n';
         return 1;
     }
     std::mutex endLock;
     std::condition_variable endSignal;
     bool ended = false;
+    bool saved = false;
     std::thread stopper([&] {
         int received = 0;
         sigwait(&stopSignals, &received);
@@ -62,10 +65,15 @@ int main(int argc, char** argv)
         // kept-alive connection waits out the keep-alive time-out first.
         // Nothing is left to answer by then, so the process does not wait.
         std::unique_lock<std::mutex> lock(endLock);
-        if (!endSignal.wait_for(lock, kStopGrace, [&] { return ended; })) {
+        const bool workersEnded = endSignal.wait_for(lock, kStopGrace, [&] { return ended; });
+        std::string saveError;
+        saved = StateFile::save(options.dataFolder, server.state(), saveError);
+        if (!saved)
+            std::cerr << "plmsim: the state was not saved: " << saveError << std::endl;
+        if (!workersEnded) {
             std::cout.flush();
             std::fflush(nullptr);
-            std::_Exit(0);
+            std::_Exit(saved ? 0 : 1);
         }
     });
     std::cout << "plmsim listening on " << server.baseUrl() << std::endl;
@@ -79,5 +87,5 @@ int main(int argc, char** argv)
         pthread_kill(stopper.native_handle(), SIGTERM);
         stopper.join();
     }
-    return served ? 0 : 1;
+    return served && saved ? 0 : 1;
 }

@@ -37,11 +37,12 @@ TEST(PipePeerScript, ReadsEveryStepWithItsTexts)
                                               "expect 1\n"
                                               "raw 0a 00 3030\n"
                                               "wait-closed\n"
+                                              "wait-file restarted\n"
                                               "close\n",
                                               dir.path(), error);
     ASSERT_TRUE(script) << error;
     const auto& steps = script->steps();
-    ASSERT_EQ(steps.size(), 12u);
+    ASSERT_EQ(steps.size(), 13u);
     EXPECT_EQ(steps[0].tries, 5);
     EXPECT_EQ(steps[0].intervalMs, 20);
     EXPECT_EQ(steps[1].kind, PipePeerStep::Kind::Connect);
@@ -54,6 +55,8 @@ TEST(PipePeerScript, ReadsEveryStepWithItsTexts)
     EXPECT_EQ(steps[6].text, "two words\tand@\n");
     EXPECT_EQ(steps[6].line, 9);
     EXPECT_EQ(steps[9].text, std::string("\x0a\x00" "00", 4));
+    EXPECT_EQ(steps[11].kind, PipePeerStep::Kind::WaitFile);
+    EXPECT_EQ(steps[11].text, dir.path() + "/restarted");
 }
 
 TEST(PipePeerScript, NamesTheLineOfAStepItCannotRead)
@@ -75,6 +78,7 @@ TEST(PipePeerScript, NamesTheLineOfAStepItCannotRead)
         {"send 3 cut\\x4", "escape"},
         {"answer 104 @missing.json", "cannot read"},
         {"serve now", "nothing more"},
+        {"wait-file", "path"},
     };
     for (const auto& c : cases) {
         std::string error;

@@ -7,6 +7,8 @@
 
 #include <QRegularExpression>
 
+#include <filesystem>
+
 namespace kelto::plmsim {
 
 std::string PlmSimProcess::runtimeDir()
@@ -33,10 +35,39 @@ bool PlmSimProcess::start(Certificate certificate, Transport transport)
 {
     m_certificate = certificate;
     m_transport = transport;
-    const std::string name = certificate == Certificate::Trusted ? "server" : "untrusted";
-    QStringList arguments = {"--data", QString::fromStdString(runtimeDir() + "/data"), "--storage",
-                             QString::fromStdString(m_storage.path()), "--port", "0", "--test-control"};
-    if (transport == Transport::PlainHttp) {
+    return copyDataFolder() && launch(0);
+}
+
+bool PlmSimProcess::restart()
+{
+    const int port = m_port;
+    m_process.stop();
+    const bool savedCleanly = m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
+    return savedCleanly && launch(port);
+}
+
+bool PlmSimProcess::copyDataFolder()
+{
+    namespace fs = std::filesystem;
+    if (m_dataCopied)
+        return true;
+    std::error_code error;
+    fs::copy(runtimeDir() + "/data", m_data.path(), fs::copy_options::recursive, error);
+    if (!error)
+        fs::remove_all(m_data.file("storage"), error);
+    if (!error)
+        fs::remove(m_data.file("state.json"), error);
+    m_dataCopied = !error;
+    return m_dataCopied;
+}
+
+bool PlmSimProcess::launch(int port)
+{
+    const std::string name = m_certificate == Certificate::Trusted ? "server" : "untrusted";
+    QStringList arguments = {"--data", QString::fromStdString(m_data.path()), "--storage",
+                             QString::fromStdString(m_storage.path()), "--port", QString::number(port),
+                             "--test-control"};
+    if (m_transport == Transport::PlainHttp) {
         arguments << "--plain-http";
     } else {
         arguments << "--cert" << QString::fromStdString(credentialsDir() + "/" + name + ".pem")
@@ -129,6 +160,27 @@ std::string PlmSimProcess::records(const std::string& kind)
 {
     std::string all;
     control("GET", "/plmsim/records?kind=" + kind, {}, &all);
+    return all;
+}
+
+std::string PlmSimProcess::ebomLinks()
+{
+    std::string all;
+    control("GET", "/plmsim/ebom-links", {}, &all);
+    return all;
+}
+
+std::string PlmSimProcess::relations()
+{
+    std::string all;
+    control("GET", "/plmsim/relations", {}, &all);
+    return all;
+}
+
+std::string PlmSimProcess::documents()
+{
+    std::string all;
+    control("GET", "/plmsim/documents", {}, &all);
     return all;
 }
 

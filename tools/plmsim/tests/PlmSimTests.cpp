@@ -1,6 +1,7 @@
 // plmsim as its clients see it: a real process over HTTPS on loopback.
 #include "tools/plmsim/Json.h"
 #include "tools/plmsim/Options.h"
+#include "tools/plmsim/StateFile.h"
 #include "tools/plmsim/testing/PlmSimProcess.h"
 #include "testing/HelperProcess.h"
 #include "testing/TempDir.h"
@@ -355,6 +356,47 @@ TEST_F(PlmSimTest, AddedMaterialsAreReadLikeRecordedOnes)
     EXPECT_EQ(pointerText(page.json, "/data/record/1/code"), "SHAFTS-000009");
 }
 
+// A stopped server saves what it holds into its data folder and a restarted
+// one answers from it: the user stays logged in with the same token, and the
+// material, its EBOM line and its relation to a document are still there.
+TEST_F(PlmSimTest, ARestartedServerAnswersFromItsSavedState)
+{
+    const Login session = loginWithTenant();
+    const Reply added = postStandard("/psdm-be/inter/submitDevPart",
+                                     R"({"add":[{"code":"SHAFTS-000042","name":"Axle","partclassid":"mc-110"}],"update":[]})",
+                                     session);
+    const std::string id = pointerText(added.json, "/data/add/0/id");
+    ASSERT_FALSE(id.empty());
+    const Reply linked = postStandard(
+        "/psdm-be/inter/submitEBom",
+        R"({"data":[{"id":"m-2001","children":[{"action":"add","id":")" + id + R"(","attrs":{"amount":"4"}}]}]})",
+        session);
+    ASSERT_EQ(linked.code(), 200);
+    const Reply related = postStandard("/psdm-be/inter/relateM2D",
+                                       R"({"data":[{"devPart":{"id":")" + id + R"("},"doc":{"id":"d-3001"}}]})", session);
+    ASSERT_EQ(related.code(), 200);
+    const std::string linksBefore = m_server.ebomLinks();
+
+    ASSERT_TRUE(m_server.restart()) << m_server.output();
+    EXPECT_TRUE(std::filesystem::exists(StateFile::pathIn(m_server.dataDir())));
+    EXPECT_EQ(std::filesystem::status(StateFile::pathIn(m_server.dataDir())).permissions()
+                  & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write)
+        << "the state holds session tokens";
+
+    const Reply listed = postStandard("/psdm-be/inter/getMatsDetail",
+                                      R"({"data":[{"code":"SHAFTS-000042","revision":"A","id":""}]})", session);
+    EXPECT_EQ(listed.code(), 200) << "the session outlives the restart";
+    EXPECT_EQ(pointerText(listed.json, "/data/0/id"), id);
+    EXPECT_EQ(m_server.ebomLinks(), linksBefore);
+    EXPECT_NE(linksBefore.find(id), std::string::npos);
+    const Reply documents = postStandard("/psdm-be/inter/getMatsRelatedDocs",
+                                         R"({"data":[{"id":")" + id + R"(","code":"SHAFTS-000042"}]})", session);
+    EXPECT_EQ(pointerText(documents.json, "/data/success/0/docs/0/id"), "d-3001");
+    const Reply recorded = getStandard("/psdm-be/inter/getMatDetailByCode?matCode=P-1002&matVer=A", session);
+    EXPECT_EQ(pointerText(recorded.json, "/data/id"), "m-1002") << "recorded objects stay as recorded";
+}
+
 TEST_F(PlmSimTest, DocumentsLiveInTheRecordStoreWithTheirClassAndLocks)
 {
     const Login session = loginWithTenant();
@@ -567,6 +609,49 @@ TEST(PlmSimStart, UnreadableRepliesFolderGivesAMessage)
         EXPECT_EQ(plmsim.exitStatus(), QProcess::NormalExit) << c.name;
         EXPECT_EQ(plmsim.exitCode(), 1) << c.name << ": " << plmsim.output().toStdString();
         EXPECT_TRUE(plmsim.output().contains(c.named)) << c.name << ": " << plmsim.output().toStdString();
+    }
+}
+
+// A saved state that cannot be read stops plmsim with a message naming the
+// file, instead of a server that starts with half its state.
+TEST(PlmSimStart, UnreadableSavedStateGivesAMessage)
+{
+    namespace fs = std::filesystem;
+    const std::string empty = R"("records":{"materials":[],"documents":[]},"ebomLinks":{"links":[],"submittedLinks":0},"relations":[],"sessions":[])";
+    struct Case {
+        const char* name;
+        std::string state;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {"an empty state starts", R"({"format":1,)" + empty + "}", 0},
+        {"not JSON", "{\"format\":1,", 1},
+        {"another format", R"({"format":2,)" + empty + "}", 1},
+        {"no sessions", R"({"format":1,"records":{"materials":[],"documents":[]},"ebomLinks":{"links":[],"submittedLinks":0},"relations":[]})", 1},
+        {"a material without its object", R"({"format":1,"records":{"materials":[{"recordedReply":""}],"documents":[]},"ebomLinks":{"links":[],"submittedLinks":0},"relations":[],"sessions":[]})", 1},
+        {"a link without its child", R"({"format":1,"records":{"materials":[],"documents":[]},"ebomLinks":{"links":[{"fromPartId":"m","bomLinkId":"b"}],"submittedLinks":0},"relations":[],"sessions":[]})", 1},
+        {"a negative link count", R"({"format":1,"records":{"materials":[],"documents":[]},"ebomLinks":{"links":[],"submittedLinks":-1},"relations":[],"sessions":[]})", 1},
+        {"a relation of one id", R"({"format":1,"records":{"materials":[],"documents":[]},"ebomLinks":{"links":[],"submittedLinks":0},"relations":[{"materialId":"m"}],"sessions":[]})", 1},
+        {"a session without a token", R"({"format":1,"records":{"materials":[],"documents":[]},"ebomLinks":{"links":[],"submittedLinks":0},"relations":[],"sessions":[{"userId":"u","wbat":"w"}]})", 1},
+    };
+    for (const Case& c : cases) {
+        kelto::testing::TempDir data;
+        fs::copy(PlmSimProcess::runtimeDir() + "/data", data.path(), fs::copy_options::recursive);
+        data.write(StateFile::kFileName, c.state);
+        kelto::testing::HelperProcess plmsim;
+        ASSERT_TRUE(plmsim.start(QString::fromStdString(kelto::testing::buildDir() + "/tools/plmsim/plmsim"),
+                                 {"--data", QString::fromStdString(data.path()), "--plain-http", "--storage",
+                                  QString::fromStdString(data.file("objects"))}))
+            << c.name;
+        if (c.exitCode == 0) {
+            EXPECT_TRUE(plmsim.waitForOutput("listening on")) << c.name << ": " << plmsim.output().toStdString();
+            plmsim.stop();
+        } else {
+            ASSERT_TRUE(plmsim.waitForExit()) << c.name;
+            EXPECT_TRUE(plmsim.output().contains(StateFile::kFileName)) << c.name << ": " << plmsim.output().toStdString();
+        }
+        EXPECT_EQ(plmsim.exitStatus(), QProcess::NormalExit) << c.name;
+        EXPECT_EQ(plmsim.exitCode(), c.exitCode) << c.name << ": " << plmsim.output().toStdString();
     }
 }
 

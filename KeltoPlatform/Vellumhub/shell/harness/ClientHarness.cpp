@@ -118,8 +118,13 @@ QString ClientHarness::peerOutput()
 
 QVector<ClientHarness::PeerFrame> ClientHarness::peerFrames() const
 {
+    return readPeerFrames(QDir(workFolder()).filePath(QStringLiteral("record.txt")));
+}
+
+QVector<ClientHarness::PeerFrame> ClientHarness::readPeerFrames(const QString& recordPath)
+{
     QVector<PeerFrame> frames;
-    std::ifstream record(QDir(workFolder()).filePath(QStringLiteral("record.txt")).toStdString());
+    std::ifstream record(recordPath.toStdString());
     std::string line;
     while (std::getline(record, line)) {
         std::istringstream fields(line);

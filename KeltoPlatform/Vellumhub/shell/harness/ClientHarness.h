@@ -56,6 +56,8 @@ public:
     QString peerOutput();
     qint64 peerPid() const { return m_peer.pid(); }
     QVector<PeerFrame> peerFrames() const;
+    // The frames of a pipepeer record file, in the order they were read.
+    static QVector<PeerFrame> readPeerFrames(const QString& recordPath);
     // The code the exit sequence ended with; nothing while it has not run.
     std::optional<int> exitCode() const { return m_exitCode; }
 

@@ -21,9 +21,20 @@ namespace {
 constexpr char kRecordProperty[] = "harnessRecord";
 constexpr int kReadyPollInterval = 20;
 
+constexpr int kBriefTextLength = 160;
+
 QString className(const QDialog& dialog)
 {
     return QString::fromLatin1(dialog.metaObject()->className());
+}
+
+// A dialog's texts on one line, the long ones (an agreement) cut.
+QString shownBriefly(const QStringList& texts)
+{
+    QString line = texts.join(QStringLiteral(" | ")).simplified();
+    if (line.size() > kBriefTextLength)
+        line = line.left(kBriefTextLength) + QStringLiteral("...");
+    return line;
 }
 
 } // namespace
@@ -56,8 +67,9 @@ int HarnessAnswerer::answer(QDialog& dialog)
     m_records.append({className(dialog), ScriptedAnswerer::shownTexts(dialog), {}});
     dialog.setProperty(kRecordProperty, recordIndex);
     if (m_steps.empty() || m_steps.front().dialogClass != className(dialog)) {
-        addFailure(QStringLiteral("unexpected dialog %1 (expected %2)")
-                       .arg(className(dialog), m_steps.empty() ? QStringLiteral("none") : m_steps.front().dialogClass));
+        addFailure(QStringLiteral("unexpected dialog %1 \"%2\" (expected %3)")
+                       .arg(className(dialog), shownBriefly(m_records.last().texts),
+                            m_steps.empty() ? QStringLiteral("none") : m_steps.front().dialogClass));
         return QDialog::Rejected;
     }
     const Action act = std::move(m_steps.front().act);
@@ -123,23 +135,37 @@ void HarnessAnswerer::click(QDialog& dialog, const QString& buttonName)
     QTest::mouseClick(button, Qt::LeftButton);
 }
 
-void HarnessAnswerer::whenReady(QDialog& dialog, std::function<bool()> ready, std::function<void()> then)
+void HarnessAnswerer::whenReady(QDialog& dialog, std::function<bool()> ready, std::function<void()> then,
+                                const QString& waitingFor)
 {
     auto* poll = new QTimer(&dialog);
     QElapsedTimer waited;
     waited.start();
-    QObject::connect(poll, &QTimer::timeout, &dialog, [this, poll, waited, ready, then, &dialog] {
-        if (ready()) {
+    const int failuresBefore = m_failures.size();
+    QObject::connect(poll, &QTimer::timeout, &dialog, [this, poll, waited, ready, then, waitingFor, failuresBefore, &dialog] {
+        if (m_failures.size() > failuresBefore) {
+            poll->stop();
+            dialog.reject();
+        } else if (ready()) {
             poll->stop();
             poll->deleteLater();
             then();
         } else if (waited.hasExpired(kDialogLimit.count())) {
             poll->stop();
-            addFailure(QStringLiteral("%1 did not get ready in time").arg(className(dialog)));
+            addFailure(waitingFor.isEmpty() ? QStringLiteral("%1 did not get ready in time").arg(className(dialog))
+                                            : QStringLiteral("%1: %2 did not happen in time").arg(className(dialog), waitingFor));
             dialog.reject();
         }
     });
     poll->start(kReadyPollInterval);
+}
+
+QStringList HarnessAnswerer::pendingDialogs() const
+{
+    QStringList classes;
+    for (const Step& step : m_steps)
+        classes.append(step.dialogClass);
+    return classes;
 }
 
 HarnessAnswerer::Action HarnessAnswerer::press(const QString& buttonName, const QString& pictureLabel)
@@ -155,6 +181,21 @@ HarnessAnswerer::Action HarnessAnswerer::acknowledge(const QString& pictureLabel
 {
     // The box's one button is its cancel button, captioned like OK.
     return press(QStringLiteral("pushButton_cancel"), pictureLabel);
+}
+
+HarnessAnswerer::Action HarnessAnswerer::acknowledgeNotice(const char* context, const char* source,
+                                                           const QString& pictureLabel)
+{
+    return [context, source, pictureLabel](QDialog& dialog, HarnessAnswerer& answerer) {
+        const QString expected = QCoreApplication::translate(context, source);
+        const QStringList shown = ScriptedAnswerer::shownTexts(dialog);
+        if (!shown.join(QLatin1Char(' ')).contains(expected)) {
+            answerer.addFailure(QStringLiteral("the box said \"%1\" where \"%2\" was expected")
+                                    .arg(shownBriefly(shown), expected));
+            return;
+        }
+        acknowledge(pictureLabel)(dialog, answerer);
+    };
 }
 
 bool HarnessAnswerer::loadingShown()

@@ -41,6 +41,8 @@ public:
     const QVector<Record>& records() const { return m_records; }
     const QStringList& failures() const { return m_failures; }
     int pending() const { return static_cast<int>(m_steps.size()); }
+    // The classes of the expected dialogs that have not come yet, in order.
+    QStringList pendingDialogs() const;
     void addFailure(const QString& failure);
 
     // Saves what the dialog shows now, named after the order and `label`.
@@ -50,12 +52,20 @@ public:
     void typeText(QDialog& dialog, const QString& widgetName, const QString& text);
     void click(QDialog& dialog, const QString& buttonName);
     // Runs `then` once `ready` holds, for dialogs that fill themselves from
-    // a server reply; a failure when that takes longer than the dialog limit.
-    void whenReady(QDialog& dialog, std::function<bool()> ready, std::function<void()> then);
+    // a server reply; a failure, naming `waitingFor` when given, when that
+    // takes longer than the dialog limit. A failure noted meanwhile (an
+    // unexpected message, a step gone wrong) leaves nothing to wait for: the
+    // dialog is rejected at once.
+    void whenReady(QDialog& dialog, std::function<bool()> ready, std::function<void()> then,
+                   const QString& waitingFor = QString());
     // Steps for the common cases: press a button, optionally after a picture.
     static Action press(const QString& buttonName, const QString& pictureLabel = QString());
     // Closes an information box with its one button.
     static Action acknowledge(const QString& pictureLabel = QString());
+    // The same for a box that must say the text `source` of the translation
+    // context `context` (in the language the client shows when the box
+    // comes); a box saying something else is a failure that names what it said.
+    static Action acknowledgeNotice(const char* context, const char* source, const QString& pictureLabel = QString());
     // Whether the client's loading overlay is up: a dialog waiting for a
     // server reply ignores its close button meanwhile.
     static bool loadingShown();

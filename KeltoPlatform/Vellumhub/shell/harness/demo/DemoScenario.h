@@ -1,44 +1,68 @@
 #pragma once
+#include "shell/harness/demo/DemoChecks.h"
+#include "testing/HelperProcess.h"
+#include "testing/TempDir.h"
+#include "tools/plmsim/testing/PlmSimProcess.h"
+
+#include <QSet>
 #include <QString>
 #include <QStringList>
-#include <QVector>
 
 #include <functional>
 
-class ClientHarness;
-class HarnessAnswerer;
-
-// The first end-to-end run of the client: plmsim with its demo data on
-// loopback, the client's main window in this process, and pipepeer playing
-// AutoCAD with a drawing. The plug-in registers, logs the user in with the
-// tenant choice, shows the about box, saves (the drawing is read into the CAD
-// data store) and logs out. Each step is checked and written to the
-// transcript; each dialog the user passes is pictured into the picture folder.
+// One end-to-end run of the demo, every part a process of its own, as on a
+// user's machine: plmsim on a temporary copy of its data folder, the demo
+// client placed as "common/platform/bin/Vellumhub" of a temporary copy of the
+// staged tree and started with no arguments, and pipepeer playing the CAD
+// plug-in that started it. Two runs exist:
+// - save and open (AutoCAD): register, log in, save the drawing with its
+//   material, EBOM, document and files; plmsim stops and restarts from its
+//   saved state; open the document again and download it; about; log out.
+// - edit (SolidWorks): register, log in, edit the model's material and
+//   document in the combined editor; about; log out.
+// The run's steps and checks go to the transcript; run() says whether all
+// passed.
 class DemoScenario {
 public:
-    DemoScenario(const QString& pictureFolder, std::function<void(const QString&)> transcript);
+    struct Options {
+        QString scenario;       // DemoSettings::kSaveAndOpen or kEdit
+        QString clientProgram;  // the demo client (vellumhub_demo)
+        QString pictureFolder;
+        // plmsim faults ({"path": ...}) scripted before the client starts.
+        QStringList faults;
+    };
 
-    // Whether every step worked.
+    DemoScenario(Options options, std::function<void(const QString&)> transcript);
+
     bool run();
 
 private:
-    // What the client held when it ended one plug-in command.
-    struct CommandEnd {
-        int code = 0;
-        bool loggedIn = false;
-        QString user;
-        QString tenant;
-    };
-
     void report(bool ok, const QString& step, const QString& detail);
-    void expectDialogs(HarnessAnswerer& answerer, const QString& serverUrl) const;
-    bool checkLogin(const CommandEnd& end);
-    bool checkAbout(const HarnessAnswerer& answerer);
-    bool checkSave(const ClientHarness& harness);
-    bool checkLogout(const CommandEnd& end, const HarnessAnswerer& answerer);
+    bool prepare();
+    bool installClient();
+    bool startProcesses(const QString& peerScript);
+    QString saveAndOpenScript() const;
+    QString editScript();
+    // Waits until the plug-in has read `count` finish frames; false, after
+    // saying why, when the client or the plug-in ended first.
+    bool waitForFinishFrames(int count);
+    bool restartServer();
+    void checkSave();
+    void checkOpen();
+    void checkEdit();
+    void waitForEnd();
+    void collectClientTranscript();
+    void checkSecrets();
+    QString work(const QString& relative = QString()) const;
 
-    QString m_pictureFolder;
+    Options m_options;
     std::function<void(const QString&)> m_transcript;
-    QVector<CommandEnd> m_ends;
+    DemoChecks m_checks;
+    kelto::testing::TempDir m_root;
+    kelto::plmsim::PlmSimProcess m_server;
+    kelto::testing::HelperProcess m_client;
+    kelto::testing::HelperProcess m_peer;
+    QSet<QString> m_tokenPrints;
+    QString m_materialCode;
     bool m_ok = true;
 };

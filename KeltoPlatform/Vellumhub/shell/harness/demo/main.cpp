@@ -1,8 +1,16 @@
-// vellumhub_demo: the client's first end-to-end run against plmsim, with
-// pipepeer playing AutoCAD. Prints a transcript, writes a picture of each
-// dialog into PICTURE_FOLDER and ends with 1 when a step failed.
+// vellumhub_demo: the client's end-to-end run against plmsim, every part a
+// process of its own.
 //   vellumhub_demo PICTURE_FOLDER
+//       runs the demo: plmsim, this program as the client in a temporary copy
+//       of the staged tree (KELTO_STAGE_DIR names another installed tree) and
+//       pipepeer playing AutoCAD; prints the transcript, writes a picture of
+//       each dialog into PICTURE_FOLDER and ends with 1 when a step failed.
+//   vellumhub_demo  (no arguments, KELTO_DEMO_SCENARIO naming a scenario file)
+//       is that client: Vellumhub's own start-up with the demo user at the
+//       keyboard, as the plug-in starts it.
+#include "shell/harness/demo/DemoClient.h"
 #include "shell/harness/demo/DemoScenario.h"
+#include "shell/harness/demo/DemoSettings.h"
 
 #include <QApplication>
 
@@ -10,20 +18,34 @@
 
 #include <iostream>
 
+namespace {
+
+int runClient(QApplication& app)
+{
+    QString error;
+    const std::optional<DemoSettings> settings = DemoSettings::read(qEnvironmentVariable(DemoSettings::kVariable), error);
+    if (!settings) {
+        std::cerr << "vellumhub_demo: " << error.toStdString() << std::endl;
+        return 2;
+    }
+    DemoClient client(*settings);
+    return client.run(app);
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    // The transcript is the demo's output; the client's log lines only its errors.
-    FLAGS_minloglevel = google::GLOG_ERROR;
-    // The client's windows name the program they belong to.
-    QCoreApplication::setApplicationName(QStringLiteral("Vellumhub"));
+    if (argc == 1 && !qEnvironmentVariableIsEmpty(DemoSettings::kVariable))
+        return runClient(app);
     if (argc != 2) {
         std::cerr << "usage: vellumhub_demo PICTURE_FOLDER" << std::endl;
         return 2;
     }
-    DemoScenario demo(QString::fromLocal8Bit(argv[1]),
+    DemoScenario demo({DemoSettings::kSaveAndOpen, QCoreApplication::applicationFilePath(), QString::fromLocal8Bit(argv[1]), {}},
                       [](const QString& line) { std::cout << "demo: " << line.toStdString() << std::endl; });
     return demo.run() ? 0 : 1;
 }

@@ -1,0 +1,204 @@
+#include "shell/harness/demo/DemoChecks.h"
+
+#include "shell/harness/demo/DemoDrawing.h"
+#include "tools/plmsim/testing/PlmSimProcess.h"
+
+#include <QCryptographicHash>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QRegularExpression>
+
+namespace {
+
+// plmsim's tokens are 24 random bytes and its wbat texts 16, in hex.
+constexpr int kTokenLengths[] = {48, 32};
+constexpr int kPrintDigits = 8;
+
+QJsonArray arrayOf(const std::string& json)
+{
+    return QJsonDocument::fromJson(QByteArray::fromStdString(json)).array();
+}
+
+QString md5Of(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    QCryptographicHash hash(QCryptographicHash::Md5);
+    hash.addData(&file);
+    return QString::fromLatin1(hash.result().toHex());
+}
+
+QString fileNameOf(const QJsonObject& entry)
+{
+    const QString format = entry.value("format").toString();
+    return entry.value("name").toString() + (format.isEmpty() ? QString() : QLatin1Char('.') + format);
+}
+
+// Whether `text` holds a hex run with a window of a token's length whose
+// SHA-256 starts with one of `prints`.
+bool holdsToken(const QByteArray& text, const QSet<QString>& prints)
+{
+    static const QRegularExpression hexRun(QStringLiteral("[0-9a-fA-F]{32,}"));
+    QRegularExpressionMatchIterator runs = hexRun.globalMatch(QString::fromLatin1(text));
+    while (runs.hasNext()) {
+        const QString run = runs.next().captured();
+        for (const int length : kTokenLengths) {
+            for (int start = 0; start + length <= run.size(); ++start) {
+                const QByteArray digest
+                    = QCryptographicHash::hash(run.mid(start, length).toLatin1(), QCryptographicHash::Sha256).toHex();
+                if (prints.contains(QString::fromLatin1(digest.left(kPrintDigits))))
+                    return true;
+            }
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+DemoChecks::DemoChecks(Report report) : m_report(std::move(report))
+{
+}
+
+QJsonObject DemoChecks::savedMaterial(kelto::plmsim::PlmSimProcess& server, const QString& name)
+{
+    for (const QJsonValue& value : arrayOf(server.records("materials"))) {
+        const QJsonObject material = value.toObject();
+        if (material.value("name").toString() != name || !material.value("id").toString().startsWith("m-new-"))
+            continue;
+        const QString code = material.value("code").toString();
+        m_report(!code.isEmpty(), QStringLiteral("save"),
+                 QStringLiteral("plmsim holds the new material \"%1\" with its server code %2, revision %3, class %4")
+                     .arg(name, code, material.value("revision").toString(),
+                          material.value("partclassid_name").toString()));
+        return material;
+    }
+    m_report(false, QStringLiteral("save"), QStringLiteral("plmsim holds no new material \"%1\"").arg(name));
+    return {};
+}
+
+void DemoChecks::checkEbomLinks(kelto::plmsim::PlmSimProcess& server, const QJsonObject& material)
+{
+    QMap<QString, QString> codes;
+    for (const QJsonValue& value : arrayOf(server.records("materials")))
+        codes.insert(value.toObject().value("id").toString(), value.toObject().value("code").toString());
+    QMap<QString, double> linked;
+    QStringList lines;
+    for (const QJsonValue& value : arrayOf(server.ebomLinks())) {
+        const QJsonObject link = value.toObject();
+        if (material.isEmpty() || link.value("fromPartId") != material.value("id"))
+            continue;
+        const QString child = codes.value(link.value("toPartId").toString());
+        linked.insert(child, link.value("amount").toString().toDouble());
+        lines.append(QStringLiteral("%1 x%2").arg(child, link.value("amount").toString()));
+    }
+    bool ok = linked.size() == DemoDrawing::parts().size();
+    for (const DemoDrawing::Part& part : DemoDrawing::parts())
+        ok = ok && linked.contains(part.code) && linked.value(part.code) == part.quantity.toDouble();
+    m_report(ok, QStringLiteral("save"),
+             QStringLiteral("plmsim holds the EBOM links of %1: %2")
+                 .arg(material.value("code").toString(), lines.isEmpty() ? QStringLiteral("none") : lines.join(", ")));
+}
+
+QJsonObject DemoChecks::checkDocument(kelto::plmsim::PlmSimProcess& server, const QString& code,
+                                      const QStringList& fileNames)
+{
+    const QJsonArray documents
+        = QJsonDocument::fromJson(QByteArray::fromStdString(server.documents())).object().value("documents").toArray();
+    for (const QJsonValue& value : documents) {
+        const QJsonObject document = value.toObject();
+        if (document.value("code").toString() != code)
+            continue;
+        QStringList stored;
+        for (const char* list : {"docFileList", "shadow"}) {
+            for (const QJsonValue& file : document.value(QLatin1String(list)).toArray())
+                stored.append(fileNameOf(file.toObject()));
+        }
+        bool ok = true;
+        for (const QString& name : fileNames)
+            ok = ok && stored.contains(name);
+        m_report(ok, QStringLiteral("save"),
+                 QStringLiteral("plmsim holds the document %1 \"%2\" in class %3 with its files %4")
+                     .arg(code, document.value("name").toString(), document.value("doc_classfiy_id_name").toString(),
+                          stored.isEmpty() ? QStringLiteral("(none)") : stored.join(", ")));
+        return document;
+    }
+    m_report(false, QStringLiteral("save"), QStringLiteral("plmsim holds no document %1").arg(code));
+    return {};
+}
+
+void DemoChecks::checkDownload(const QString& downloaded, const QString& original)
+{
+    const QString got = md5Of(downloaded);
+    const QString expected = md5Of(original);
+    const bool ok = !got.isEmpty() && got == expected;
+    m_report(ok, QStringLiteral("open"),
+             ok ? QStringLiteral("%1 downloaded, MD5 %2 equal to the drawing's").arg(downloaded, got)
+                : QStringLiteral("%1: MD5 \"%2\", the drawing's %3").arg(downloaded, got, expected));
+}
+
+void DemoChecks::checkFrames(const QVector<ClientHarness::PeerFrame>& frames, const QVector<int>& codes,
+                             const QMap<int, QStringList>& carried)
+{
+    QStringList read;
+    for (const ClientHarness::PeerFrame& frame : frames)
+        read.append(QString::number(frame.code));
+    for (const int code : codes) {
+        const auto found = std::find_if(frames.begin(), frames.end(),
+                                        [code](const ClientHarness::PeerFrame& frame) { return frame.code == code; });
+        QStringList missing;
+        for (const QString& text : carried.value(code)) {
+            if (found == frames.end() || !found->text.contains(text))
+                missing.append(text);
+        }
+        const bool ok = found != frames.end() && missing.isEmpty();
+        m_report(ok, QStringLiteral("plug-in"),
+                 found == frames.end() ? QStringLiteral("no request %1 came (frames read: %2)").arg(code).arg(read.join(' '))
+                 : ok ? QStringLiteral("request %1 carried %2").arg(code).arg(carried.value(code).join(", "))
+                      : QStringLiteral("request %1 lacks %2: %3").arg(code).arg(missing.join(", "), found->text.left(400)));
+    }
+}
+
+void DemoChecks::checkNoSecrets(const QStringList& folders, const QStringList& secrets, const QSet<QString>& tokenPrints)
+{
+    QStringList paths;
+    for (const QString& folder : folders) {
+        if (QFileInfo(folder).isFile())
+            paths.append(folder);
+        QDirIterator files(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (files.hasNext())
+            paths.append(files.next());
+    }
+    QStringList holders;
+    for (const QString& path : paths) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray content = file.readAll();
+        const bool holds = holdsToken(content, tokenPrints)
+            || std::any_of(secrets.begin(), secrets.end(),
+                           [&content](const QString& secret) { return content.contains(secret.toUtf8()); });
+        if (holds)
+            holders.append(path);
+    }
+    m_report(holders.isEmpty() && !tokenPrints.isEmpty(), QStringLiteral("secrets"),
+             holders.isEmpty() ? QStringLiteral("none of the run's %1 files holds the password, a salt or one of the %2 "
+                                                "tokens plmsim issued")
+                                     .arg(paths.size())
+                                     .arg(tokenPrints.size())
+                               : QStringLiteral("found in ") + holders.join(", "));
+}
+
+QSet<QString> DemoChecks::tokenPrints(const std::string& requestLog)
+{
+    static const QRegularExpression masked(QStringLiteral("\\*\\*\\*([0-9a-f]{8})"));
+    QSet<QString> prints;
+    QRegularExpressionMatchIterator found = masked.globalMatch(QString::fromStdString(requestLog));
+    while (found.hasNext())
+        prints.insert(found.next().captured(1));
+    return prints;
+}
