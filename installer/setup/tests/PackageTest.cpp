@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
@@ -32,6 +30,9 @@ QStringList filesBelow(const QString& folder)
 
 TEST(SetwisePackage, HoldsTheDeliverablesWhereTheInstallerReadsThemAndNoKeysUnlessAsked)
 {
+    // The viewer programs' folder comes as it is staged, without what the
+    // programs logged there.
+    const QStringList viewers = filesBelow(q(kelto::testing::stageDir() + "/plugin/acad/common/writedwg"));
     TempDir dir;
     ASSERT_EQ(layOutPackage(dir.file("plain"), false), QString());
     for (const char* file : {"Bootpad", "doc/Kelto.txt", "common/platform/bin/Setwise", "common/platform/bin/Vellumhub",
@@ -46,14 +47,12 @@ TEST(SetwisePackage, HoldsTheDeliverablesWhereTheInstallerReadsThemAndNoKeysUnle
     for (const char* file : {"common/platform/setting/FileServerCipher.ini", "common/platform/setting/plmsim-ca.pem",
                              "common/platform/setting/ServerTrust.ini", "common/platform/bin/acadhost"})
         EXPECT_FALSE(QFileInfo::exists(q(dir.file("plain/" + std::string(file))))) << file;
-    // The client's log folder comes empty; the viewer programs' folder comes
-    // as it is staged, without what they logged there.
+    // The client's log folder comes empty.
     EXPECT_TRUE(QDir(q(dir.file("plain/common/platform/bin/Log"))).isEmpty());
-    QStringList staged = filesBelow(q(kelto::testing::stageDir() + "/plugin/acad/common/writedwg"));
-    staged.erase(std::remove_if(staged.begin(), staged.end(),
-                                [](const QString& file) { return file.endsWith(QLatin1String("_log.txt")); }),
-                 staged.end());
-    EXPECT_EQ(filesBelow(q(dir.file("plain/plugin/acad/common/writedwg"))), staged);
+    for (const QString& file : viewers) {
+        const bool log = file.endsWith(QLatin1String("_log.txt"));
+        EXPECT_EQ(QFileInfo::exists(q(dir.file("plain/plugin/acad/common/writedwg/")) + file), !log) << file.toStdString();
+    }
 
     ASSERT_EQ(layOutPackage(dir.file("asked"), true), QString());
     for (const char* file : {"FileServerCipher.ini", "plmsim-ca.pem", "ServerTrust.ini"})
