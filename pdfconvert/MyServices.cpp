@@ -36,18 +36,7 @@ std::string MyServices::findFontInFolder(const std::string& name)
 
 std::string MyServices::findFile(const std::string& name, FontFileHint hint) const
 {
-    const std::string own = m_search.kitSearch(name);
-    if (!own.empty())
-        return own;
-    if (const auto plotterFile = m_profile.findPlotterFile(name))
-        return *plotterFile;
-    if (!FontSearch::isFontHint(hint))
-        return {};
-    const std::string font = findFont(FontSearch::withFontExtension(name));
-    // A pattern file answered with a font would be read as hatch patterns.
-    if (!font.empty() || hint == FontFileHint::Pattern)
-        return font;
-    return m_search.substitute();
+    return m_search.hostFile(name, hint, m_profile, [this](const std::string& font) { return findFont(font); });
 }
 
 std::string MyServices::findFont(const std::string& name) const

@@ -38,18 +38,7 @@ std::string ViewerHostServices::findFile(const std::string& name, FontFileHint h
         if (!shx.empty())
             return shx;
     }
-    const std::string own = m_search.kitSearch(name);
-    if (!own.empty())
-        return own;
-    if (const auto plotterFile = m_profile.findPlotterFile(name))
-        return *plotterFile;
-    if (!FontSearch::isFontHint(hint))
-        return {};
-    const std::string font = findShxFont(FontSearch::withFontExtension(name));
-    // A pattern file answered with a font would be read as hatch patterns.
-    if (!font.empty() || hint == FontFileHint::Pattern)
-        return font;
-    return m_search.substitute();
+    return m_search.hostFile(name, hint, m_profile, [this](const std::string& font) { return findShxFont(font); });
 }
 
 std::string ViewerHostServices::getFontMapFileName() const

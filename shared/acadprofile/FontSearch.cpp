@@ -1,6 +1,7 @@
 #include "shared/acadprofile/FontSearch.h"
 
 #include "platform/drawkit/render/StandardFonts.h"
+#include "shared/acadprofile/AcadProfile.h"
 
 #include <algorithm>
 #include <cctype>
@@ -102,4 +103,22 @@ std::string FontSearch::substitute() const
 {
     const std::string found = kitSearch(kelto::drawkit::StandardFonts::kSubstitute);
     return found.empty() ? kitSearch(kelto::drawkit::StandardFonts::kFallbackFont) : found;
+}
+
+std::string FontSearch::hostFile(const std::string& name, kelto::drawkit::FontFileHint hint,
+                                 const AcadProfile& profile,
+                                 const std::function<std::string(const std::string&)>& findFont) const
+{
+    const std::string own = kitSearch(name);
+    if (!own.empty())
+        return own;
+    if (const auto plotterFile = profile.findPlotterFile(name))
+        return *plotterFile;
+    if (!isFontHint(hint))
+        return {};
+    const std::string font = findFont(withFontExtension(name));
+    // A pattern file answered with a font would be read as hatch patterns.
+    if (!font.empty() || hint == kelto::drawkit::FontFileHint::Pattern)
+        return font;
+    return substitute();
 }

@@ -1,7 +1,10 @@
 #pragma once
 #include "platform/drawkit/FontResolver.h"
 
+#include <functional>
 #include <string>
+
+class AcadProfile;
 
 namespace kelto::drawkit {
 class FontResolver;
@@ -33,6 +36,12 @@ public:
     std::string kitSearch(const std::string& name) const;
     // "simsun.ttc", or the font the kit has standing for it.
     std::string substitute() const;
+    // A host's answer for a file the kit asks for: the kit's own search,
+    // then the profile's plotter files; for a font-like hint the font
+    // `findFont` finds for the name with its font extension, else the
+    // substitute (never for a pattern file, which a font cannot stand for).
+    std::string hostFile(const std::string& name, kelto::drawkit::FontFileHint hint, const AcadProfile& profile,
+                         const std::function<std::string(const std::string&)>& findFont) const;
 
 private:
     kelto::drawkit::FontResolver& m_resolver;

@@ -170,8 +170,9 @@ TEST_P(Precondition, ChoosesTheFirstPageOrPrompts)
         answers.push(ScriptedAnswerer::click(QString()));
     QtDlgSetwise dialog;
     EXPECT_EQ(dialog.checkPrecondition(), GetParam().shown);
-    if (GetParam().shown)
+    if (GetParam().shown) {
         EXPECT_EQ(dialog.currentPage(), GetParam().page);
+    }
     if (GetParam().prompt) {
         ASSERT_EQ(answers.records().size(), 1);
         EXPECT_TRUE(answers.records()[0].texts.join('\n').contains(GetParam().prompt))

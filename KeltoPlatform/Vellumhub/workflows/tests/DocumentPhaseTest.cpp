@@ -159,8 +159,9 @@ TEST_P(DocumentObjectTest, SendsOnlyWhatTheServerCanTake)
     EXPECT_EQ(valid, !row.object.isEmpty());
     EXPECT_EQ(missing, row.missing);
     EXPECT_EQ(objects.size(), valid ? 2 : 1);
-    if (valid)
+    if (valid) {
         EXPECT_EQ(objects.at(1).toObject(), row.object) << compact(objects.at(1).toObject()).toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

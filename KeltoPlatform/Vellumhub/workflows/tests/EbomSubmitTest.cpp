@@ -245,10 +245,12 @@ TEST_P(EbomReplyTest, AFailureAsksWhetherTheDocumentsFollow)
         << shown.join(" | ").toStdString();
     for (int i = 0; i < row.notices.size(); ++i)
         EXPECT_TRUE(shown.at(i).contains(row.notices.at(i))) << shown.at(i).toStdString();
-    if (row.confirm >= 0)
+    if (row.confirm >= 0) {
         EXPECT_TRUE(shown.at(row.notices.size()).contains("Submit Fail!Did you want continue submit File?"));
-    if (row.confirm == 1)
+    }
+    if (row.confirm == 1) {
         EXPECT_TRUE(shown.last().contains(kDocumentsNotAdded)) << "the documents follow";
+    }
     EXPECT_TRUE(writeBackCodes().isEmpty());
     EXPECT_EQ(linkIds(), linksBefore) << "the links wait for the next attempt";
 }
