@@ -282,12 +282,22 @@ void View_TreeWidget_Gen::loadTree(const BOMInfoNode& root)
     if (!alive)
         return;
     const ItemsWatch watch(this);
-    auto* top = new QTreeWidgetItem(this);
+    QTreeWidgetItem* top = itemWithRecord(root.record);
+    addTopLevelItem(top);
     if (!writeNewItem(top, root.record, watch))
         return;
     top->setIcon(0, skinIcon(kRootIcon));
     if (addChildItems(top, root, watch))
         expandSubtree(top);
+}
+
+QTreeWidgetItem* View_TreeWidget_Gen::itemWithRecord(const BOMInfo& record)
+{
+    // Writing the cells lets queued input run, so a row may be ticked before
+    // it is filled: it must already hold the record the tick belongs to.
+    auto* item = new QTreeWidgetItem;
+    storeItemRecord(item, record);
+    return item;
 }
 
 bool View_TreeWidget_Gen::writeNewItem(QTreeWidgetItem* item, const BOMInfo& record, const ItemsWatch& watch)
@@ -305,7 +315,8 @@ bool View_TreeWidget_Gen::addChildItems(QTreeWidgetItem* parentItem, const BOMIn
     for (const BOMInfoNode* child : node.children()) {
         if (!watch.pump())
             return false;
-        auto* item = new QTreeWidgetItem(parentItem);
+        QTreeWidgetItem* item = itemWithRecord(child->record);
+        parentItem->addChild(item);
         if (!writeNewItem(item, child->record, watch))
             return false;
         item->setIcon(0, skinIcon(child->childCount() == 0 ? kLeafIcon : kNodeIcon));

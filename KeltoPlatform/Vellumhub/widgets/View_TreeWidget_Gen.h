@@ -141,6 +141,7 @@ protected:
 private:
     void noteItemsRemoved() { ++m_itemRemovals; }
     QString cellText(const JsonRes& field, const BOMInfo& record) const;
+    static QTreeWidgetItem* itemWithRecord(const BOMInfo& record);
     bool writeNewItem(QTreeWidgetItem* item, const BOMInfo& record, const ItemsWatch& watch);
     bool addChildItems(QTreeWidgetItem* parentItem, const BOMInfoNode& node, const ItemsWatch& watch);
     bool checkChangedBelow(QTreeWidgetItem* item, const ItemsWatch& watch);

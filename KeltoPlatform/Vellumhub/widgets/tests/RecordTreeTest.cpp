@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTreeWidgetItemIterator>
 
 #include <functional>
 #include <vector>
@@ -419,6 +420,35 @@ TEST_P(RecordTreeInterrupted, LoadStopsWhenItsItemsGo)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RecordTreeInterrupted, ::testing::ValuesIn(kInterruptCases), CaseName());
+
+// Input that runs while the tree fills (a tick, a click) sees rows; each
+// must already hold its record, or a tick would act on an empty one.
+TEST_F(RecordTrees, RowsHoldTheirRecordsWhileTheTreeFills)
+{
+    RecordTree view;
+    view.setHeaders({column("name"), column("spec")});
+    bool loading = true;
+    int pumpsWithRows = 0;
+    QStringList rowsWithoutRecord;
+    std::function<void()> inspect = [&] {
+        for (QTreeWidgetItemIterator it(&view); *it; ++it) {
+            const QString key = View_TreeWidget_Gen::itemKey(*it);
+            BOMInfo record;
+            if (!view.getItemData(key, record) || nameOf(record).isEmpty())
+                rowsWithoutRecord << key;
+        }
+        if (view.topLevelItemCount() > 0)
+            ++pumpsWithRows;
+        if (loading)
+            QMetaObject::invokeMethod(&view, inspect, Qt::QueuedConnection);
+    };
+    QMetaObject::invokeMethod(&view, inspect, Qt::QueuedConnection);
+    view.loadTree(tree(sixItems()));
+    loading = false;
+    QCoreApplication::processEvents();
+    EXPECT_GT(pumpsWithRows, 3);
+    EXPECT_TRUE(rowsWithoutRecord.isEmpty()) << rowsWithoutRecord.join(QLatin1Char(' ')).toStdString();
+}
 
 } // namespace
 } // namespace widgets_tests
