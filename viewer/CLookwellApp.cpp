@@ -8,7 +8,6 @@
 #include <QCoreApplication>
 #include <QFile>
 
-#include <glog/logging.h>
 
 CLookwellApp::CLookwellApp() : m_proxy(m_state) {}
 
@@ -68,7 +67,7 @@ bool CLookwellApp::ApplyFrontOptions()
             ViewerBox::show(QStringLiteral("Invalid parameters for automatic printing,please reset it."));
             return false;
         }
-        LOG(WARNING) << "automatic printing is not available yet; the drawing stays shown";
+        m_proxy.AutoPrint(options.pageName, turn);
     }
     m_proxy.SetSignConfig(options.SIGNCFG);
     m_state.setReviewer(options.NODE);

@@ -57,6 +57,8 @@ public:
     kelto::drawkit::CommandContext& cmdCtx();
     // The objects chosen for the next command, kept in the command context.
     std::shared_ptr<kelto::drawkit::SelectionSet> workingSelectionSet();
+    // The page setup of the current layout (zoomed to 1x first); nothing without a drawing.
+    void OnPageSetup();
     // Delete: erases the chosen objects when the drawing picks first.
     void OnDeleteKey();
     void setConsoleMode(bool on) { m_consoleMode = on; }

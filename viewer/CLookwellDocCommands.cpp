@@ -100,6 +100,14 @@ void CLookwellDoc::ExecuteCommand(const QString& command, bool echo)
         m_view->refreshDisplay();
 }
 
+void CLookwellDoc::OnPageSetup()
+{
+    if (!m_database)
+        return;
+    ExecuteCommand(QStringLiteral("zoom 1x "), true);
+    ExecuteCommand(QStringLiteral("PageSetup "), true);
+}
+
 kelto::drawkit::CommandConsole& CLookwellDoc::console()
 {
     if (!m_console)

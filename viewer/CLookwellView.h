@@ -107,6 +107,14 @@ public:
     int printCount() const { return m_printCount; }
     kelto::drawkit::DrawingDevice* device() const { return m_device.get(); }
 
+    // Printing, page setup and the PDF preview (CLookwellViewPrint.cpp):
+    // each print answers whether anything was printed.
+    bool OnFilePrint();
+    bool OnFilePrintDirect();
+    bool OnFilePrintPreview();
+    void OnPageSetup();
+    void OnPdfPreview();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

@@ -1,9 +1,11 @@
 #include "viewer/DWGCtrlProxy.h"
 
 #include "platform/win/IniProfile.h"
+#include "viewer/CLookwellDoc.h"
 #include "viewer/CLookwellFrame.h"
 #include "viewer/CLookwellView.h"
 #include "viewer/LookwellAppState.h"
+#include "viewer/ViewerPrinting.h"
 #include "viewer/WriteBackEntry.h"
 
 #include <QDate>
@@ -17,6 +19,9 @@ namespace {
 constexpr char kDataSection[] = "CADWriteDwgData";
 constexpr char kBlockSection[] = "CADWriteDwgBlock";
 constexpr char kTitleKey[] = "Title";
+// The result status of an automatic print.
+constexpr std::int32_t kPrinted = 0;
+constexpr std::int32_t kNothingPrinted = 3;
 
 } // namespace
 
@@ -178,4 +183,23 @@ std::int32_t DWGCtrlProxy::WriteDrawingData(const QString& drawing, const QStrin
         view->writeTitleBlockText(entry.tag, entry.value, block);
     }
     return view->SaveDrawing() ? Done : SaveFailed;
+}
+
+void DWGCtrlProxy::AutoPrint(const QString& page, const QString& orientation)
+{
+    m_state.setAutoPrint(page, orientation);
+    bool printed = false;
+    if (CLookwellView* view = activeView()) {
+        // The dialogs confirm themselves in the order a user would: page setup, then print.
+        ViewerPrinting& printing = m_state.printing();
+        printing.setAutoAccept(true);
+        if (view->drawingOpen())
+            view->document().ExecuteCommand(QStringLiteral("zoom e "), true);
+        view->OnPageSetup();
+        printed = view->OnFilePrint();
+        printing.setAutoAccept(false);
+    }
+    m_state.setResultStatus(printed ? kPrinted : kNothingPrinted);
+    if (m_frame)
+        QMetaObject::invokeMethod(m_frame.data(), "close", Qt::QueuedConnection);
 }

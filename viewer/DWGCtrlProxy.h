@@ -62,6 +62,13 @@ public:
     // missing ini writes nothing and still saves.
     std::int32_t WriteDrawingData(const QString& drawing, const QString& ini);
 
+    // Prints the drawing without a user: the page setup preset with `page`
+    // and `orientation`, then the print, both dialogs confirming
+    // themselves; then the main window is closed (once the event loop
+    // runs). The result status becomes 0 when it printed, 3 when nothing
+    // was printed.
+    void AutoPrint(const QString& page, const QString& orientation);
+
     // "yyyy.MM.dd" from an eight-digit date, today's date for an empty one,
     // nothing for any other text.
     static QString signatureDate(const QString& date, bool* valid);

@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/win/RegistryStore.h"
 #include "viewer/ViewerHostServices.h"
+#include "viewer/ViewerPrinting.h"
 
 #include <QColor>
 #include <QString>
@@ -11,6 +12,7 @@
 namespace kelto::drawkit {
 class TextMetrics;
 }
+class PageSetupCommand;
 
 // What the viewer keeps for the whole run, apart from the drawing: the
 // result status its modes report, the reviewer whose markup layer is drawn
@@ -27,8 +29,9 @@ public:
     LookwellAppState& operator=(const LookwellAppState&) = delete;
 
     // The kit's start-up: the fonts answered through the host services,
-    // the plot-style folder variable, the markup colour red. The kit's
-    // commands are added to the global command stack as the view gains them.
+    // the plot-style folder variable, the markup colour red, the page setup
+    // command. The kit's other commands are added to the global command
+    // stack as the view gains them.
     void startKit();
     kelto::drawkit::TextMetrics& metrics() const { return *m_metrics; }
     ViewerHostServices& hostServices() { return *m_hostServices; }
@@ -51,6 +54,7 @@ public:
     void setAutoPrint(const QString& page, const QString& orientation);
     bool viewMode() const { return m_viewMode; }
     void setViewMode(bool on) { m_viewMode = on; }
+    ViewerPrinting& printing() { return m_printing; }
 
 private:
     kelto::win::RegistryStore m_registry;
@@ -64,4 +68,7 @@ private:
     QString m_autoPrintPage;
     QString m_autoPrintOrientation;
     bool m_viewMode = false;
+    ViewerPrinting m_printing;
+    std::unique_ptr<PageSetupCommand> m_pageSetup;
+    bool m_pageSetupAdded = false;
 };

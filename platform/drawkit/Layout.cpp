@@ -128,6 +128,16 @@ double Layout::plotScale() const
     return denominator != 0.0 ? real(142, 1.0) / denominator : 0.0;
 }
 
+double Layout::plotScalePaperUnits() const
+{
+    return real(142, 1.0);
+}
+
+double Layout::plotScaleDrawingUnits() const
+{
+    return real(143, 1.0);
+}
+
 void Layout::setPlotScale(double paperUnits, double drawingUnits)
 {
     setReal(142, paperUnits);

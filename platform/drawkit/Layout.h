@@ -68,6 +68,9 @@ public:
     void setPlotType(int type);
     // Paper units per drawing unit, as numerator / denominator.
     double plotScale() const;
+    // The two sides of the custom scale as set.
+    double plotScalePaperUnits() const;
+    double plotScaleDrawingUnits() const;
     void setPlotScale(double paperUnits, double drawingUnits);
 
     // Where the plot starts on the paper, from the printable area's corner.

@@ -71,15 +71,20 @@ std::string LayoutPrinter::pdfFileOf(const std::string& drawingPath, const std::
 }
 
 std::optional<std::string> LayoutPrinter::print(QPrinter& printer, Database& database, ObjectId layout,
-                                                const PlotOptions& options)
+                                                const PlotOptions& options, int pages)
 {
     QPainter painter;
     if (!painter.begin(&printer))
         return "The printer cannot print";
-    const auto error = plotWithSettings(
-        painter, LayoutPlotter::geometryOf(printer, printer.resolution(), printer.fullPage()), database, layout, options);
-    if (error)
-        return describe(*error);
+    for (int page = 0; page < pages; ++page) {
+        if (page > 0 && !printer.newPage())
+            return "The printer cannot print";
+        const auto error = plotWithSettings(painter,
+                                            LayoutPlotter::geometryOf(printer, printer.resolution(), printer.fullPage()),
+                                            database, layout, options);
+        if (error)
+            return describe(*error);
+    }
     return std::nullopt;
 }
 

@@ -39,16 +39,19 @@ public:
     PlotResult plot(Database& database, ObjectId layout, const std::string& drawingPath, int copies = 1) const;
 
     // Draws the layout with its own plot settings on a printer the caller
-    // owns and has set up; extents are widened by 1.03 as printing does.
-    // Why nothing was printed, or none.
+    // owns and has set up, on `pages` pages one after the other (copies for
+    // a printer that cannot make them); extents are widened by 1.03 as
+    // printing does. Why nothing was printed, or none.
     static std::optional<std::string> print(QPrinter& printer, Database& database, ObjectId layout,
-                                            const PlotOptions& options);
+                                            const PlotOptions& options, int pages = 1);
+    // How the layout is plotted: its line weights and its colour-dependent
+    // style table (a table that cannot be read leaves a warning in `result`).
+    PlotOptions optionsFor(Database& database, ObjectId layout, const std::string& drawingPath,
+                           PlotResult& result) const;
     // The file the PDF pseudo-device writes for a layout of a drawing.
     std::string pdfFileOf(const std::string& drawingPath, const std::string& layoutName) const;
 
 private:
-    PlotOptions optionsFor(Database& database, ObjectId layout, const std::string& drawingPath,
-                           PlotResult& result) const;
     PlotResult plotToPdf(Database& database, ObjectId layout, const std::string& drawingPath,
                          const PlotOptions& options) const;
     PlotResult plotToPrinter(Database& database, ObjectId layout, const std::string& device, int copies,

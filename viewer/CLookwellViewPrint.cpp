@@ -1,0 +1,47 @@
+// The view's printing, print preview, page setup and PDF preview.
+#include "viewer/CLookwellDoc.h"
+#include "viewer/CLookwellView.h"
+#include "viewer/LayoutPrintJob.h"
+#include "viewer/LookwellAppState.h"
+#include "viewer/PdfPreview.h"
+
+#include "platform/win/Process.h"
+
+#include <QFileInfo>
+
+namespace {
+
+bool printWith(CLookwellView& view, LayoutPrintJob::Mode mode)
+{
+    LayoutPrintJob job(view.appState().printing(), &view.appState().metrics());
+    job.setPageSetup([&view] { view.OnPageSetup(); });
+    return job.run(view.document().database(), view.appState().currentDrawing(), view.printCount(), mode, &view);
+}
+
+} // namespace
+
+bool CLookwellView::OnFilePrint()
+{
+    return printWith(*this, LayoutPrintJob::Mode::Dialog);
+}
+
+bool CLookwellView::OnFilePrintDirect()
+{
+    return printWith(*this, LayoutPrintJob::Mode::Direct);
+}
+
+bool CLookwellView::OnFilePrintPreview()
+{
+    return printWith(*this, LayoutPrintJob::Mode::Preview);
+}
+
+void CLookwellView::OnPageSetup()
+{
+    m_document.OnPageSetup();
+}
+
+void CLookwellView::OnPdfPreview()
+{
+    const QString program = QString::fromStdString(kelto::win::currentExecutablePath());
+    PdfPreview(QFileInfo(program).absolutePath()).show(m_state.currentDrawing());
+}
