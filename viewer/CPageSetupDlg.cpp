@@ -370,7 +370,7 @@ void CPageSetupDlg::showData()
     m_dpiEdit->setText(QString::number(m_dpi));
 }
 
-void CPageSetupDlg::remember(const char* key, const QString& value) const
+void CPageSetupDlg::remember(const char* key, const QString& value)
 {
     QString error;
     if (m_history.write(key, value, &error))
@@ -380,7 +380,7 @@ void CPageSetupDlg::remember(const char* key, const QString& value) const
     // Nothing in an automatic print waits for a user.
     if (!m_presetActive)
         ViewerBox::show(QStringLiteral("Could not open history file."), QString(), QMessageBox::NoIcon,
-                        QMessageBox::Ok, const_cast<CPageSetupDlg*>(this));
+                        QMessageBox::Ok, this);
 }
 
 bool CPageSetupDlg::isModelLayout() const

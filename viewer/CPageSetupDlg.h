@@ -64,7 +64,7 @@ private:
     // Members from the controls, and the controls from the members.
     void takeData();
     void showData();
-    void remember(const char* key, const QString& value) const;
+    void remember(const char* key, const QString& value);
     static QString yesNo(bool on) { return on ? QStringLiteral("TRUE") : QStringLiteral("FALSE"); }
     bool isModelLayout() const;
     QStringList namedViews() const;
