@@ -1,5 +1,6 @@
 #include "viewer/CLookwellView.h"
 
+#include "platform/drawkit/CommandStack.h"
 #include "platform/drawkit/Database.h"
 #include "platform/drawkit/render/DrawingDevice.h"
 #include "platform/drawkit/render/Editor.h"
@@ -13,7 +14,10 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QWheelEvent>
+
+#include <glog/logging.h>
 
 using kelto::drawkit::Database;
 using kelto::drawkit::DrawingDevice;
@@ -48,6 +52,7 @@ void showFileNotFound(const QString& text, const QString& path)
 
 const QString interactiveNotFound = QStringLiteral("File not found, This file may been deleted or moved.\nPath:%1");
 const QString batchNotFound = QStringLiteral("File not found, This file may have been deleted or moved.\nPath:%1");
+const QString commandRunning = QStringLiteral("命令正在执行，可通过ESC键退出当前命令执行。");
 
 } // namespace
 
@@ -57,6 +62,121 @@ CLookwellView::CLookwellView(CLookwellDoc& document, LookwellAppState& state, QW
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     m_document.setView(this);
+    m_input.setStateListener([this] { emit commandStatesChanged(); });
+    registerCommands();
+}
+
+void CLookwellView::registerCommands()
+{
+    using namespace LookwellCommand;
+    const auto always = [] { return true; };
+    const auto drawingOpen = [this] { return m_drawingOpen; };
+    const auto printing = [this] { return m_printEnabled != 0 && m_drawingOpen; };
+    const auto markupActive = [this] { return m_markupActive; };
+    const auto markupEditable = [this] { return m_markupActive && m_editEnabled; };
+
+    addNavigation(Pan, "dolly ");
+    addNavigation(ZoomWindow, "zoom w ");
+    addNavigation(ZoomExtents, "zoom e ");
+    addNavigation(ZoomIn, "zoom 2x ");
+    addNavigation(ZoomOut, "zoom .5x ");
+    addNavigation(ZoomDynamic, "zoom \n");
+    m_commands.add(Undo, drawingOpen, [this] { OnUndo(); });
+    m_commands.add(FileOpen, always);
+
+    m_commands.add(PageSetup, printing);
+    m_commands.add(FilePrint, printing);
+    m_commands.add(FilePrintDirect, printing);
+    m_commands.add(FilePrintPreview, printing);
+
+    m_commands.add(ShowMarkup, [this] { return m_markupAvailable; }, [this] { OnShowMarkup(); });
+    addMarkupCommand(MarkupLine, "ExLine", markupActive);
+    addMarkupCommand(MarkupFreehand, "ExPolyLine", markupActive);
+    addMarkupCommand(MarkupCircle, "ExCircle", markupActive);
+    addMarkupCommand(MarkupAddText, "ExMText", markupActive);
+    addMarkupCommand(MarkupColor, "ExColorSet", markupActive);
+    addMarkupCommand(MarkupEditText, "EditMText", markupEditable);
+    addMarkupCommand(MarkupDelete, "ForceErase", markupEditable);
+    m_commands.add(SaveMarkup, markupActive);
+    m_commands.add(LoadMarkup, drawingOpen);
+    m_commands.add(Signature, [this] { return m_markupActive && m_markupSaved; });
+
+    m_commands.add(PdfPreview, always);
+    m_commands.add(SwitchSpace, always);
+    m_commands.add(ShowApprovalInfo, always);
+    // Render modes the viewer does not offer: known, enabled, and nothing happens.
+    m_commands.add(RenderWireframe, always, [] {});
+    m_commands.add(RenderShaded, always, [] {});
+}
+
+void CLookwellView::addNavigation(int id, const char* command)
+{
+    m_commands.add(
+        id, [this] { return m_drawingOpen; },
+        [this, command] {
+            m_document.ExecuteCommand(QString::fromLatin1(command), true);
+            setCursor(Qt::ArrowCursor);
+        });
+}
+
+void CLookwellView::addMarkupCommand(int id, const char* name, std::function<bool()> enabled)
+{
+    m_commands.add(id, std::move(enabled), [this, name] { runMarkupCommand(name); });
+}
+
+void CLookwellView::runMarkupCommand(const char* name)
+{
+    if (inputRequested()) {
+        ViewerBox::show(commandRunning, QString(), QMessageBox::Warning);
+        return;
+    }
+    if (!kelto::drawkit::CommandStack::global().lookup(name)) {
+        LOG(INFO) << "Markup command " << name << " is not available yet";
+        return;
+    }
+    m_document.ExecuteCommand(QString::fromLatin1(name), true);
+    setMarkupSaved(false);
+}
+
+bool CLookwellView::isCommandEnabled(int commandId) const
+{
+    return m_commands.isEnabled(commandId);
+}
+
+void CLookwellView::runCommand(int commandId)
+{
+    m_commands.run(commandId);
+}
+
+bool CLookwellView::setCommandHandler(int commandId, std::function<void()> handler)
+{
+    return m_commands.setHandler(commandId, std::move(handler));
+}
+
+bool CLookwellView::typedLineAllowed(const QString& line) const
+{
+    // A quoted line may hold a whole sequence: every word of it that names
+    // a guarded command must be allowed.
+    for (const QString& word : line.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
+        const int guard = LookwellCommand::guardingCommand(word);
+        if (guard != 0 && !m_commands.isEnabled(guard)) {
+            LOG(INFO) << "Typed command " << word.toStdString() << " refused: its toolbar command is disabled";
+            return false;
+        }
+    }
+    return true;
+}
+
+void CLookwellView::runTypedLine(const QString& line)
+{
+    if (!line.isEmpty() && typedLineAllowed(line))
+        m_document.ExecuteCommand(line, true);
+}
+
+void CLookwellView::setDrawingOpen(bool open)
+{
+    m_drawingOpen = open;
+    emit commandStatesChanged();
 }
 
 CLookwellView::~CLookwellView()
@@ -99,10 +219,10 @@ CLookwellView::Loaded CLookwellView::loadDrawing(const QString& path)
 {
     m_drawingPath = path;
     if (!m_document.OnOpenDocument(path)) {
-        m_drawingOpen = false;
+        setDrawingOpen(false);
         return Loaded::LoadFailed;
     }
-    m_drawingOpen = true;
+    setDrawingOpen(true);
     return Loaded::Yes;
 }
 
@@ -141,14 +261,14 @@ bool CLookwellView::OpenDrawing(const QString& given, const QString& markupPath,
         ViewerBox::show(QStringLiteral("Unsupported file format,please use another browser to open."),
                         QStringLiteral("Infomation..."), QMessageBox::Information);
         m_document.releaseDatabase();
-        m_drawingOpen = false;
+        setDrawingOpen(false);
         return false;
     }
     m_state.setCurrentDrawing(path, kind == QLatin1String("_del"));
     takeDrawingDown();
     if (!fileExists(path)) {
         showFileNotFound(interactiveNotFound, path);
-        m_drawingOpen = false;
+        setDrawingOpen(false);
         return false;
     }
     if (loadDrawing(path) != Loaded::Yes)
@@ -185,7 +305,7 @@ int CLookwellView::OpenDrawingForBatch(const QString& given, const QString& mark
     path.remove(QLatin1Char('"'));
     if (!fileExists(path)) {
         showFileNotFound(batchNotFound, path);
-        m_drawingOpen = false;
+        setDrawingOpen(false);
         m_document.releaseDatabase();
         return FileNotFound;
     }
@@ -193,7 +313,7 @@ int CLookwellView::OpenDrawingForBatch(const QString& given, const QString& mark
     // that exists: a trimmed name could be another file.
     const QString kind = kindOf(path.trimmed());
     if (!isDrawingKind(kind)) {
-        m_drawingOpen = false;
+        setDrawingOpen(false);
         m_document.releaseDatabase();
         return UnsupportedKind;
     }
@@ -240,7 +360,7 @@ void CLookwellView::OnClose()
 {
     takeDrawingDown();
     m_document.OnNewDocument();
-    m_drawingOpen = false;
+    setDrawingOpen(false);
     m_drawingPath.clear();
     rebuildDisplay();
 }
@@ -298,6 +418,7 @@ void CLookwellView::OnShowMarkup()
         m_markupActive = true;
     }
     m_document.ExecuteCommand(QStringLiteral("zoom 1x "), true);
+    emit commandStatesChanged();
 }
 
 void CLookwellView::setMarkupVisible(bool show)
@@ -318,12 +439,27 @@ void CLookwellView::resetMarkupFlags()
     m_markupAvailable = false;
     m_markupActive = false;
     m_markupSaved = false;
+    emit commandStatesChanged();
 }
 
 void CLookwellView::setEditEnabled(bool on)
 {
-    if (m_markupActive)
-        m_editEnabled = on;
+    if (!m_markupActive)
+        return;
+    m_editEnabled = on;
+    emit commandStatesChanged();
+}
+
+void CLookwellView::setMarkupSaved(bool saved)
+{
+    m_markupSaved = saved;
+    emit commandStatesChanged();
+}
+
+void CLookwellView::setPrintEnabled(int on)
+{
+    m_printEnabled = on;
+    emit commandStatesChanged();
 }
 
 kelto::drawkit::Command* CLookwellView::findEditorCommand(std::string_view name) const
@@ -335,6 +471,13 @@ kelto::drawkit::Command* CLookwellView::findEditorCommand(std::string_view name)
             return m_editor->command(own);
     }
     return nullptr;
+}
+
+void CLookwellView::OnUndo()
+{
+    if (const auto line = m_input.undo())
+        runTypedLine(*line);
+    setCursor(Qt::ArrowCursor);
 }
 
 void CLookwellView::cancelCommand()
@@ -388,11 +531,11 @@ void CLookwellView::keyPressEvent(QKeyEvent* event)
 {
     if (!m_document.database())
         return;
-    if (event->key() == Qt::Key_Delete && m_markupActive) {
+    if (event->key() == Qt::Key_Delete && m_commands.isEnabled(LookwellCommand::MarkupDelete)) {
         m_document.OnDeleteKey();
         update();
         return;
     }
     if (const auto line = m_input.typeKey(event->key(), event->text()); line && !line->isEmpty())
-        m_document.ExecuteCommand(*line, true);
+        runTypedLine(*line);
 }

@@ -1,11 +1,14 @@
 #pragma once
 #include "platform/drawkit/ObjectId.h"
+#include "viewer/LookwellCommand.h"
 #include "viewer/ViewCommandInput.h"
+#include "viewer/ViewCommandTable.h"
 #include "viewer/ViewerUiConfig.h"
 
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -24,6 +27,10 @@ class LookwellAppState;
 // takes the user's keys and clicks for the kit's commands, writes
 // title-block values and signatures, and saves the drawing without its
 // markup.
+//
+// Its commands (LookwellCommand ids) go through one table that knows when
+// each is enabled; a disabled command does nothing, whether it comes from
+// the toolbar or from the keyboard.
 //
 // The interactive open tells what went wrong in boxes and answers true or
 // false; the batch open answers a status code: 100 opened, 0 no such file,
@@ -45,6 +52,15 @@ public:
     ~CLookwellView() override;
 
     CLookwellDoc& document() const { return m_document; }
+
+    // The enable rule of the command now; false for an id the view does not know.
+    bool isCommandEnabled(int commandId) const;
+    // Runs the command through the table; nothing when it is disabled.
+    void runCommand(int commandId);
+    // Attaches the handler of a command the view knows but does not run
+    // itself (markup files, signature, printing, PDF preview, file open);
+    // false for an unknown id.
+    bool setCommandHandler(int commandId, std::function<void()> handler);
     LookwellAppState& appState() const { return m_state; }
 
     bool OpenDrawing(const QString& path, const QString& markupPath, bool zoomAfterOpen);
@@ -80,14 +96,19 @@ public:
     void resetMarkupFlags();
     // Markup may be edited; taken only while markup is active.
     void setEditEnabled(bool on);
+    // The current markup has been saved; every markup command clears it.
+    void setMarkupSaved(bool saved);
     void setViewMode(bool on) { m_viewMode = on; }
-    void setPrintEnabled(int on) { m_printEnabled = on; }
+    void setPrintEnabled(int on);
     void setPrintCount(int count) { m_printCount = count; }
 
     // The editor's own command of exactly that name ("ZOOM", "3DORBIT",
     // "DOLLY", "INTERACTIVITY"); null for any other name.
     kelto::drawkit::Command* findEditorCommand(std::string_view name) const;
     ViewCommandInput& commandInput() { return m_input; }
+    // Drops the typed text; runs the last finished line again, or answers a
+    // running request with it.
+    void OnUndo();
     // An Escape key press to the view: ends a running command.
     void cancelCommand();
     // Draws the drawing anew after it changed.
@@ -101,6 +122,9 @@ public:
     const std::vector<kelto::drawkit::ObjectId>& markupIds() const { return m_markupIds; }
     bool markupActive() const { return m_markupActive; }
     bool markupAvailable() const { return m_markupAvailable; }
+    bool markupSaved() const { return m_markupSaved; }
+    // A kit command waits for a point or a text typed into the view.
+    bool inputRequested() const { return m_input.state() != ViewCommandInput::NoRequest; }
     bool editEnabled() const { return m_editEnabled; }
     bool viewMode() const { return m_viewMode; }
     int printEnabled() const { return m_printEnabled; }
@@ -115,6 +139,11 @@ public:
     void OnPageSetup();
     void OnPdfPreview();
 
+signals:
+    // An enable answer may have changed: input state, markup, edit or print
+    // flags, a drawing opened or closed, the layout switched.
+    void commandStatesChanged();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -124,6 +153,16 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void registerCommands();
+    void addNavigation(int id, const char* command);
+    void addMarkupCommand(int id, const char* name, std::function<bool()> enabled);
+    // Runs a markup command unless a kit command waits for input.
+    void runMarkupCommand(const char* name);
+    // A typed command line runs only when the toolbar commands it names are enabled.
+    bool typedLineAllowed(const QString& line) const;
+    void runTypedLine(const QString& line);
+    void setDrawingOpen(bool open);
+
     // What the interactive and the batch opens share once the file is known.
     enum class Loaded { Yes, UnsupportedKind, LoadFailed };
     Loaded loadDrawing(const QString& path);
@@ -140,6 +179,7 @@ private:
     LookwellAppState& m_state;
     ViewerUiConfig m_uiConfig;
     ViewCommandInput m_input;
+    ViewCommandTable m_commands;
     std::unique_ptr<kelto::drawkit::DrawingDevice> m_device;
     std::unique_ptr<kelto::drawkit::Editor> m_editor;
     bool m_drawingOpen = false;

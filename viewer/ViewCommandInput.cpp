@@ -14,19 +14,25 @@ ViewCommandInput::Result ViewCommandInput::wait(State state, int options)
     const int outerOptions = m_options;
     QEventLoop* const outerLoop = m_loop;
     QEventLoop loop;
-    m_state = state;
-    m_options = options;
+    setState(state, options);
     m_result = Waiting;
     m_loop = &loop;
     // A loop ended from outside (the program quitting) cancels the request.
     if (loop.exec() != 0 || m_result == Waiting)
         m_result = Cancelled;
     const Result result = m_result;
-    m_state = outerState;
-    m_options = outerOptions;
     m_loop = outerLoop;
     m_result = Waiting;
+    setState(outerState, outerOptions);
     return result;
+}
+
+void ViewCommandInput::setState(int state, int options)
+{
+    m_state = state;
+    m_options = options;
+    if (m_stateChanged)
+        m_stateChanged();
 }
 
 void ViewCommandInput::answer(Result result)
@@ -92,6 +98,15 @@ std::optional<QString> ViewCommandInput::typeKey(int key, const QString& text)
         return std::nullopt;
     }
     m_line = m_typed;
+    m_typed.clear();
+    if (m_state == NoRequest)
+        return m_line;
+    answer(TextGiven);
+    return std::nullopt;
+}
+
+std::optional<QString> ViewCommandInput::undo()
+{
     m_typed.clear();
     if (m_state == NoRequest)
         return m_line;

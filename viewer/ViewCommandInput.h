@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class QEventLoop;
@@ -25,6 +26,8 @@ public:
     // The view shows no prompt or message.
     void putString(const std::string& text) override;
 
+    // Told whenever the input state changes (a request starts or ends).
+    void setStateListener(std::function<void()> listener) { m_stateChanged = std::move(listener); }
     int state() const { return m_state; }
     int requestOptions() const { return m_options; }
     // A key typed into the view. A line finished while nothing is asked
@@ -34,6 +37,10 @@ public:
     void answerPoint(const kelto::drawkit::Point3& point);
     // Escape: cancels the running request.
     void cancel();
+    // The view's undo: the typed text is dropped; with no request the last
+    // finished line comes back to run again, during a request that line
+    // answers it.
+    std::optional<QString> undo();
 
 protected:
     std::string readText(const std::string& prompt) override;
@@ -43,6 +50,7 @@ private:
     // Waits for the answer to a request of `state`; the result.
     Result wait(State state, int options);
     void answer(Result result);
+    void setState(int state, int options);
 
     int m_state = NoRequest;
     int m_options = 0;
@@ -51,4 +59,5 @@ private:
     QString m_line;
     kelto::drawkit::Point3 m_point;
     QEventLoop* m_loop = nullptr;
+    std::function<void()> m_stateChanged;
 };
