@@ -1,15 +1,19 @@
 #pragma once
 #include "platform/drawkit/ObjectId.h"
+#include "viewer/ContextualColors.h"
 #include "viewer/LookwellCommand.h"
 #include "viewer/ViewCommandInput.h"
 #include "viewer/ViewCommandTable.h"
 #include "viewer/ViewerUiConfig.h"
 
+#include <QImage>
+#include <QPointF>
 #include <QString>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -109,11 +113,37 @@ public:
     // Drops the typed text; runs the last finished line again, or answers a
     // running request with it.
     void OnUndo();
-    // An Escape key press to the view: ends a running command.
+    // An Escape key press to the view when a kit command waits for input:
+    // it ends the command; nothing otherwise.
     void cancelCommand();
+    // An Escape key press to the view in any case (a running request is
+    // cancelled, the typed text and the selection dropped); true.
+    bool sendEscape();
     // Draws the drawing anew after it changed.
     void refreshDisplay();
 
+    // The device and the editor anew on the document's drawing and its
+    // current layout; false (with a box) when the device cannot be made.
+    bool initGraphics();
+    // The first showing: the device, the editor and the arrow cursor; the
+    // window is asked to close when a drawing cannot be shown.
+    void OnInitialUpdate();
+    // Borders on the views of the device: on every view when it has more
+    // than one, except the sheet's own and, on a paper layout, the views
+    // that are not active.
+    void setViewportBorders();
+    // "zoom e " when the device has a view.
+    void zoomExtentsIfViews();
+    // Writes the active view back into the drawing unless they agree.
+    void syncActiveViewport();
+    // The next layout in tab order (after the last, the model); refused
+    // while a kit command waits for input, and undone on an error.
+    void OnSwitchSpace();
+    // The grid, light and camera colours of a kind of context, from the
+    // current AutoCAD profile.
+    ContextualColors fillContextualColors(ContextualColors::Context context) const;
+    // The event type of the view's deferred redraw, registered once.
+    static int redrawEventType();
     bool drawingOpen() const { return m_drawingOpen; }
     const QString& drawingPath() const { return m_drawingPath; }
     const QString& markupNode() const { return m_markupNode; }
@@ -148,7 +178,11 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void customEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
@@ -162,6 +196,27 @@ private:
     bool typedLineAllowed(const QString& line) const;
     void runTypedLine(const QString& line);
     void setDrawingOpen(bool open);
+    static void warnCommandRunning();
+    void setUpInput();
+    void inputStateChanged();
+    void leftButtonDown(const QPointF& position, Qt::KeyboardModifiers keys);
+    void leftButtonUp(const QPointF& position);
+    void middleButtonDown(const QPointF& position);
+    void middleButtonUp(const QPointF& position);
+    void rightButtonUp();
+    // A screen point carried into the drawing for the running request,
+    // snapped when asked; none when it cannot reach the request's plane.
+    std::optional<kelto::drawkit::Point3> requestPoint(const QPointF& position, bool snapped) const;
+    // Escape with no request: the editor drops its selection.
+    void dropSelection();
+
+    // Paint: the last frame shows, and a stale one queues one redraw.
+    void queueRedraw();
+    void OnRedraw();
+    void renderFrame();
+    // The frame is stale: a repaint draws the drawing anew.
+    void requestRedraw();
+    void releaseGraphics();
 
     // What the interactive and the batch opens share once the file is known.
     enum class Loaded { Yes, UnsupportedKind, LoadFailed };
@@ -172,8 +227,6 @@ private:
     void finishOpen(const QString& markupPath, bool zoomAfterOpen);
     // Releases the editor, the device and the document's drawing.
     void takeDrawingDown();
-    // Sets up the device and the editor on the document's drawing.
-    void rebuildDisplay();
 
     CLookwellDoc& m_document;
     LookwellAppState& m_state;
@@ -197,4 +250,13 @@ private:
     bool m_viewMode = false;
     int m_printEnabled = 0;
     int m_printCount = 0;
+    QImage m_frame;
+    bool m_frameCurrent = false;
+    bool m_redrawRunning = false;
+    bool m_redrawRequested = false;
+    QPointF m_clickPosition;
+    QPointF m_lastMousePosition;
+    bool m_middleDrag = false;
+    bool m_captured = false;
+    bool m_initialized = false;
 };

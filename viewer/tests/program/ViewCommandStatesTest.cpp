@@ -56,9 +56,10 @@ TEST_P(CommandStates, EnableEachCommandOfTheState)
 {
     const StateRow& row = GetParam();
     CLookwellView& view = m_window.view();
-    if (row.openDrawing)
+    if (row.openDrawing) {
         ASSERT_EQ(view.OpenDrawingForBatch(QString::fromStdString(m_window.copy("writeback.dxf", "sheet.dxf")), {}, false),
                   CLookwellView::Opened);
+    }
     row.setUp(view);
     for (const int id : kEveryCommand)
         EXPECT_EQ(view.isCommandEnabled(id), row.enabled.count(id) != 0) << "command " << id;
