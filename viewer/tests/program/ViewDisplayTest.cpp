@@ -13,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QDialog>
+#include <QMouseEvent>
 #include <QResizeEvent>
 #include <QTest>
 #include <QTimer>
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -59,13 +61,26 @@ protected:
     ViewDisplay()
     {
         m_window.frame().show();
-        // Clicks the next point each time the view asks for one.
+        // The next step runs each time the view asks for a point.
         QObject::connect(&view(), &CLookwellView::commandStatesChanged, &view(), [this] {
-            if (view().commandInput().state() != ViewCommandInput::PointRequest || m_clicks.empty())
+            if (view().commandInput().state() != ViewCommandInput::PointRequest || m_steps.empty())
                 return;
-            const QPoint at = m_clicks.front();
-            m_clicks.pop_front();
-            QTimer::singleShot(0, &view(), [this, at] { QTest::mouseClick(&view(), Qt::LeftButton, {}, at); });
+            QTimer::singleShot(0, &view(), m_steps.front());
+            m_steps.pop_front();
+        });
+    }
+
+    void clickWhenAsked(const QPoint& at)
+    {
+        m_steps.push_back([this, at] { QTest::mouseClick(&view(), Qt::LeftButton, {}, at); });
+    }
+    void moveWhenAsked(const QPoint& to, Qt::MouseButtons held, bool thenRelease)
+    {
+        m_steps.push_back([this, to, held, thenRelease] {
+            QMouseEvent move(QEvent::MouseMove, to, Qt::NoButton, held, Qt::NoModifier);
+            QCoreApplication::sendEvent(&view(), &move);
+            if (thenRelease)
+                QTest::mouseRelease(&view(), Qt::MiddleButton, {}, to);
         });
     }
 
@@ -87,7 +102,7 @@ protected:
     }
 
     ViewerWindow m_window;
-    std::deque<QPoint> m_clicks;
+    std::deque<std::function<void()>> m_steps;
 };
 
 TEST_F(ViewDisplay, ZoomsInOutToExtentsAndToAWindow)
@@ -107,9 +122,10 @@ TEST_F(ViewDisplay, ZoomsInOutToExtentsAndToAWindow)
     const QPoint corner(100, 100);
     const QPoint opposite(200, 160);
     const QPointF middle = (device().toWorld(corner) + device().toWorld(opposite)) / 2;
-    m_clicks = {corner, opposite};
+    clickWhenAsked(corner);
+    clickWhenAsked(opposite);
     view().runCommand(LookwellCommand::ZoomWindow);
-    EXPECT_TRUE(m_clicks.empty());
+    EXPECT_TRUE(m_steps.empty());
     EXPECT_FALSE(view().inputRequested());
     EXPECT_NEAR(activeView().center.x(), middle.x(), 1e-6 * extentsHeight);
     EXPECT_NEAR(activeView().center.y(), middle.y(), 1e-6 * extentsHeight);
@@ -131,6 +147,21 @@ TEST_F(ViewDisplay, AWheelZoomKeepsThePointUnderTheCursorAndWritesOnlyAChangedVi
     counter.changes = 0;
     view().syncActiveViewport();
     EXPECT_EQ(counter.changes, 0) << "an equal view is not written again";
+}
+
+TEST_F(ViewDisplay, AMiddleButtonDragPansTheViewAndItsReleaseEndsThePan)
+{
+    ASSERT_TRUE(open("view_layouts.dxf"));
+    const QPoint from(100, 100);
+    const QPoint to(140, 70);
+    const QPointF grabbed = device().toWorld(from);
+    moveWhenAsked(from + QPoint(1, 1), Qt::MiddleButton, false);
+    moveWhenAsked(to, Qt::MiddleButton, true);
+    QTest::mousePress(&view(), Qt::MiddleButton, {}, from);
+    EXPECT_TRUE(m_steps.empty());
+    EXPECT_FALSE(view().inputRequested());
+    EXPECT_NEAR(device().toWorld(to).x(), grabbed.x(), 1e-6 * activeView().height);
+    EXPECT_NEAR(device().toWorld(to).y(), grabbed.y(), 1e-6 * activeView().height);
 }
 
 TEST_F(ViewDisplay, AWheelWithoutADrawingChangesNothing)
