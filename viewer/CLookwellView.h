@@ -144,6 +144,7 @@ public:
     ContextualColors fillContextualColors(ContextualColors::Context context) const;
     // The event type of the view's deferred redraw, registered once.
     static int redrawEventType();
+
     bool drawingOpen() const { return m_drawingOpen; }
     const QString& drawingPath() const { return m_drawingPath; }
     const QString& markupNode() const { return m_markupNode; }

@@ -6,6 +6,8 @@
 #include "platform/drawkit/Database.h"
 #include "platform/drawkit/KitError.h"
 #include "platform/drawkit/Layout.h"
+#include "platform/drawkit/PlotStyleFile.h"
+#include "platform/drawkit/PlotStyleTable.h"
 #include "platform/drawkit/render/ColorPalette.h"
 #include "platform/drawkit/render/DrawingDevice.h"
 #include "platform/drawkit/render/Editor.h"
@@ -33,10 +35,30 @@ using kelto::drawkit::RenderView;
 
 namespace {
 
-// The view draws on black: the dark palette, whose entry 7 is white.
-kelto::drawkit::PaintStyle screenStyle()
+// The view draws on black: the dark palette, whose entry 7 is white. A
+// layout that shows its plot styles on screen and names a colour-dependent
+// table that the host services find is drawn with it; the renderer draws no
+// named tables.
+kelto::drawkit::PaintStyle screenStyle(Database& database, ObjectId layout, ViewerHostServices& host)
 {
-    return kelto::drawkit::PaintStyle(ColorPalette::forBackground(Qt::black), kelto::drawkit::ColorPolicy::AsIs, 0.0);
+    using kelto::drawkit::Layout;
+    using kelto::drawkit::PlotStyleTable;
+    kelto::drawkit::PaintStyle style(ColorPalette::forBackground(Qt::black), kelto::drawkit::ColorPolicy::AsIs, 0.0);
+    const Layout settings(database, layout);
+    const bool colorDependent = database.headerValue("$PSTYLEMODE", 290).value_or("1") != "0";
+    if (!settings.isValid() || !settings.option(Layout::PlotOption::DisplayPlotStyles) || !colorDependent
+        || settings.styleSheet().empty())
+        return style;
+    // Asked with a hint that is no font's: a missing table is not answered with a substitute font.
+    const std::string path = host.findFile(settings.styleSheet(), kelto::drawkit::FontFileHint::FontMap);
+    kelto::drawkit::DrawingError error;
+    auto table = path.empty() ? std::nullopt : kelto::drawkit::PlotStyleFile::readFile(path, &error);
+    if (table && table->kind() == PlotStyleTable::Kind::ColorDependent)
+        style.setPlotStyles(std::make_shared<const PlotStyleTable>(std::move(*table)));
+    else
+        LOG(WARNING) << "Plot styles " << settings.styleSheet() << " not used: "
+                     << (path.empty() ? "not found" : table ? "not a colour-dependent table" : error.message);
+    return style;
 }
 
 // The drawing's layouts by tab order; a tab no layout has stays null.
@@ -79,7 +101,7 @@ bool CLookwellView::initGraphics()
         auto device = std::make_unique<DrawingDevice>(*database);
         device->setTextMetrics(m_state.metrics());
         device->setDrawingFolder(QFileInfo(m_drawingPath).absolutePath().toStdString());
-        device->setPaintStyle(screenStyle());
+        device->setPaintStyle(screenStyle(*database, database->currentLayout(), m_state.hostServices()));
         device->setLayout(database->currentLayout());
         device->setDeviceRect(rect());
         m_device = std::move(device);

@@ -3,6 +3,7 @@
 // model's grid under its own prefix, no camera rows for the block editor.
 #include "ViewerWindow.h"
 
+#include "ProfileRegistry.h"
 #include "platform/win/RegistryStore.h"
 #include "testing/ScopedEnvironment.h"
 #include "testing/TableRow.h"
@@ -18,17 +19,6 @@ using kelto::testing::operator<<;
 using kelto::win::RegistryRoot;
 using kelto::win::RegistryStore;
 using Context = ContextualColors::Context;
-
-const std::string kProfile =
-    "SOFTWARE\\Autodesk\\AutoCAD\\R22.0\\ACAD-1001:804\\Profiles\\<<Unnamed Profile>>";
-
-void registerProfile(RegistryStore& store)
-{
-    store.setValue(RegistryRoot::CurrentUser, "SOFTWARE\\Autodesk\\AutoCAD", "CurVer", std::string("R22.0"));
-    store.setValue(RegistryRoot::CurrentUser, "SOFTWARE\\Autodesk\\AutoCAD\\R22.0", "CurVer", std::string("ACAD-1001:804"));
-    store.setValue(RegistryRoot::CurrentUser, "SOFTWARE\\Autodesk\\AutoCAD\\R22.0\\ACAD-1001:804\\Profiles", "",
-                   std::string("<<Unnamed Profile>>"));
-}
 
 struct ColorRow {
     const char* name;
@@ -47,9 +37,9 @@ TEST_P(ContextColors, ComeFromTheProfile)
     kelto::testing::TempDir folder;
     const kelto::testing::ScopedEnvironment registryHere({{"KELTO_REGISTRY_DIR", folder.path()}});
     RegistryStore store(folder.path());
-    registerProfile(store);
-    store.setValue(RegistryRoot::CurrentUser, kProfile + "\\" + row.subkey, row.value, std::uint32_t{0x00112233});
-    store.setValue(RegistryRoot::CurrentUser, kProfile + "\\Light", "Glyph size", std::uint32_t{7});
+    const std::string profile = registerAcadProfile(store);
+    store.setValue(RegistryRoot::CurrentUser, profile + "\\" + row.subkey, row.value, std::uint32_t{0x00112233});
+    store.setValue(RegistryRoot::CurrentUser, profile + "\\Light", "Glyph size", std::uint32_t{7});
     ViewerWindow window;
     const ContextualColors colors = window.view().fillContextualColors(row.context);
     for (std::size_t slot = 0; slot < ContextualColors::kSlots; ++slot) {
