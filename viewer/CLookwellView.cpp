@@ -10,14 +10,10 @@
 #include "viewer/ViewerBox.h"
 
 #include <QFileInfo>
-#include <QKeyEvent>
-#include <QMouseEvent>
-#include <QPainter>
-#include <QWheelEvent>
+
+#include <glog/logging.h>
 
 using kelto::drawkit::Database;
-using kelto::drawkit::DrawingDevice;
-using kelto::drawkit::Editor;
 
 namespace {
 
@@ -57,52 +53,36 @@ CLookwellView::CLookwellView(CLookwellDoc& document, LookwellAppState& state, QW
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     m_document.setView(this);
+    setUpInput();
+    registerCommands();
 }
 
+// A view going while a kit command waits for input cancels the request: a
+// box here would run an event loop inside the window's destruction.
 CLookwellView::~CLookwellView()
 {
+    if (inputRequested()) {
+        LOG(WARNING) << "The view closes while a command waits for input; the command is cancelled";
+        m_input.cancel();
+    }
+    releaseGraphics();
     m_document.setView(nullptr);
 }
 
 void CLookwellView::takeDrawingDown()
 {
-    m_editor.reset();
-    m_device.reset();
+    releaseGraphics();
     m_document.releaseDatabase();
-}
-
-void CLookwellView::rebuildDisplay()
-{
-    m_editor.reset();
-    m_device.reset();
-    Database* database = m_document.database();
-    if (!database)
-        return;
-    m_device = std::make_unique<DrawingDevice>(*database);
-    m_device->setTextMetrics(m_state.metrics());
-    m_device->setDrawingFolder(QFileInfo(m_drawingPath).absolutePath().toStdString());
-    m_device->setDeviceRect(rect());
-    m_device->setLayout(database->currentLayout());
-    m_editor = std::make_unique<Editor>(*database, *m_device);
-    m_editor->setViewChangedCallback([this] { update(); });
-    update();
-}
-
-void CLookwellView::refreshDisplay()
-{
-    if (m_device)
-        m_device->invalidate();
-    update();
 }
 
 CLookwellView::Loaded CLookwellView::loadDrawing(const QString& path)
 {
     m_drawingPath = path;
     if (!m_document.OnOpenDocument(path)) {
-        m_drawingOpen = false;
+        setDrawingOpen(false);
         return Loaded::LoadFailed;
     }
-    m_drawingOpen = true;
+    setDrawingOpen(true);
     return Loaded::Yes;
 }
 
@@ -125,12 +105,12 @@ QString CLookwellView::mergeMarkup(const QString& markupPath, bool* unreadable)
 
 void CLookwellView::finishOpen(const QString& markupPath, bool zoomAfterOpen)
 {
-    rebuildDisplay();
+    initGraphics();
     m_markupSavePath.clear();
     m_markupFilePath = markupPath;
-    unsetCursor();
-    if (zoomAfterOpen && m_device && m_device->viewCount() > 0)
-        m_document.ExecuteCommand(QStringLiteral("zoom e "), true);
+    setCursor(Qt::ArrowCursor);
+    if (zoomAfterOpen)
+        zoomExtentsIfViews();
 }
 
 bool CLookwellView::OpenDrawing(const QString& given, const QString& markupPath, bool zoomAfterOpen)
@@ -140,15 +120,15 @@ bool CLookwellView::OpenDrawing(const QString& given, const QString& markupPath,
     if (!isDrawingKind(kind)) {
         ViewerBox::show(QStringLiteral("Unsupported file format,please use another browser to open."),
                         QStringLiteral("Infomation..."), QMessageBox::Information);
-        m_document.releaseDatabase();
-        m_drawingOpen = false;
+        takeDrawingDown();
+        setDrawingOpen(false);
         return false;
     }
     m_state.setCurrentDrawing(path, kind == QLatin1String("_del"));
     takeDrawingDown();
     if (!fileExists(path)) {
         showFileNotFound(interactiveNotFound, path);
-        m_drawingOpen = false;
+        setDrawingOpen(false);
         return false;
     }
     if (loadDrawing(path) != Loaded::Yes)
@@ -185,16 +165,16 @@ int CLookwellView::OpenDrawingForBatch(const QString& given, const QString& mark
     path.remove(QLatin1Char('"'));
     if (!fileExists(path)) {
         showFileNotFound(batchNotFound, path);
-        m_drawingOpen = false;
-        m_document.releaseDatabase();
+        setDrawingOpen(false);
+        takeDrawingDown();
         return FileNotFound;
     }
     // The kind is told by the trimmed name, while the file opened is the one
     // that exists: a trimmed name could be another file.
     const QString kind = kindOf(path.trimmed());
     if (!isDrawingKind(kind)) {
-        m_drawingOpen = false;
-        m_document.releaseDatabase();
+        setDrawingOpen(false);
+        takeDrawingDown();
         return UnsupportedKind;
     }
     m_state.setCurrentDrawing(path, kind == QLatin1String("_del"));
@@ -240,9 +220,9 @@ void CLookwellView::OnClose()
 {
     takeDrawingDown();
     m_document.OnNewDocument();
-    m_drawingOpen = false;
+    setDrawingOpen(false);
     m_drawingPath.clear();
-    rebuildDisplay();
+    initGraphics();
 }
 
 bool CLookwellView::writeTitleBlockText(const QString& key, const QString& value, const QString& blockName)
@@ -298,6 +278,7 @@ void CLookwellView::OnShowMarkup()
         m_markupActive = true;
     }
     m_document.ExecuteCommand(QStringLiteral("zoom 1x "), true);
+    emit commandStatesChanged();
 }
 
 void CLookwellView::setMarkupVisible(bool show)
@@ -318,81 +299,25 @@ void CLookwellView::resetMarkupFlags()
     m_markupAvailable = false;
     m_markupActive = false;
     m_markupSaved = false;
+    emit commandStatesChanged();
 }
 
 void CLookwellView::setEditEnabled(bool on)
 {
-    if (m_markupActive)
-        m_editEnabled = on;
-}
-
-kelto::drawkit::Command* CLookwellView::findEditorCommand(std::string_view name) const
-{
-    if (!m_editor)
-        return nullptr;
-    for (const char* own : {"ZOOM", "3DORBIT", "DOLLY", "INTERACTIVITY"}) {
-        if (name == own)
-            return m_editor->command(own);
-    }
-    return nullptr;
-}
-
-void CLookwellView::cancelCommand()
-{
-    m_input.cancel();
-}
-
-void CLookwellView::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    if (m_device)
-        m_device->draw(painter);
-    else
-        painter.fillRect(rect(), Qt::black);
-}
-
-void CLookwellView::resizeEvent(QResizeEvent*)
-{
-    if (m_device)
-        m_device->setDeviceRect(rect());
-}
-
-void CLookwellView::mousePressEvent(QMouseEvent* event)
-{
-    if (!m_editor || event->button() != Qt::LeftButton)
+    if (!m_markupActive)
         return;
-    if (m_input.state() == ViewCommandInput::PointRequest) {
-        if (const auto point = m_editor->pointAt(event->localPos(), m_input.requestOptions()))
-            m_input.answerPoint(*point);
-        return;
-    }
-    const int keys = event->modifiers() & Qt::ShiftModifier ? kelto::drawkit::UserIO::kShiftKey : 0;
-    if (m_editor->leftButtonDown(event->localPos(), keys))
-        update();
+    m_editEnabled = on;
+    emit commandStatesChanged();
 }
 
-void CLookwellView::mouseMoveEvent(QMouseEvent* event)
+void CLookwellView::setMarkupSaved(bool saved)
 {
-    if (m_editor && m_input.state() == ViewCommandInput::NoRequest
-        && m_editor->mouseMove(event->localPos(), event->buttons() & Qt::LeftButton))
-        update();
+    m_markupSaved = saved;
+    emit commandStatesChanged();
 }
 
-void CLookwellView::wheelEvent(QWheelEvent* event)
+void CLookwellView::setPrintEnabled(int on)
 {
-    if (m_editor && m_editor->wheel(event->position(), event->angleDelta().y()))
-        update();
-}
-
-void CLookwellView::keyPressEvent(QKeyEvent* event)
-{
-    if (!m_document.database())
-        return;
-    if (event->key() == Qt::Key_Delete && m_markupActive) {
-        m_document.OnDeleteKey();
-        update();
-        return;
-    }
-    if (const auto line = m_input.typeKey(event->key(), event->text()); line && !line->isEmpty())
-        m_document.ExecuteCommand(*line, true);
+    m_printEnabled = on;
+    emit commandStatesChanged();
 }

@@ -1,12 +1,19 @@
 #pragma once
 #include "platform/drawkit/ObjectId.h"
+#include "viewer/ContextualColors.h"
+#include "viewer/LookwellCommand.h"
 #include "viewer/ViewCommandInput.h"
+#include "viewer/ViewCommandTable.h"
 #include "viewer/ViewerUiConfig.h"
 
+#include <QImage>
+#include <QPointF>
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -24,6 +31,10 @@ class LookwellAppState;
 // takes the user's keys and clicks for the kit's commands, writes
 // title-block values and signatures, and saves the drawing without its
 // markup.
+//
+// Its commands (LookwellCommand ids) go through one table that knows when
+// each is enabled; a disabled command does nothing, whether it comes from
+// the toolbar or from the keyboard.
 //
 // The interactive open tells what went wrong in boxes and answers true or
 // false; the batch open answers a status code: 100 opened, 0 no such file,
@@ -45,6 +56,15 @@ public:
     ~CLookwellView() override;
 
     CLookwellDoc& document() const { return m_document; }
+
+    // The enable rule of the command now; false for an id the view does not know.
+    bool isCommandEnabled(int commandId) const;
+    // Runs the command through the table; nothing when it is disabled.
+    void runCommand(int commandId);
+    // Attaches the handler of a command the view knows but does not run
+    // itself (markup files, signature, printing, PDF preview, file open);
+    // false for an unknown id.
+    bool setCommandHandler(int commandId, std::function<void()> handler);
     LookwellAppState& appState() const { return m_state; }
 
     bool OpenDrawing(const QString& path, const QString& markupPath, bool zoomAfterOpen);
@@ -80,18 +100,50 @@ public:
     void resetMarkupFlags();
     // Markup may be edited; taken only while markup is active.
     void setEditEnabled(bool on);
+    // The current markup has been saved; every markup command clears it.
+    void setMarkupSaved(bool saved);
     void setViewMode(bool on) { m_viewMode = on; }
-    void setPrintEnabled(int on) { m_printEnabled = on; }
+    void setPrintEnabled(int on);
     void setPrintCount(int count) { m_printCount = count; }
 
     // The editor's own command of exactly that name ("ZOOM", "3DORBIT",
     // "DOLLY", "INTERACTIVITY"); null for any other name.
     kelto::drawkit::Command* findEditorCommand(std::string_view name) const;
     ViewCommandInput& commandInput() { return m_input; }
-    // An Escape key press to the view: ends a running command.
+    // Drops the typed text; runs the last finished line again, or answers a
+    // running request with it.
+    void OnUndo();
+    // An Escape key press to the view when a kit command waits for input:
+    // it ends the command; nothing otherwise.
     void cancelCommand();
+    // An Escape key press to the view in any case (a running request is
+    // cancelled, the typed text and the selection dropped); true.
+    bool sendEscape();
     // Draws the drawing anew after it changed.
     void refreshDisplay();
+
+    // The device and the editor anew on the document's drawing and its
+    // current layout; false (with a box) when the device cannot be made.
+    bool initGraphics();
+    // The first showing: the device, the editor and the arrow cursor; the
+    // window is asked to close when a drawing cannot be shown.
+    void OnInitialUpdate();
+    // Borders on the views of the device: on every view when it has more
+    // than one, except the sheet's own and, on a paper layout, the views
+    // that are not active.
+    void setViewportBorders();
+    // "zoom e " when the device has a view.
+    void zoomExtentsIfViews();
+    // Writes the active view back into the drawing unless they agree.
+    void syncActiveViewport();
+    // The next layout in tab order (after the last, the model); refused
+    // while a kit command waits for input, and undone on an error.
+    void OnSwitchSpace();
+    // The grid, light and camera colours of a kind of context, from the
+    // current AutoCAD profile.
+    ContextualColors fillContextualColors(ContextualColors::Context context) const;
+    // The event type of the view's deferred redraw, registered once.
+    static int redrawEventType();
 
     bool drawingOpen() const { return m_drawingOpen; }
     const QString& drawingPath() const { return m_drawingPath; }
@@ -101,6 +153,9 @@ public:
     const std::vector<kelto::drawkit::ObjectId>& markupIds() const { return m_markupIds; }
     bool markupActive() const { return m_markupActive; }
     bool markupAvailable() const { return m_markupAvailable; }
+    bool markupSaved() const { return m_markupSaved; }
+    // A kit command waits for a point or a text typed into the view.
+    bool inputRequested() const { return m_input.state() != ViewCommandInput::NoRequest; }
     bool editEnabled() const { return m_editEnabled; }
     bool viewMode() const { return m_viewMode; }
     int printEnabled() const { return m_printEnabled; }
@@ -115,15 +170,55 @@ public:
     void OnPageSetup();
     void OnPdfPreview();
 
+signals:
+    // An enable answer may have changed: input state, markup, edit or print
+    // flags, a drawing opened or closed, the layout switched.
+    void commandStatesChanged();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void customEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void registerCommands();
+    void addNavigation(int id, const char* command);
+    void addMarkupCommand(int id, const char* name, std::function<bool()> enabled);
+    // Runs a markup command unless a kit command waits for input.
+    void runMarkupCommand(const char* name);
+    // A typed command line runs only when the toolbar commands it names are enabled.
+    bool typedLineAllowed(const QString& line) const;
+    void runTypedLine(const QString& line);
+    void setDrawingOpen(bool open);
+    static void warnCommandRunning();
+    void setUpInput();
+    void inputStateChanged();
+    void leftButtonDown(const QPointF& position, Qt::KeyboardModifiers keys);
+    void leftButtonUp(const QPointF& position);
+    void middleButtonDown(const QPointF& position);
+    void middleButtonUp(const QPointF& position);
+    void rightButtonUp();
+    // A screen point carried into the drawing for the running request,
+    // snapped when asked; none when it cannot reach the request's plane.
+    std::optional<kelto::drawkit::Point3> requestPoint(const QPointF& position, bool snapped) const;
+    // Escape with no request: the editor drops its selection.
+    void dropSelection();
+
+    // Paint: the last frame shows, and a stale one queues one redraw.
+    void queueRedraw();
+    void OnRedraw();
+    void renderFrame();
+    // The frame is stale: a repaint draws the drawing anew.
+    void requestRedraw();
+    void releaseGraphics();
+
     // What the interactive and the batch opens share once the file is known.
     enum class Loaded { Yes, UnsupportedKind, LoadFailed };
     Loaded loadDrawing(const QString& path);
@@ -133,13 +228,12 @@ private:
     void finishOpen(const QString& markupPath, bool zoomAfterOpen);
     // Releases the editor, the device and the document's drawing.
     void takeDrawingDown();
-    // Sets up the device and the editor on the document's drawing.
-    void rebuildDisplay();
 
     CLookwellDoc& m_document;
     LookwellAppState& m_state;
     ViewerUiConfig m_uiConfig;
     ViewCommandInput m_input;
+    ViewCommandTable m_commands;
     std::unique_ptr<kelto::drawkit::DrawingDevice> m_device;
     std::unique_ptr<kelto::drawkit::Editor> m_editor;
     bool m_drawingOpen = false;
@@ -157,4 +251,13 @@ private:
     bool m_viewMode = false;
     int m_printEnabled = 0;
     int m_printCount = 0;
+    QImage m_frame;
+    bool m_frameCurrent = false;
+    bool m_redrawRunning = false;
+    bool m_redrawRequested = false;
+    QPointF m_clickPosition;
+    QPointF m_lastMousePosition;
+    bool m_middleDrag = false;
+    bool m_captured = false;
+    bool m_initialized = false;
 };

@@ -4,9 +4,8 @@
 #include "ViewerWindow.h"
 
 #include "SheetglassRun.h"
-#include "platform/drawkit/Command.h"
+#include "TestCommand.h"
 #include "platform/drawkit/CommandContext.h"
-#include "platform/drawkit/CommandStack.h"
 #include "platform/drawkit/Database.h"
 #include "platform/drawkit/EntityFactory.h"
 #include "platform/drawkit/UserIO.h"
@@ -22,35 +21,13 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include <functional>
 
 namespace {
 
 using kelto::drawkit::CommandContext;
-using kelto::drawkit::CommandStack;
 using kelto::drawkit::Database;
 using kelto::testing::CaseName;
 using kelto::testing::operator<<;
-
-// A command of the test on the program's command stack while it lives.
-class TestCommand : public kelto::drawkit::Command {
-public:
-    TestCommand(const char* name, std::function<void(CommandContext&)> body)
-        : Command("VIEWERTEST", name), m_body(std::move(body))
-    {
-        CommandStack::global().add(*this);
-    }
-    ~TestCommand() override { CommandStack::global().remove("VIEWERTEST", globalName()); }
-    void execute(CommandContext& context) override
-    {
-        ++runs;
-        m_body(context);
-    }
-    int runs = 0;
-
-private:
-    std::function<void(CommandContext&)> m_body;
-};
 
 class Document : public ::testing::Test {
 protected:
