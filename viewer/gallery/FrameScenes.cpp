@@ -2,6 +2,10 @@
 
 #include "Gallery.h"
 #include "GalleryViewer.h"
+#include "viewer/CLookwellDoc.h"
+#include "viewer/CLookwellView.h"
+
+#include <QTimer>
 
 namespace {
 
@@ -16,9 +20,24 @@ void shootModelDrawing(Gallery& gallery)
     }
 }
 
+// The window while ZOOM asks for the first corner of its window.
+void shootPointRequest(Gallery& gallery)
+{
+    GalleryViewer viewer;
+    viewer.open(QStringLiteral("title_blocks.dxf"));
+    viewer.proxy().EnablePrint(1);
+    CLookwellFrame& frame = viewer.frame();
+    QTimer::singleShot(0, &frame, [&gallery, &frame] {
+        gallery.shoot(frame, QStringLiteral("viewer_point_request"));
+        frame.activeView()->cancelCommand();
+    });
+    frame.document().ExecuteCommand(QStringLiteral("zoom w "), true);
+}
+
 } // namespace
 
 void shootFrameScenes(Gallery& gallery)
 {
     shootModelDrawing(gallery);
+    shootPointRequest(gallery);
 }
