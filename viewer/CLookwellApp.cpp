@@ -1,8 +1,10 @@
 #include "viewer/CLookwellApp.h"
 
 #include "pdfconvert/resultfile/ResultFile.h"
+#include "platform/drawkit/CommandStack.h"
 #include "viewer/CLookwellDoc.h"
 #include "viewer/CLookwellFrame.h"
+#include "viewer/TerminationSignal.h"
 #include "viewer/ViewerBox.h"
 
 #include <QCoreApplication>
@@ -11,7 +13,10 @@
 
 CLookwellApp::CLookwellApp() : m_proxy(m_state) {}
 
-CLookwellApp::~CLookwellApp() = default;
+CLookwellApp::~CLookwellApp()
+{
+    kelto::drawkit::CommandStack::global().remove(m_namedViews.groupName(), m_namedViews.globalName());
+}
 
 bool CLookwellApp::InitInstance(const QStringList& arguments)
 {
@@ -21,6 +26,7 @@ bool CLookwellApp::InitInstance(const QStringList& arguments)
         return false;
     }
     m_state.startKit();
+    kelto::drawkit::CommandStack::global().add(m_namedViews);
     m_frame = std::make_unique<CLookwellFrame>(m_state);
     m_proxy.setFrame(m_frame.get());
     if (!m_frame->document().OnNewDocument()) {
@@ -36,6 +42,9 @@ bool CLookwellApp::InitInstance(const QStringList& arguments)
         m_exitCode = Written;
         return false;
     default:
+        m_termination = std::make_unique<TerminationSignal>();
+        QObject::connect(m_termination.get(), &TerminationSignal::requested, m_frame.get(),
+                         &CLookwellFrame::closeUnattended);
         m_frame->setCloseHandler([this] { ShutdownAndExit(); });
         m_frame->show();
         ApplyFrontOptions();
@@ -83,6 +92,8 @@ void CLookwellApp::ShutdownAndExit()
     if (m_proxy.CancelCommand())
         m_proxy.ResetView();
     writeResultFile(m_state.resultStatus(), m_commandMgr.PAPER);
+    m_ended = true;
+    m_exitCode = Written;
     QCoreApplication::exit(0);
 }
 

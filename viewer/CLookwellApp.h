@@ -2,6 +2,7 @@
 #include "viewer/DWGCommandMgr.h"
 #include "viewer/DWGCtrlProxy.h"
 #include "viewer/LookwellAppState.h"
+#include "viewer/NamedViewsCommand.h"
 
 #include <QString>
 #include <QStringList>
@@ -10,11 +11,15 @@
 #include <memory>
 
 class CLookwellFrame;
+class TerminationSignal;
 
 // The viewer's run: the command line chooses the mode; the back and
 // write-back modes run at once in a hidden frame and end the program; the
 // front mode shows the frame with the options applied and ends when the
-// frame closes (ShutdownAndExit), writing its result file.
+// frame closes (ShutdownAndExit), writing its result file. In the front
+// mode a termination request (SIGTERM) closes the frame unattended: a
+// running command is cancelled and the save question answered No, so the
+// run still ends with its result file.
 //
 // Exit codes: the back mode 0 (its result file tells); the write-back mode
 // 0 written and saved, 1 invalid arguments or a failed start-up, 2 the
@@ -33,6 +38,8 @@ public:
     // in the event loop, else exitCode() says how the run ended.
     bool InitInstance(const QStringList& arguments);
     int exitCode() const { return m_exitCode; }
+    // Whether ShutdownAndExit ran, possibly before the event loop started.
+    bool ended() const { return m_ended; }
 
     // The front mode's options through the proxy; false (the window stays)
     // for an automatic print with an orientation other than "V" or "H".
@@ -57,6 +64,9 @@ private:
     DWGCommandMgr m_commandMgr;
     LookwellAppState m_state;
     DWGCtrlProxy m_proxy;
+    NamedViewsCommand m_namedViews;
     std::unique_ptr<CLookwellFrame> m_frame;
+    std::unique_ptr<TerminationSignal> m_termination;
     int m_exitCode = InvalidArguments;
+    bool m_ended = false;
 };

@@ -8,6 +8,7 @@
 #include <string>
 
 namespace kelto::drawkit {
+struct Point3;
 class CommandConsole;
 class CommandContext;
 class Database;
@@ -15,6 +16,7 @@ class MacroInput;
 class SelectionSet;
 } // namespace kelto::drawkit
 class CLookwellView;
+class DragDataSource;
 
 // The viewer's one document: the drawing that is open, read and saved
 // through the drawing kit, and the kit commands run on it. A save writes the
@@ -43,11 +45,16 @@ public:
     bool OnSaveDocument(const QString& path);
     // Drops the drawing and the command context made for it.
     void releaseDatabase();
+    // Whether the drawing holds changes its owner wants saved; only this
+    // setter changes it.
+    void SetModifiedFlag(bool modified) { m_modified = modified; }
+    bool IsModified() const { return m_modified; }
 
     // Null before the first open and after a failed one.
     kelto::drawkit::Database* database() const { return m_database.get(); }
 
     void setView(CLookwellView* view);
+    CLookwellView* view() const;
     // Runs a kit command, or a sequence whose further words answer its
     // prompts ("zoom 1x "). Names are upper-cased; what a cancelled or
     // failed command changed is taken back; a failure other than a cancel
@@ -61,9 +68,19 @@ public:
     void OnPageSetup();
     // Delete: erases the chosen objects when the drawing picks first.
     void OnDeleteKey();
+    // The view's drag of the chosen objects out of the window, with the
+    // point the user took them at; the views are drawn anew when the drop
+    // took them.
+    void startDrag(const kelto::drawkit::Point3& insertion);
+    // What such a drag carries: the chosen objects copied into a temporary
+    // drawing of a unique name, which goes with the data. Null, logged, when
+    // there is no drawing or the copy cannot be written.
+    std::unique_ptr<DragDataSource> dragData(const kelto::drawkit::Point3& insertion);
     void setConsoleMode(bool on) { m_consoleMode = on; }
     kelto::drawkit::CommandConsole& console();
     const std::string& lastCommand() const { return m_lastCommand; }
+    // Whether a command run (ExecuteCommand) has not ended yet.
+    bool commandRunning() const { return m_runningCommands > 0; }
 
     kelto::drawkit::Point3 getPoint(const std::string& prompt, int options = 0,
                                     kelto::drawkit::PointInputTracker* tracker = nullptr) override;
@@ -87,5 +104,7 @@ private:
     std::unique_ptr<kelto::drawkit::MacroInput> m_macro;
     QPointer<CLookwellView> m_view;
     bool m_consoleMode = false;
+    bool m_modified = false;
+    int m_runningCommands = 0;
     std::string m_lastCommand;
 };

@@ -21,9 +21,30 @@ using kelto::drawkit::KitError;
 using kelto::drawkit::KitErrorCode;
 using kelto::drawkit::SelectionSet;
 
+namespace {
+
+// Counts a command run for as long as it lasts.
+class RunningCommand {
+public:
+    explicit RunningCommand(int& count) : m_count(count) { ++m_count; }
+    ~RunningCommand() { --m_count; }
+    RunningCommand(const RunningCommand&) = delete;
+    RunningCommand& operator=(const RunningCommand&) = delete;
+
+private:
+    int& m_count;
+};
+
+} // namespace
+
 void CLookwellDoc::setView(CLookwellView* view)
 {
     m_view = view;
+}
+
+CLookwellView* CLookwellDoc::view() const
+{
+    return m_view;
 }
 
 kelto::drawkit::CommandContext& CLookwellDoc::cmdCtx()
@@ -63,6 +84,7 @@ void CLookwellDoc::runWord(const std::string& word)
 void CLookwellDoc::ExecuteCommand(const QString& command, bool echo)
 {
     CommandContext& context = cmdCtx();
+    const RunningCommand running(m_runningCommands);
     CmdReactor reactor(context, [this](std::string_view name) -> kelto::drawkit::Command* {
         return m_view ? m_view->findEditorCommand(name) : nullptr;
     });

@@ -1,16 +1,26 @@
 #include "viewer/CLookwellFrame.h"
 
+#include "viewer/CLookwellBar.h"
 #include "viewer/CLookwellDoc.h"
 #include "viewer/CLookwellView.h"
+#include "viewer/ViewerBox.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QFileInfo>
 
 CLookwellFrame::CLookwellFrame(LookwellAppState& state, QWidget* parent)
-    : QMainWindow(parent), m_document(std::make_unique<CLookwellDoc>()), m_view(new CLookwellView(*m_document, state, this))
+    : QMainWindow(parent),
+      m_document(std::make_unique<CLookwellDoc>()),
+      m_view(new CLookwellView(*m_document, state, this)),
+      m_bar(new CLookwellBar(this))
 {
     setCentralWidget(m_view);
     setWindowTitle(QStringLiteral("Sheetglass"));
     resize(1024, 768);
+    m_bar->setAllowedAreas(Qt::AllToolBarAreas);
+    m_bar->setButtonVisible(CLookwellBar::OpenButton, false);
+    addToolBar(Qt::TopToolBarArea, m_bar);
 }
 
 // The view goes with the window's children, before the document it shows.
@@ -19,10 +29,67 @@ CLookwellFrame::~CLookwellFrame()
     delete m_view;
 }
 
+void CLookwellFrame::EnablePrintButtons(std::uint32_t flag)
+{
+    m_printButtonsShown = flag;
+    for (const int place : {CLookwellBar::PrintButton, CLookwellBar::PrintPreviewButton, CLookwellBar::PageSetupButton})
+        m_bar->setButtonVisible(place, flag != 0);
+    if (flag == 0)
+        m_bar->setButtonVisible(CLookwellBar::PrintSeparator, false);
+}
+
+void CLookwellFrame::closeUnattended()
+{
+    m_unattended = true;
+    close();
+}
+
 void CLookwellFrame::closeEvent(QCloseEvent* event)
 {
-    m_view->cancelCommand();
+    event->ignore();
+    if (!commandEnded() || !saveModified())
+        return;
     event->accept();
     if (m_closeHandler)
         m_closeHandler();
+}
+
+bool CLookwellFrame::commandEnded()
+{
+    if (m_unattended)
+        rejectModalWindows();
+    if (!m_document->commandRunning())
+        return true;
+    const bool waitsForInput = m_view->commandInput().state() != ViewCommandInput::NoRequest;
+    if (waitsForInput)
+        m_view->cancelCommand();
+    // A command in a dialog of its own ends with that dialog; only an
+    // unattended close ends the dialogs.
+    if (waitsForInput || m_unattended)
+        QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
+    return false;
+}
+
+bool CLookwellFrame::saveModified()
+{
+    if (!m_document->IsModified() || m_unattended)
+        return true;
+    const QString name = QFileInfo(m_view->drawingPath()).fileName();
+    switch (ViewerBox::show(QStringLiteral("Save changes to %1?").arg(name.isEmpty() ? QStringLiteral("Untitled") : name),
+                            {}, QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this)) {
+    case QMessageBox::Yes:
+        return m_view->SaveDrawing();
+    case QMessageBox::No:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CLookwellFrame::rejectModalWindows()
+{
+    while (QWidget* modal = QApplication::activeModalWidget()) {
+        if (!modal->close())
+            break;
+    }
 }

@@ -1,16 +1,25 @@
 #pragma once
 #include <QMainWindow>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
+class CLookwellBar;
 class CLookwellDoc;
 class CLookwellView;
 class LookwellAppState;
 
-// The viewer's main window: holds the document and its one view. The back
-// and write-back modes keep it hidden; the front mode shows it, and its
-// close ends the mode.
+// The viewer's main window: the document, its one view and the toolbar,
+// the user's only way to the view's commands (no menu, and no application
+// keys: a save or print through a key would pass over the markup strip and
+// the caller's print flag). The back and write-back modes keep it hidden;
+// the front mode shows it, and its close ends the mode.
+//
+// A close while a command runs cancels the command first and closes once
+// the command has ended; then a modified drawing asks whether to save
+// (Cancel keeps the window). An unattended close (termination) answers No
+// and ends every dialog of the run.
 class CLookwellFrame : public QMainWindow {
     Q_OBJECT
 public:
@@ -19,14 +28,34 @@ public:
 
     CLookwellView* activeView() const { return m_view; }
     CLookwellDoc& document() const { return *m_document; }
-    // Runs once the window closes (after a running command was cancelled).
+    CLookwellBar& toolBar() const { return *m_bar; }
+
+    // Non-zero: print, print preview and page setup are shown; zero: they
+    // are hidden with the separator after them, which stays hidden when the
+    // buttons come back.
+    void EnablePrintButtons(std::uint32_t flag);
+    std::uint32_t printButtonsShown() const { return m_printButtonsShown; }
+
+    // Runs once every view agreed to close (the front mode's end).
     void setCloseHandler(std::function<void()> handler) { m_closeHandler = std::move(handler); }
+    // A close that nobody answers.
+    void closeUnattended();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // True once no command runs; else the command is asked to end and the
+    // close comes back after it.
+    bool commandEnded();
+    // The save question of a modified drawing; false keeps the window.
+    bool saveModified();
+    static void rejectModalWindows();
+
     std::unique_ptr<CLookwellDoc> m_document;
     CLookwellView* m_view;
+    CLookwellBar* m_bar;
+    std::uint32_t m_printButtonsShown = 0;
     std::function<void()> m_closeHandler;
+    bool m_unattended = false;
 };

@@ -95,6 +95,8 @@ void DWGCtrlProxy::SetDate(const QString& date)
 
 void DWGCtrlProxy::EnablePrint(std::int16_t on)
 {
+    if (m_frame)
+        m_frame->EnablePrintButtons(static_cast<std::uint16_t>(on));
     if (CLookwellView* view = activeView())
         view->setPrintEnabled(on);
 }

@@ -49,6 +49,7 @@ public:
     bool CancelCommand();
     void SetMode(std::int32_t mode);
     void SetDate(const QString& date);
+    // The frame's print buttons and the view's print flag.
     void EnablePrint(std::int16_t on);
     void SetPrintCount(std::int32_t count);
     void SetSignConfig(const QString& path);

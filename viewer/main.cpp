@@ -32,7 +32,8 @@ int main(int argc, char* argv[])
     const auto unattended = UnattendedAnswerer::forPlatform(
         [](const QString& text) { std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData()); });
     CLookwellApp viewer;
-    if (viewer.InitInstance(arguments))
+    // A close before the event loop (a termination during start-up) has ended the run already.
+    if (viewer.InitInstance(arguments) && !viewer.ended())
         return QApplication::exec();
     return viewer.exitCode();
 }

@@ -1,0 +1,26 @@
+#include "GalleryViewer.h"
+
+#include "viewer/CLookwellDoc.h"
+
+#include <QDir>
+#include <QFile>
+
+GalleryViewer::GalleryViewer() : m_frame(m_state), m_proxy(m_state)
+{
+    m_state.startKit();
+    m_proxy.setFrame(&m_frame);
+    m_frame.document().OnNewDocument();
+    m_frame.resize(1000, 700);
+}
+
+bool GalleryViewer::open(const QString& name)
+{
+    const QString copy = QDir(m_folder.path()).filePath(name);
+    QFile::remove(copy);
+    return QFile::copy(fixture(name), copy) && m_proxy.OpenDrawing(copy);
+}
+
+QString GalleryViewer::fixture(const QString& name)
+{
+    return QDir(QStringLiteral(KELTO_VIEWER_GALLERY_FIXTURES)).filePath(name);
+}

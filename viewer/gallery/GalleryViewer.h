@@ -1,0 +1,28 @@
+#pragma once
+#include "viewer/CLookwellFrame.h"
+#include "viewer/DWGCtrlProxy.h"
+#include "viewer/LookwellAppState.h"
+
+#include <QString>
+#include <QTemporaryDir>
+
+// The viewer's main window as the program sets it up, on a copy of one of
+// the viewer's test drawings (a scene may change its drawing freely).
+class GalleryViewer {
+public:
+    GalleryViewer();
+
+    // Opens a copy of the fixture drawing `name`; false when it did not open.
+    bool open(const QString& name);
+    CLookwellFrame& frame() { return m_frame; }
+    DWGCtrlProxy& proxy() { return m_proxy; }
+    LookwellAppState& state() { return m_state; }
+
+    static QString fixture(const QString& name);
+
+private:
+    QTemporaryDir m_folder;
+    LookwellAppState m_state;
+    CLookwellFrame m_frame;
+    DWGCtrlProxy m_proxy;
+};

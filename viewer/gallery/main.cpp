@@ -1,0 +1,39 @@
+// A development tool, built and not installed: renders the viewer's main
+// window and dialogs into PNG files, offscreen.
+//   build/viewer/gallery/viewer_gallery [--out DIR]
+#include "DialogScenes.h"
+#include "FrameScenes.h"
+#include "Gallery.h"
+#include "shared/modal/UnattendedAnswerer.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Sheetglass"));
+    QCommandLineParser options;
+    options.setApplicationDescription(QStringLiteral("Renders the viewer's windows into PNG files."));
+    options.addHelpOption();
+    const QCommandLineOption out(QStringLiteral("out"), QStringLiteral("Folder for the pictures."),
+                                 QStringLiteral("dir"), QStringLiteral(KELTO_GALLERY_OUT_DIR));
+    options.addOption(out);
+    options.process(application);
+
+    // A box a scene did not expect is printed and takes its default answer.
+    const UnattendedAnswerer unattended(
+        [](const QString& text) { std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData()); });
+    Gallery gallery(options.value(out));
+    shootFrameScenes(gallery);
+    shootDialogScenes(gallery);
+    for (const QString& path : gallery.written())
+        std::printf("%s\n", qPrintable(path));
+    for (const QString& path : gallery.failed())
+        std::fprintf(stderr, "could not write %s\n", qPrintable(path));
+    return gallery.failed().isEmpty() ? 0 : 1;
+}
