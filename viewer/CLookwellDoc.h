@@ -43,6 +43,10 @@ public:
     bool OnSaveDocument(const QString& path);
     // Drops the drawing and the command context made for it.
     void releaseDatabase();
+    // Whether the drawing changed since it was opened or saved: a command
+    // that changed it sets the flag.
+    bool IsModified() const { return m_modified; }
+    void SetModifiedFlag(bool modified = true) { m_modified = modified; }
 
     // Null before the first open and after a failed one.
     kelto::drawkit::Database* database() const { return m_database.get(); }
@@ -87,5 +91,6 @@ private:
     std::unique_ptr<kelto::drawkit::MacroInput> m_macro;
     QPointer<CLookwellView> m_view;
     bool m_consoleMode = false;
+    bool m_modified = false;
     std::string m_lastCommand;
 };
