@@ -4,31 +4,16 @@
 #include "viewer/CQoxEdit.h"
 
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-// "宋体" is the face of Chinese workstations; here a CJK face of the
-// system draws it.
-void substituteChineseFaces()
-{
-    static const bool done = [] {
-        QFont::insertSubstitutions(QStringLiteral("宋体"),
-                                   {QStringLiteral("WenQuanYi Zen Hei"), QStringLiteral("Noto Sans CJK SC")});
-        return true;
-    }();
-    (void)done;
-}
-
-} // namespace
 
 CMarkupText::CMarkupText(QWidget* parent) : QDialog(parent), m_edit(new CQoxEdit(this))
 {
-    substituteChineseFaces();
     setWindowTitle(QStringLiteral("Please enter annotation"));
     setFont(qtFont(MarkupDrawing::NoteFont{-12, 0, 400, false, false, false, 134, 50, QStringLiteral("宋体")}));
     m_edit->setObjectName(QStringLiteral("edit202"));
@@ -65,11 +50,20 @@ int CMarkupText::exec()
 
 void CMarkupText::OnFonts()
 {
-    QFontDialog dialog(qtFont(m_font), this);
+    // The dialog lists the faces installed here: it starts on the one that
+    // shows the note's face, and the note keeps its face unless another
+    // one is chosen.
+    QFont shown = qtFont(m_font);
+    const QString shownFamily = QFontInfo(shown).family();
+    shown.setFamily(shownFamily);
+    QFontDialog dialog(shown, this);
     dialog.setOption(QFontDialog::DontUseNativeDialog);
     if (ModalAnswerer::exec(dialog) != QDialog::Accepted)
         return;
-    m_font = noteFont(dialog.selectedFont(), m_font);
+    const QString face = m_font.face;
+    m_font = noteFont(dialog.currentFont(), m_font);
+    if (m_font.face == shownFamily)
+        m_font.face = face;
     m_edit->setFont(qtFont(m_font));
     m_edit->update();
 }
@@ -91,7 +85,6 @@ void CMarkupText::keyPressEvent(QKeyEvent* event)
 
 QFont CMarkupText::qtFont(const MarkupDrawing::NoteFont& font)
 {
-    substituteChineseFaces();
     QFont qt(font.face);
     qt.setPixelSize(std::max(1, std::abs(font.height)));
     qt.setWeight(font.weight >= 700 ? QFont::Bold : QFont::Normal);

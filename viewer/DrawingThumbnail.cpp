@@ -33,6 +33,9 @@ public:
 private:
     std::string_view line()
     {
+        // A code on the last line has no value line after it.
+        if (m_at >= m_text.size())
+            return {};
         const std::size_t end = std::min(m_text.find('\n', m_at), m_text.size());
         std::string_view found = m_text.substr(m_at, end - m_at);
         m_at = end + 1;

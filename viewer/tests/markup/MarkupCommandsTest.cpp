@@ -12,6 +12,7 @@
 #include "viewer/MarkupLayers.h"
 
 #include <QColorDialog>
+#include <QFontDialog>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -170,6 +171,46 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(NoteRow{"OneToHundred", true, 1000, {{-1000, -5000}, {1000, -3000}}},
                       NoteRow{"OneToOne", false, 10, {{980, 940}, {1000, 960}}}),
     kelto::testing::CaseName());
+
+TEST(MarkupCommands, TheFontDialogKeepsTheNotesFaceUnlessAnotherIsChosen)
+{
+    MarkupCommandRun run;
+    ScriptedAnswerer answers;
+    answers.push([](QDialog& dialog) {
+        auto& note = dynamic_cast<CMarkupText&>(dialog);
+        EXPECT_EQ(note.font().face, QStringLiteral("宋体"));
+        note.edit().setPlainText(QStringLiteral("注释"));
+        note.findChild<QPushButton*>(QStringLiteral("button204"))->click();
+        note.OnOK();
+        return dialog.result();
+    });
+    answers.push([](QDialog& dialog) {
+        EXPECT_NE(dynamic_cast<QFontDialog*>(&dialog), nullptr);
+        return int(QDialog::Accepted);
+    });
+    run.input().push(ScriptedInput::point({0, 0, 0}));
+    EXPECT_EQ(run.run("ExMText"), "");
+    EXPECT_EQ(answers.pending(), 0);
+    const auto* note = run.drawing().object(run.entities("MTEXT").at(0));
+    EXPECT_EQ(run.drawing().decodeText(note->value(7)), "宋体");
+}
+
+TEST(MarkupCommands, ABoldFontGivesABoldTrueTypeStyle)
+{
+    QFont chosen(QStringLiteral("DejaVu Sans"));
+    chosen.setBold(true);
+    chosen.setPixelSize(16);
+    const MarkupDrawing::NoteFont font = CMarkupText::noteFont(chosen, MarkupDrawing::NoteFont());
+    EXPECT_EQ(font.weight, 700);
+    EXPECT_EQ(font.height, -16);
+    MarkupCommandRun run;
+    EXPECT_EQ(MarkupDrawing::noteTextStyle(run.drawing(), font, 1.0), "DejaVu Sans");
+    const auto& pairs = run.drawing().object(run.drawing().findRecord("STYLE", "DejaVu Sans"))->pairs();
+    const auto face = std::find_if(pairs.begin(), pairs.end(), [](const auto& pair) { return pair.code == 1000; });
+    ASSERT_NE(face, pairs.end());
+    EXPECT_EQ(face->value, "DejaVu Sans");
+    EXPECT_EQ(std::next(face)->value, std::to_string(0x02000000 | 50));
+}
 
 TEST(MarkupCommands, ACancelledNoteLeavesAnEmptyTextAndItsLeader)
 {
