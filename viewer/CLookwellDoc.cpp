@@ -28,6 +28,7 @@ CLookwellDoc::~CLookwellDoc() = default;
 bool CLookwellDoc::OnNewDocument()
 {
     m_context.reset();
+    m_modified = false;
     m_database = Database::createNew();
     return m_database != nullptr;
 }
@@ -36,6 +37,7 @@ bool CLookwellDoc::OnOpenDocument(const QString& path)
 {
     DrawingError error;
     m_context.reset();
+    m_modified = false;
     m_database = Database::readFile(path.toStdString(), &error);
     if (!m_database) {
         reportError(QStringLiteral("Loading Error..."), error);
@@ -67,6 +69,7 @@ bool CLookwellDoc::OnSaveDocument(const QString& path)
     }
     if (m_database->readFromDwg())
         LOG(WARNING) << path.toStdString() << " was read as a DWG drawing and is saved as DXF under its name";
+    m_modified = false;
     return true;
 }
 

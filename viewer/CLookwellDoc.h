@@ -45,10 +45,10 @@ public:
     bool OnSaveDocument(const QString& path);
     // Drops the drawing and the command context made for it.
     void releaseDatabase();
-    // Whether the drawing holds changes its owner wants saved; only this
-    // setter changes it.
-    void SetModifiedFlag(bool modified) { m_modified = modified; }
+    // Whether the drawing changed since it was opened or saved: a command
+    // that changed it sets the flag.
     bool IsModified() const { return m_modified; }
+    void SetModifiedFlag(bool modified = true) { m_modified = modified; }
 
     // Null before the first open and after a failed one.
     kelto::drawkit::Database* database() const { return m_database.get(); }

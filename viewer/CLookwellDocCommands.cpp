@@ -118,6 +118,8 @@ void CLookwellDoc::ExecuteCommand(const QString& command, bool echo)
         putString(error.what());
     }
     m_macro.reset();
+    if (reactor.modified())
+        m_modified = true;
     if (reactor.modified() && m_view)
         m_view->refreshDisplay();
 }

@@ -145,6 +145,28 @@ public:
     // The event type of the view's deferred redraw, registered once.
     static int redrawEventType();
 
+    // Markup commands, markup files, signing and the open dialog
+    // (CLookwellViewMarkup.cpp). While a command waits for input each of
+    // them shows the running-command warning and does nothing.
+    // Starts the markup command of that name ("ForceErase" and "EditMText"
+    // only with edit on); the markup counts as not saved from then on.
+    void OnMarkupCommand(const char* name);
+    // Writes the reviewer's markup into the markup file: the one loaded, else
+    // the drawing's name with ".mkp".
+    void OnSaveMarkup();
+    // Merges a markup file into the drawing: the known one, else one the
+    // user picks; later saves go there.
+    void OnLoadMarkup();
+    // Signs the reviewer's approval node with the person and the date and
+    // saves the drawing.
+    void OnSignature();
+    // Lets the user choose whose markup layers show.
+    void OnShowApprovalInfo();
+    // Opens a drawing the user picks in the open dialog.
+    void OnFileOpen();
+    bool markupSaved() const { return m_markupSaved; }
+    const QString& markupSavePath() const { return m_markupSavePath; }
+
     bool drawingOpen() const { return m_drawingOpen; }
     const QString& drawingPath() const { return m_drawingPath; }
     const QString& markupNode() const { return m_markupNode; }

@@ -4,6 +4,7 @@
 #include "platform/drawkit/TextMetrics.h"
 #include "platform/drawkit/render/StandardFonts.h"
 #include "viewer/PageSetupCommand.h"
+#include "viewer/MarkupCommandSet.h"
 
 LookwellAppState::LookwellAppState()
     : m_metrics(&kelto::drawkit::StandardFonts::metrics())
@@ -25,6 +26,8 @@ void LookwellAppState::startKit()
     m_markupColor = QColor(255, 0, 0);
     if (!m_pageSetupAdded)
         m_pageSetupAdded = kelto::drawkit::CommandStack::global().add(*m_pageSetup);
+    if (!m_markupCommands)
+        m_markupCommands = std::make_unique<MarkupCommandSet>(*this);
 }
 
 void LookwellAppState::setCurrentDrawing(const QString& path, bool temporary)

@@ -13,6 +13,7 @@ namespace kelto::drawkit {
 class TextMetrics;
 }
 class PageSetupCommand;
+class MarkupCommandSet;
 
 // What the viewer keeps for the whole run, apart from the drawing: the
 // result status its modes report, the reviewer whose markup layer is drawn
@@ -30,8 +31,9 @@ public:
 
     // The kit's start-up: the fonts answered through the host services,
     // the plot-style folder variable, the markup colour red, the page setup
-    // command. The kit's other commands are added to the global command
-    // stack as the view gains them.
+    // command and the markup commands (on the global command stack until
+    // the state ends). The kit's other commands are added to the global
+    // command stack as the view gains them.
     void startKit();
     kelto::drawkit::TextMetrics& metrics() const { return *m_metrics; }
     ViewerHostServices& hostServices() { return *m_hostServices; }
@@ -60,6 +62,7 @@ private:
     kelto::win::RegistryStore m_registry;
     kelto::drawkit::TextMetrics* m_metrics;
     std::unique_ptr<ViewerHostServices> m_hostServices;
+    std::unique_ptr<MarkupCommandSet> m_markupCommands;
     std::int32_t m_resultStatus = -1;
     QString m_reviewer;
     QColor m_markupColor;

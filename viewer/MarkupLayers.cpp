@@ -36,6 +36,14 @@ ObjectId currentSpace(const Database& database)
     return space ? space : database.modelSpace();
 }
 
+kelto::drawkit::DuplicateRecordChoice duplicateChoice()
+{
+    return [](std::string_view table, std::string_view name) {
+        return table == "LAYER" && isMarkupLayer(std::string(name)) ? DuplicateRecords::ReplaceExisting
+                                                                    : DuplicateRecords::KeepExisting;
+    };
+}
+
 bool mergeMarkupFile(const Database& markup, Database& drawing, std::vector<ObjectId>& clones,
                      kelto::drawkit::DrawingError* error)
 {
@@ -49,10 +57,7 @@ bool mergeMarkupFile(const Database& markup, Database& drawing, std::vector<Obje
     }
     if (found.empty())
         return true;
-    kelto::drawkit::EntityCloner cloner(markup, drawing, [](std::string_view table, std::string_view name) {
-        return table == "LAYER" && isMarkupLayer(std::string(name)) ? DuplicateRecords::ReplaceExisting
-                                                                    : DuplicateRecords::KeepExisting;
-    });
+    kelto::drawkit::EntityCloner cloner(markup, drawing, duplicateChoice());
     kelto::drawkit::DrawingError failure;
     for (const ObjectId clone : cloner.clone(found, currentSpace(drawing), &failure)) {
         if (!clone) {

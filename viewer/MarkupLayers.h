@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/drawkit/DrawingError.h"
+#include "platform/drawkit/EntityCloner.h"
 #include "platform/drawkit/ObjectId.h"
 
 #include <QString>
@@ -27,6 +28,11 @@ std::string layerOf(const kelto::drawkit::Database& database, kelto::drawkit::Ob
 // Where new entities go: the current layout's block, or model space when the
 // sheet shows a viewport's model view.
 kelto::drawkit::ObjectId currentSpace(const kelto::drawkit::Database& database);
+
+// What cloning markup does with a record both drawings hold: a markup layer
+// takes the source's contents, every other record (a text style, a line
+// type, another layer) stays the target's own.
+kelto::drawkit::DuplicateRecordChoice duplicateChoice();
 
 // Clones every entity on a markup layer, of any block of `markup`, into the
 // drawing's current space: markup layers of the same name are replaced by

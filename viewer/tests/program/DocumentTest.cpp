@@ -116,12 +116,16 @@ INSTANTIATE_TEST_SUITE_P(Rows, UnfinishedCommand, ::testing::Values(
 
 TEST_F(Document, DeleteWithNothingChosenRunsNothing)
 {
-    TestCommand erase("FORCEERASE", [](CommandContext&) {});
+    // Delete runs the reviewer's "ForceErase" on the chosen objects.
+    m_window.state().setReviewer(QStringLiteral("A"));
+    drawing().addLayer("MACKUPFROMQOX_A", 1);
+    const auto mark = drawing().appendEntity(
+        drawing().modelSpace(), kelto::drawkit::EntityFactory::line({"MACKUPFROMQOX_A", 256}, {0, 0, 0}, {1, 1, 0}));
     m_window.document().OnDeleteKey();
-    EXPECT_EQ(erase.runs, 0);
-    m_window.document().workingSelectionSet()->add(drawing().entities(drawing().modelSpace()).front());
+    EXPECT_FALSE(drawing().object(mark)->isErased());
+    m_window.document().workingSelectionSet()->add(mark);
     m_window.document().OnDeleteKey();
-    EXPECT_EQ(erase.runs, 1);
+    EXPECT_TRUE(drawing().object(mark)->isErased());
 }
 
 } // namespace

@@ -1,0 +1,22 @@
+#include "viewer/EditMTextCmd.h"
+
+#include "platform/drawkit/CommandContext.h"
+#include "platform/drawkit/Database.h"
+#include "viewer/CMarkupText.h"
+#include "viewer/MarkupDrawing.h"
+
+void EditMTextCmd::execute(kelto::drawkit::CommandContext& context)
+{
+    kelto::drawkit::Database& drawing = drawingOf(context);
+    for (const auto id : chosenObjects(context)) {
+        const auto* entity = drawing.object(id);
+        if (!entity || entity->isErased() || !entity->isType("MTEXT"))
+            continue;
+        CMarkupText dialog;
+        dialog.setText(MarkupDrawing::mtextPlainText(drawing, id));
+        if (dialog.exec() == QDialog::Accepted)
+            MarkupDrawing::writeNote(drawing, id, dialog.text(), dialog.font(), 0.0, 1.0);
+        // Only the first note is edited, whether OK or Cancel ended its dialog.
+        return;
+    }
+}

@@ -1,0 +1,204 @@
+// Markup files: reviewers' marks saved beside the drawing, read back with
+// ezdxf, loaded and merged, shown and hidden.
+#include "MarkupViewer.h"
+
+#include "platform/drawkit/Database.h"
+#include "shared/modal/testsupport/ScriptedAnswerer.h"
+#include "testing/TableRow.h"
+#include "viewer/CLookwellDoc.h"
+#include "viewer/CLookwellView.h"
+#include "viewer/MarkupFile.h"
+#include "viewer/MarkupLayers.h"
+
+#include <QFileDialog>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using kelto::drawkit::Database;
+using kelto::viewer::test::MarkupViewer;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+using kelto::testing::operator<<;
+
+// The entity lines of ezdxf's listing, without the drawing's own.
+Lines marks(const QString& path)
+{
+    Lines found;
+    for (const std::string& line : MarkupViewer::entities(path)) {
+        if (line.find("MACKUPFROMQOX") != std::string::npos && line.rfind("layer ", 0) != 0)
+            found.push_back(line);
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+std::string layerOfEntity(const Database& drawing, kelto::drawkit::ObjectId id)
+{
+    return MarkupLayers::layerOf(drawing, id);
+}
+
+struct TargetRow {
+    const char* name;
+    const char* drawing;
+    const char* target;
+};
+
+class DefaultTarget : public ::testing::TestWithParam<TargetRow> {};
+
+TEST_P(DefaultTarget, ReplacesTheFileNamesExtension)
+{
+    EXPECT_EQ(MarkupFile::defaultPath(QString::fromUtf8(GetParam().drawing)), QString::fromUtf8(GetParam().target));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, DefaultTarget,
+    ::testing::Values(TargetRow{"DotInFolder", "/a.b/x_del", "/a.b/x_del.mkp"},
+                      TargetRow{"NoDot", "/d/x_del", "/d/x_del.mkp"}, TargetRow{"Drawing", "/d/x.dwg", "/d/x.mkp"},
+                      TargetRow{"TwoDots", "/d/x.tar.dxf", "/d/x.tar.mkp"},
+                      TargetRow{"BackslashFolder", "C:\\a.b\\x", "C:\\a.b\\x.mkp"}),
+    kelto::testing::CaseName());
+
+TEST(MarkupFile, AChosenTargetWithoutExtensionGetsOne)
+{
+    EXPECT_EQ(MarkupFile::withExtension(QStringLiteral("/a.b/review")), QStringLiteral("/a.b/review.mkp"));
+    EXPECT_EQ(MarkupFile::withExtension(QStringLiteral("/d/review.old")), QStringLiteral("/d/review.old"));
+}
+
+TEST(MarkupFile, SavingAsAReplacesAsMarksAndKeepsBs)
+{
+    MarkupViewer viewer;
+    viewer.openSheet("sheet.dxf", {}, QStringLiteral("B"));
+    viewer.drawLine(1);
+    viewer.view().OnSaveMarkup();
+    const QString target = viewer.file("sheet.mkp");
+    EXPECT_TRUE(viewer.view().markupSaved());
+    EXPECT_EQ(viewer.view().markupFilePath(), target);
+
+    viewer.state().setReviewer(QStringLiteral("A"));
+    viewer.view().setMarkupVisible(true);
+    viewer.drawLine(2);
+    viewer.drawLine(3);
+    viewer.view().OnSaveMarkup();
+    EXPECT_EQ(marks(target), (Lines{"Model: LINE MACKUPFROMQOX_A", "Model: LINE MACKUPFROMQOX_A",
+                                    "Model: LINE MACKUPFROMQOX_B"}));
+
+    // A takes one of the two back and saves again.
+    Database& drawing = *viewer.document().database();
+    auto chosen = viewer.document().workingSelectionSet();
+    for (const auto id : drawing.entities(drawing.modelSpace())) {
+        if (layerOfEntity(drawing, id) == "MACKUPFROMQOX_A") {
+            chosen->add(id);
+            break;
+        }
+    }
+    viewer.view().setEditEnabled(true);
+    viewer.view().OnMarkupCommand("ForceErase");
+    EXPECT_FALSE(viewer.view().markupSaved());
+    viewer.view().OnSaveMarkup();
+    EXPECT_EQ(marks(target), (Lines{"Model: LINE MACKUPFROMQOX_A", "Model: LINE MACKUPFROMQOX_B"}));
+}
+
+TEST(MarkupFile, SavingAsANeitherErasesNorMovesABsMarks)
+{
+    MarkupViewer viewer;
+    viewer.openSheet("sheet.dxf", {}, QStringLiteral("AB"));
+    viewer.drawLine(1);
+    viewer.view().OnSaveMarkup();
+    viewer.state().setReviewer(QStringLiteral("A"));
+    viewer.view().setMarkupVisible(true);
+    viewer.drawLine(2);
+    viewer.view().OnSaveMarkup();
+    EXPECT_EQ(marks(viewer.file("sheet.mkp")), (Lines{"Model: LINE MACKUPFROMQOX_A", "Model: LINE MACKUPFROMQOX_AB"}));
+    const Database& drawing = *viewer.document().database();
+    Lines layers;
+    for (const auto id : drawing.entities(drawing.modelSpace())) {
+        if (MarkupLayers::isMarkupLayer(layerOfEntity(drawing, id)))
+            layers.push_back(layerOfEntity(drawing, id));
+    }
+    EXPECT_EQ(layers, (Lines{"MACKUPFROMQOX_AB", "MACKUPFROMQOX_A"}));
+}
+
+struct ShowRow {
+    const char* name;
+    bool viewMode;
+    bool onAfterFirst;
+    bool onAfterSecond;
+    bool activeAfterSecond;
+};
+
+class ShowMarkup : public ::testing::TestWithParam<ShowRow> {};
+
+TEST_P(ShowMarkup, TogglesOnlyWithViewModeOff)
+{
+    const ShowRow& row = GetParam();
+    MarkupViewer viewer;
+    viewer.openSheet("sheet.dxf", {}, QStringLiteral("A"));
+    viewer.view().setViewMode(row.viewMode);
+    const Database& drawing = *viewer.document().database();
+    const auto layerOn = [&] {
+        return drawing.object(drawing.findRecord("LAYER", "MACKUPFROMQOX_A"))->integer(62).value_or(0) > 0;
+    };
+    viewer.view().OnShowMarkup();
+    EXPECT_EQ(layerOn(), row.onAfterFirst);
+    viewer.view().OnShowMarkup();
+    EXPECT_EQ(layerOn(), row.onAfterSecond);
+    EXPECT_EQ(viewer.view().markupActive(), row.activeAfterSecond);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ShowMarkup,
+                         ::testing::Values(ShowRow{"ViewModeOff", false, false, true, true},
+                                           ShowRow{"ViewModeOn", true, true, true, true}),
+                         kelto::testing::CaseName());
+
+TEST(MarkupFile, LoadingAnotherReviewersFileMergesIt)
+{
+    MarkupViewer viewer;
+    viewer.openSheet("sheet.dxf", {}, QStringLiteral("A"));
+    const QString review = viewer.copy("markup.mkp", "review.mkp");
+    ScriptedAnswerer answers;
+    answers.push([review](QDialog& dialog) {
+        auto& files = dynamic_cast<QFileDialog&>(dialog);
+        EXPECT_EQ(files.nameFilters(), (QStringList{"MarkupFile (*.mkp)", "All Files (*)"}));
+        files.selectFile(review);
+        return int(QDialog::Accepted);
+    });
+    viewer.view().OnLoadMarkup();
+    EXPECT_EQ(viewer.view().markupSavePath(), review);
+    const Database& drawing = *viewer.document().database();
+    Lines layers;
+    for (const auto id : drawing.entities(drawing.modelSpace())) {
+        if (MarkupLayers::isMarkupLayer(layerOfEntity(drawing, id)))
+            layers.push_back(drawing.object(id)->type().data() + (" " + layerOfEntity(drawing, id)));
+    }
+    std::sort(layers.begin(), layers.end());
+    EXPECT_EQ(layers, (Lines{"CIRCLE MACKUPFROMQOX_校对", "LINE MACKUPFROMQOX_设计", "MTEXT MACKUPFROMQOX_设计"}));
+}
+
+TEST(MarkupFile, TheSavedDrawingHoldsNoMarkupAndLayerZeroIsCurrent)
+{
+    MarkupViewer viewer;
+    viewer.openSheet("sheet.dxf", {}, QStringLiteral("A"));
+    viewer.drawLine(1);
+    ASSERT_EQ(viewer.document().database()->headerValue("$CLAYER", 8), "MACKUPFROMQOX_A");
+    EXPECT_TRUE(viewer.view().SaveDrawing());
+    const Lines saved = MarkupViewer::entities(viewer.file("sheet.dxf"));
+    EXPECT_TRUE(std::none_of(saved.begin(), saved.end(),
+                             [](const std::string& line) { return line.find("MACKUPFROMQOX") != std::string::npos; }));
+    kelto::drawkit::DrawingError error;
+    EXPECT_EQ(Database::readFile(viewer.file("sheet.dxf").toStdString(), &error)->headerValue("$CLAYER", 8), "0");
+}
+
+TEST(MarkupFile, AMergeKeepsTheDrawingsOwnTextStyle)
+{
+    MarkupViewer viewer;
+    viewer.openSheet("sheet.dxf", viewer.copy("markup.mkp", "review.mkp"), QStringLiteral("A"));
+    const Database& drawing = *viewer.document().database();
+    const auto* standard = drawing.object(drawing.findRecord("STYLE", "STANDARD"));
+    ASSERT_NE(standard, nullptr);
+    EXPECT_NE(standard->value(3), "simsun.ttf");
+}
+
+} // namespace
