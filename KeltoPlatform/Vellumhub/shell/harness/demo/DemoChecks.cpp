@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QMap>
 #include <QRegularExpression>
 
 namespace {
@@ -129,6 +130,55 @@ QJsonObject DemoChecks::checkDocument(kelto::plmsim::PlmSimProcess& server, cons
     }
     m_report(false, QStringLiteral("save"), QStringLiteral("plmsim holds no document %1").arg(code));
     return {};
+}
+
+void DemoChecks::checkRegistration(const QString& logFolder, const QString& cadName, qint64 hostPid)
+{
+    const QByteArray expected = QStringLiteral("plug-in registered: %1, CAD process %2").arg(cadName).arg(hostPid).toUtf8();
+    QDirIterator logs(logFolder, QDir::Files, QDirIterator::Subdirectories);
+    while (logs.hasNext()) {
+        QFile log(logs.next());
+        if (log.open(QIODevice::ReadOnly) && log.readAll().contains(expected)) {
+            m_report(true, QStringLiteral("registration"),
+                     QStringLiteral("the client took \"%1;%2\" (its log %3)").arg(cadName).arg(hostPid).arg(log.fileName()));
+            return;
+        }
+    }
+    m_report(false, QStringLiteral("registration"),
+             QStringLiteral("no log below %1 says \"%2\"").arg(logFolder, QString::fromUtf8(expected)));
+}
+
+void DemoChecks::checkWrittenBack(kelto::plmsim::PlmSimProcess& server, const QJsonObject& drawing,
+                                  const QString& materialCode)
+{
+    const QString drawn = drawing.value("title").toObject().value(QStringLiteral("图号")).toString();
+    m_report(!materialCode.isEmpty() && drawn == materialCode, QStringLiteral("write-back"),
+             QStringLiteral("the title block's 图号 is \"%1\", the server's code \"%2\"").arg(drawn, materialCode));
+    QMap<QString, QString> names;
+    for (const QJsonValue& value : arrayOf(server.records("materials")))
+        names.insert(value.toObject().value("code").toString(), value.toObject().value("name").toString());
+    const QJsonArray rows = drawing.value("rows").toArray();
+    QStringList shown;
+    bool ok = rows.size() == DemoDrawing::parts().size();
+    for (const QJsonValue& value : rows) {
+        const QJsonObject row = value.toObject();
+        const QString code = row.value(QStringLiteral("代号")).toString();
+        const QString name = row.value(QStringLiteral("名称")).toString();
+        ok = ok && !name.isEmpty() && name == names.value(code);
+        shown.append(QStringLiteral("%1 %2 \"%3\"").arg(row.value(QStringLiteral("序号")).toString(), code, name));
+    }
+    m_report(ok, QStringLiteral("write-back"),
+             QStringLiteral("the detail rows carry the server's names: ") + shown.join(QStringLiteral(", ")));
+}
+
+void DemoChecks::checkOpenInHost(const std::vector<QJsonObject>& events, const QString& path)
+{
+    const auto listed = std::find_if(events.begin(), events.end(), [&path](const QJsonObject& event) {
+        return event.value("event") == QLatin1String("docs") && event.value("current").toString() == path;
+    });
+    m_report(listed != events.end(), QStringLiteral("open"),
+             listed != events.end() ? QStringLiteral("AutoCAD shows %1 as its current drawing").arg(path)
+                                    : QStringLiteral("AutoCAD does not show %1 as its current drawing").arg(path));
 }
 
 void DemoChecks::checkDownload(const QString& downloaded, const QString& original)

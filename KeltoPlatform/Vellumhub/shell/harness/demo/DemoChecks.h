@@ -2,6 +2,7 @@
 #include "shell/harness/ClientHarness.h"
 
 #include <QJsonObject>
+#include <vector>
 #include <QMap>
 #include <QSet>
 #include <QString>
@@ -30,6 +31,15 @@ public:
     void checkEbomLinks(kelto::plmsim::PlmSimProcess& server, const QJsonObject& material);
     // plmsim holds the document `code`, with the drawing's files; returns it.
     QJsonObject checkDocument(kelto::plmsim::PlmSimProcess& server, const QString& code, const QStringList& fileNames);
+    // The client's log (below `logFolder`) tells that `cadName` registered
+    // with the process id `hostPid`.
+    void checkRegistration(const QString& logFolder, const QString& cadName, qint64 hostPid);
+    // The drawing as ezdxf read it (DemoAcadDrawing::read) carries the
+    // server's values: the new material's code in the title block, and in
+    // each detail row the name plmsim holds for the row's code.
+    void checkWrittenBack(kelto::plmsim::PlmSimProcess& server, const QJsonObject& drawing, const QString& materialCode);
+    // The host's transcript lists `path` among its open documents.
+    void checkOpenInHost(const std::vector<QJsonObject>& events, const QString& path);
     // `downloaded` holds the same bytes as `original`.
     void checkDownload(const QString& downloaded, const QString& original);
     // The plug-in read each of `codes`, each carrying every text of `carried`

@@ -1,9 +1,13 @@
 #include "shell/harness/demo/DemoScenario.h"
 
+#include "platform/win/Process.h"
+#include "shared/cadlink/CCadPipeClient.h"
 #include "shared/pipe/PipeCmdEnum.h"
+#include "shell/harness/demo/DemoAcadDrawing.h"
 #include "shell/harness/demo/DemoDrawing.h"
 #include "shell/harness/demo/DemoSettings.h"
 #include "shell/harness/demo/DemoTranscript.h"
+#include "testing/HostRun.h"
 #include "testing/TestPaths.h"
 #include "testing/WaitUntil.h"
 
@@ -14,8 +18,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTextStream>
-
-#include <unistd.h>
 
 namespace {
 
@@ -33,15 +35,28 @@ const QString kModelDocument = QStringLiteral("KP-200-MDL");
 const QString kModelMaterial = QStringLiteral("P-1003");
 const QString kModelMaterialId = QStringLiteral("m-1003");
 const QString kRestartMarker = QStringLiteral("restarted");
+// Room for the client's start on a loaded machine before the plug-in gives up.
+const QString kOpenTries = QStringLiteral("300");
+const QString kFirstClientLine = QStringLiteral("client process ");
 
 QString aboutText(const QString& plugin)
 {
     return QStringLiteral(R"({"SOFT_Name":"%1","SOFT_Version":"2018.1","SOFT_Company":"Kelto Platform"})").arg(plugin);
 }
 
-QString pipepeerProgram()
+QString builtProgram(const char* relative)
 {
-    return QString::fromStdString(kelto::testing::buildDir()) + QStringLiteral("/testing/pipepeer/pipepeer");
+    return QString::fromStdString(kelto::testing::buildDir()) + QLatin1Char('/') + QLatin1String(relative);
+}
+
+// The process id the client wrote first into its transcript; 0 when none.
+qint64 clientPidOf(const QString& transcript)
+{
+    QFile file(transcript);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    const QString first = QString::fromUtf8(file.readLine());
+    return first.startsWith(kFirstClientLine) ? first.mid(kFirstClientLine.size()).section(' ', 0, 0).toLongLong() : 0;
 }
 
 QStringList saltsOfTheServer()
@@ -68,7 +83,8 @@ int finishFrames(const QString& recordPath)
 
 DemoScenario::DemoScenario(Options options, std::function<void(const QString&)> transcript)
     : m_options(std::move(options)), m_transcript(std::move(transcript)),
-      m_checks([this](bool ok, const QString& step, const QString& detail) { report(ok, step, detail); })
+      m_checks([this](bool ok, const QString& step, const QString& detail) { report(ok, step, detail); }),
+      m_install(QString::fromStdString(m_root.file("install")), m_options.clientProgram)
 {
 }
 
@@ -86,8 +102,21 @@ QString DemoScenario::work(const QString& relative) const
 
 bool DemoScenario::run()
 {
+    if (!prepare())
+        return false;
+    const bool ran = m_options.scenario == DemoSettings::kAutoCad ? runAutoCad() : runPeer();
+    if (!ran)
+        return false;
+    checkSecrets();
+    const int pictures = QDir(m_options.pictureFolder).entryList({QStringLiteral("*.png")}, QDir::Files).size();
+    m_transcript(QStringLiteral("%1 pictures of the dialogs in %2").arg(pictures).arg(m_options.pictureFolder));
+    return m_ok;
+}
+
+bool DemoScenario::runPeer()
+{
     const bool saveAndOpen = m_options.scenario == DemoSettings::kSaveAndOpen;
-    if (!prepare() || !startProcesses(saveAndOpen ? saveAndOpenScript() : editScript()))
+    if (!startProcesses(saveAndOpen ? saveAndOpenScript() : editScript()))
         return false;
     if (saveAndOpen) {
         if (waitForFinishFrames(2) && restartServer())
@@ -100,22 +129,22 @@ bool DemoScenario::run()
         checkOpen();
     else
         checkEdit();
-    checkSecrets();
-    const int pictures = QDir(m_options.pictureFolder).entryList({QStringLiteral("*.png")}, QDir::Files).size();
-    m_transcript(QStringLiteral("%1 pictures of the dialogs in %2").arg(pictures).arg(m_options.pictureFolder));
-    return m_ok;
+    return true;
 }
 
 bool DemoScenario::prepare()
 {
-    for (const char* folder : {"work", "downloads", "runtime", "config", "registry"})
+    for (const char* folder : {"work", "drawing", "downloads", "runtime", "config"})
         QDir().mkpath(QString::fromStdString(m_root.file(folder)));
     QFile::setPermissions(QString::fromStdString(m_root.file("runtime")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    const std::string copied = kelto::testing::copyStagedPrograms(m_root.file("stage"));
-    if (!copied.empty() || !installClient()) {
-        report(false, QStringLiteral("set-up"), QStringLiteral("the staged tree could not be copied: ") + QString::fromStdString(copied));
+    QString error;
+    if (!m_install.make(error)) {
+        report(false, QStringLiteral("set-up"), error);
         return false;
     }
+    m_transcript(QStringLiteral("installed in %1: the demo client as Vellumhub, Draftlink loaded by AutoCAD 2018, "
+                                "Solidbridge registered by regsvr32 /s, the registry in %2")
+                     .arg(m_install.root(), m_install.registryFolder()));
     if (!m_server.start()) {
         report(false, QStringLiteral("server"), QStringLiteral("plmsim did not start: ") + QString::fromStdString(m_server.output()));
         return false;
@@ -129,17 +158,27 @@ bool DemoScenario::prepare()
         }
         m_transcript(QStringLiteral("plmsim is told to fail: ") + fault);
     }
-    QString error;
-    if (m_options.scenario == DemoSettings::kSaveAndOpen && !DemoDrawing::make(work(), error)) {
+    const bool drawn = m_options.scenario == DemoSettings::kAutoCad ? DemoAcadDrawing::place(QString::fromStdString(m_root.file("drawing")), error)
+        : m_options.scenario == DemoSettings::kSaveAndOpen        ? DemoDrawing::make(work(), error)
+                                                                  : true;
+    if (!drawn) {
         report(false, QStringLiteral("set-up"), error);
         return false;
     }
+    return writeSettings();
+}
+
+bool DemoScenario::writeSettings()
+{
+    const QString documentCode = m_options.scenario == DemoSettings::kAutoCad ? DemoAcadDrawing::kDocumentCode
+        : m_options.scenario == DemoSettings::kSaveAndOpen                  ? DemoDrawing::kDocumentCode
+                                                                            : kModelDocument;
     DemoSettings settings{m_options.scenario,
                           QString::fromStdString(m_server.baseUrl()),
                           QString::fromStdString(m_root.file("client-transcript.txt")),
                           m_options.pictureFolder,
                           QString::fromStdString(m_root.file("downloads")),
-                          m_options.scenario == DemoSettings::kSaveAndOpen ? DemoDrawing::kDocumentCode : kModelDocument};
+                          documentCode};
     if (!settings.write(QString::fromStdString(m_root.file("scenario.json")))) {
         report(false, QStringLiteral("set-up"), QStringLiteral("the scenario file could not be written"));
         return false;
@@ -147,15 +186,17 @@ bool DemoScenario::prepare()
     return true;
 }
 
-// The client is this program, placed where the plug-in looks for Vellumhub.
-bool DemoScenario::installClient()
+// What the client needs, passed on by whoever starts it.
+QStringList DemoScenario::environment() const
 {
-    const QString target = QString::fromStdString(m_root.file("stage")) + QStringLiteral("/common/platform/bin/Vellumhub");
-    QFile::remove(target);
-    const QByteArray source = m_options.clientProgram.toLocal8Bit();
-    if (::link(source.constData(), target.toLocal8Bit().constData()) != 0 && !QFile::copy(m_options.clientProgram, target))
-        return false;
-    return QFile::setPermissions(target, QFile::permissions(target) | QFile::ExeOwner);
+    return {
+        QStringLiteral("KELTO_DEMO_SCENARIO=") + QString::fromStdString(m_root.file("scenario.json")),
+        QStringLiteral("XDG_RUNTIME_DIR=") + QString::fromStdString(m_root.file("runtime")),
+        QStringLiteral("XDG_CONFIG_HOME=") + QString::fromStdString(m_root.file("config")),
+        QStringLiteral("KELTO_REGISTRY_DIR=") + m_install.registryFolder(),
+        QStringLiteral("KELTO_FSTOW_CA_FILE=") + QString::fromStdString(kelto::plmsim::PlmSimProcess::caFile()),
+        QStringLiteral("QT_QPA_PLATFORM=") + qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("offscreen")),
+    };
 }
 
 bool DemoScenario::startProcesses(const QString& peerScript)
@@ -167,16 +208,8 @@ bool DemoScenario::startProcesses(const QString& peerScript)
     }
     script.close();
     const QString runtime = QStringLiteral("XDG_RUNTIME_DIR=") + QString::fromStdString(m_root.file("runtime"));
-    const QStringList environment = {
-        QStringLiteral("KELTO_DEMO_SCENARIO=") + QString::fromStdString(m_root.file("scenario.json")),
-        runtime,
-        QStringLiteral("XDG_CONFIG_HOME=") + QString::fromStdString(m_root.file("config")),
-        QStringLiteral("KELTO_REGISTRY_DIR=") + QString::fromStdString(m_root.file("registry")),
-        QStringLiteral("KELTO_FSTOW_CA_FILE=") + QString::fromStdString(kelto::plmsim::PlmSimProcess::caFile()),
-        QStringLiteral("QT_QPA_PLATFORM=") + qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("offscreen")),
-    };
-    const QString program = QString::fromStdString(m_root.file("stage")) + QStringLiteral("/common/platform/bin/Vellumhub");
-    if (!m_client.start(program, {}, environment, work())) {
+    const QString program = m_install.clientProgram();
+    if (!m_client.start(program, {}, environment(), work())) {
         report(false, QStringLiteral("client"), QStringLiteral("%1 did not start").arg(program));
         return false;
     }
@@ -184,7 +217,7 @@ bool DemoScenario::startProcesses(const QString& peerScript)
     const QStringList arguments = {QStringLiteral("--script"), work(QStringLiteral("plugin.txt")),
                                    QStringLiteral("--client-pid"), QString::number(m_client.pid()),
                                    QStringLiteral("--record"), work(QStringLiteral("record.txt"))};
-    if (!m_peer.start(pipepeerProgram(), arguments, {runtime}, work())) {
+    if (!m_peer.start(builtProgram("testing/pipepeer/pipepeer"), arguments, {runtime}, work())) {
         report(false, QStringLiteral("plug-in"), QStringLiteral("pipepeer did not start"));
         return false;
     }
@@ -348,8 +381,116 @@ void DemoScenario::checkSecrets()
     m_tokenPrints += DemoChecks::tokenPrints(m_server.requests());
     QStringList secrets = saltsOfTheServer();
     secrets.append(kPassword);
-    m_checks.checkNoSecrets({work(), QString::fromStdString(m_root.file("downloads")),
-                             QString::fromStdString(m_root.file("stage")) + QStringLiteral("/common/platform/bin/Log"),
-                             QString::fromStdString(m_root.file("client-transcript.txt")), m_options.pictureFolder},
-                            secrets, m_tokenPrints);
+    // Every folder the run wrote into, and every file it wrote into the
+    // installation (whose settings hold the file server's salts by design).
+    QStringList folders = m_install.writtenFiles() + QStringList{m_install.registryFolder(), m_options.pictureFolder};
+    for (const char* folder : {"work", "drawing", "downloads", "runtime", "config", "client-transcript.txt", "scenario.json"})
+        folders.append(QString::fromStdString(m_root.file(folder)));
+    m_checks.checkNoSecrets(folders, secrets, m_tokenPrints);
+}
+
+bool DemoScenario::runAutoCad()
+{
+    if (!startAcadHost())
+        return false;
+    waitForHostAndClient();
+    collectClientTranscript();
+    checkAutoCadSave();
+    checkDrawingOnDisk();
+    checkAutoCadOpen();
+    return true;
+}
+
+// acadhost loads what the registry names for AutoCAD 2018's start-up, and
+// Draftlink starts the client from the platform's "InstallDir".
+bool DemoScenario::startAcadHost()
+{
+    const QString drawing = DemoAcadDrawing::path(QString::fromStdString(m_root.file("drawing")));
+    const QString script = QStringLiteral("visible on\n"
+                                          "open %1\n"
+                                          "command _qoxlogincloud\n"
+                                          "command _qoxuploadtocloud\n"
+                                          "command _qoxdownloadfromcloud\n"
+                                          "docs\n"
+                                          "command _qoxabout\n"
+                                          "command _qoxexitcloud\n"
+                                          "unload\n"
+                                          "quit\n")
+                               .arg(drawing);
+    QFile file(work(QStringLiteral("acadhost.txt")));
+    if (!file.open(QIODevice::WriteOnly) || file.write(script.toUtf8()) < 0) {
+        report(false, QStringLiteral("set-up"), QStringLiteral("acadhost's script could not be written"));
+        return false;
+    }
+    file.close();
+    m_host.keepErrorOutputApart();
+    const QStringList hostEnvironment = environment()
+        + QStringList{QString::fromLatin1(CCadPipeClient::kOpenTriesVariable) + QLatin1Char('=') + kOpenTries};
+    if (!m_host.start(builtProgram("platform/acad/acadhost/acadhost"), {file.fileName()}, hostEnvironment, work())) {
+        report(false, QStringLiteral("AutoCAD"), QStringLiteral("acadhost did not start"));
+        return false;
+    }
+    m_hostPid = m_host.pid();
+    m_transcript(QStringLiteral("acadhost plays AutoCAD 2018 (process %1): opens %2, window visible; login, save to the "
+                                "server, open from the server, about, logout, unload, quit")
+                     .arg(m_hostPid)
+                     .arg(drawing));
+    return true;
+}
+
+void DemoScenario::waitForHostAndClient()
+{
+    const bool hostEnded = kelto::testing::waitUntil([this] { return !m_host.running(); }, kRunLimit);
+    if (!hostEnded)
+        m_host.stop();
+    const QString output = m_host.output();
+    QFile transcript(work(QStringLiteral("acadhost-transcript.jsonl")));
+    if (transcript.open(QIODevice::WriteOnly))
+        transcript.write(output.toUtf8());
+    const bool hostDone = hostEnded && m_host.exitStatus() == QProcess::NormalExit && m_host.exitCode() == 0;
+    report(hostDone, QStringLiteral("AutoCAD"),
+           hostDone ? QStringLiteral("acadhost ran every line of its script and quit (transcript %1)").arg(transcript.fileName())
+                    : QStringLiteral("acadhost did not run its script to its end: ") + m_host.errorOutput().right(2000)
+                          + output.right(2000));
+    const qint64 client = clientPidOf(QString::fromStdString(m_root.file("client-transcript.txt")));
+    const bool clientEnded = client > 0
+        && kelto::testing::waitUntil([client] { return !kelto::win::isProcessAlive(client); }, kExitLimit);
+    report(clientEnded, QStringLiteral("client"),
+           clientEnded ? QStringLiteral("process %1 ended on its own once acadhost had quit").arg(client)
+                       : QStringLiteral("process %1 did not end after acadhost had quit").arg(client));
+}
+
+void DemoScenario::checkAutoCadSave()
+{
+    m_checks.checkRegistration(m_install.logFolder(), QStringLiteral("AutoCAD"), m_hostPid);
+    const QJsonObject material = m_checks.savedMaterial(m_server, DemoAcadDrawing::kName);
+    m_materialCode = material.value("code").toString();
+    m_checks.checkEbomLinks(m_server, material);
+    m_checks.checkDocument(m_server, DemoAcadDrawing::kDocumentCode, {DemoAcadDrawing::kFileBase + QStringLiteral(".dwg")});
+}
+
+// The drawing as the write-backs left it on disk, read by ezdxf.
+void DemoScenario::checkDrawingOnDisk()
+{
+    const QString drawing = DemoAcadDrawing::path(QString::fromStdString(m_root.file("drawing")));
+    QString error;
+    const QJsonObject read = DemoAcadDrawing::read(drawing, error);
+    if (read.isEmpty()) {
+        report(false, QStringLiteral("write-back"), error);
+        return;
+    }
+    m_checks.checkWrittenBack(m_server, read, m_materialCode);
+    const QString backup = QFileInfo(drawing).path() + QLatin1Char('/') + DemoAcadDrawing::kFileBase + QStringLiteral(".bak");
+    report(QFileInfo::exists(backup), QStringLiteral("write-back"),
+           QFileInfo::exists(backup) ? QStringLiteral("the drawing was saved with its backup %1 beside it").arg(backup)
+                                     : QStringLiteral("no backup %1 beside the drawing").arg(backup));
+}
+
+void DemoScenario::checkAutoCadOpen()
+{
+    const QString downloaded = QString::fromStdString(m_root.file("downloads")) + QLatin1Char('/')
+        + DemoAcadDrawing::kFileBase + QStringLiteral(".dwg");
+    // The document's file went up after the write-backs had saved the drawing.
+    m_checks.checkDownload(downloaded, DemoAcadDrawing::path(QString::fromStdString(m_root.file("drawing"))));
+    m_checks.checkOpenInHost(kelto::testing::HostRun::eventsOf(m_host.output()), downloaded);
 }

@@ -7,6 +7,7 @@
 
 const QString DemoSettings::kSaveAndOpen = QStringLiteral("save-and-open");
 const QString DemoSettings::kEdit = QStringLiteral("edit");
+const QString DemoSettings::kAutoCad = QStringLiteral("autocad");
 
 bool DemoSettings::write(const QString& path) const
 {
@@ -38,7 +39,7 @@ std::optional<DemoSettings> DemoSettings::read(const QString& path, QString& err
     settings.pictures = object.value("pictures").toString();
     settings.downloadFolder = object.value("downloadFolder").toString();
     settings.documentCode = object.value("documentCode").toString();
-    if (settings.scenario != kSaveAndOpen && settings.scenario != kEdit) {
+    if (settings.scenario != kSaveAndOpen && settings.scenario != kEdit && settings.scenario != kAutoCad) {
         error = path + QStringLiteral(": no known \"scenario\"");
         return std::nullopt;
     }

@@ -1,10 +1,11 @@
 // vellumhub_demo: the client's end-to-end run against plmsim, every part a
 // process of its own.
 //   vellumhub_demo PICTURE_FOLDER
-//       runs the demo: plmsim, this program as the client in a temporary copy
-//       of the staged tree (KELTO_STAGE_DIR names another installed tree) and
-//       pipepeer playing AutoCAD; prints the transcript, writes a picture of
-//       each dialog into PICTURE_FOLDER and ends with 1 when a step failed.
+//       runs the demo: plmsim, and acadhost loading Draftlink from an
+//       installation made from a copy of the staged tree (KELTO_STAGE_DIR
+//       names another installed tree), which starts this program as the
+//       client; prints the transcript, writes a picture of each dialog into
+//       PICTURE_FOLDER and ends with 1 when a step failed.
 //   vellumhub_demo  (no arguments, KELTO_DEMO_SCENARIO naming a scenario file)
 //       is that client: Vellumhub's own start-up with the demo user at the
 //       keyboard, as the plug-in starts it.
@@ -45,7 +46,7 @@ int main(int argc, char** argv)
         std::cerr << "usage: vellumhub_demo PICTURE_FOLDER" << std::endl;
         return 2;
     }
-    DemoScenario demo({DemoSettings::kSaveAndOpen, QCoreApplication::applicationFilePath(), QString::fromLocal8Bit(argv[1]), {}},
+    DemoScenario demo({DemoSettings::kAutoCad, QCoreApplication::applicationFilePath(), QString::fromLocal8Bit(argv[1]), {}},
                       [](const QString& line) { std::cout << "demo: " << line.toStdString() << std::endl; });
     return demo.run() ? 0 : 1;
 }

@@ -1,5 +1,6 @@
 // The demo's runs as a user's machine has them: plmsim, the demo client as
-// the staged tree's Vellumhub and pipepeer, each a process of its own.
+// the installed Vellumhub, and acadhost with Draftlink or pipepeer playing a
+// plug-in, each a process of its own.
 #include "shell/harness/demo/DemoScenario.h"
 #include "shell/harness/demo/DemoSettings.h"
 #include "testing/TableRow.h"
@@ -32,6 +33,13 @@ QStringList failedLines(const Outcome& outcome)
 }
 
 } // namespace
+
+TEST(DemoRun, AutoCadSavesTheDrawingWritesTheServersValuesBackAndOpensItAgain)
+{
+    const Outcome outcome = runDemo(DemoSettings::kAutoCad);
+    EXPECT_TRUE(outcome.ok) << outcome.transcript.join('\n').toStdString();
+    EXPECT_TRUE(failedLines(outcome).isEmpty());
+}
 
 TEST(DemoRun, SavesTheDrawingRestartsTheServerAndOpensTheDrawingAgain)
 {
