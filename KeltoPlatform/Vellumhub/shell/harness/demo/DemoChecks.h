@@ -27,8 +27,10 @@ public:
     // The material plmsim holds under `name`, added by the run (an empty
     // object when there is none), checked to carry a server code.
     QJsonObject savedMaterial(kelto::plmsim::PlmSimProcess& server, const QString& name);
-    // The material's EBOM links lead to the drawing's parts with their amounts.
-    void checkEbomLinks(kelto::plmsim::PlmSimProcess& server, const QJsonObject& material);
+    // The material's EBOM links lead to the `expected` codes with their
+    // amounts, and to nothing else.
+    void checkEbomLinks(kelto::plmsim::PlmSimProcess& server, const QJsonObject& material,
+                        const QMap<QString, double>& expected);
     // plmsim holds the document `code`, with the drawing's files; returns it.
     QJsonObject checkDocument(kelto::plmsim::PlmSimProcess& server, const QString& code, const QStringList& fileNames);
     // The client's log (below `logFolder`) tells that `cadName` registered
@@ -38,6 +40,11 @@ public:
     // server's values: the new material's code in the title block, and in
     // each detail row the name plmsim holds for the row's code.
     void checkWrittenBack(kelto::plmsim::PlmSimProcess& server, const QJsonObject& drawing, const QString& materialCode);
+    // The model file's custom property "PartNo" is the server's `materialCode`.
+    void checkModelWrittenBack(const QString& model, const QString& materialCode);
+    // The host's transcript shows `path` added as a component to the active
+    // assembly and the component selected.
+    void checkInsertedInHost(const std::vector<QJsonObject>& events, const QString& path);
     // The host's transcript lists `path` among its open documents.
     void checkOpenInHost(const std::vector<QJsonObject>& events, const QString& path);
     // `downloaded` holds the same bytes as `original`.

@@ -130,9 +130,10 @@ DemoClient::DemoClient(const DemoSettings& settings)
 int DemoClient::run(QApplication& app)
 {
     HarnessLogin{m_settings.serverUrl, kUser, kPassword, kTenant, true}.expectIn(m_answerer);
-    if (m_settings.scenario == DemoSettings::kEdit)
+    // The SolidWorks user first saves a single part through the edit.
+    if (m_settings.scenario == DemoSettings::kEdit || m_settings.scenario == DemoSettings::kSolidWorks)
         expectEdit();
-    else
+    if (m_settings.scenario != DemoSettings::kEdit)
         expectSaveAndOpen();
     expectAboutAndLogout();
     // Draftlink logs out once more as acadhost unloads it.
@@ -315,12 +316,14 @@ HarnessAnswerer::Action DemoClient::openDocument()
         QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(1).center());
         QWidget* documents = tabs->currentWidget();
         auto* classes = documents->findChild<QTreeView*>(QStringLiteral("treeView"));
+        const QString documentClass = m_settings.scenario == DemoSettings::kSolidWorks ? kModelClass
+                                                                                       : DemoDrawing::kDocumentClass;
         const QModelIndexList found = classes ? classes->model()->match(classes->model()->index(0, 0), Qt::DisplayRole,
-                                                                        DemoDrawing::kDocumentClass, 1,
+                                                                        documentClass, 1,
                                                                         Qt::MatchExactly | Qt::MatchRecursive)
                                               : QModelIndexList();
         if (found.isEmpty()) {
-            user.addFailure(QStringLiteral("the open dialog lists no class \"%1\"").arg(DemoDrawing::kDocumentClass));
+            user.addFailure(QStringLiteral("the open dialog lists no class \"%1\"").arg(documentClass));
             return;
         }
         clickAt(*classes, found.first());
@@ -449,6 +452,7 @@ void DemoClient::finish()
     g_running = nullptr;
     // The about text is the plug-in's: the real Draftlink names its host.
     const QString pluginName = m_settings.scenario == DemoSettings::kAutoCad ? QStringLiteral("AutoCAD")
+        : m_settings.scenario == DemoSettings::kSolidWorks                   ? QStringLiteral("Solidworks")
         : m_settings.scenario == DemoSettings::kSaveAndOpen                  ? QStringLiteral("Draftlink")
                                                                              : QStringLiteral("Solidbridge");
     for (const HarnessAnswerer::Record& record : m_answerer.records()) {

@@ -133,9 +133,13 @@ bool DemoInstall::writeRegistry(QString& error) const
     return true;
 }
 
-// As the installer does: the staged regsvr32, silent, against the run's store.
+// As the installer does: the staged regsvr32, silent, against the run's
+// store; a tree installed without the SolidWorks integration has nothing to
+// register.
 bool DemoInstall::registerSolidbridge(QString& error) const
 {
+    if (!QFileInfo::exists(solidbridgeModule()))
+        return true;
     QProcess regsvr32;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("KELTO_REGISTRY_DIR"), registryFolder());

@@ -6,6 +6,7 @@
 #include "shell/harness/demo/DemoAcadDrawing.h"
 #include "shell/harness/demo/DemoDrawing.h"
 #include "shell/harness/demo/DemoSettings.h"
+#include "shell/harness/demo/DemoSwAssembly.h"
 #include "shell/harness/demo/DemoTranscript.h"
 #include "testing/HostRun.h"
 #include "testing/TestPaths.h"
@@ -42,6 +43,15 @@ const QString kFirstClientLine = QStringLiteral("client process ");
 QString aboutText(const QString& plugin)
 {
     return QStringLiteral(R"({"SOFT_Name":"%1","SOFT_Version":"2018.1","SOFT_Company":"Kelto Platform"})").arg(plugin);
+}
+
+// The lines of both AutoCAD drawings' detail tables, by code.
+QMap<QString, double> drawingLines()
+{
+    QMap<QString, double> lines;
+    for (const DemoDrawing::Part& part : DemoDrawing::parts())
+        lines.insert(part.code, part.quantity.toDouble());
+    return lines;
 }
 
 QString builtProgram(const char* relative)
@@ -104,7 +114,9 @@ bool DemoScenario::run()
 {
     if (!prepare())
         return false;
-    const bool ran = m_options.scenario == DemoSettings::kAutoCad ? runAutoCad() : runPeer();
+    const bool ran = m_options.scenario == DemoSettings::kAutoCad || m_options.scenario == DemoSettings::kSolidWorks
+        ? runCad()
+        : runPeer();
     if (!ran)
         return false;
     checkSecrets();
@@ -134,7 +146,7 @@ bool DemoScenario::runPeer()
 
 bool DemoScenario::prepare()
 {
-    for (const char* folder : {"work", "drawing", "downloads", "runtime", "config"})
+    for (const char* folder : {"work", "drawing", "models", "downloads", "runtime", "config"})
         QDir().mkpath(QString::fromStdString(m_root.file(folder)));
     QFile::setPermissions(QString::fromStdString(m_root.file("runtime")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QString error;
@@ -158,9 +170,11 @@ bool DemoScenario::prepare()
         }
         m_transcript(QStringLiteral("plmsim is told to fail: ") + fault);
     }
-    const bool drawn = m_options.scenario == DemoSettings::kAutoCad ? DemoAcadDrawing::place(QString::fromStdString(m_root.file("drawing")), error)
-        : m_options.scenario == DemoSettings::kSaveAndOpen        ? DemoDrawing::make(work(), error)
-                                                                  : true;
+    const bool drawn = m_options.scenario == DemoSettings::kAutoCad
+        ? DemoAcadDrawing::place(QString::fromStdString(m_root.file("drawing")), error)
+        : m_options.scenario == DemoSettings::kSolidWorks ? DemoSwAssembly::place(QString::fromStdString(m_root.file("models")), error)
+        : m_options.scenario == DemoSettings::kSaveAndOpen ? DemoDrawing::make(work(), error)
+                                                           : true;
     if (!drawn) {
         report(false, QStringLiteral("set-up"), error);
         return false;
@@ -171,6 +185,7 @@ bool DemoScenario::prepare()
 bool DemoScenario::writeSettings()
 {
     const QString documentCode = m_options.scenario == DemoSettings::kAutoCad ? DemoAcadDrawing::kDocumentCode
+        : m_options.scenario == DemoSettings::kSolidWorks                   ? DemoSwAssembly::kDownloadedCode
         : m_options.scenario == DemoSettings::kSaveAndOpen                  ? DemoDrawing::kDocumentCode
                                                                             : kModelDocument;
     DemoSettings settings{m_options.scenario,
@@ -304,7 +319,7 @@ void DemoScenario::checkSave()
 {
     const QJsonObject material = m_checks.savedMaterial(m_server, DemoDrawing::kName);
     m_materialCode = material.value("code").toString();
-    m_checks.checkEbomLinks(m_server, material);
+    m_checks.checkEbomLinks(m_server, material, drawingLines());
     m_checks.checkDocument(m_server, DemoDrawing::kDocumentCode,
                            {DemoDrawing::kFileBase + QStringLiteral(".dwg"), DemoDrawing::kFileBase + QStringLiteral(".pdf"),
                             DemoDrawing::kFileBase + QStringLiteral(".dxf")});
@@ -384,20 +399,28 @@ void DemoScenario::checkSecrets()
     // Every folder the run wrote into, and every file it wrote into the
     // installation (whose settings hold the file server's salts by design).
     QStringList folders = m_install.writtenFiles() + QStringList{m_install.registryFolder(), m_options.pictureFolder};
-    for (const char* folder : {"work", "drawing", "downloads", "runtime", "config", "client-transcript.txt", "scenario.json"})
+    for (const char* folder : {"work", "drawing", "models", "downloads", "runtime", "config", "client-transcript.txt", "scenario.json"})
         folders.append(QString::fromStdString(m_root.file(folder)));
     m_checks.checkNoSecrets(folders, secrets, m_tokenPrints);
 }
 
-bool DemoScenario::runAutoCad()
+bool DemoScenario::runCad()
 {
-    if (!startAcadHost())
+    const bool autoCad = m_options.scenario == DemoSettings::kAutoCad;
+    if (!(autoCad ? startAcadHost() : startSwHost()))
         return false;
     waitForHostAndClient();
     collectClientTranscript();
-    checkAutoCadSave();
-    checkDrawingOnDisk();
-    checkAutoCadOpen();
+    m_checks.checkRegistration(m_install.logFolder(), autoCad ? QStringLiteral("AutoCAD") : QStringLiteral("solidworks"),
+                               m_hostPid);
+    if (autoCad) {
+        checkAutoCadSave();
+        checkDrawingOnDisk();
+        checkAutoCadOpen();
+    } else {
+        checkSolidWorksSave();
+        checkSolidWorksOpen();
+    }
     return true;
 }
 
@@ -417,24 +440,56 @@ bool DemoScenario::startAcadHost()
                                           "unload\n"
                                           "quit\n")
                                .arg(drawing);
-    QFile file(work(QStringLiteral("acadhost.txt")));
+    return startHost(QStringLiteral("acadhost"), builtProgram("platform/acad/acadhost/acadhost"), script,
+                     QStringLiteral("AutoCAD 2018: opens %1, window visible; login, save to the server, open from the "
+                                    "server, about, logout, unload, quit")
+                         .arg(drawing));
+}
+
+// swhost loads the add-ins registered by regsvr32; Solidbridge starts the
+// client from the platform's "InstallDir" as it connects.
+bool DemoScenario::startSwHost()
+{
+    const QString models = QString::fromStdString(m_root.file("models")) + QLatin1Char('/');
+    const QString assembly = models + DemoSwAssembly::kAssembly;
+    const QString script = QStringLiteral("load\n"
+                                          "open %2\n"
+                                          "call LogonSys\n"
+                                          "call MaterialEdit\n"
+                                          "close\n"
+                                          "open %1\n"
+                                          "call UploadPartInfo\n"
+                                          "call RefPartMaterial\n"
+                                          "call PLMAbout\n"
+                                          "call ExitSys\n"
+                                          "unload\n"
+                                          "quit\n")
+                               .arg(assembly, models + DemoSwAssembly::kDownloadedFile);
+    return startHost(QStringLiteral("swhost"), builtProgram("platform/sldworks/swhost/swhost"), script,
+                     QStringLiteral("SolidWorks: loads the registered add-ins; login; the single model edit of %1; "
+                                    "opens %2, saves it to the server, inserts %3 from the server; about, logout, "
+                                    "unload, quit")
+                         .arg(DemoSwAssembly::kDownloadedFile, assembly, DemoSwAssembly::kDownloadedCode));
+}
+
+bool DemoScenario::startHost(const QString& name, const QString& program, const QString& script, const QString& plays)
+{
+    QFile file(work(name + QStringLiteral(".txt")));
     if (!file.open(QIODevice::WriteOnly) || file.write(script.toUtf8()) < 0) {
-        report(false, QStringLiteral("set-up"), QStringLiteral("acadhost's script could not be written"));
+        report(false, QStringLiteral("set-up"), QStringLiteral("%1's script could not be written").arg(name));
         return false;
     }
     file.close();
     m_host.keepErrorOutputApart();
     const QStringList hostEnvironment = environment()
         + QStringList{QString::fromLatin1(CCadPipeClient::kOpenTriesVariable) + QLatin1Char('=') + kOpenTries};
-    if (!m_host.start(builtProgram("platform/acad/acadhost/acadhost"), {file.fileName()}, hostEnvironment, work())) {
-        report(false, QStringLiteral("AutoCAD"), QStringLiteral("acadhost did not start"));
+    if (!m_host.start(program, {file.fileName()}, hostEnvironment, work())) {
+        report(false, name, QStringLiteral("%1 did not start").arg(program));
         return false;
     }
+    m_hostName = name;
     m_hostPid = m_host.pid();
-    m_transcript(QStringLiteral("acadhost plays AutoCAD 2018 (process %1): opens %2, window visible; login, save to the "
-                                "server, open from the server, about, logout, unload, quit")
-                     .arg(m_hostPid)
-                     .arg(drawing));
+    m_transcript(QStringLiteral("%1 (process %2) plays %3").arg(name).arg(m_hostPid).arg(plays));
     return true;
 }
 
@@ -444,28 +499,27 @@ void DemoScenario::waitForHostAndClient()
     if (!hostEnded)
         m_host.stop();
     const QString output = m_host.output();
-    QFile transcript(work(QStringLiteral("acadhost-transcript.jsonl")));
+    QFile transcript(work(m_hostName + QStringLiteral("-transcript.jsonl")));
     if (transcript.open(QIODevice::WriteOnly))
         transcript.write(output.toUtf8());
     const bool hostDone = hostEnded && m_host.exitStatus() == QProcess::NormalExit && m_host.exitCode() == 0;
-    report(hostDone, QStringLiteral("AutoCAD"),
-           hostDone ? QStringLiteral("acadhost ran every line of its script and quit (transcript %1)").arg(transcript.fileName())
-                    : QStringLiteral("acadhost did not run its script to its end: ") + m_host.errorOutput().right(2000)
+    report(hostDone, m_hostName,
+           hostDone ? QStringLiteral("ran every line of its script and quit (transcript %1)").arg(transcript.fileName())
+                    : QStringLiteral("did not run its script to its end: ") + m_host.errorOutput().right(2000)
                           + output.right(2000));
     const qint64 client = clientPidOf(QString::fromStdString(m_root.file("client-transcript.txt")));
     const bool clientEnded = client > 0
         && kelto::testing::waitUntil([client] { return !kelto::win::isProcessAlive(client); }, kExitLimit);
     report(clientEnded, QStringLiteral("client"),
-           clientEnded ? QStringLiteral("process %1 ended on its own once acadhost had quit").arg(client)
-                       : QStringLiteral("process %1 did not end after acadhost had quit").arg(client));
+           clientEnded ? QStringLiteral("process %1 ended on its own once %2 had quit").arg(client).arg(m_hostName)
+                       : QStringLiteral("process %1 did not end after %2 had quit").arg(client).arg(m_hostName));
 }
 
 void DemoScenario::checkAutoCadSave()
 {
-    m_checks.checkRegistration(m_install.logFolder(), QStringLiteral("AutoCAD"), m_hostPid);
     const QJsonObject material = m_checks.savedMaterial(m_server, DemoAcadDrawing::kName);
     m_materialCode = material.value("code").toString();
-    m_checks.checkEbomLinks(m_server, material);
+    m_checks.checkEbomLinks(m_server, material, drawingLines());
     m_checks.checkDocument(m_server, DemoAcadDrawing::kDocumentCode, {DemoAcadDrawing::kFileBase + QStringLiteral(".dwg")});
 }
 
@@ -493,4 +547,26 @@ void DemoScenario::checkAutoCadOpen()
     // The document's file went up after the write-backs had saved the drawing.
     m_checks.checkDownload(downloaded, DemoAcadDrawing::path(QString::fromStdString(m_root.file("drawing"))));
     m_checks.checkOpenInHost(kelto::testing::HostRun::eventsOf(m_host.output()), downloaded);
+}
+
+// The EBOM keeps one line for the shaft used twice and none for the
+// suppressed spacer; the write-backs leave the server's code in the unit's
+// model.
+void DemoScenario::checkSolidWorksSave()
+{
+    const QJsonObject material = m_checks.savedMaterial(m_server, DemoSwAssembly::kName);
+    m_materialCode = material.value("code").toString();
+    m_checks.checkEbomLinks(m_server, material, {{QStringLiteral("P-1001"), 2}, {QStringLiteral("P-1002"), 1}});
+    const QString models = QString::fromStdString(m_root.file("models"));
+    m_checks.checkDocument(m_server, QStringLiteral("KP-400-ASM"), {DemoSwAssembly::kAssembly});
+    m_checks.checkModelWrittenBack(models + QLatin1Char('/') + DemoSwAssembly::kAssembly, m_materialCode);
+}
+
+void DemoScenario::checkSolidWorksOpen()
+{
+    const QString downloaded = QString::fromStdString(m_root.file("downloads")) + QLatin1Char('/') + DemoSwAssembly::kDownloadedFile;
+    m_checks.checkDocument(m_server, DemoSwAssembly::kDownloadedCode, {DemoSwAssembly::kDownloadedFile});
+    m_checks.checkDownload(downloaded, QString::fromStdString(m_root.file("models")) + QLatin1Char('/')
+                                           + DemoSwAssembly::kDownloadedFile);
+    m_checks.checkInsertedInHost(kelto::testing::HostRun::eventsOf(m_host.output()), downloaded);
 }

@@ -19,6 +19,11 @@
 //   client; the user opens the drawing, logs in, saves it with its EBOM and
 //   document (the server's values are written back into the drawing), opens
 //   it again from the server, asks for the about box, logs out and quits.
+// - SolidWorks: swhost loads the add-ins regsvr32 registered, and Solidbridge
+//   starts the client; the user opens the assembly, logs in, saves it with its
+//   EBOM and documents (the server's values are written back into the
+//   models), opens a part from the server into the assembly, asks for the
+//   about box, logs out and quits.
 // - save and open (pipepeer playing AutoCAD's plug-in): register, log in,
 //   save the drawing with its material, EBOM, document and files; plmsim
 //   stops and restarts from its saved state; open the document again and
@@ -30,7 +35,7 @@
 class DemoScenario {
 public:
     struct Options {
-        QString scenario;       // DemoSettings::kAutoCad, kSaveAndOpen or kEdit
+        QString scenario;       // DemoSettings::kAutoCad, kSolidWorks, kSaveAndOpen or kEdit
         QString clientProgram;  // the demo client (vellumhub_demo)
         QString pictureFolder;
         // plmsim faults ({"path": ...}) scripted before the client starts.
@@ -48,13 +53,18 @@ private:
     QStringList environment() const;
     bool startProcesses(const QString& peerScript);
     bool runPeer();
-    bool runAutoCad();
+    bool runCad();
     bool startAcadHost();
+    bool startSwHost();
+    // Starts the host program `name` on `script`; `plays` says what for.
+    bool startHost(const QString& name, const QString& program, const QString& script, const QString& plays);
     // Waits for the host's end, then for the end of the client it started.
     void waitForHostAndClient();
     void checkAutoCadSave();
     void checkDrawingOnDisk();
     void checkAutoCadOpen();
+    void checkSolidWorksSave();
+    void checkSolidWorksOpen();
     QString saveAndOpenScript() const;
     QString editScript();
     // Waits until the plug-in has read `count` finish frames; false, after
@@ -78,6 +88,7 @@ private:
     kelto::testing::HelperProcess m_client;
     kelto::testing::HelperProcess m_peer;
     kelto::testing::HelperProcess m_host;
+    QString m_hostName;
     qint64 m_hostPid = 0;
     QSet<QString> m_tokenPrints;
     QString m_materialCode;

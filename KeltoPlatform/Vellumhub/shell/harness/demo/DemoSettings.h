@@ -13,6 +13,7 @@ struct DemoSettings {
     static const QString kSaveAndOpen;  // save the drawing, open it again
     static const QString kEdit;         // edit the model's material and document
     static const QString kAutoCad;      // save and open as kSaveAndOpen, with Draftlink in acadhost
+    static const QString kSolidWorks;   // save and open with Solidbridge in swhost
 
     QString scenario;
     QString serverUrl;
