@@ -196,6 +196,20 @@ QString expand(const char* text, const std::string& models)
 
 } // namespace
 
+TEST_F(SolidbridgeRequestTest, AWriteBackLeavesTheUsersModelActive)
+{
+    // Writing the bracket opens it in a window of its own.
+    m_folder.write("bracket.json", R"({"CAD_fullpath":")" + model("bracket.sldprt")
+                                       + R"(","CAD_name":"bracket","Property":{"Code":"BR-300"}})");
+    const HostRun run = runCommands(
+        {{open("housing.sldasm"), "request 110 @" + m_folder.file("bracket.json") + "\nrequest 105\n"}});
+    ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
+    const std::vector<Frame> frames = answers();
+    ASSERT_EQ(frames.size(), 2u) << m_client.record();
+    EXPECT_EQ(propertyOf(model("bracket.sldprt"), "Code"), "BR-300");
+    EXPECT_EQ(json(frames[1].text).value("CAD_name").toString(), "housing") << frames[1].text;
+}
+
 TEST_F(SolidbridgeRequestTest, OpeningAModelDependsOnWhatIsActive)
 {
     const OpenRow rows[] = {

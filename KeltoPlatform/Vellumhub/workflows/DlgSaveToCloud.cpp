@@ -37,14 +37,38 @@ bool hasNamedMainFile(const BOMInfo& record)
     return !document->mainFile().value(QStringLiteral("fileFullName")).isEmpty();
 }
 
+bool isDrawn(const BOMInfoNode& line)
+{
+    return line.record.enumFlagBit0(PropKind_Mat) && hasNamedMainFile(line.record);
+}
+
 void copyDrawnChildren(const BOMInfoNode& from, BOMInfoNode& to)
 {
     for (const BOMInfoNode* child : from.children()) {
-        if (!child->record.enumFlagBit0(PropKind_Mat) || !hasNamedMainFile(child->record))
+        if (!isDrawn(*child))
             continue;
         BOMInfoNode* kept = to.appendChild(BOMInfoNode());
         kept->record = child->record;
         copyDrawnChildren(*child, *kept);
+    }
+}
+
+// The document tree with every EBOM line in its place: the CAD program writes
+// a drawing's detail rows by their position among the node's children, so a
+// line without a drawing of its own must not be left out. Drawn lines take
+// the document step's records, in the order copyDrawnChildren kept them.
+void restoreEbomLines(const BOMInfoNode& ebom, const BOMInfoNode& documents, BOMInfoNode& out)
+{
+    out.clearChildren();
+    out.record = documents.record;
+    const QVector<BOMInfoNode*> drawn = documents.children();
+    int next = 0;
+    for (const BOMInfoNode* line : ebom.children()) {
+        BOMInfoNode* kept = out.appendChild(BOMInfoNode());
+        if (isDrawn(*line) && next < drawn.size())
+            restoreEbomLines(*line, *drawn.at(next++), *kept);
+        else
+            *kept = *line;
     }
 }
 
@@ -213,9 +237,13 @@ void DlgSaveToCloud::slot_SubmitEbomRes(int code, QString str)
     overlay->startLoading(this, server_call::kLoadingAnimation, false, false);
     m_ebomStep->refreshBomLinks();
     overlay->stopLoading();
+    BOMInfoNode ebom;
+    m_ebomStep->getEbomTree(ebom);
     BOMInfoNode documents;
     m_docStep->getDocTree(documents);
-    CadDataStore::instance()->setEbomSubmitted(documents);
+    BOMInfoNode submitted;
+    restoreEbomLines(ebom, documents, submitted);
+    CadDataStore::instance()->setEbomSubmitted(submitted);
     emit sig_WriteBack(PipeCmd_WriteEbom);
     continueWithDocuments();
 }

@@ -195,6 +195,11 @@ TEST_F(EbomSubmitTest, TheFirstSubmitCreatesTheLinksAndASecondUpdatesAndDeletes)
     CadDataStore::instance()->getEbomSubmitted(writtenBack);
     EXPECT_EQ(writtenBack.record.enumOf(PropKind_Doc)->group(1).value("code").getValue(), QStringLiteral("DWG-2001"))
         << "the document step's tree";
+    // Every EBOM line in its place, the cover plate without a drawing of its own too.
+    QStringList lines;
+    for (const BOMInfoNode* line : writtenBack.children())
+        lines << line->record.enumOf(PropKind_Mat)->group(1).value("code").getValue();
+    EXPECT_EQ(lines, (QStringList{"P-1001", "P-1003"}));
     EXPECT_TRUE(linkIds().isEmpty());
     delete m_wizard.data();
 

@@ -1,14 +1,17 @@
 #include "shell/harness/demo/DemoChecks.h"
 
 #include "shell/harness/demo/DemoDrawing.h"
+#include "shell/harness/demo/DemoSwAssembly.h"
 #include "tools/plmsim/testing/PlmSimProcess.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QMap>
 #include <QRegularExpression>
 
 namespace {
@@ -81,7 +84,8 @@ QJsonObject DemoChecks::savedMaterial(kelto::plmsim::PlmSimProcess& server, cons
     return {};
 }
 
-void DemoChecks::checkEbomLinks(kelto::plmsim::PlmSimProcess& server, const QJsonObject& material)
+void DemoChecks::checkEbomLinks(kelto::plmsim::PlmSimProcess& server, const QJsonObject& material,
+                                const QMap<QString, double>& expected)
 {
     QMap<QString, QString> codes;
     for (const QJsonValue& value : arrayOf(server.records("materials")))
@@ -96,10 +100,7 @@ void DemoChecks::checkEbomLinks(kelto::plmsim::PlmSimProcess& server, const QJso
         linked.insert(child, link.value("amount").toString().toDouble());
         lines.append(QStringLiteral("%1 x%2").arg(child, link.value("amount").toString()));
     }
-    bool ok = linked.size() == DemoDrawing::parts().size();
-    for (const DemoDrawing::Part& part : DemoDrawing::parts())
-        ok = ok && linked.contains(part.code) && linked.value(part.code) == part.quantity.toDouble();
-    m_report(ok, QStringLiteral("save"),
+    m_report(linked == expected, QStringLiteral("save"),
              QStringLiteral("plmsim holds the EBOM links of %1: %2")
                  .arg(material.value("code").toString(), lines.isEmpty() ? QStringLiteral("none") : lines.join(", ")));
 }
@@ -131,14 +132,85 @@ QJsonObject DemoChecks::checkDocument(kelto::plmsim::PlmSimProcess& server, cons
     return {};
 }
 
+void DemoChecks::checkRegistration(const QString& logFolder, const QString& cadName, qint64 hostPid)
+{
+    const QByteArray expected = QStringLiteral("plug-in registered: %1, CAD process %2").arg(cadName).arg(hostPid).toUtf8();
+    QDirIterator logs(logFolder, QDir::Files, QDirIterator::Subdirectories);
+    while (logs.hasNext()) {
+        QFile log(logs.next());
+        if (log.open(QIODevice::ReadOnly) && log.readAll().contains(expected)) {
+            m_report(true, QStringLiteral("registration"),
+                     QStringLiteral("the client took \"%1;%2\" (its log %3)").arg(cadName).arg(hostPid).arg(log.fileName()));
+            return;
+        }
+    }
+    m_report(false, QStringLiteral("registration"),
+             QStringLiteral("no log below %1 says \"%2\"").arg(logFolder, QString::fromUtf8(expected)));
+}
+
+void DemoChecks::checkWrittenBack(kelto::plmsim::PlmSimProcess& server, const QJsonObject& drawing,
+                                  const QString& materialCode)
+{
+    const QString drawn = drawing.value("title").toObject().value(QStringLiteral("图号")).toString();
+    m_report(!materialCode.isEmpty() && drawn == materialCode, QStringLiteral("write-back"),
+             QStringLiteral("the title block's 图号 is \"%1\", the server's code \"%2\"").arg(drawn, materialCode));
+    QMap<QString, QString> names;
+    for (const QJsonValue& value : arrayOf(server.records("materials")))
+        names.insert(value.toObject().value("code").toString(), value.toObject().value("name").toString());
+    const QJsonArray rows = drawing.value("rows").toArray();
+    QStringList shown;
+    bool ok = rows.size() == DemoDrawing::parts().size();
+    for (const QJsonValue& value : rows) {
+        const QJsonObject row = value.toObject();
+        const QString code = row.value(QStringLiteral("代号")).toString();
+        const QString name = row.value(QStringLiteral("名称")).toString();
+        ok = ok && !name.isEmpty() && name == names.value(code);
+        shown.append(QStringLiteral("%1 %2 \"%3\"").arg(row.value(QStringLiteral("序号")).toString(), code, name));
+    }
+    m_report(ok, QStringLiteral("write-back"),
+             QStringLiteral("the detail rows carry the server's names: ") + shown.join(QStringLiteral(", ")));
+}
+
+void DemoChecks::checkModelWrittenBack(const QString& model, const QString& materialCode)
+{
+    const QString code = DemoSwAssembly::property(model, QStringLiteral("PartNo"));
+    m_report(!materialCode.isEmpty() && code == materialCode, QStringLiteral("write-back"),
+             QStringLiteral("%1 has the PartNo \"%2\", the server's code \"%3\"").arg(model, code, materialCode));
+}
+
+void DemoChecks::checkInsertedInHost(const std::vector<QJsonObject>& events, const QString& path)
+{
+    const auto added = std::find_if(events.begin(), events.end(), [&path](const QJsonObject& event) {
+        return event.value("call") == QLatin1String("AddComponent4")
+            && event.value("args").toArray().at(0).toString() == path;
+    });
+    const auto selected = std::find_if(added, events.end(), [](const QJsonObject& event) {
+        return event.value("call") == QLatin1String("Select2");
+    });
+    const bool ok = added != events.end() && selected != events.end();
+    m_report(ok, QStringLiteral("open"),
+             ok ? QStringLiteral("SolidWorks added %1 to the active assembly and selected it").arg(path)
+                : QStringLiteral("SolidWorks shows no %1 of %2").arg(added == events.end() ? "component" : "selection", path));
+}
+
+void DemoChecks::checkOpenInHost(const std::vector<QJsonObject>& events, const QString& path)
+{
+    const auto listed = std::find_if(events.begin(), events.end(), [&path](const QJsonObject& event) {
+        return event.value("event") == QLatin1String("docs") && event.value("current").toString() == path;
+    });
+    m_report(listed != events.end(), QStringLiteral("open"),
+             listed != events.end() ? QStringLiteral("AutoCAD shows %1 as its current drawing").arg(path)
+                                    : QStringLiteral("AutoCAD does not show %1 as its current drawing").arg(path));
+}
+
 void DemoChecks::checkDownload(const QString& downloaded, const QString& original)
 {
     const QString got = md5Of(downloaded);
     const QString expected = md5Of(original);
     const bool ok = !got.isEmpty() && got == expected;
     m_report(ok, QStringLiteral("open"),
-             ok ? QStringLiteral("%1 downloaded, MD5 %2 equal to the drawing's").arg(downloaded, got)
-                : QStringLiteral("%1: MD5 \"%2\", the drawing's %3").arg(downloaded, got, expected));
+             ok ? QStringLiteral("%1 downloaded, MD5 %2 equal to that of %3").arg(downloaded, got, original)
+                : QStringLiteral("%1: MD5 \"%2\", that of %3 %4").arg(downloaded, got, original, expected));
 }
 
 void DemoChecks::checkFrames(const QVector<ClientHarness::PeerFrame>& frames, const QVector<int>& codes,

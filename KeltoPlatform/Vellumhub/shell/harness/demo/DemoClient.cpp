@@ -30,6 +30,7 @@
 #include <QTest>
 #include <QTreeView>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -129,11 +130,16 @@ DemoClient::DemoClient(const DemoSettings& settings)
 int DemoClient::run(QApplication& app)
 {
     HarnessLogin{m_settings.serverUrl, kUser, kPassword, kTenant, true}.expectIn(m_answerer);
-    if (m_settings.scenario == DemoSettings::kSaveAndOpen)
-        expectSaveAndOpen();
-    else
+    // The SolidWorks user first saves a single part through the edit.
+    if (m_settings.scenario == DemoSettings::kEdit || m_settings.scenario == DemoSettings::kSolidWorks)
         expectEdit();
+    if (m_settings.scenario != DemoSettings::kEdit)
+        expectSaveAndOpen();
     expectAboutAndLogout();
+    // Draftlink logs out once more as acadhost unloads it.
+    if (m_settings.scenario == DemoSettings::kAutoCad)
+        m_answerer.expect(kMessageBox, HarnessAnswerer::acknowledgeNotice("Vellumhub", "No User login ,Can Not Logout!",
+                                                                          QStringLiteral("unload-logout")));
     g_running = this;
     std::atexit([] {
         if (g_running)
@@ -310,12 +316,14 @@ HarnessAnswerer::Action DemoClient::openDocument()
         QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(1).center());
         QWidget* documents = tabs->currentWidget();
         auto* classes = documents->findChild<QTreeView*>(QStringLiteral("treeView"));
+        const QString documentClass = m_settings.scenario == DemoSettings::kSolidWorks ? kModelClass
+                                                                                       : DemoDrawing::kDocumentClass;
         const QModelIndexList found = classes ? classes->model()->match(classes->model()->index(0, 0), Qt::DisplayRole,
-                                                                        DemoDrawing::kDocumentClass, 1,
+                                                                        documentClass, 1,
                                                                         Qt::MatchExactly | Qt::MatchRecursive)
                                               : QModelIndexList();
         if (found.isEmpty()) {
-            user.addFailure(QStringLiteral("the open dialog lists no class \"%1\"").arg(DemoDrawing::kDocumentClass));
+            user.addFailure(QStringLiteral("the open dialog lists no class \"%1\"").arg(documentClass));
             return;
         }
         clickAt(*classes, found.first());
@@ -442,8 +450,11 @@ void DemoClient::reportLogin()
 void DemoClient::finish()
 {
     g_running = nullptr;
-    const QString pluginName = m_settings.scenario == DemoSettings::kSaveAndOpen ? QStringLiteral("Draftlink")
-                                                                                : QStringLiteral("Solidbridge");
+    // The about text is the plug-in's: the real Draftlink names its host.
+    const QString pluginName = m_settings.scenario == DemoSettings::kAutoCad ? QStringLiteral("AutoCAD")
+        : m_settings.scenario == DemoSettings::kSolidWorks                   ? QStringLiteral("Solidworks")
+        : m_settings.scenario == DemoSettings::kSaveAndOpen                  ? QStringLiteral("Draftlink")
+                                                                             : QStringLiteral("Solidbridge");
     for (const HarnessAnswerer::Record& record : m_answerer.records()) {
         const QString picture = record.picture.isEmpty() ? QString() : QStringLiteral(", pictured in ") + QFileInfo(record.picture).fileName();
         m_transcript.line(QStringLiteral("dialog %1%2").arg(record.dialogClass, picture));
@@ -451,8 +462,11 @@ void DemoClient::finish()
             m_transcript.report(record.texts.join(' ').contains(pluginName), QStringLiteral("about"),
                                 record.texts.mid(0, 3).join(QStringLiteral(", ")));
     }
-    const bool loggedOut = !m_answerer.records().isEmpty() && m_answerer.records().last().dialogClass == kMessageBox
-        && m_answerer.records().last().texts.join(' ').contains(QCoreApplication::translate("Vellumhub", "Logout Success!"));
+    const auto& records = m_answerer.records();
+    const bool loggedOut = std::any_of(records.begin(), records.end(), [](const HarnessAnswerer::Record& record) {
+        return record.dialogClass == kMessageBox
+            && record.texts.join(' ').contains(QCoreApplication::translate("Vellumhub", "Logout Success!"));
+    });
     m_transcript.report(loggedOut, QStringLiteral("logout"),
                         loggedOut ? QStringLiteral("the server accepted the logout") : QStringLiteral("no logout confirmed"));
     for (const QString& failure : m_answerer.failures())

@@ -1,9 +1,14 @@
 #include "shell/harness/demo/DemoScenario.h"
 
+#include "platform/win/Process.h"
+#include "shared/cadlink/CCadPipeClient.h"
 #include "shared/pipe/PipeCmdEnum.h"
+#include "shell/harness/demo/DemoAcadDrawing.h"
 #include "shell/harness/demo/DemoDrawing.h"
 #include "shell/harness/demo/DemoSettings.h"
+#include "shell/harness/demo/DemoSwAssembly.h"
 #include "shell/harness/demo/DemoTranscript.h"
+#include "testing/HostRun.h"
 #include "testing/TestPaths.h"
 #include "testing/WaitUntil.h"
 
@@ -14,8 +19,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTextStream>
-
-#include <unistd.h>
 
 namespace {
 
@@ -33,15 +36,37 @@ const QString kModelDocument = QStringLiteral("KP-200-MDL");
 const QString kModelMaterial = QStringLiteral("P-1003");
 const QString kModelMaterialId = QStringLiteral("m-1003");
 const QString kRestartMarker = QStringLiteral("restarted");
+// Room for the client's start on a loaded machine before the plug-in gives up.
+const QString kOpenTries = QStringLiteral("300");
+const QString kFirstClientLine = QStringLiteral("client process ");
 
 QString aboutText(const QString& plugin)
 {
     return QStringLiteral(R"({"SOFT_Name":"%1","SOFT_Version":"2018.1","SOFT_Company":"Kelto Platform"})").arg(plugin);
 }
 
-QString pipepeerProgram()
+// The lines of both AutoCAD drawings' detail tables, by code.
+QMap<QString, double> drawingLines()
 {
-    return QString::fromStdString(kelto::testing::buildDir()) + QStringLiteral("/testing/pipepeer/pipepeer");
+    QMap<QString, double> lines;
+    for (const DemoDrawing::Part& part : DemoDrawing::parts())
+        lines.insert(part.code, part.quantity.toDouble());
+    return lines;
+}
+
+QString builtProgram(const char* relative)
+{
+    return QString::fromStdString(kelto::testing::buildDir()) + QLatin1Char('/') + QLatin1String(relative);
+}
+
+// The process id the client wrote first into its transcript; 0 when none.
+qint64 clientPidOf(const QString& transcript)
+{
+    QFile file(transcript);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    const QString first = QString::fromUtf8(file.readLine());
+    return first.startsWith(kFirstClientLine) ? first.mid(kFirstClientLine.size()).section(' ', 0, 0).toLongLong() : 0;
 }
 
 QStringList saltsOfTheServer()
@@ -68,7 +93,8 @@ int finishFrames(const QString& recordPath)
 
 DemoScenario::DemoScenario(Options options, std::function<void(const QString&)> transcript)
     : m_options(std::move(options)), m_transcript(std::move(transcript)),
-      m_checks([this](bool ok, const QString& step, const QString& detail) { report(ok, step, detail); })
+      m_checks([this](bool ok, const QString& step, const QString& detail) { report(ok, step, detail); }),
+      m_install(QString::fromStdString(m_root.file("install")), m_options.clientProgram)
 {
 }
 
@@ -86,8 +112,23 @@ QString DemoScenario::work(const QString& relative) const
 
 bool DemoScenario::run()
 {
+    if (!prepare())
+        return false;
+    const bool ran = m_options.scenario == DemoSettings::kAutoCad || m_options.scenario == DemoSettings::kSolidWorks
+        ? runCad()
+        : runPeer();
+    if (!ran)
+        return false;
+    checkSecrets();
+    const int pictures = QDir(m_options.pictureFolder).entryList({QStringLiteral("*.png")}, QDir::Files).size();
+    m_transcript(QStringLiteral("%1 pictures of the dialogs in %2").arg(pictures).arg(m_options.pictureFolder));
+    return m_ok;
+}
+
+bool DemoScenario::runPeer()
+{
     const bool saveAndOpen = m_options.scenario == DemoSettings::kSaveAndOpen;
-    if (!prepare() || !startProcesses(saveAndOpen ? saveAndOpenScript() : editScript()))
+    if (!startProcesses(saveAndOpen ? saveAndOpenScript() : editScript()))
         return false;
     if (saveAndOpen) {
         if (waitForFinishFrames(2) && restartServer())
@@ -100,22 +141,22 @@ bool DemoScenario::run()
         checkOpen();
     else
         checkEdit();
-    checkSecrets();
-    const int pictures = QDir(m_options.pictureFolder).entryList({QStringLiteral("*.png")}, QDir::Files).size();
-    m_transcript(QStringLiteral("%1 pictures of the dialogs in %2").arg(pictures).arg(m_options.pictureFolder));
-    return m_ok;
+    return true;
 }
 
 bool DemoScenario::prepare()
 {
-    for (const char* folder : {"work", "downloads", "runtime", "config", "registry"})
+    for (const char* folder : {"work", "drawing", "models", "downloads", "runtime", "config"})
         QDir().mkpath(QString::fromStdString(m_root.file(folder)));
     QFile::setPermissions(QString::fromStdString(m_root.file("runtime")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    const std::string copied = kelto::testing::copyStagedPrograms(m_root.file("stage"));
-    if (!copied.empty() || !installClient()) {
-        report(false, QStringLiteral("set-up"), QStringLiteral("the staged tree could not be copied: ") + QString::fromStdString(copied));
+    QString error;
+    if (!m_install.make(error)) {
+        report(false, QStringLiteral("set-up"), error);
         return false;
     }
+    m_transcript(QStringLiteral("installed in %1: the demo client as Vellumhub, Draftlink loaded by AutoCAD 2018, "
+                                "Solidbridge registered by regsvr32 /s, the registry in %2")
+                     .arg(m_install.root(), m_install.registryFolder()));
     if (!m_server.start()) {
         report(false, QStringLiteral("server"), QStringLiteral("plmsim did not start: ") + QString::fromStdString(m_server.output()));
         return false;
@@ -129,17 +170,30 @@ bool DemoScenario::prepare()
         }
         m_transcript(QStringLiteral("plmsim is told to fail: ") + fault);
     }
-    QString error;
-    if (m_options.scenario == DemoSettings::kSaveAndOpen && !DemoDrawing::make(work(), error)) {
+    const bool drawn = m_options.scenario == DemoSettings::kAutoCad
+        ? DemoAcadDrawing::place(QString::fromStdString(m_root.file("drawing")), error)
+        : m_options.scenario == DemoSettings::kSolidWorks ? DemoSwAssembly::place(QString::fromStdString(m_root.file("models")), error)
+        : m_options.scenario == DemoSettings::kSaveAndOpen ? DemoDrawing::make(work(), error)
+                                                           : true;
+    if (!drawn) {
         report(false, QStringLiteral("set-up"), error);
         return false;
     }
+    return writeSettings();
+}
+
+bool DemoScenario::writeSettings()
+{
+    const QString documentCode = m_options.scenario == DemoSettings::kAutoCad ? DemoAcadDrawing::kDocumentCode
+        : m_options.scenario == DemoSettings::kSolidWorks                   ? DemoSwAssembly::kDownloadedCode
+        : m_options.scenario == DemoSettings::kSaveAndOpen                  ? DemoDrawing::kDocumentCode
+                                                                            : kModelDocument;
     DemoSettings settings{m_options.scenario,
                           QString::fromStdString(m_server.baseUrl()),
                           QString::fromStdString(m_root.file("client-transcript.txt")),
                           m_options.pictureFolder,
                           QString::fromStdString(m_root.file("downloads")),
-                          m_options.scenario == DemoSettings::kSaveAndOpen ? DemoDrawing::kDocumentCode : kModelDocument};
+                          documentCode};
     if (!settings.write(QString::fromStdString(m_root.file("scenario.json")))) {
         report(false, QStringLiteral("set-up"), QStringLiteral("the scenario file could not be written"));
         return false;
@@ -147,15 +201,17 @@ bool DemoScenario::prepare()
     return true;
 }
 
-// The client is this program, placed where the plug-in looks for Vellumhub.
-bool DemoScenario::installClient()
+// What the client needs, passed on by whoever starts it.
+QStringList DemoScenario::environment() const
 {
-    const QString target = QString::fromStdString(m_root.file("stage")) + QStringLiteral("/common/platform/bin/Vellumhub");
-    QFile::remove(target);
-    const QByteArray source = m_options.clientProgram.toLocal8Bit();
-    if (::link(source.constData(), target.toLocal8Bit().constData()) != 0 && !QFile::copy(m_options.clientProgram, target))
-        return false;
-    return QFile::setPermissions(target, QFile::permissions(target) | QFile::ExeOwner);
+    return {
+        QStringLiteral("KELTO_DEMO_SCENARIO=") + QString::fromStdString(m_root.file("scenario.json")),
+        QStringLiteral("XDG_RUNTIME_DIR=") + QString::fromStdString(m_root.file("runtime")),
+        QStringLiteral("XDG_CONFIG_HOME=") + QString::fromStdString(m_root.file("config")),
+        QStringLiteral("KELTO_REGISTRY_DIR=") + m_install.registryFolder(),
+        QStringLiteral("KELTO_FSTOW_CA_FILE=") + QString::fromStdString(kelto::plmsim::PlmSimProcess::caFile()),
+        QStringLiteral("QT_QPA_PLATFORM=") + qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("offscreen")),
+    };
 }
 
 bool DemoScenario::startProcesses(const QString& peerScript)
@@ -167,16 +223,8 @@ bool DemoScenario::startProcesses(const QString& peerScript)
     }
     script.close();
     const QString runtime = QStringLiteral("XDG_RUNTIME_DIR=") + QString::fromStdString(m_root.file("runtime"));
-    const QStringList environment = {
-        QStringLiteral("KELTO_DEMO_SCENARIO=") + QString::fromStdString(m_root.file("scenario.json")),
-        runtime,
-        QStringLiteral("XDG_CONFIG_HOME=") + QString::fromStdString(m_root.file("config")),
-        QStringLiteral("KELTO_REGISTRY_DIR=") + QString::fromStdString(m_root.file("registry")),
-        QStringLiteral("KELTO_FSTOW_CA_FILE=") + QString::fromStdString(kelto::plmsim::PlmSimProcess::caFile()),
-        QStringLiteral("QT_QPA_PLATFORM=") + qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("offscreen")),
-    };
-    const QString program = QString::fromStdString(m_root.file("stage")) + QStringLiteral("/common/platform/bin/Vellumhub");
-    if (!m_client.start(program, {}, environment, work())) {
+    const QString program = m_install.clientProgram();
+    if (!m_client.start(program, {}, environment(), work())) {
         report(false, QStringLiteral("client"), QStringLiteral("%1 did not start").arg(program));
         return false;
     }
@@ -184,7 +232,7 @@ bool DemoScenario::startProcesses(const QString& peerScript)
     const QStringList arguments = {QStringLiteral("--script"), work(QStringLiteral("plugin.txt")),
                                    QStringLiteral("--client-pid"), QString::number(m_client.pid()),
                                    QStringLiteral("--record"), work(QStringLiteral("record.txt"))};
-    if (!m_peer.start(pipepeerProgram(), arguments, {runtime}, work())) {
+    if (!m_peer.start(builtProgram("testing/pipepeer/pipepeer"), arguments, {runtime}, work())) {
         report(false, QStringLiteral("plug-in"), QStringLiteral("pipepeer did not start"));
         return false;
     }
@@ -271,7 +319,7 @@ void DemoScenario::checkSave()
 {
     const QJsonObject material = m_checks.savedMaterial(m_server, DemoDrawing::kName);
     m_materialCode = material.value("code").toString();
-    m_checks.checkEbomLinks(m_server, material);
+    m_checks.checkEbomLinks(m_server, material, drawingLines());
     m_checks.checkDocument(m_server, DemoDrawing::kDocumentCode,
                            {DemoDrawing::kFileBase + QStringLiteral(".dwg"), DemoDrawing::kFileBase + QStringLiteral(".pdf"),
                             DemoDrawing::kFileBase + QStringLiteral(".dxf")});
@@ -348,8 +396,177 @@ void DemoScenario::checkSecrets()
     m_tokenPrints += DemoChecks::tokenPrints(m_server.requests());
     QStringList secrets = saltsOfTheServer();
     secrets.append(kPassword);
-    m_checks.checkNoSecrets({work(), QString::fromStdString(m_root.file("downloads")),
-                             QString::fromStdString(m_root.file("stage")) + QStringLiteral("/common/platform/bin/Log"),
-                             QString::fromStdString(m_root.file("client-transcript.txt")), m_options.pictureFolder},
-                            secrets, m_tokenPrints);
+    // Every folder the run wrote into, and every file it wrote into the
+    // installation (whose settings hold the file server's salts by design).
+    QStringList folders = m_install.writtenFiles() + QStringList{m_install.registryFolder(), m_options.pictureFolder};
+    for (const char* folder : {"work", "drawing", "models", "downloads", "runtime", "config", "client-transcript.txt", "scenario.json"})
+        folders.append(QString::fromStdString(m_root.file(folder)));
+    m_checks.checkNoSecrets(folders, secrets, m_tokenPrints);
+}
+
+bool DemoScenario::runCad()
+{
+    const bool autoCad = m_options.scenario == DemoSettings::kAutoCad;
+    if (!(autoCad ? startAcadHost() : startSwHost()))
+        return false;
+    waitForHostAndClient();
+    collectClientTranscript();
+    m_checks.checkRegistration(m_install.logFolder(), autoCad ? QStringLiteral("AutoCAD") : QStringLiteral("solidworks"),
+                               m_hostPid);
+    if (autoCad) {
+        checkAutoCadSave();
+        checkDrawingOnDisk();
+        checkAutoCadOpen();
+    } else {
+        checkSolidWorksSave();
+        checkSolidWorksOpen();
+    }
+    return true;
+}
+
+// acadhost loads what the registry names for AutoCAD 2018's start-up, and
+// Draftlink starts the client from the platform's "InstallDir".
+bool DemoScenario::startAcadHost()
+{
+    const QString drawing = DemoAcadDrawing::path(QString::fromStdString(m_root.file("drawing")));
+    const QString script = QStringLiteral("visible on\n"
+                                          "open %1\n"
+                                          "command _qoxlogincloud\n"
+                                          "command _qoxuploadtocloud\n"
+                                          "command _qoxdownloadfromcloud\n"
+                                          "docs\n"
+                                          "command _qoxabout\n"
+                                          "command _qoxexitcloud\n"
+                                          "unload\n"
+                                          "quit\n")
+                               .arg(drawing);
+    return startHost(QStringLiteral("acadhost"), builtProgram("platform/acad/acadhost/acadhost"), script,
+                     QStringLiteral("AutoCAD 2018: opens %1, window visible; login, save to the server, open from the "
+                                    "server, about, logout, unload, quit")
+                         .arg(drawing));
+}
+
+// swhost loads the add-ins registered by regsvr32; Solidbridge starts the
+// client from the platform's "InstallDir" as it connects.
+bool DemoScenario::startSwHost()
+{
+    const QString models = QString::fromStdString(m_root.file("models")) + QLatin1Char('/');
+    const QString assembly = models + DemoSwAssembly::kAssembly;
+    const QString script = QStringLiteral("load\n"
+                                          "open %2\n"
+                                          "call LogonSys\n"
+                                          "call MaterialEdit\n"
+                                          "close\n"
+                                          "open %1\n"
+                                          "call UploadPartInfo\n"
+                                          "call RefPartMaterial\n"
+                                          "call PLMAbout\n"
+                                          "call ExitSys\n"
+                                          "unload\n"
+                                          "quit\n")
+                               .arg(assembly, models + DemoSwAssembly::kDownloadedFile);
+    return startHost(QStringLiteral("swhost"), builtProgram("platform/sldworks/swhost/swhost"), script,
+                     QStringLiteral("SolidWorks: loads the registered add-ins; login; the single model edit of %1; "
+                                    "opens %2, saves it to the server, inserts %3 from the server; about, logout, "
+                                    "unload, quit")
+                         .arg(DemoSwAssembly::kDownloadedFile, assembly, DemoSwAssembly::kDownloadedCode));
+}
+
+bool DemoScenario::startHost(const QString& name, const QString& program, const QString& script, const QString& plays)
+{
+    QFile file(work(name + QStringLiteral(".txt")));
+    if (!file.open(QIODevice::WriteOnly) || file.write(script.toUtf8()) < 0) {
+        report(false, QStringLiteral("set-up"), QStringLiteral("%1's script could not be written").arg(name));
+        return false;
+    }
+    file.close();
+    m_host.keepErrorOutputApart();
+    const QStringList hostEnvironment = environment()
+        + QStringList{QString::fromLatin1(CCadPipeClient::kOpenTriesVariable) + QLatin1Char('=') + kOpenTries};
+    if (!m_host.start(program, {file.fileName()}, hostEnvironment, work())) {
+        report(false, name, QStringLiteral("%1 did not start").arg(program));
+        return false;
+    }
+    m_hostName = name;
+    m_hostPid = m_host.pid();
+    m_transcript(QStringLiteral("%1 (process %2) plays %3").arg(name).arg(m_hostPid).arg(plays));
+    return true;
+}
+
+void DemoScenario::waitForHostAndClient()
+{
+    const bool hostEnded = kelto::testing::waitUntil([this] { return !m_host.running(); }, kRunLimit);
+    if (!hostEnded)
+        m_host.stop();
+    const QString output = m_host.output();
+    QFile transcript(work(m_hostName + QStringLiteral("-transcript.jsonl")));
+    if (transcript.open(QIODevice::WriteOnly))
+        transcript.write(output.toUtf8());
+    const bool hostDone = hostEnded && m_host.exitStatus() == QProcess::NormalExit && m_host.exitCode() == 0;
+    report(hostDone, m_hostName,
+           hostDone ? QStringLiteral("ran every line of its script and quit (transcript %1)").arg(transcript.fileName())
+                    : QStringLiteral("did not run its script to its end: ") + m_host.errorOutput().right(2000)
+                          + output.right(2000));
+    const qint64 client = clientPidOf(QString::fromStdString(m_root.file("client-transcript.txt")));
+    const bool clientEnded = client > 0
+        && kelto::testing::waitUntil([client] { return !kelto::win::isProcessAlive(client); }, kExitLimit);
+    report(clientEnded, QStringLiteral("client"),
+           clientEnded ? QStringLiteral("process %1 ended on its own once %2 had quit").arg(client).arg(m_hostName)
+                       : QStringLiteral("process %1 did not end after %2 had quit").arg(client).arg(m_hostName));
+}
+
+void DemoScenario::checkAutoCadSave()
+{
+    const QJsonObject material = m_checks.savedMaterial(m_server, DemoAcadDrawing::kName);
+    m_materialCode = material.value("code").toString();
+    m_checks.checkEbomLinks(m_server, material, drawingLines());
+    m_checks.checkDocument(m_server, DemoAcadDrawing::kDocumentCode, {DemoAcadDrawing::kFileBase + QStringLiteral(".dwg")});
+}
+
+// The drawing as the write-backs left it on disk, read by ezdxf.
+void DemoScenario::checkDrawingOnDisk()
+{
+    const QString drawing = DemoAcadDrawing::path(QString::fromStdString(m_root.file("drawing")));
+    QString error;
+    const QJsonObject read = DemoAcadDrawing::read(drawing, error);
+    if (read.isEmpty()) {
+        report(false, QStringLiteral("write-back"), error);
+        return;
+    }
+    m_checks.checkWrittenBack(m_server, read, m_materialCode);
+    const QString backup = QFileInfo(drawing).path() + QLatin1Char('/') + DemoAcadDrawing::kFileBase + QStringLiteral(".bak");
+    report(QFileInfo::exists(backup), QStringLiteral("write-back"),
+           QFileInfo::exists(backup) ? QStringLiteral("the drawing was saved with its backup %1 beside it").arg(backup)
+                                     : QStringLiteral("no backup %1 beside the drawing").arg(backup));
+}
+
+void DemoScenario::checkAutoCadOpen()
+{
+    const QString downloaded = QString::fromStdString(m_root.file("downloads")) + QLatin1Char('/')
+        + DemoAcadDrawing::kFileBase + QStringLiteral(".dwg");
+    // The document's file went up after the write-backs had saved the drawing.
+    m_checks.checkDownload(downloaded, DemoAcadDrawing::path(QString::fromStdString(m_root.file("drawing"))));
+    m_checks.checkOpenInHost(kelto::testing::HostRun::eventsOf(m_host.output()), downloaded);
+}
+
+// The EBOM keeps one line for the shaft used twice and none for the
+// suppressed spacer; the write-backs leave the server's code in the unit's
+// model.
+void DemoScenario::checkSolidWorksSave()
+{
+    const QJsonObject material = m_checks.savedMaterial(m_server, DemoSwAssembly::kName);
+    m_materialCode = material.value("code").toString();
+    m_checks.checkEbomLinks(m_server, material, {{QStringLiteral("P-1001"), 2}, {QStringLiteral("P-1002"), 1}});
+    const QString models = QString::fromStdString(m_root.file("models"));
+    m_checks.checkDocument(m_server, QStringLiteral("KP-400-ASM"), {DemoSwAssembly::kAssembly});
+    m_checks.checkModelWrittenBack(models + QLatin1Char('/') + DemoSwAssembly::kAssembly, m_materialCode);
+}
+
+void DemoScenario::checkSolidWorksOpen()
+{
+    const QString downloaded = QString::fromStdString(m_root.file("downloads")) + QLatin1Char('/') + DemoSwAssembly::kDownloadedFile;
+    m_checks.checkDocument(m_server, DemoSwAssembly::kDownloadedCode, {DemoSwAssembly::kDownloadedFile});
+    m_checks.checkDownload(downloaded, QString::fromStdString(m_root.file("models")) + QLatin1Char('/')
+                                           + DemoSwAssembly::kDownloadedFile);
+    m_checks.checkInsertedInHost(kelto::testing::HostRun::eventsOf(m_host.output()), downloaded);
 }

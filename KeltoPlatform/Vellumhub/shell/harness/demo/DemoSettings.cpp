@@ -4,9 +4,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
+#include <QStringList>
 
 const QString DemoSettings::kSaveAndOpen = QStringLiteral("save-and-open");
 const QString DemoSettings::kEdit = QStringLiteral("edit");
+const QString DemoSettings::kAutoCad = QStringLiteral("autocad");
+const QString DemoSettings::kSolidWorks = QStringLiteral("solidworks");
 
 bool DemoSettings::write(const QString& path) const
 {
@@ -38,7 +41,8 @@ std::optional<DemoSettings> DemoSettings::read(const QString& path, QString& err
     settings.pictures = object.value("pictures").toString();
     settings.downloadFolder = object.value("downloadFolder").toString();
     settings.documentCode = object.value("documentCode").toString();
-    if (settings.scenario != kSaveAndOpen && settings.scenario != kEdit) {
+    const QStringList known = {kSaveAndOpen, kEdit, kAutoCad, kSolidWorks};
+    if (!known.contains(settings.scenario)) {
         error = path + QStringLiteral(": no known \"scenario\"");
         return std::nullopt;
     }

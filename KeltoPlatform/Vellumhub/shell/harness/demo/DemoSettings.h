@@ -12,6 +12,8 @@ struct DemoSettings {
     static constexpr char kVariable[] = "KELTO_DEMO_SCENARIO";
     static const QString kSaveAndOpen;  // save the drawing, open it again
     static const QString kEdit;         // edit the model's material and document
+    static const QString kAutoCad;      // save and open as kSaveAndOpen, with Draftlink in acadhost
+    static const QString kSolidWorks;   // save and open with Solidbridge in swhost
 
     QString scenario;
     QString serverUrl;

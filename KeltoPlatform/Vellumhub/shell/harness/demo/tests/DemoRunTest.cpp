@@ -1,5 +1,6 @@
 // The demo's runs as a user's machine has them: plmsim, the demo client as
-// the staged tree's Vellumhub and pipepeer, each a process of its own.
+// the installed Vellumhub, and acadhost with Draftlink, swhost with
+// Solidbridge or pipepeer playing a plug-in, each a process of its own.
 #include "shell/harness/demo/DemoScenario.h"
 #include "shell/harness/demo/DemoSettings.h"
 #include "testing/TableRow.h"
@@ -33,21 +34,30 @@ QStringList failedLines(const Outcome& outcome)
 
 } // namespace
 
-TEST(DemoRun, SavesTheDrawingRestartsTheServerAndOpensTheDrawingAgain)
-{
-    const Outcome outcome = runDemo(DemoSettings::kSaveAndOpen);
-    EXPECT_TRUE(outcome.ok) << outcome.transcript.join('\n').toStdString();
-    EXPECT_TRUE(failedLines(outcome).isEmpty());
-}
-
-TEST(DemoRun, EditsTheModelsMaterialAndDocumentInTheCombinedEditor)
-{
-    const Outcome outcome = runDemo(DemoSettings::kEdit);
-    EXPECT_TRUE(outcome.ok) << outcome.transcript.join('\n').toStdString();
-    EXPECT_TRUE(failedLines(outcome).isEmpty());
-}
-
 using kelto::testing::operator<<;
+
+struct RunRow {
+    std::string name;
+    QString scenario;
+};
+
+class DemoRun : public ::testing::TestWithParam<RunRow> {};
+
+TEST_P(DemoRun, PassesEveryCheck)
+{
+    const Outcome outcome = runDemo(GetParam().scenario);
+    EXPECT_TRUE(outcome.ok) << outcome.transcript.join('\n').toStdString();
+    EXPECT_TRUE(failedLines(outcome).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, DemoRun,
+    ::testing::Values(RunRow{"AutoCadSavesTheDrawingWritesTheServersValuesBackAndOpensItAgain", DemoSettings::kAutoCad},
+                      RunRow{"SolidWorksSavesTheAssemblyAndInsertsAPartFromTheServer", DemoSettings::kSolidWorks},
+                      RunRow{"PipepeerSavesTheDrawingRestartsTheServerAndOpensTheDrawingAgain",
+                             DemoSettings::kSaveAndOpen},
+                      RunRow{"PipepeerEditsTheModelsMaterialAndDocumentInTheCombinedEditor", DemoSettings::kEdit}),
+    kelto::testing::CaseName());
 
 struct FaultRow {
     std::string name;
