@@ -109,8 +109,12 @@ bool CGlancerApp::writeResultFile(std::int32_t status, const QString& paper)
 
 void CGlancerApp::OnTerminationRequest()
 {
-    if (!m_dialog || !m_dialog->isVisible())
+    // Before the window is up (a box of the start-up is open) there is
+    // nothing to close: every event loop ends.
+    if (!m_dialog || !m_dialog->isVisible()) {
+        QCoreApplication::exit(0);
         return;
+    }
     LOG(INFO) << "asked to end: the control's command is cancelled and the window closes";
     m_endingAnswerer = std::make_unique<EndingAnswerer>();
     m_dialog->closeForTermination();
