@@ -8,11 +8,9 @@
 
 using kelto::viewerctl::ViewerControl;
 
-const QString CLookwellCtrl::kClassId = QStringLiteral("{66049B29-4D85-4A41-A463-8529CB157D4F}");
-
 bool CLookwellCtrl::create(QWidget* parent)
 {
-    m_control = kelto::viewerctl::ViewerControlFactory::create(kClassId, parent);
+    m_control = kelto::viewerctl::ViewerControlFactory::create(kelto::viewerctl::kLookwellClassId, parent);
     return m_control != nullptr;
 }
 

@@ -10,14 +10,12 @@
 class QRect;
 class QWidget;
 
-// The window wrapper of the hosted viewer control: makes the control from
-// its class id and calls its members. A call the control does not carry out
+// The window wrapper of the hosted viewer control: makes the Lookwell
+// control from its class id and calls its members. A call the control does not carry out
 // is logged with the member's name and dispatch number and remembered
 // (failed()); a member that answers a value answers nothing then.
 class CLookwellCtrl {
 public:
-    static const QString kClassId;
-
     // Makes the control as a child of `parent`; false when it cannot be made.
     bool create(QWidget* parent);
     kelto::viewerctl::ViewerControl* control() const { return m_control.get(); }

@@ -10,6 +10,9 @@ namespace kelto::viewerctl {
 
 class ViewerControl;
 
+// The class id of the Lookwell DWG viewer control.
+inline const QString kLookwellClassId = QStringLiteral("{66049B29-4D85-4A41-A463-8529CB157D4F}");
+
 // Makes viewer controls from their class id text ("{66049B29-...}"), as the
 // system's object registry does: a program registers the controls it carries
 // under their class ids, and a host asks for one by id. Class ids compare

@@ -8,7 +8,6 @@
 #include "testsupport/ScriptedAnswerer.h"
 #include "platform/viewerctl/ViewerControlFactory.h"
 #include "viewhost/CGlancerDlg.h"
-#include "viewhost/CLookwellCtrl.h"
 
 #include <QAction>
 #include <QTest>
@@ -160,7 +159,7 @@ TEST(GlancerDialog, AFailingCloseCheckStillClosesWithFalse)
 TEST(GlancerDialog, WithNothingRegisteredGlancerEndsWithFalse)
 {
     GlancerSession session;
-    kelto::viewerctl::ViewerControlFactory::unregisterClass(CLookwellCtrl::kClassId);
+    kelto::viewerctl::ViewerControlFactory::unregisterClass(kelto::viewerctl::kLookwellClassId);
     EXPECT_FALSE(session.start());
     EXPECT_EQ(kelto::testing::readFile(session.resultFile()), "false");
 }

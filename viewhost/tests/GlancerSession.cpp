@@ -3,7 +3,6 @@
 #include "platform/viewerctl/ViewerControlFactory.h"
 #include "testing/WaitUntil.h"
 #include "viewhost/CGlancerDlg.h"
-#include "viewhost/CLookwellCtrl.h"
 
 GlancerSession::GlancerSession()
     : m_registry({{"KELTO_REGISTRY_DIR", m_folder.file("registry")}})
@@ -11,13 +10,13 @@ GlancerSession::GlancerSession()
     , m_answers([this](const QString& text) { m_boxes.append(text); })
     , m_app(std::make_unique<CGlancerApp>())
 {
-    kelto::viewerctl::RecordingControl::registerUnder(CLookwellCtrl::kClassId, m_script);
+    kelto::viewerctl::RecordingControl::registerUnder(kelto::viewerctl::kLookwellClassId, m_script);
 }
 
 GlancerSession::~GlancerSession()
 {
     m_app.reset();
-    kelto::viewerctl::ViewerControlFactory::unregisterClass(CLookwellCtrl::kClassId);
+    kelto::viewerctl::ViewerControlFactory::unregisterClass(kelto::viewerctl::kLookwellClassId);
 }
 
 bool GlancerSession::start(const QStringList& options)

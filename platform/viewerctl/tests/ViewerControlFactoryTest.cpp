@@ -9,7 +9,7 @@ using kelto::viewerctl::ControlScript;
 using kelto::viewerctl::RecordingControl;
 using kelto::viewerctl::ViewerControlFactory;
 
-const QString kClassId = QStringLiteral("{66049B29-4D85-4A41-A463-8529CB157D4F}");
+const QString& kClassId = kelto::viewerctl::kLookwellClassId;
 
 TEST(ViewerControlFactory, MakesARegisteredClassByItsIdInAnyCase)
 {

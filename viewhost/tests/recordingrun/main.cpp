@@ -3,8 +3,8 @@
 // happens. The control reports status 0 ("true"); after its drawing is open
 // it forbids closing, as a command waiting for input does, until its command
 // is cancelled, and its close check asks whether to save.
+#include "platform/viewerctl/ViewerControlFactory.h"
 #include "platform/viewerctl/testsupport/RecordingControl.h"
-#include "viewhost/CLookwellCtrl.h"
 #include "viewhost/GlancerMain.h"
 
 #include <QTimer>
@@ -28,6 +28,6 @@ int main(int argc, char* argv[])
                 std::fflush(stdout);
             });
     };
-    RecordingControl::registerUnder(CLookwellCtrl::kClassId, script);
+    RecordingControl::registerUnder(kelto::viewerctl::kLookwellClassId, script);
     return runGlancer(argc, argv);
 }
