@@ -1,0 +1,200 @@
+#include "viewhost/CGlancerDlg.h"
+
+#include "shared/modal/ModalAnswerer.h"
+#include "viewer/ViewerBox.h"
+#include "viewhost/CAboutDlg.h"
+#include "viewhost/CGlancerApp.h"
+#include "viewhost/GlancerIcon.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QFontMetrics>
+
+#include <glog/logging.h>
+
+namespace {
+
+constexpr int kControlMargin = 3;
+constexpr int kSizeRestored = 0;
+constexpr int kSizeMinimised = 1;
+constexpr int kSizeMaximised = 2;
+
+bool isPrintOrientation(const QString& orientation)
+{
+    return orientation.compare(QLatin1String("V"), Qt::CaseInsensitive) == 0
+        || orientation.compare(QLatin1String("H"), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+CGlancerDlg::CGlancerDlg(CGlancerApp& app, QWidget* parent) : QDialog(parent), m_app(app)
+{
+    setWindowTitle(QStringLiteral("Lookwell"));
+    // A window of its own in the task bar, with minimise and maximise boxes.
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
+                   | Qt::WindowCloseButtonHint);
+    setWindowIcon(glancerIcon());
+    setFont(QFont(QStringLiteral("宋体"), 9));
+    resize(templateSize(font()));
+    m_ctrl.create(this);
+    if (m_ctrl.control())
+        connect(m_ctrl.control(), &kelto::viewerctl::ViewerControl::hostMessage, this, &CGlancerDlg::OnEnableClose);
+    m_timer.setSingleShot(true);
+    m_timer.setInterval(kPushDelayMs);
+    connect(&m_timer, &QTimer::timeout, this, &CGlancerDlg::OnTimer);
+}
+
+CGlancerDlg::~CGlancerDlg() = default;
+
+QSize CGlancerDlg::templateSize(const QFont& font)
+{
+    // Dialog units: a quarter of the font's average letter width across,
+    // an eighth of its height down.
+    const QFontMetrics metrics(font);
+    const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    const int baseWidth = (metrics.horizontalAdvance(letters) / 26 + 1) / 2;
+    const int baseHeight = metrics.height();
+    return QSize(kTemplateWidth * baseWidth / 4, kTemplateHeight * baseHeight / 8);
+}
+
+void CGlancerDlg::OnInitDialog()
+{
+    m_lastSizeType = -1;
+    auto* separator = new QAction(this);
+    separator->setSeparator(true);
+    m_aboutAction = new QAction(QStringLiteral("About Lookwell(&A)..."), this);
+    connect(m_aboutAction, &QAction::triggered, this, &CGlancerDlg::OnAbout);
+    addAction(separator);
+    addAction(m_aboutAction);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+    restorePlacement();
+    m_timer.start();
+}
+
+void CGlancerDlg::restorePlacement()
+{
+    const GlancerPlacement::Saved saved = m_placement.load();
+    if (saved.status == GlancerPlacement::Maximised) {
+        showMaximized();
+        return;
+    }
+    if (saved.window.width() > 0 && saved.window.height() > 0) {
+        // The saved rectangle is the window's, frame included.
+        move(saved.window.topLeft());
+        resize(saved.window.size());
+        show();
+        resize(saved.window.size() - (frameGeometry().size() - size()));
+        return;
+    }
+    show();
+}
+
+void CGlancerDlg::OnTimer()
+{
+    m_timer.stop();
+    pushOptionsToControl();
+}
+
+void CGlancerDlg::pushOptionsToControl()
+{
+    const ViewerOptions& options = m_app.options();
+    if (options.markupFile.isEmpty())
+        m_ctrl.OpenDrawing(options.paper);
+    else
+        m_ctrl.OpenDrawingWithMarkup(options.paper, options.markupFile, options.node, options.person);
+    m_ctrl.SetMode(options.mode);
+    m_ctrl.EnableMarkup(options.enableMarkup);
+    m_ctrl.EnableEdit(options.enableEdit);
+    if (!options.date.isEmpty())
+        m_ctrl.SetDate(options.date);
+    m_ctrl.EnablePrint(options.enablePrint != 0);
+    if (options.enablePrint != 0)
+        m_ctrl.SetPrintCount(options.printCount);
+    if (options.pageSizeGiven) {
+        if (!isPrintOrientation(options.orientation)) {
+            ViewerBox::show(QStringLiteral("Invalid parameters for automatic printing,please reset it."), QString(),
+                            QMessageBox::NoIcon, QMessageBox::Ok, this);
+            m_app.setResultStatus(4);
+            return;
+        }
+        m_ctrl.SetPageSize(options.pageName, options.orientation);
+    }
+    m_ctrl.SetSignConfig(options.signConfig);
+}
+
+void CGlancerDlg::OnEnableClose(int wParam)
+{
+    if (wParam != 0 && wParam != 1)
+        return;
+    m_closeForbidden = wParam == 0;
+    // Changing a window's flags hides it; it comes back as it was.
+    const bool visible = isVisible();
+    setWindowFlag(Qt::WindowCloseButtonHint, !m_closeForbidden);
+    if (visible)
+        show();
+}
+
+void CGlancerDlg::OnAbout()
+{
+    CAboutDlg about(this);
+    ModalAnswerer::exec(about);
+}
+
+void CGlancerDlg::closeForTermination()
+{
+    m_ending = true;
+    m_ctrl.CancelCommand();
+    close();
+}
+
+void CGlancerDlg::closeEvent(QCloseEvent* event)
+{
+    if (m_closeForbidden && !m_ending) {
+        event->ignore();
+        return;
+    }
+    if (const std::optional<std::int32_t> status = m_ctrl.GetResultStatus())
+        m_app.setResultStatus(*status);
+    const std::optional<bool> mayClose = m_ctrl.CanClose();
+    if (mayClose == false) {
+        if (!m_ending) {
+            event->ignore();
+            return;
+        }
+        LOG(WARNING) << "the viewer control asked to stay open while the program ends";
+    }
+    savePlacement();
+    m_ctrl.OnHostClose();
+    QDialog::closeEvent(event);
+}
+
+void CGlancerDlg::rememberSizeType()
+{
+    if (windowState() & Qt::WindowMinimized)
+        m_lastSizeType = kSizeMinimised;
+    else if (windowState() & Qt::WindowMaximized)
+        m_lastSizeType = kSizeMaximised;
+    else
+        m_lastSizeType = kSizeRestored;
+}
+
+void CGlancerDlg::resizeEvent(QResizeEvent* event)
+{
+    rememberSizeType();
+    QDialog::resizeEvent(event);
+    m_ctrl.place(rect().adjusted(kControlMargin, kControlMargin, -kControlMargin, -kControlMargin));
+}
+
+void CGlancerDlg::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::WindowStateChange)
+        rememberSizeType();
+    QDialog::changeEvent(event);
+}
+
+void CGlancerDlg::savePlacement()
+{
+    if (m_lastSizeType == kSizeMinimised)
+        return;
+    m_placement.save(frameGeometry(), m_lastSizeType == kSizeMaximised);
+}

@@ -1,0 +1,9 @@
+// Glancer: shows one drawing in the Lookwell viewer control for an outside
+// caller, with the viewer's front-mode options, and leaves the outcome in
+// "<drawing>.txt" (see CGlancerApp).
+#include "viewhost/GlancerMain.h"
+
+int main(int argc, char* argv[])
+{
+    return runGlancer(argc, argv);
+}
