@@ -164,7 +164,6 @@ public:
     void OnShowApprovalInfo();
     // Opens a drawing the user picks in the open dialog.
     void OnFileOpen();
-    bool markupSaved() const { return m_markupSaved; }
     const QString& markupSavePath() const { return m_markupSavePath; }
 
     bool drawingOpen() const { return m_drawingOpen; }
