@@ -180,13 +180,14 @@ void CLookwellView::syncActiveViewport()
         m_device->writeActiveView();
 }
 
+// A view with no frame of its size yet (first shown, resized) draws the
+// drawing at once; a paint of a stale frame shows it and queues the redraw.
 void CLookwellView::paintEvent(QPaintEvent*)
 {
+    if (!m_frameCurrent && !m_redrawRunning && m_frame.size() != size())
+        renderFrame();
     QPainter painter(this);
-    if (m_frame.size() == size())
-        painter.drawImage(0, 0, m_frame);
-    else
-        painter.fillRect(rect(), Qt::black);
+    painter.drawImage(0, 0, m_frame);
     if (!m_frameCurrent)
         queueRedraw();
 }

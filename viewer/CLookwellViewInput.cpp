@@ -43,10 +43,10 @@ void CLookwellView::registerCommands()
     m_commands.add(Undo, drawingOpen, [this] { OnUndo(); });
     m_commands.add(FileOpen, always);
 
-    m_commands.add(PageSetup, printing);
-    m_commands.add(FilePrint, printing);
-    m_commands.add(FilePrintDirect, printing);
-    m_commands.add(FilePrintPreview, printing);
+    m_commands.add(PageSetup, printing, [this] { OnPageSetup(); });
+    m_commands.add(FilePrint, printing, [this] { OnFilePrint(); });
+    m_commands.add(FilePrintDirect, printing, [this] { OnFilePrintDirect(); });
+    m_commands.add(FilePrintPreview, printing, [this] { OnFilePrintPreview(); });
 
     m_commands.add(ShowMarkup, [this] { return m_markupAvailable; }, [this] { OnShowMarkup(); });
     addMarkupCommand(MarkupLine, "ExLine", markupActive);
@@ -60,7 +60,7 @@ void CLookwellView::registerCommands()
     m_commands.add(LoadMarkup, drawingOpen);
     m_commands.add(Signature, [this] { return m_markupActive && m_markupSaved; });
 
-    m_commands.add(PdfPreview, always);
+    m_commands.add(PdfPreview, always, [this] { OnPdfPreview(); });
     m_commands.add(SwitchSpace, always, [this] { OnSwitchSpace(); });
     m_commands.add(ShowApprovalInfo, always);
     // Render modes the viewer does not offer: known, enabled, and nothing happens.

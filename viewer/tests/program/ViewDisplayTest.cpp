@@ -8,6 +8,7 @@
 #include "platform/drawkit/render/DrawingDevice.h"
 #include "shared/modal/testsupport/ScriptedAnswerer.h"
 #include "testing/TableRow.h"
+#include "testing/WaitUntil.h"
 #include "viewer/CLookwellDoc.h"
 #include "viewer/CLookwellView.h"
 
@@ -178,11 +179,13 @@ TEST_F(ViewDisplay, AWheelWithoutADrawingChangesNothing)
 TEST_F(ViewDisplay, TwoPaintsGiveOneRedrawAndAZeroSizeIsIgnored)
 {
     ASSERT_TRUE(open("view_layouts.dxf"));
+    ASSERT_TRUE(kelto::testing::waitUntil([this] { return view().grab().size() == view().size(); }));
+    QCoreApplication::processEvents();
     RedrawCounter counter;
     view().installEventFilter(&counter);
     view().refreshDisplay();
-    view().grab();
-    view().grab();
+    view().repaint();
+    view().repaint();
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
     EXPECT_EQ(counter.redraws, 1);
