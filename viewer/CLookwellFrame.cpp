@@ -21,6 +21,9 @@ CLookwellFrame::CLookwellFrame(LookwellAppState& state, QWidget* parent)
     m_bar->setAllowedAreas(Qt::AllToolBarAreas);
     m_bar->setButtonVisible(CLookwellBar::OpenButton, false);
     addToolBar(Qt::TopToolBarArea, m_bar);
+    CLookwellView* view = m_view;
+    m_bar->setTarget([view](int id) { return view->isCommandEnabled(id); }, [view](int id) { view->runCommand(id); });
+    connect(m_view, &CLookwellView::commandStatesChanged, m_bar, &CMyToolBar::refreshStates);
 }
 
 // The view goes with the window's children, before the document it shows.

@@ -148,9 +148,6 @@ public:
     // Markup commands, markup files, signing and the open dialog
     // (CLookwellViewMarkup.cpp). While a command waits for input each of
     // them shows the running-command warning and does nothing.
-    // Starts the markup command of that name ("ForceErase" and "EditMText"
-    // only with edit on); the markup counts as not saved from then on.
-    void OnMarkupCommand(const char* name);
     // Writes the reviewer's markup into the markup file: the one loaded, else
     // the drawing's name with ".mkp".
     void OnSaveMarkup();
@@ -219,6 +216,8 @@ private:
     void runTypedLine(const QString& line);
     void setDrawingOpen(bool open);
     static void warnCommandRunning();
+    // A kit command waits for input: the warning, and true.
+    bool refusedWhileInput();
     void setUpInput();
     void inputStateChanged();
     void leftButtonDown(const QPointF& position, Qt::KeyboardModifiers keys);

@@ -41,7 +41,7 @@ void CLookwellView::registerCommands()
     addNavigation(ZoomOut, "zoom .5x ");
     addNavigation(ZoomDynamic, "zoom \n");
     m_commands.add(Undo, drawingOpen, [this] { OnUndo(); });
-    m_commands.add(FileOpen, always);
+    m_commands.add(FileOpen, always, [this] { OnFileOpen(); });
 
     m_commands.add(PageSetup, printing, [this] { OnPageSetup(); });
     m_commands.add(FilePrint, printing, [this] { OnFilePrint(); });
@@ -56,13 +56,13 @@ void CLookwellView::registerCommands()
     addMarkupCommand(MarkupColor, "ExColorSet", markupActive);
     addMarkupCommand(MarkupEditText, "EditMText", markupEditable);
     addMarkupCommand(MarkupDelete, "ForceErase", markupEditable);
-    m_commands.add(SaveMarkup, markupActive);
-    m_commands.add(LoadMarkup, drawingOpen);
-    m_commands.add(Signature, [this] { return m_markupActive && m_markupSaved; });
+    m_commands.add(SaveMarkup, markupActive, [this] { OnSaveMarkup(); });
+    m_commands.add(LoadMarkup, drawingOpen, [this] { OnLoadMarkup(); });
+    m_commands.add(Signature, [this] { return m_markupActive && m_markupSaved; }, [this] { OnSignature(); });
 
     m_commands.add(PdfPreview, always, [this] { OnPdfPreview(); });
     m_commands.add(SwitchSpace, always, [this] { OnSwitchSpace(); });
-    m_commands.add(ShowApprovalInfo, always);
+    m_commands.add(ShowApprovalInfo, always, [this] { OnShowApprovalInfo(); });
     // Render modes the viewer does not offer: known, enabled, and nothing happens.
     m_commands.add(RenderWireframe, always, [] {});
     m_commands.add(RenderShaded, always, [] {});
@@ -83,14 +83,20 @@ void CLookwellView::addMarkupCommand(int id, const char* name, std::function<boo
     m_commands.add(id, std::move(enabled), [this, name] { runMarkupCommand(name); });
 }
 
+bool CLookwellView::refusedWhileInput()
+{
+    if (!inputRequested())
+        return false;
+    warnCommandRunning();
+    return true;
+}
+
 void CLookwellView::runMarkupCommand(const char* name)
 {
-    if (inputRequested()) {
-        warnCommandRunning();
+    if (refusedWhileInput())
         return;
-    }
     if (!kelto::drawkit::CommandStack::global().lookup(name)) {
-        LOG(INFO) << "Markup command " << name << " is not available yet";
+        LOG(ERROR) << "Markup command " << name << " is not registered";
         return;
     }
     m_document.ExecuteCommand(QString::fromLatin1(name), true);

@@ -23,16 +23,6 @@ const QString markupFilter = QStringLiteral("MarkupFile(*.mkp)|*.mkp|All Files(*
 const QString drawingFilter =
     QStringLiteral("DWG files (*.dwg)|*.dwg|DXF files (*.dxf)|*.dxf|All Files (*.*)|*.*||");
 
-// A command waits for input: the warning, and true.
-bool refusedWhileBusy(CLookwellView& view)
-{
-    if (view.commandInput().state() == ViewCommandInput::NoRequest)
-        return false;
-    ViewerBox::show(QStringLiteral("命令正在执行，可通过ESC键退出当前命令执行。"), {}, QMessageBox::Warning,
-                    QMessageBox::Ok, &view);
-    return true;
-}
-
 // The signing date: the caller's "YYYYMMDD" as "YYYY.MM.DD", else today's;
 // empty for a date text of another form.
 QString signingDate(const QString& dateText)
@@ -47,20 +37,9 @@ QString signingDate(const QString& dateText)
 
 } // namespace
 
-void CLookwellView::OnMarkupCommand(const char* name)
-{
-    if (refusedWhileBusy(*this))
-        return;
-    const bool edits = qstrcmp(name, "ForceErase") == 0 || qstrcmp(name, "EditMText") == 0;
-    if (edits && !m_editEnabled)
-        return;
-    m_document.ExecuteCommand(QString::fromLatin1(name), true);
-    m_markupSaved = false;
-}
-
 void CLookwellView::OnSaveMarkup()
 {
-    if (refusedWhileBusy(*this))
+    if (refusedWhileInput())
         return;
     const Database* database = m_document.database();
     if (!database)
@@ -97,7 +76,7 @@ void CLookwellView::OnLoadMarkup()
 
 void CLookwellView::OnSignature()
 {
-    if (refusedWhileBusy(*this))
+    if (refusedWhileInput())
         return;
     const QString date = signingDate(m_dateText);
     const QString& person = m_markupPerson;

@@ -202,6 +202,9 @@ void DWGCtrlProxy::AutoPrint(const QString& page, const QString& orientation)
         printing.setAutoAccept(false);
     }
     m_state.setResultStatus(printed ? kPrinted : kNothingPrinted);
+    // Nobody answers during an automatic print: the close asks nothing, and
+    // what the page setup changed in the drawing is not saved.
     if (m_frame)
-        QMetaObject::invokeMethod(m_frame.data(), "close", Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            m_frame.data(), [frame = m_frame] { if (frame) frame->closeUnattended(); }, Qt::QueuedConnection);
 }

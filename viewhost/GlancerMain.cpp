@@ -2,7 +2,7 @@
 
 #include "shared/modal/UnattendedAnswerer.h"
 #include "viewhost/CGlancerApp.h"
-#include "viewhost/TerminationNotifier.h"
+#include "viewer/TerminationSignal.h"
 
 #include <QApplication>
 
@@ -18,9 +18,9 @@ int runGlancer(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Glancer"));
     const auto unattended = UnattendedAnswerer::forPlatform(
         [](const QString& text) { std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData()); });
-    TerminationNotifier termination;
+    TerminationSignal termination;
     CGlancerApp glancer;
-    QObject::connect(&termination, &TerminationNotifier::terminationRequested, &glancer,
+    QObject::connect(&termination, &TerminationSignal::requested, &glancer,
                      &CGlancerApp::OnTerminationRequest);
     if (glancer.InitInstance(arguments))
         QApplication::exec();

@@ -3,6 +3,7 @@
 //   build/viewer/gallery/viewer_gallery [--out DIR]
 #include "DialogScenes.h"
 #include "FrameScenes.h"
+#include "PrintScenes.h"
 #include "Gallery.h"
 #include "shared/modal/UnattendedAnswerer.h"
 
@@ -31,6 +32,7 @@ int main(int argc, char** argv)
     Gallery gallery(options.value(out));
     shootFrameScenes(gallery);
     shootDialogScenes(gallery);
+    shootPrintScenes(gallery);
     for (const QString& path : gallery.written())
         std::printf("%s\n", qPrintable(path));
     for (const QString& path : gallery.failed())

@@ -7,6 +7,7 @@
 #include "testing/TableRow.h"
 #include "viewer/CLookwellDoc.h"
 #include "viewer/CLookwellView.h"
+#include "viewer/LookwellCommand.h"
 #include "viewer/MarkupFile.h"
 #include "viewer/MarkupLayers.h"
 
@@ -95,7 +96,7 @@ TEST(MarkupFile, SavingAsAReplacesAsMarksAndKeepsBs)
         }
     }
     viewer.view().setEditEnabled(true);
-    viewer.view().OnMarkupCommand("ForceErase");
+    viewer.view().runCommand(LookwellCommand::MarkupDelete);
     EXPECT_FALSE(viewer.view().markupSaved());
     viewer.view().OnSaveMarkup();
     EXPECT_EQ(marks(target), (Lines{"Model: LINE MACKUPFROMQOX_A", "Model: LINE MACKUPFROMQOX_B"}));

@@ -120,7 +120,6 @@ TEST(CommandTable, TellsEveryChangeOfTheFlagsAndRunsOnlyEnabledAttachedHandlers)
     view.setMarkupSaved(false);
     view.runCommand(Signature);
     EXPECT_EQ(signatures, 1) << "the disabled signature does not run";
-    view.runCommand(ShowApprovalInfo); // known, enabled, no handler yet: nothing happens
 }
 
 } // namespace

@@ -4,7 +4,6 @@
 #include "ViewerWindow.h"
 
 #include "TestCommand.h"
-#include "platform/drawkit/CommandContext.h"
 #include "platform/drawkit/Database.h"
 #include "platform/drawkit/SelectionSet.h"
 #include "shared/modal/testsupport/ScriptedAnswerer.h"
@@ -20,7 +19,6 @@
 
 namespace {
 
-using kelto::drawkit::CommandContext;
 using kelto::drawkit::Database;
 using kelto::testing::CaseName;
 using kelto::testing::operator<<;
@@ -37,9 +35,12 @@ protected:
     CLookwellView& view() { return m_window.view(); }
     Database& drawing() { return *m_window.document().database(); }
     std::size_t entityCount() { return drawing().entities(drawing().modelSpace()).size(); }
-    void chooseAnEntity()
+    // Draws a reviewer's line with the markup command itself.
+    void drawAMark(int x) { m_window.document().ExecuteCommand(QStringLiteral("ExLine %1,0 %1,10 ").arg(x), true); }
+    // The newest entity: the last mark drawn while one is left.
+    void chooseTheNewestEntity()
     {
-        m_window.document().workingSelectionSet()->add(drawing().entities(drawing().modelSpace()).front());
+        m_window.document().workingSelectionSet()->add(drawing().entities(drawing().modelSpace()).back());
     }
     void type(const QString& keys) { QTest::keyClicks(&view(), keys); }
 
@@ -49,7 +50,7 @@ protected:
 TEST_F(ViewInput, AMarkupCommandDuringAPointRequestWarnsAndStartsNothing)
 {
     view().setMarkupVisible(true);
-    TestCommand line("EXLINE");
+    const std::size_t before = entityCount();
     ScriptedAnswerer answers;
     answers.push([](QDialog& box) { box.accept(); return int(QDialog::Accepted); });
     bool stillAsked = false;
@@ -59,19 +60,11 @@ TEST_F(ViewInput, AMarkupCommandDuringAPointRequestWarnsAndStartsNothing)
         view().cancelCommand();
     });
     view().runCommand(LookwellCommand::ZoomWindow);
-    EXPECT_EQ(line.runs, 0);
+    EXPECT_EQ(entityCount(), before);
     EXPECT_TRUE(stillAsked) << "the running command was left as it was";
     ASSERT_EQ(answers.records().size(), 1);
     EXPECT_TRUE(answers.records().at(0).texts.contains(QStringLiteral("命令正在执行，可通过ESC键退出当前命令执行。")));
     EXPECT_FALSE(view().inputRequested());
-}
-
-// Erases what is chosen, as the markup erase does.
-void eraseChosen(CLookwellDoc& document)
-{
-    for (const auto id : document.workingSelectionSet()->ids())
-        document.database()->erase(id);
-    document.workingSelectionSet()->clear();
 }
 
 enum class Erase { Typed, TypedThenUndo, DeleteKey };
@@ -88,10 +81,11 @@ class KeyboardErase : public ViewInput, public ::testing::WithParamInterface<Era
 TEST_P(KeyboardErase, ErasesOnlyWithEditOn)
 {
     const EraseRow& row = GetParam();
-    TestCommand erase("FORCEERASE", [this](CommandContext&) { eraseChosen(m_window.document()); });
     view().setMarkupVisible(true);
+    drawAMark(1);
+    drawAMark(2);
     view().setEditEnabled(row.editOn);
-    chooseAnEntity();
+    chooseTheNewestEntity();
     const std::size_t before = entityCount();
     if (row.how == Erase::DeleteKey) {
         QTest::keyClick(&view(), Qt::Key_Delete);
@@ -99,7 +93,7 @@ TEST_P(KeyboardErase, ErasesOnlyWithEditOn)
         type(QStringLiteral("ForceErase"));
         QTest::keyClick(&view(), Qt::Key_Return);
         if (row.how == Erase::TypedThenUndo) {
-            chooseAnEntity();
+            chooseTheNewestEntity();
             view().OnUndo();
         }
     }
