@@ -13,6 +13,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTableWidget>
 
@@ -112,7 +113,9 @@ TEST_F(EbomEditTest, AnAcceptedEditIsHandedOnAndMarkedForSelectChangeOnly)
     ASSERT_EQ(submissions.size(), 2);
     for (const QJsonValue& submission : submissions) {
         const QString body = submission.toObject().value("body").toString();
-        EXPECT_FALSE(body.contains("1111")) << body.toStdString();
+        // The change mark as a value of its own: a random session id may hold its digits.
+        static const QRegularExpression changeMark(QStringLiteral("(?<![0-9A-Za-z])1111(?![0-9A-Za-z])"));
+        EXPECT_FALSE(body.contains(changeMark)) << body.toStdString();
         EXPECT_FALSE(body.contains("Cad_MatVerify")) << body.toStdString();
     }
 }
