@@ -1,22 +1,16 @@
 #include "viewer/CLookwellApp.h"
 
 #include "pdfconvert/resultfile/ResultFile.h"
-#include "platform/drawkit/CommandStack.h"
 #include "viewer/CLookwellDoc.h"
 #include "viewer/CLookwellFrame.h"
 #include "viewer/TerminationSignal.h"
 #include "viewer/ViewerBox.h"
 
 #include <QCoreApplication>
-#include <QFile>
-
 
 CLookwellApp::CLookwellApp() : m_proxy(m_state) {}
 
-CLookwellApp::~CLookwellApp()
-{
-    kelto::drawkit::CommandStack::global().remove(m_namedViews.groupName(), m_namedViews.globalName());
-}
+CLookwellApp::~CLookwellApp() = default;
 
 bool CLookwellApp::InitInstance(const QStringList& arguments)
 {
@@ -26,7 +20,6 @@ bool CLookwellApp::InitInstance(const QStringList& arguments)
         return false;
     }
     m_state.startKit();
-    kelto::drawkit::CommandStack::global().add(m_namedViews);
     m_frame = std::make_unique<CLookwellFrame>(m_state);
     m_proxy.setFrame(m_frame.get());
     if (!m_frame->document().OnNewDocument()) {
@@ -85,10 +78,7 @@ bool CLookwellApp::ApplyFrontOptions()
 
 void CLookwellApp::ShutdownAndExit()
 {
-    if (m_state.temporaryDrawing()) {
-        QFile::remove(m_state.currentDrawing());
-        QFile::remove(m_state.currentDrawing() + QStringLiteral(".db"));
-    }
+    m_state.removeTemporaryDrawing();
     if (m_proxy.CancelCommand())
         m_proxy.ResetView();
     writeResultFile(m_state.resultStatus(), m_commandMgr.PAPER);

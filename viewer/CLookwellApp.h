@@ -2,7 +2,6 @@
 #include "viewer/DWGCommandMgr.h"
 #include "viewer/DWGCtrlProxy.h"
 #include "viewer/LookwellAppState.h"
-#include "viewer/NamedViewsCommand.h"
 
 #include <QString>
 #include <QStringList>
@@ -64,7 +63,6 @@ private:
     DWGCommandMgr m_commandMgr;
     LookwellAppState m_state;
     DWGCtrlProxy m_proxy;
-    NamedViewsCommand m_namedViews;
     std::unique_ptr<CLookwellFrame> m_frame;
     std::unique_ptr<TerminationSignal> m_termination;
     int m_exitCode = InvalidArguments;

@@ -43,18 +43,31 @@ void CLookwellFrame::EnablePrintButtons(std::uint32_t flag)
 
 void CLookwellFrame::closeUnattended()
 {
-    m_unattended = true;
+    setUnattended();
     close();
 }
 
 void CLookwellFrame::closeEvent(QCloseEvent* event)
 {
     event->ignore();
-    if (!commandEnded() || !saveModified())
+    // A command ends once its input loop returns, one in a dialog of its own
+    // with that dialog (which only an unattended close ends): the close comes
+    // back after it.
+    const bool retryAfterCommand = m_document->commandRunning()
+        && (m_unattended || m_view->commandInput().state() != ViewCommandInput::NoRequest);
+    if (!mayClose()) {
+        if (retryAfterCommand)
+            QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
         return;
+    }
     event->accept();
     if (m_closeHandler)
         m_closeHandler();
+}
+
+bool CLookwellFrame::mayClose()
+{
+    return commandEnded() && saveModified();
 }
 
 bool CLookwellFrame::commandEnded()
@@ -63,13 +76,8 @@ bool CLookwellFrame::commandEnded()
         rejectModalWindows();
     if (!m_document->commandRunning())
         return true;
-    const bool waitsForInput = m_view->commandInput().state() != ViewCommandInput::NoRequest;
-    if (waitsForInput)
+    if (m_view->commandInput().state() != ViewCommandInput::NoRequest)
         m_view->cancelCommand();
-    // A command in a dialog of its own ends with that dialog; only an
-    // unattended close ends the dialogs.
-    if (waitsForInput || m_unattended)
-        QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
     return false;
 }
 

@@ -38,6 +38,14 @@ public:
 
     // Runs once every view agreed to close (the front mode's end).
     void setCloseHandler(std::function<void()> handler) { m_closeHandler = std::move(handler); }
+    // The document's close check: true once no command runs and a modified
+    // drawing was saved or let go; false keeps the drawing (Cancel), or
+    // while a command runs: one waiting for input is asked to end, and the
+    // caller asks again after it.
+    bool mayClose();
+    // From now on nobody answers: a close ends every dialog of the run and
+    // answers the save question No.
+    void setUnattended() { m_unattended = true; }
     // A close that nobody answers.
     void closeUnattended();
 
@@ -45,8 +53,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    // True once no command runs; else the command is asked to end and the
-    // close comes back after it.
+    // True once no command runs; else a command waiting for input is asked
+    // to end.
     bool commandEnded();
     // The save question of a modified drawing; false keeps the window.
     bool saveModified();

@@ -3,20 +3,27 @@
 #include "platform/drawkit/CommandStack.h"
 #include "platform/drawkit/TextMetrics.h"
 #include "platform/drawkit/render/StandardFonts.h"
-#include "viewer/PageSetupCommand.h"
 #include "viewer/MarkupCommandSet.h"
+#include "viewer/NamedViewsCommand.h"
+#include "viewer/PageSetupCommand.h"
+
+#include <QFile>
 
 LookwellAppState::LookwellAppState()
     : m_metrics(&kelto::drawkit::StandardFonts::metrics())
     , m_hostServices(std::make_unique<ViewerHostServices>(m_registry, m_metrics->resolver()))
     , m_pageSetup(std::make_unique<PageSetupCommand>(*this))
+    , m_namedViews(std::make_unique<NamedViewsCommand>())
 {
 }
 
 LookwellAppState::~LookwellAppState()
 {
-    if (m_pageSetupAdded)
-        kelto::drawkit::CommandStack::global().remove(m_pageSetup->groupName(), m_pageSetup->globalName());
+    if (!m_kitCommandsAdded)
+        return;
+    kelto::drawkit::CommandStack& commands = kelto::drawkit::CommandStack::global();
+    commands.remove(m_pageSetup->groupName(), m_pageSetup->globalName());
+    commands.remove(m_namedViews->groupName(), m_namedViews->globalName());
 }
 
 void LookwellAppState::startKit()
@@ -24,8 +31,12 @@ void LookwellAppState::startKit()
     m_hostServices->attachTo(m_metrics->resolver());
     m_hostServices->setPlotStylePathVariable();
     m_markupColor = QColor(255, 0, 0);
-    if (!m_pageSetupAdded)
-        m_pageSetupAdded = kelto::drawkit::CommandStack::global().add(*m_pageSetup);
+    if (!m_kitCommandsAdded) {
+        kelto::drawkit::CommandStack& commands = kelto::drawkit::CommandStack::global();
+        commands.add(*m_pageSetup);
+        commands.add(*m_namedViews);
+        m_kitCommandsAdded = true;
+    }
     if (!m_markupCommands)
         m_markupCommands = std::make_unique<MarkupCommandSet>(*this);
 }
@@ -34,6 +45,14 @@ void LookwellAppState::setCurrentDrawing(const QString& path, bool temporary)
 {
     m_currentDrawing = path;
     m_temporaryDrawing = temporary;
+}
+
+void LookwellAppState::removeTemporaryDrawing() const
+{
+    if (!m_temporaryDrawing)
+        return;
+    QFile::remove(m_currentDrawing);
+    QFile::remove(m_currentDrawing + QStringLiteral(".db"));
 }
 
 void LookwellAppState::setAutoPrint(const QString& page, const QString& orientation)

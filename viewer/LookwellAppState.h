@@ -14,6 +14,7 @@ class TextMetrics;
 }
 class PageSetupCommand;
 class MarkupCommandSet;
+class NamedViewsCommand;
 
 // What the viewer keeps for the whole run, apart from the drawing: the
 // result status its modes report, the reviewer whose markup layer is drawn
@@ -30,8 +31,8 @@ public:
     LookwellAppState& operator=(const LookwellAppState&) = delete;
 
     // The kit's start-up: the fonts answered through the host services,
-    // the plot-style folder variable, the markup colour red, the page setup
-    // command and the markup commands (on the global command stack until
+    // the plot-style folder variable, the markup colour red, the page setup,
+    // named views and markup commands (on the global command stack until
     // the state ends). The kit's other commands are added to the global
     // command stack as the view gains them.
     void startKit();
@@ -51,6 +52,8 @@ public:
     const QString& currentDrawing() const { return m_currentDrawing; }
     bool temporaryDrawing() const { return m_temporaryDrawing; }
     void setCurrentDrawing(const QString& path, bool temporary);
+    // Deletes the current drawing with its ".db" file when it is a temporary one.
+    void removeTemporaryDrawing() const;
     const QString& autoPrintPage() const { return m_autoPrintPage; }
     const QString& autoPrintOrientation() const { return m_autoPrintOrientation; }
     void setAutoPrint(const QString& page, const QString& orientation);
@@ -73,5 +76,6 @@ private:
     bool m_viewMode = false;
     ViewerPrinting m_printing;
     std::unique_ptr<PageSetupCommand> m_pageSetup;
-    bool m_pageSetupAdded = false;
+    std::unique_ptr<NamedViewsCommand> m_namedViews;
+    bool m_kitCommandsAdded = false;
 };

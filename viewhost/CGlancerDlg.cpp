@@ -161,6 +161,13 @@ void CGlancerDlg::closeEvent(QCloseEvent* event)
             event->ignore();
             return;
         }
+        // The control's cancelled command ends once its input loop returns:
+        // the close comes back after it, and goes on regardless after that.
+        if (++m_endingCloseTries <= kEndingCloseTries) {
+            event->ignore();
+            QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
+            return;
+        }
         LOG(WARNING) << "the viewer control asked to stay open while the program ends";
     }
     savePlacement();

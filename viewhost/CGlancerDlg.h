@@ -65,4 +65,8 @@ private:
     int m_lastSizeType = -1;
     bool m_closeForbidden = false;
     bool m_ending = false;
+    // Closes of an ending run that the control refused; past the limit the
+    // window closes anyway.
+    int m_endingCloseTries = 0;
+    static constexpr int kEndingCloseTries = 100;
 };

@@ -1,8 +1,10 @@
 // A development tool, built and not installed: renders the viewer's main
-// window and dialogs into PNG files, offscreen.
+// window and dialogs, and Glancer's window hosting the viewer control, into
+// PNG files, offscreen.
 //   build/viewer/gallery/viewer_gallery [--out DIR]
 #include "DialogScenes.h"
 #include "FrameScenes.h"
+#include "GlancerScenes.h"
 #include "PrintScenes.h"
 #include "Gallery.h"
 #include "shared/modal/UnattendedAnswerer.h"
@@ -33,6 +35,7 @@ int main(int argc, char** argv)
     shootFrameScenes(gallery);
     shootDialogScenes(gallery);
     shootPrintScenes(gallery);
+    shootGlancerScenes(gallery);
     for (const QString& path : gallery.written())
         std::printf("%s\n", qPrintable(path));
     for (const QString& path : gallery.failed())

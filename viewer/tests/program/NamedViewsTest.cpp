@@ -1,13 +1,11 @@
 // The kit command VIEW on the drawing kit's named-views dialog.
 #include "ViewerWindow.h"
 
-#include "platform/drawkit/CommandStack.h"
 #include "platform/drawkit/Database.h"
 #include "platform/drawkit/render/DrawingDevice.h"
 #include "shared/modal/testsupport/ScriptedAnswerer.h"
 #include "viewer/CLookwellDoc.h"
 #include "viewer/CLookwellView.h"
-#include "viewer/NamedViewsCommand.h"
 
 #include <QDialog>
 #include <QTest>
@@ -19,15 +17,12 @@
 
 namespace {
 
-using kelto::drawkit::CommandStack;
-
+// The viewer's start-up adds VIEW to the kit's commands.
 struct ViewsRig {
     ViewerWindow window;
-    NamedViewsCommand command;
 
     ViewsRig()
     {
-        CommandStack::global().add(command);
         window.frame().show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&window.frame()));
         EXPECT_TRUE(window.proxy().OpenDrawing(QString::fromStdString(window.copy("writeback.dxf", "sheet.dwg"))));
@@ -41,7 +36,6 @@ struct ViewsRig {
                                                          {20, "30"},
                                                          {41, "20"}});
     }
-    ~ViewsRig() { CommandStack::global().remove(command.groupName(), command.globalName()); }
 
     QRectF shown() const { return window.view().device()->transform(0).visibleWorld(); }
 };
