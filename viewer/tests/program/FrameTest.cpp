@@ -180,11 +180,13 @@ TEST_P(SaveQuestion, AnswersTheClose)
     EXPECT_TRUE(answers.records()[0].texts.contains(QStringLiteral("Save changes to sheet.dwg?")))
         << answers.records()[0].texts.join('|').toStdString();
     EXPECT_EQ(!window.frame().isVisible(), row.closed);
+    EXPECT_EQ(window.document().IsModified(), row.answer != QMessageBox::Yes) << "only Yes saves";
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, SaveQuestion, ::testing::Values(
     SaveRow{"CancelKeepsTheWindow", QMessageBox::Cancel, false},
-    SaveRow{"NoCloses", QMessageBox::No, true}),
+    SaveRow{"NoCloses", QMessageBox::No, true},
+    SaveRow{"YesSavesAndCloses", QMessageBox::Yes, true}),
     CaseName());
 
 TEST(LookwellFrame, AnUnattendedCloseAsksNothingAndEndsTheCommand)

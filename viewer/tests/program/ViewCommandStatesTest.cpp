@@ -2,11 +2,14 @@
 // view, and that a disabled command does nothing whichever way it comes.
 #include "ViewerWindow.h"
 
+#include "shared/modal/testsupport/ScriptedAnswerer.h"
 #include "testing/TableRow.h"
 #include "viewer/CLookwellView.h"
 #include "viewer/LookwellCommand.h"
 
+#include <QDialog>
 #include <QSignalSpy>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -120,6 +123,22 @@ TEST(CommandTable, TellsEveryChangeOfTheFlagsAndRunsOnlyEnabledAttachedHandlers)
     view.setMarkupSaved(false);
     view.runCommand(Signature);
     EXPECT_EQ(signatures, 1) << "the disabled signature does not run";
+}
+
+// A typed line reaches the page setup only as the toolbar would.
+TEST(CommandTable, ATypedPageSetupObeysThePrintFlag)
+{
+    for (const bool printOn : {false, true}) {
+        ViewerWindow window;
+        ASSERT_TRUE(window.proxy().OpenDrawing(QString::fromStdString(window.copy("writeback.dxf", "sheet.dwg"))));
+        window.proxy().EnablePrint(printOn ? 1 : 0);
+        ScriptedAnswerer answers;
+        if (printOn)
+            answers.push([](QDialog& dialog) { dialog.reject(); return int(QDialog::Rejected); });
+        QTest::keyClicks(&window.view(), QStringLiteral("PageSetup "));
+        EXPECT_EQ(answers.records().size(), printOn ? 1 : 0) << "print " << printOn;
+        EXPECT_EQ(window.view().commandInput().typedText(), QString());
+    }
 }
 
 } // namespace
