@@ -3,7 +3,9 @@
 
 #include <QPointer>
 #include <QString>
+#include <Qt>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -17,6 +19,7 @@ class SelectionSet;
 } // namespace kelto::drawkit
 class CLookwellView;
 class DragDataSource;
+class QDrag;
 
 // The viewer's one document: the drawing that is open, read and saved
 // through the drawing kit, and the kit commands run on it. A save writes the
@@ -72,6 +75,11 @@ public:
     // point the user took them at; the views are drawn anew when the drop
     // took them.
     void startDrag(const kelto::drawkit::Point3& insertion);
+    // What runs a drag and answers what the drop did; by default the drag's
+    // own loop with copy and move allowed, which waits for the user's
+    // mouse. Null brings the default back.
+    using DragExecutor = std::function<Qt::DropAction(QDrag&)>;
+    void setDragExecutor(DragExecutor executor) { m_dragExecutor = std::move(executor); }
     // What such a drag carries: the chosen objects copied into a temporary
     // drawing of a unique name, which goes with the data. Null, logged, when
     // there is no drawing or the copy cannot be written.
@@ -106,5 +114,6 @@ private:
     bool m_consoleMode = false;
     bool m_modified = false;
     int m_runningCommands = 0;
+    DragExecutor m_dragExecutor;
     std::string m_lastCommand;
 };

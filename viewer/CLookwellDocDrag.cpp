@@ -60,6 +60,8 @@ void CLookwellDoc::startDrag(const kelto::drawkit::Point3& insertion)
         return;
     QDrag drag(m_view);
     drag.setMimeData(data.release());
-    if (drag.exec(Qt::CopyAction | Qt::MoveAction) != Qt::IgnoreAction && m_view)
+    const Qt::DropAction done =
+        m_dragExecutor ? m_dragExecutor(drag) : drag.exec(Qt::CopyAction | Qt::MoveAction);
+    if (done != Qt::IgnoreAction && m_view)
         m_view->update();
 }

@@ -179,6 +179,9 @@ public:
     int printEnabled() const { return m_printEnabled; }
     int printCount() const { return m_printCount; }
     kelto::drawkit::DrawingDevice* device() const { return m_device.get(); }
+    // On a paper layout: the sheet's own view is the active one, as the last
+    // right double-click that changed the view left it.
+    bool overallViewActive() const { return m_overallViewActive; }
 
     // Printing, page setup and the PDF preview (CLookwellViewPrint.cpp):
     // each print answers whether anything was printed.
@@ -225,6 +228,10 @@ private:
     void middleButtonDown(const QPointF& position);
     void middleButtonUp(const QPointF& position);
     void rightButtonUp();
+    void rightButtonDoubleClick();
+    // The editor's drag of the chosen objects out of the view, taken where
+    // the user grabbed them.
+    void dragOut(const kelto::drawkit::Point3& from);
     // A screen point carried into the drawing for the running request,
     // snapped when asked; none when it cannot reach the request's plane.
     std::optional<kelto::drawkit::Point3> requestPoint(const QPointF& position, bool snapped) const;
@@ -278,6 +285,7 @@ private:
     QPointF m_clickPosition;
     QPointF m_lastMousePosition;
     bool m_middleDrag = false;
+    bool m_overallViewActive = false;
     bool m_captured = false;
     bool m_initialized = false;
 };

@@ -107,6 +107,9 @@ bool CLookwellView::initGraphics()
         m_device = std::move(device);
         m_editor = std::make_unique<Editor>(*database, *m_device);
         m_editor->setViewChangedCallback([this] { requestRedraw(); });
+        // What the user picks is what the commands and a drag work on.
+        m_editor->setSelectionSet(m_document.workingSelectionSet());
+        m_editor->setDragStartCallback([this](const kelto::drawkit::Point3& from) { dragOut(from); });
     } catch (const std::exception& error) {
         m_editor.reset();
         m_device.reset();

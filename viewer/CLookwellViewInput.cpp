@@ -312,7 +312,15 @@ void CLookwellView::rightButtonUp()
 
 void CLookwellView::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    if (!m_document.database() || !m_editor || event->button() != Qt::LeftButton) {
+    if (!m_document.database() || !m_editor) {
+        QWidget::mouseDoubleClickEvent(event);
+        return;
+    }
+    if (event->button() == Qt::RightButton) {
+        rightButtonDoubleClick();
+        return;
+    }
+    if (event->button() != Qt::LeftButton) {
         QWidget::mouseDoubleClickEvent(event);
         return;
     }
@@ -320,6 +328,20 @@ void CLookwellView::mouseDoubleClickEvent(QMouseEvent* event)
         runMarkupCommand("EditMText");
         setMarkupSaved(false);
     }
+}
+
+void CLookwellView::rightButtonDoubleClick()
+{
+    if (!m_editor->rightButtonDoubleClick())
+        return;
+    requestRedraw();
+    if (m_device->isPaperLayout())
+        m_overallViewActive = m_device->view(m_device->activeView()).kind == kelto::drawkit::RenderView::Kind::Paper;
+}
+
+void CLookwellView::dragOut(const Point3& from)
+{
+    m_input.whileDraggingOut([this, &from] { m_document.startDrag(from); });
 }
 
 void CLookwellView::mouseMoveEvent(QMouseEvent* event)

@@ -95,6 +95,32 @@ void ViewCommandInput::setState(int state, int options)
         m_hooks.stateChanged();
 }
 
+void ViewCommandInput::whileDraggingOut(const std::function<void()>& drag)
+{
+    class Restore {
+    public:
+        explicit Restore(ViewCommandInput& input)
+            : m_input(input), m_alive(input.m_alive), m_outerState(input.m_state)
+        {
+        }
+        ~Restore()
+        {
+            if (*m_alive)
+                m_input.setState(m_outerState, m_input.m_options);
+        }
+        Restore(const Restore&) = delete;
+        Restore& operator=(const Restore&) = delete;
+
+    private:
+        ViewCommandInput& m_input;
+        std::shared_ptr<bool> m_alive;
+        int m_outerState;
+    };
+    const Restore restore(*this);
+    setState(DraggingOut, m_options);
+    drag();
+}
+
 void ViewCommandInput::answer(Result result)
 {
     if ((m_state != PointRequest && m_state != TextRequest) || !m_loop || m_result != Waiting)

@@ -74,6 +74,10 @@ public:
     // The view's undo: the typed text is dropped; with no request the input
     // line comes back to run again, during a request it answers it.
     std::optional<QString> undo();
+    // The view's own selection is being dragged out while `drag` runs (its
+    // own event loop): the state is DraggingOut, and the state before comes
+    // back afterwards, also when the drag throws.
+    void whileDraggingOut(const std::function<void()>& drag);
 
 protected:
     std::string readText(const std::string& prompt) override;

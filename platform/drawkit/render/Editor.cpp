@@ -107,7 +107,7 @@ bool Editor::pick(const QPointF& screen, bool takeAway)
     if (caught.empty())
         return false;
     // The entity drawn last lies on top.
-    const bool changed = takeAway ? m_selection.remove(caught.back()) : m_selection.add(caught.back());
+    const bool changed = takeAway ? m_selection->remove(caught.back()) : m_selection->add(caught.back());
     if (changed)
         showSelection();
     return changed;
@@ -118,16 +118,24 @@ bool Editor::selectBox(const QPointF& from, const QPointF& to)
     const DisplayList::Reach reach = from.x() <= to.x() ? DisplayList::Reach::Inside : DisplayList::Reach::Touching;
     bool changed = false;
     for (ObjectId id : m_device.entitiesAt(QRectF(from, to).normalized(), reach))
-        changed = m_selection.add(id) || changed;
+        changed = m_selection->add(id) || changed;
     if (changed)
         showSelection();
     return changed;
 }
 
+void Editor::setSelectionSet(std::shared_ptr<SelectionSet> selection)
+{
+    if (!selection)
+        return;
+    m_selection = std::move(selection);
+    showSelection();
+}
+
 bool Editor::unselect()
 {
-    const bool had = !m_selection.empty() || m_windowCorner.has_value();
-    m_selection.clear();
+    const bool had = !m_selection->empty() || m_windowCorner.has_value();
+    m_selection->clear();
     closeWindow();
     m_dragFrom.reset();
     showSelection();
@@ -136,7 +144,7 @@ bool Editor::unselect()
 
 void Editor::showSelection()
 {
-    m_device.setHighlighted({m_selection.begin(), m_selection.end()});
+    m_device.setHighlighted({m_selection->begin(), m_selection->end()});
 }
 
 void Editor::closeWindow()
@@ -162,7 +170,7 @@ bool Editor::leftButtonDown(const QPointF& screen, int keys)
         m_windowFrame->addDrawables(m_device);
         return false;
     }
-    if ((keys & UserIO::kShiftKey) == 0 && m_selection.contains(caught.back())) {
+    if ((keys & UserIO::kShiftKey) == 0 && m_selection->contains(caught.back())) {
         m_dragFrom = screen;
         return false;
     }
@@ -193,6 +201,16 @@ bool Editor::mouseMove(const QPointF& screen, bool leftButtonHeld)
 bool Editor::wheel(const QPointF& screen, int delta)
 {
     if (delta == 0 || !m_device.zoomBy(std::pow(kWheelStep, delta / kWheelNotch), screen))
+        return false;
+    noteViewChanged();
+    return true;
+}
+
+bool Editor::rightButtonDoubleClick()
+{
+    const std::size_t active = m_device.activeView();
+    if (!m_device.isPaperLayout() || active >= m_device.viewCount()
+        || m_device.view(active).kind == RenderView::Kind::Paper || !m_device.setActiveView(0))
         return false;
     noteViewChanged();
     return true;

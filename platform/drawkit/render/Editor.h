@@ -30,7 +30,9 @@ inline constexpr const char* kEditorCommandGroup = "EDITOR";
 // entities by pick, window (dragged left to right: wholly inside) or crossing
 // window (right to left: touching) and highlights them, zooms with the wheel
 // about the cursor, and tells when the user starts dragging chosen entities
-// away. It owns its commands "ZOOM", "3DORBIT", "DOLLY" and "INTERACTIVITY".
+// away. On a paper layout a right double-click leaves a viewport's model view
+// for the sheet's own view. It owns its commands "ZOOM", "3DORBIT", "DOLLY"
+// and "INTERACTIVITY".
 //
 // Screen coordinates are the device's.
 class Editor {
@@ -65,7 +67,10 @@ public:
     // Choosing entities. The pick box is `pixels` around the cursor; whether
     // the choice changed.
     void setPickBox(int pixels) { m_pickBox = pixels; }
-    const SelectionSet& selection() const { return m_selection; }
+    const SelectionSet& selection() const { return *m_selection; }
+    // The set the editor chooses into from now on, shared with whoever runs
+    // commands on the choice; the editor's own set until one is given.
+    void setSelectionSet(std::shared_ptr<SelectionSet> selection);
     bool pick(const QPointF& screen, bool takeAway);
     bool selectBox(const QPointF& from, const QPointF& to);
     bool unselect();
@@ -79,6 +84,9 @@ public:
     // Zooms about the cursor, one step per 120 units of `delta` (positive
     // enlarges); whether the view changed.
     bool wheel(const QPointF& screen, int delta);
+    // A right double-click: on a paper layout whose active view is a
+    // viewport's, the sheet's own view becomes active again. Whether it did.
+    bool rightButtonDoubleClick();
 
     void setDragStartCallback(DragStart callback) { m_dragStart = std::move(callback); }
     // Called whenever the editor or its commands changed the view.
@@ -98,7 +106,7 @@ private:
     int m_snapModes = 0;
     int m_aperture = 10;
     int m_pickBox = 3;
-    SelectionSet m_selection;
+    std::shared_ptr<SelectionSet> m_selection = std::make_shared<SelectionSet>();
     std::optional<QPointF> m_windowCorner;
     std::unique_ptr<PointTracker> m_windowFrame;
     std::optional<QPointF> m_dragFrom;

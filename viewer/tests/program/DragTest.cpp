@@ -1,13 +1,22 @@
 // A drag of the chosen objects out of the view: the temporary drawing, its
-// file URL and the 1120-byte record.
+// file URL and the 1120-byte record, and the view's input state while the
+// user drags what the view chose.
 #include "ViewerWindow.h"
 
 #include "platform/drawkit/Database.h"
+#include "platform/drawkit/EntityFactory.h"
 #include "platform/drawkit/SelectionSet.h"
+#include "platform/drawkit/render/DrawingDevice.h"
+#include "testing/TableRow.h"
 #include "viewer/CLookwellDoc.h"
+#include "viewer/CLookwellView.h"
 #include "viewer/DragDataSource.h"
 
+#include <QCoreApplication>
+#include <QDrag>
 #include <QFileInfo>
+#include <QMouseEvent>
+#include <QTest>
 #include <QUrl>
 #include <QtEndian>
 
@@ -19,6 +28,8 @@ namespace {
 
 using kelto::drawkit::Database;
 using kelto::drawkit::Point3;
+using kelto::testing::CaseName;
+using kelto::testing::operator<<;
 
 QString textAt(const QByteArray& record, int offset)
 {
@@ -111,5 +122,56 @@ TEST(DragOut, WithoutADrawingThereIsNothingToDrag)
     window.document().releaseDatabase();
     EXPECT_FALSE(window.document().dragData({}));
 }
+
+struct DropRow {
+    const char* name;
+    Qt::DropAction drop;
+};
+
+class DragFromTheView : public ::testing::TestWithParam<DropRow> {};
+
+// The user picks a line the test adds across the middle of the view, presses
+// on it again and moves away with the button held: the view drags it out.
+TEST_P(DragFromTheView, TheInputStateIsDraggingOutForTheDragOnly)
+{
+    ViewerWindow window;
+    window.frame().show();
+    ASSERT_TRUE(window.proxy().OpenDrawing(QString::fromStdString(window.copy("writeback.dxf", "sheet.dwg"))));
+    CLookwellView& view = window.view();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window.frame()));
+    kelto::drawkit::DrawingDevice& device = *view.device();
+    const QPoint from(view.width() / 2, view.height() / 2);
+    const QPointF left = device.toWorld(QPointF(view.width() / 4, from.y()));
+    const QPointF right = device.toWorld(QPointF(view.width() * 3 / 4, from.y()));
+    Database& drawing = *window.document().database();
+    const auto line = drawing.appendEntity(
+        drawing.modelSpace(), kelto::drawkit::EntityFactory::line({}, {left.x(), left.y(), 0}, {right.x(), right.y(), 0}));
+    view.refreshDisplay();
+
+    int stateDuringDrag = -1;
+    std::size_t dragged = 0;
+    window.document().setDragExecutor([&](QDrag& drag) {
+        stateDuringDrag = view.commandInput().state();
+        const auto* data = qobject_cast<const DragDataSource*>(drag.mimeData());
+        kelto::drawkit::DrawingError error;
+        if (const auto copy = data ? Database::readFile(data->drawing().toStdString(), &error) : nullptr)
+            dragged = copy->entities(copy->modelSpace()).size();
+        return GetParam().drop;
+    });
+    QTest::mouseClick(&view, Qt::LeftButton, {}, from);
+    ASSERT_TRUE(window.document().workingSelectionSet()->contains(line)) << "the pick is the commands' choice";
+    QTest::mousePress(&view, Qt::LeftButton, {}, from);
+    QMouseEvent move(QEvent::MouseMove, from + QPoint(12, 0), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&view, &move);
+
+    EXPECT_EQ(stateDuringDrag, ViewCommandInput::DraggingOut);
+    EXPECT_EQ(dragged, 1U) << "the chosen line went with the drag";
+    EXPECT_EQ(view.commandInput().state(), ViewCommandInput::NoRequest);
+    EXPECT_FALSE(view.inputRequested());
+}
+
+INSTANTIATE_TEST_SUITE_P(Drops, DragFromTheView,
+                         ::testing::Values(DropRow{"Taken", Qt::CopyAction}, DropRow{"Refused", Qt::IgnoreAction}),
+                         CaseName());
 
 } // namespace

@@ -228,6 +228,34 @@ INSTANTIATE_TEST_SUITE_P(Rows, ViewportBorders, ::testing::Values(
     BorderRow{"SecondViewportActiveShowsOnlyIt", 1, 2, {false, false, true, false}},
     BorderRow{"OneViewportActive", 2, 1, {false, true}}), CaseName());
 
+struct RightDoubleClickRow {
+    const char* name;
+    int switches;           // layouts switched from the model
+    std::size_t active;     // the active view before the double-click
+    bool overallViewActive; // what the view records afterwards
+};
+
+class RightDoubleClick : public ViewDisplay, public ::testing::WithParamInterface<RightDoubleClickRow> {};
+
+TEST_P(RightDoubleClick, OnASheetReturnsFromAViewportToThePaper)
+{
+    const RightDoubleClickRow& row = GetParam();
+    ASSERT_TRUE(open("view_layouts.dxf"));
+    for (int switched = 0; switched < row.switches; ++switched)
+        view().OnSwitchSpace();
+    ASSERT_TRUE(device().setActiveView(row.active));
+    QTest::mouseDClick(&view(), Qt::RightButton, {}, QPoint(60, 60));
+    EXPECT_EQ(device().activeView(), 0U);
+    EXPECT_EQ(view().overallViewActive(), row.overallViewActive);
+    view().setViewportBorders();
+    for (std::size_t index = 0; index < device().viewCount(); ++index)
+        EXPECT_FALSE(device().view(index).border.visible) << "view " << index;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, RightDoubleClick, ::testing::Values(
+    RightDoubleClickRow{"ViewportActiveOnASheet", 1, 2, true},
+    RightDoubleClickRow{"ModelSpaceChangesNothing", 0, 0, false}), CaseName());
+
 TEST_F(ViewDisplay, SwitchesModelToEachSheetAndBack)
 {
     ASSERT_TRUE(open("view_layouts.dxf"));

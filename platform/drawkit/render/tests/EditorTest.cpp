@@ -17,7 +17,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <optional>
+#include <unordered_set>
+#include <vector>
 
 namespace kelto::drawkit::test {
 namespace {
@@ -303,6 +306,51 @@ TEST(DrawkitEditor, DraggingAChosenEntityCallsBack)
     rig.editor->mouseMove(rig.screenOf(30, 0), true);
     EXPECT_EQ(starts.size(), 1u);
 }
+
+TEST(DrawkitEditor, ChoosesIntoTheSetItIsGiven)
+{
+    EditorRig rig;
+    ASSERT_TRUE(rig.editor->pick(rig.screenOf(20, 0), false));
+    auto shared = std::make_shared<SelectionSet>(std::vector<ObjectId>{rig.circle});
+    rig.editor->setSelectionSet(shared);
+    EXPECT_EQ(rig.device->highlighted(), std::unordered_set<ObjectId>{rig.circle}) << "the given set shows";
+    ASSERT_TRUE(rig.editor->pick(rig.screenOf(20, 60), false));
+    EXPECT_EQ(*shared, SelectionSet({rig.circle, rig.upper}));
+    rig.editor->unselect();
+    EXPECT_TRUE(shared->empty());
+}
+
+struct RightDoubleClickRow {
+    std::string name;
+    std::string layout;
+    std::size_t activeBefore;
+    bool acts;
+};
+
+class DrawkitEditorRightDoubleClick : public ::testing::TestWithParam<RightDoubleClickRow> {};
+
+TEST_P(DrawkitEditorRightDoubleClick, LeavesAViewportForTheSheet)
+{
+    const RightDoubleClickRow& row = GetParam();
+    auto database = readRenderFixture("render_viewports.dxf");
+    ASSERT_TRUE(database);
+    DrawingDevice device(*database);
+    ASSERT_TRUE(device.setLayout(database->findLayout(row.layout)));
+    device.setDeviceRect(kScreen);
+    ASSERT_TRUE(device.setActiveView(row.activeBefore));
+    Editor editor(*database, device);
+    int viewChanges = 0;
+    editor.setViewChangedCallback([&] { ++viewChanges; });
+    EXPECT_EQ(editor.rightButtonDoubleClick(), row.acts);
+    EXPECT_EQ(device.activeView(), row.acts ? 0u : row.activeBefore);
+    EXPECT_EQ(viewChanges, row.acts ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, DrawkitEditorRightDoubleClick,
+                         ::testing::Values(RightDoubleClickRow{"ViewportActive", "Sheet", 2, true},
+                                           RightDoubleClickRow{"SheetActive", "Sheet", 0, false},
+                                           RightDoubleClickRow{"ModelLayout", "Model", 0, false}),
+                         CaseName());
 
 struct SnapRow {
     std::string name;
