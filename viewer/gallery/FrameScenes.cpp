@@ -2,6 +2,7 @@
 
 #include "Gallery.h"
 #include "GalleryViewer.h"
+#include "platform/drawkit/render/DrawingDevice.h"
 #include "viewer/CLookwellDoc.h"
 #include "viewer/CLookwellView.h"
 
@@ -34,10 +35,28 @@ void shootPointRequest(Gallery& gallery)
     frame.document().ExecuteCommand(QStringLiteral("zoom w "), true);
 }
 
+// The sheet of the drawing with its frame and title block, the detail
+// viewport active and so drawn with its border.
+void shootPaperLayout(Gallery& gallery)
+{
+    GalleryViewer viewer;
+    viewer.open(QStringLiteral("gallery_sheet.dxf"));
+    viewer.proxy().EnablePrint(1);
+    CLookwellView& view = *viewer.frame().activeView();
+    view.OnSwitchSpace();
+    if (kelto::drawkit::DrawingDevice* device = view.device(); device && device->viewCount() > 2)
+        device->setActiveView(2);
+    // Activated from outside the view: the borders follow before the picture.
+    view.setViewportBorders();
+    view.refreshDisplay();
+    gallery.shoot(viewer.frame(), QStringLiteral("viewer_paper_layout"));
+}
+
 } // namespace
 
 void shootFrameScenes(Gallery& gallery)
 {
     shootModelDrawing(gallery);
     shootPointRequest(gallery);
+    shootPaperLayout(gallery);
 }

@@ -2,6 +2,6 @@
 
 class Gallery;
 
-// The main window: a model drawing with the print buttons on and off, and
-// during a point request.
+// The main window: a model drawing with the print buttons on and off,
+// during a point request, and on a paper layout.
 void shootFrameScenes(Gallery& gallery);

@@ -11,6 +11,9 @@ GalleryViewer::GalleryViewer() : m_frame(m_state), m_proxy(m_state)
     m_proxy.setFrame(&m_frame);
     m_frame.document().OnNewDocument();
     m_frame.resize(1000, 700);
+    // Shown before anything opens, as the program does: an open zooms to the
+    // drawing's extents only in a view of its size.
+    m_frame.show();
 }
 
 bool GalleryViewer::open(const QString& name)

@@ -5,6 +5,7 @@
 #include "DialogScenes.h"
 #include "FrameScenes.h"
 #include "GlancerScenes.h"
+#include "MarkupScenes.h"
 #include "PrintScenes.h"
 #include "Gallery.h"
 #include "shared/modal/UnattendedAnswerer.h"
@@ -36,6 +37,7 @@ int main(int argc, char** argv)
     shootDialogScenes(gallery);
     shootPrintScenes(gallery);
     shootGlancerScenes(gallery);
+    shootMarkupScenes(gallery);
     for (const QString& path : gallery.written())
         std::printf("%s\n", qPrintable(path));
     for (const QString& path : gallery.failed())
