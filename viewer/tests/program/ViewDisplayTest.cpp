@@ -90,6 +90,15 @@ protected:
         const QString path = QString::fromStdString(m_window.copy(fixture, "drawing.dxf"));
         return view().OpenDrawing(path, {}, true);
     }
+    // The test drawing on the layout `switches` tabs after the model, with
+    // view `active` of it active.
+    void openOnView(int switches, std::size_t active)
+    {
+        ASSERT_TRUE(open("view_layouts.dxf"));
+        for (int switched = 0; switched < switches; ++switched)
+            view().OnSwitchSpace();
+        ASSERT_TRUE(device().setActiveView(active));
+    }
     CLookwellView& view() { return m_window.view(); }
     DrawingDevice& device() { return *view().device(); }
     Database& drawing() { return *m_window.document().database(); }
@@ -211,10 +220,7 @@ class ViewportBorders : public ViewDisplay, public ::testing::WithParamInterface
 TEST_P(ViewportBorders, ShowOnlyWhereTheyShould)
 {
     const BorderRow& row = GetParam();
-    ASSERT_TRUE(open("view_layouts.dxf"));
-    for (int switched = 0; switched < row.switches; ++switched)
-        view().OnSwitchSpace();
-    ASSERT_TRUE(device().setActiveView(row.active));
+    ASSERT_NO_FATAL_FAILURE(openOnView(row.switches, row.active));
     view().setViewportBorders();
     std::vector<bool> borders;
     for (std::size_t index = 0; index < device().viewCount(); ++index)
@@ -240,10 +246,7 @@ class RightDoubleClick : public ViewDisplay, public ::testing::WithParamInterfac
 TEST_P(RightDoubleClick, OnASheetReturnsFromAViewportToThePaper)
 {
     const RightDoubleClickRow& row = GetParam();
-    ASSERT_TRUE(open("view_layouts.dxf"));
-    for (int switched = 0; switched < row.switches; ++switched)
-        view().OnSwitchSpace();
-    ASSERT_TRUE(device().setActiveView(row.active));
+    ASSERT_NO_FATAL_FAILURE(openOnView(row.switches, row.active));
     QTest::mouseDClick(&view(), Qt::RightButton, {}, QPoint(60, 60));
     EXPECT_EQ(device().activeView(), 0U);
     EXPECT_EQ(view().overallViewActive(), row.overallViewActive);
