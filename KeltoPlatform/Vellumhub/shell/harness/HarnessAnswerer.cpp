@@ -144,8 +144,11 @@ void HarnessAnswerer::whenReady(QDialog& dialog, std::function<bool()> ready, st
     const int failuresBefore = m_failures.size();
     QObject::connect(poll, &QTimer::timeout, &dialog, [this, poll, waited, ready, then, waitingFor, failuresBefore, &dialog] {
         if (m_failures.size() > failuresBefore) {
-            poll->stop();
+            // A dialog busy with its own work (a submission still answering
+            // its boxes) refuses to close: it is asked again at each poll.
             dialog.reject();
+            if (!dialog.isVisible() || waited.hasExpired(kDialogLimit.count()))
+                poll->stop();
         } else if (ready()) {
             poll->stop();
             poll->deleteLater();

@@ -55,7 +55,7 @@ public:
     // a server reply; a failure, naming `waitingFor` when given, when that
     // takes longer than the dialog limit. A failure noted meanwhile (an
     // unexpected message, a step gone wrong) leaves nothing to wait for: the
-    // dialog is rejected at once.
+    // dialog is rejected, and again at each poll while it refuses to close.
     void whenReady(QDialog& dialog, std::function<bool()> ready, std::function<void()> then,
                    const QString& waitingFor = QString());
     // Steps for the common cases: press a button, optionally after a picture.
