@@ -9,9 +9,11 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace kelto::drawkit {
@@ -38,6 +40,8 @@ NamedViewsDialog::NamedViewsDialog(Database& database, DrawingDevice* device, QW
     m_list->setObjectName(QStringLiteral("viewList"));
     m_list->setRootIsDecorated(false);
     m_list->setHeaderLabels({tr("Name"), tr("Space"), tr("Size"), tr("Current")});
+    m_list->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_list->header()->setStretchLastSection(true);
     m_setCurrent->setObjectName(QStringLiteral("setCurrentButton"));
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("okButton"));
@@ -79,8 +83,19 @@ void NamedViewsDialog::fillList()
         item->setText(2, sizeText(view->real(41).value_or(0.0), view->real(40).value_or(0.0)));
         item->setData(0, kIdRole, QVariant::fromValue(id.index()));
     }
-    m_list->header()->resizeSections(QHeaderView::ResizeToContents);
     m_setCurrent->setEnabled(false);
+}
+
+void NamedViewsDialog::showEvent(QShowEvent* event)
+{
+    const QHeaderView* header = m_list->header();
+    int columns = 0;
+    for (int column = 0; column < header->count(); ++column)
+        columns += header->sectionSize(column);
+    // Every column whole, with room for a scroll bar.
+    m_list->setMinimumWidth(columns + 2 * m_list->frameWidth()
+                            + m_list->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    QDialog::showEvent(event);
 }
 
 void NamedViewsDialog::setCurrentFromList()

@@ -25,6 +25,10 @@ public:
     ObjectId execOrCancel();
     ObjectId currentView() const { return m_current; }
 
+protected:
+    // The list is made wide enough for its columns in the font it is shown in.
+    void showEvent(QShowEvent* event) override;
+
 private:
     void fillList();
     void setCurrentFromList();
