@@ -13,8 +13,6 @@
 #include <QMenu>
 #include <QTemporaryDir>
 
-#include <cstdio>
-
 namespace {
 
 // The main window as an administrator sees it with the server fields filled.
@@ -52,14 +50,12 @@ void shootProgress(Gallery& gallery)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    Gallery::preferOffscreen();
     QApplication application(argc, argv);
     QCommandLineParser options;
     options.setApplicationDescription(QStringLiteral("Renders the updater's windows into PNG files."));
     options.addHelpOption();
-    const QCommandLineOption out(QStringLiteral("out"), QStringLiteral("Folder for the pictures."),
-                                 QStringLiteral("dir"), QStringLiteral(KELTO_GALLERY_OUT_DIR));
+    const QCommandLineOption out = Gallery::outOption(QStringLiteral(KELTO_GALLERY_OUT_DIR));
     options.addOption(out);
     options.process(application);
 
@@ -69,9 +65,5 @@ int main(int argc, char** argv)
     shootAbout(gallery);
     shootProgress(gallery);
 
-    for (const QString& file : gallery.written())
-        std::printf("%s\n", qPrintable(file));
-    for (const QString& file : gallery.failed())
-        std::fprintf(stderr, "not written: %s\n", qPrintable(file));
-    return gallery.failed().isEmpty() && !gallery.written().isEmpty() ? 0 : 1;
+    return gallery.report() ? 0 : 1;
 }

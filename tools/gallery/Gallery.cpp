@@ -7,6 +7,8 @@
 #include <QPixmap>
 #include <QWidget>
 
+#include <cstdio>
+
 namespace {
 
 constexpr int kMargin = 16;
@@ -18,6 +20,27 @@ Gallery::Gallery(const QString& folder)
     : m_folder(folder)
 {
     QDir().mkpath(folder);
+}
+
+void Gallery::preferOffscreen()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+QCommandLineOption Gallery::outOption(const QString& folder)
+{
+    return QCommandLineOption(QStringLiteral("out"), QStringLiteral("Folder for the pictures."),
+                              QStringLiteral("dir"), folder);
+}
+
+bool Gallery::report() const
+{
+    for (const QString& path : m_written)
+        std::printf("%s\n", qPrintable(path));
+    for (const QString& path : m_failed)
+        std::fprintf(stderr, "could not write %s\n", qPrintable(path));
+    return m_failed.isEmpty() && !m_written.isEmpty();
 }
 
 bool Gallery::shoot(QWidget& widget, const QString& name)

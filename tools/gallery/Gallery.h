@@ -1,4 +1,5 @@
 #pragma once
+#include <QCommandLineOption>
 #include <QString>
 #include <QStringList>
 
@@ -11,6 +12,12 @@ class QWidget;
 class Gallery {
 public:
     explicit Gallery(const QString& folder);
+
+    // Before the application object is made: pictures are drawn offscreen
+    // unless the caller chose a platform.
+    static void preferOffscreen();
+    // The gallery programs' "--out DIR" option, defaulting to `folder`.
+    static QCommandLineOption outOption(const QString& folder);
 
     // Shows the widget's window if it is hidden, lets it lay out and paint,
     // and writes `name`.png. Returns false when the file cannot be written.
@@ -25,6 +32,9 @@ public:
 
     const QStringList& written() const { return m_written; }
     const QStringList& failed() const { return m_failed; }
+    // Lists the pictures written on standard output and those that could
+    // not be on standard error; true when there were some and all were written.
+    bool report() const;
 
 private:
     QString m_folder;

@@ -20,15 +20,13 @@
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    Gallery::preferOffscreen();
     QApplication application(argc, argv);
 
     QCommandLineParser options;
     options.setApplicationDescription(QStringLiteral("Renders the client's dialogs and widgets into PNG files."));
     options.addHelpOption();
-    const QCommandLineOption out(QStringLiteral("out"), QStringLiteral("Folder for the pictures."),
-                                 QStringLiteral("dir"), QStringLiteral(KELTO_GALLERY_OUT_DIR));
+    const QCommandLineOption out = Gallery::outOption(QStringLiteral(KELTO_GALLERY_OUT_DIR));
     const QCommandLineOption appDir(QStringLiteral("app-dir"), QStringLiteral("Program folder holding the skins."),
                                     QStringLiteral("dir"), QStringLiteral(KELTO_GALLERY_APP_DIR));
     const QCommandLineOption lang(QStringLiteral("lang"), QStringLiteral("Interface language tag, e.g. zh_CN."),
@@ -59,9 +57,5 @@ int main(int argc, char** argv)
     shootAdaptiveScenes(gallery);
     shootDownloadPageScenes(gallery);
     shootSearchTableScenes(gallery);
-    for (const QString& path : gallery.written())
-        std::printf("%s\n", qPrintable(path));
-    for (const QString& path : gallery.failed())
-        std::fprintf(stderr, "could not write %s\n", qPrintable(path));
-    return gallery.failed().isEmpty() ? 0 : 1;
+    return gallery.report() ? 0 : 1;
 }

@@ -17,15 +17,13 @@
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    Gallery::preferOffscreen();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Sheetglass"));
     QCommandLineParser options;
     options.setApplicationDescription(QStringLiteral("Renders the viewer's windows into PNG files."));
     options.addHelpOption();
-    const QCommandLineOption out(QStringLiteral("out"), QStringLiteral("Folder for the pictures."),
-                                 QStringLiteral("dir"), QStringLiteral(KELTO_GALLERY_OUT_DIR));
+    const QCommandLineOption out = Gallery::outOption(QStringLiteral(KELTO_GALLERY_OUT_DIR));
     options.addOption(out);
     options.process(application);
 
@@ -38,9 +36,5 @@ int main(int argc, char** argv)
     shootPrintScenes(gallery);
     shootGlancerScenes(gallery);
     shootMarkupScenes(gallery);
-    for (const QString& path : gallery.written())
-        std::printf("%s\n", qPrintable(path));
-    for (const QString& path : gallery.failed())
-        std::fprintf(stderr, "could not write %s\n", qPrintable(path));
-    return gallery.failed().isEmpty() ? 0 : 1;
+    return gallery.report() ? 0 : 1;
 }

@@ -22,8 +22,6 @@
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
-#include <cstdio>
-
 namespace {
 
 using kelto::win::RegistryRoot;
@@ -105,14 +103,12 @@ void shootModify(Gallery& gallery, const QString& name)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    Gallery::preferOffscreen();
     QApplication application(argc, argv);
     QCommandLineParser options;
     options.setApplicationDescription(QStringLiteral("Renders Setwise's window and pages into PNG files."));
     options.addHelpOption();
-    const QCommandLineOption out(QStringLiteral("out"), QStringLiteral("Folder for the pictures."),
-                                 QStringLiteral("dir"), QStringLiteral(KELTO_GALLERY_OUT_DIR));
+    const QCommandLineOption out = Gallery::outOption(QStringLiteral(KELTO_GALLERY_OUT_DIR));
     const QCommandLineOption appDir(QStringLiteral("app-dir"), QStringLiteral("Program folder holding the skins."),
                                     QStringLiteral("dir"), QStringLiteral(KELTO_GALLERY_APP_DIR));
     const QCommandLineOption chinese(QStringLiteral("chinese"), QStringLiteral("Show the Chinese texts."));
@@ -136,9 +132,5 @@ int main(int argc, char** argv)
     markInstalled(machine.path(), {"MerrowKelto/KeltoSolidWorks", "MerrowKelto/KeltoAcad/KeltoAcad2018"});
     shootModify(gallery, "setwise_all_installed");
 
-    for (const QString& file : gallery.written())
-        std::printf("%s\n", qPrintable(file));
-    for (const QString& file : gallery.failed())
-        std::fprintf(stderr, "not written: %s\n", qPrintable(file));
-    return gallery.failed().isEmpty() && !gallery.written().isEmpty() ? 0 : 1;
+    return gallery.report() ? 0 : 1;
 }

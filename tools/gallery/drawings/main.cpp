@@ -27,16 +27,14 @@ QStringList committedDrawings()
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    Gallery::preferOffscreen();
     QGuiApplication application(argc, argv);
 
     QCommandLineParser options;
     options.setApplicationDescription(
         QStringLiteral("Draws drawings, every layout in both palettes, beside ezdxf's pictures of them."));
     options.addHelpOption();
-    const QCommandLineOption out(QStringLiteral("out"), QStringLiteral("Folder for the pictures."),
-                                 QStringLiteral("dir"), QStringLiteral(KELTO_GALLERY_DRAWINGS_OUT_DIR));
+    const QCommandLineOption out = Gallery::outOption(QStringLiteral(KELTO_GALLERY_DRAWINGS_OUT_DIR));
     const QCommandLineOption noEzdxf(QStringLiteral("no-ezdxf"), QStringLiteral("Leave out ezdxf's pictures."));
     options.addOptions({out, noEzdxf});
     options.addPositionalArgument(QStringLiteral("drawing"), QStringLiteral("DXF or DWG drawings to draw."),
@@ -50,11 +48,8 @@ int main(int argc, char** argv)
                                                                          : options.positionalArguments();
     for (const QString& drawing : drawings)
         shots.shoot(drawing);
-    for (const QString& path : gallery.written())
-        std::printf("%s\n", qPrintable(path));
-    for (const QString& path : gallery.failed())
-        std::fprintf(stderr, "could not write %s\n", qPrintable(path));
+    const bool written = gallery.report();
     for (const QString& error : shots.errors())
         std::fprintf(stderr, "%s\n", qPrintable(error));
-    return gallery.failed().isEmpty() && shots.errors().isEmpty() ? 0 : 1;
+    return written && shots.errors().isEmpty() ? 0 : 1;
 }
