@@ -3,23 +3,14 @@
 // holds no double quote, counts at least one print, and a page size has a
 // name and an orientation.
 #include "FuzzCheck.h"
+#include "FuzzUnattendedApplication.h"
 
-#include "shared/modal/ModalAnswerer.h"
 #include "viewhost/CGlancerApp.h"
-
-#include <QApplication>
-#include <QDialog>
 
 #include <cstddef>
 #include <cstdint>
 
 namespace {
-
-// Refusals show a box: nobody is there, so each is closed at once.
-class Closer : public ModalAnswerer {
-protected:
-    int answer(QDialog&) override { return QDialog::Rejected; }
-};
 
 void checkAccepted(const ViewerOptions& options)
 {
@@ -38,10 +29,8 @@ void checkAccepted(const ViewerOptions& options)
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication application(*argc, *argv);
-    static Closer closer;
-    ModalAnswerer::install(&closer);
+    // Refusals show a box.
+    startUnattendedApplication(argc, argv);
     return 0;
 }
 

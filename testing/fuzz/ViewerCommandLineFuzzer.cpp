@@ -4,25 +4,16 @@
 // are there and holds no double quote; a write-back line's value never
 // keeps the escaped "=".
 #include "FuzzCheck.h"
+#include "FuzzUnattendedApplication.h"
 
-#include "shared/modal/ModalAnswerer.h"
 #include "viewer/DWGCommandMgr.h"
 #include "viewer/WriteBackEntry.h"
-
-#include <QApplication>
-#include <QDialog>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
 namespace {
-
-// Refusals show a box: nobody is there, so each is closed at once.
-class Closer : public ModalAnswerer {
-protected:
-    int answer(QDialog&) override { return QDialog::Rejected; }
-};
 
 bool holdsNoQuote(const QString& text)
 {
@@ -58,10 +49,8 @@ void checkAccepted(const DWGCommandMgr& commands)
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication application(*argc, *argv);
-    static Closer closer;
-    ModalAnswerer::install(&closer);
+    // Refusals show a box.
+    startUnattendedApplication(argc, argv);
     return 0;
 }
 
