@@ -186,8 +186,6 @@ void ViewDocumentEdit::submit(const CDocPropertyEnum& record)
     CBizDocValidator validator(&record, &groupKeys, &groups);
     if (!passesSubmitChecks(validator, record))
         return;
-    DlgLoading_Gen* overlay = DlgLoading_Gen::getInstance();
-    const bool onServer = record.isModified();
     QJsonArray rows;
     QStringList missing;
     // A row the server could not take is not sent: the user learns what it lacks.
@@ -195,20 +193,13 @@ void ViewDocumentEdit::submit(const CDocPropertyEnum& record)
         emit signal_SubmitRes(tr("The document lacks: %1").arg(missing.join(QStringLiteral(", "))));
         return;
     }
-    const QJsonObject body = submissionBody(rows, onServer);
+    const QJsonObject body = submissionBody(rows, record.isModified());
     LOG(INFO) << QJsonDocument(body).toJson(QJsonDocument::Compact).toStdString();
-    overlay->startLoading(this, server_call::kLoadingAnimation, false, false);
-    QString reply;
-    const int status = m_https->postJsonSync(server_call::url(QStringLiteral("/gds-be/inter/submitDocs")), body,
-                                             server_call::kTimeoutMs, reply);
-    overlay->stopLoading();
-    if (!reply_check::passes(*m_processer, &CFuncHttpsDataProcesser::analyzeSubmitDocsRes,
-                             m_processer->submitDocsResCode, m_processer->submitDocsResMessage, status, reply))
-        return;
-    if (!m_processer->submitDocsResSuccess) {
-        emit signal_SubmitRes(m_processer->submitDocsResMessage);
-        return;
-    }
-    takeSavedValues(m_processer->submitDocsResFields, document);
-    emit signal_SubmitRes(QString());
+    static const SubmitRoute route{QStringLiteral("/gds-be/inter/submitDocs"),
+                                   &CFuncHttpsDataProcesser::analyzeSubmitDocsRes,
+                                   &CFuncHttpsDataProcesser::submitDocsResCode,
+                                   &CFuncHttpsDataProcesser::submitDocsResMessage,
+                                   &CFuncHttpsDataProcesser::submitDocsResSuccess,
+                                   &CFuncHttpsDataProcesser::submitDocsResFields};
+    postSubmission(*m_https, *m_processer, route, body, document, tr("Unknown Error"));
 }

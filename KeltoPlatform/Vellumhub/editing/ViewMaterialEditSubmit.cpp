@@ -167,27 +167,17 @@ void ViewMaterialEdit::submit(const CBasePropertyEnum& record)
     CBizMatValidator validator(&record, &groupKeys, &groups);
     if (!passesSubmitChecks(validator, record))
         return;
-    DlgLoading_Gen* overlay = DlgLoading_Gen::getInstance();
-    const bool onServer = record.isModified();
     QJsonArray objects;
     if (!buildMaterialJson(record, objects)) {
         showNotice(tr("Save Fail .Please Check the Matriel Classify Or Name!"));
         return;
     }
-    const QJsonObject body = submissionBody(objects, onServer);
-    overlay->startLoading(this, server_call::kLoadingAnimation, false, false);
-    QString reply;
-    const int status = m_https->postJsonSync(server_call::url(QStringLiteral("/psdm-be/inter/submitDevPart")), body,
-                                             server_call::kTimeoutMs, reply);
-    overlay->stopLoading();
-    if (!reply_check::passes(*m_processer, &CFuncHttpsDataProcesser::analyzeSubmitDevPartRes,
-                             m_processer->submitDevPartResCode, m_processer->submitDevPartResMessage, status, reply))
-        return;
-    if (!m_processer->submitDevPartResSuccess) {
-        const QString reason = m_processer->submitDevPartResMessage;
-        emit signal_SubmitRes(reason.isEmpty() ? tr("Unknown Error") : reason);
-        return;
-    }
-    takeSavedValues(m_processer->submitDevPartResFields, m_record);
-    emit signal_SubmitRes(QString());
+    static const SubmitRoute route{QStringLiteral("/psdm-be/inter/submitDevPart"),
+                                   &CFuncHttpsDataProcesser::analyzeSubmitDevPartRes,
+                                   &CFuncHttpsDataProcesser::submitDevPartResCode,
+                                   &CFuncHttpsDataProcesser::submitDevPartResMessage,
+                                   &CFuncHttpsDataProcesser::submitDevPartResSuccess,
+                                   &CFuncHttpsDataProcesser::submitDevPartResFields};
+    postSubmission(*m_https, *m_processer, route, submissionBody(objects, record.isModified()), m_record,
+                   tr("Unknown Error"));
 }

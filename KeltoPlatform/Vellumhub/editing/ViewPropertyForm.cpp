@@ -4,6 +4,7 @@
 #include "editing/ServerCall.h"
 #include "foundation/CBizValidateException.h"
 #include "foundation/CBizValidator.h"
+#include "foundation/CFuncQHttps.h"
 #include "serverapi/CFuncHttpsDataProcesser.h"
 #include "serverapi/CJsonParse.h"
 #include "widgets/CMyAdaptiveWidget.h"
@@ -305,4 +306,24 @@ void ViewPropertyForm::takeSavedValues(const QMap<QString, QString>& saved, CBas
     record.setFlags(CBasePropertyEnum::FlagOnServer);
     fillForm(record, false);
     record.resetGroup2();
+}
+
+void ViewPropertyForm::postSubmission(CFuncQHttps& https, CFuncHttpsDataProcesser& processer,
+                                      const SubmitRoute& route, const QJsonObject& body, CBasePropertyEnum& record,
+                                      const QString& noReason)
+{
+    DlgLoading_Gen* overlay = DlgLoading_Gen::getInstance();
+    overlay->startLoading(this, server_call::kLoadingAnimation, false, false);
+    QString reply;
+    const int status = https.postJsonSync(server_call::url(route.path), body, server_call::kTimeoutMs, reply);
+    overlay->stopLoading();
+    if (!reply_check::passes(processer, route.analyze, processer.*route.code, processer.*route.message, status, reply))
+        return;
+    if (!(processer.*route.success)) {
+        const QString reason = processer.*route.message;
+        emit signal_SubmitRes(reason.isEmpty() ? noReason : reason);
+        return;
+    }
+    takeSavedValues(processer.*route.saved, record);
+    emit signal_SubmitRes(QString());
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "editing/ReplyCheck.h"
 #include "foundation/CBasePropertyEnum.h"
 #include "foundation/JsonRes.h"
 
@@ -17,6 +18,8 @@ class CMyAdaptiveWidget;
 // per group key, captioned field rows in a grid), the first-show signal,
 // the reference pick, the server-comparison lines and the submission row.
 // The views add their loading, locking and submission.
+class CFuncQHttps;
+
 class ViewPropertyForm : public QScrollArea {
     Q_OBJECT
 
@@ -101,6 +104,21 @@ protected:
     // Takes the values the server saved into `record` as the server's, shows
     // them and starts the next round of changes from there.
     void takeSavedValues(const QMap<QString, QString>& saved, CBasePropertyEnum& record);
+    // Where a submission goes and where the processer leaves what its reply says.
+    struct SubmitRoute {
+        QString path;
+        reply_check::Analyzer analyze;
+        int CFuncHttpsDataProcesser::*code;
+        QString CFuncHttpsDataProcesser::*message;
+        bool CFuncHttpsDataProcesser::*success;
+        QMap<QString, QString> CFuncHttpsDataProcesser::*saved;
+    };
+    // Posts `body` under the loading overlay. Once the server took it, its
+    // saved values go into `record` and the submission is reported done;
+    // a refusal is reported with the server's reason, or `noReason` when it
+    // gave none (never as success). A reply that fails its checks was shown.
+    void postSubmission(CFuncQHttps& https, CFuncHttpsDataProcesser& processer, const SubmitRoute& route,
+                        const QJsonObject& body, CBasePropertyEnum& record, const QString& noReason);
 
 private:
     QWidget* buildGroup(const QString& key, const QVector<JsonRes>& fields, int columns);

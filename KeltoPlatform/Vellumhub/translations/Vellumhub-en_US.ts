@@ -1020,6 +1020,10 @@
         <source>The document lacks: %1</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Unknown Error</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ViewEbomTreeWidget</name>

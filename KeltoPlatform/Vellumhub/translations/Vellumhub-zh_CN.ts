@@ -1020,6 +1020,10 @@
         <source>The document lacks: %1</source>
         <translation>文档缺少：%1</translation>
     </message>
+    <message>
+        <source>Unknown Error</source>
+        <translation>未知错误</translation>
+    </message>
 </context>
 <context>
     <name>ViewEbomTreeWidget</name>

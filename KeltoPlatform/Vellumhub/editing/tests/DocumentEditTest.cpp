@@ -486,22 +486,40 @@ protected:
     std::unique_ptr<QSignalSpy> m_finished;
 };
 
-TEST_F(DocumentDialogTest, ARefusedSubmissionIsShownAndKeepsTheDialogAndTheLock)
+struct RefusedDocumentCase {
+    std::string name;
+    const char* reply;
+    const char* notice;
+};
+
+class RefusedDocumentTest : public DocumentDialogTest, public ::testing::WithParamInterface<RefusedDocumentCase> {};
+
+TEST_P(RefusedDocumentTest, IsShownAndKeepsTheDialogAndTheLock)
 {
     open(foundDocument());
     Gallery gallery(QStringLiteral(KELTO_GALLERY_OUT_DIR));
     EXPECT_TRUE(gallery.shoot(*m_dialog, QStringLiteral("document_edit_loaded")));
-    replyNext(kDocSubmitPath, 200,
-              R"({"code":200,"message":"success","success":"0","data":{"add":[],"update":[{"__message":"name taken"}]}})");
+    replyNext(kDocSubmitPath, 200, QString::fromUtf8(GetParam().reply));
     m_answers->push(closeNotice());
 
     click(*m_dialog, "pushButton_ok");
     ASSERT_TRUE(settled());
 
-    expectNotices({QStringLiteral("Submit Document Fail! name taken")});
+    expectNotices({QString::fromUtf8(GetParam().notice)});
     EXPECT_EQ(m_finished->count(), 0);
     EXPECT_EQ(storedRecord("documents", kFoundDocumentId).value("lock_by").toString(), QStringLiteral("u-1001"));
 }
+
+// A refusal without a reason is still a refusal, never taken for success.
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, RefusedDocumentTest,
+    ::testing::Values(
+        RefusedDocumentCase{"WithReason",
+                            R"({"code":200,"message":"success","success":"0","data":{"add":[],"update":[{"__message":"name taken"}]}})",
+                            "Submit Document Fail! name taken"},
+        RefusedDocumentCase{"WithoutReason", R"({"code":200,"message":"success","success":"0","data":{"add":[],"update":[{}]}})",
+                            "Submit Document Fail! Unknown Error"}),
+    kelto::testing::CaseName());
 
 struct DocCloseCase {
     std::string name;
