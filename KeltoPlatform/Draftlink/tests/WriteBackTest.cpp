@@ -44,17 +44,9 @@ std::string bytesOf(const std::string& path)
 
 // What ezdxf sees changed between two drawings, apart from attribute texts
 // and their width factors (the fitting).
-std::vector<std::string> otherChanges(const std::string& before, const std::string& after)
+std::string otherChanges(const std::string& before, const std::string& after)
 {
-    std::vector<std::string> other;
-    std::istringstream lines(kelto::drawkit::test::ezdxfCheck({"compare", before, after}));
-    for (std::string line; std::getline(lines, line);) {
-        const bool attribute = line.rfind("changed ATTRIB ", 0) == 0
-            && (containsText(line, " text: ") || containsText(line, " width: "));
-        if (!attribute)
-            other.push_back(line);
-    }
-    return other;
+    return kelto::drawkit::test::changesBesideAttributeTexts("compare", before, after);
 }
 
 // The attributes ezdxf reads, one "BLOCK TAG=TEXT ..." line per reference.
@@ -133,7 +125,7 @@ TEST_F(WriteBackTest, AnOpenDrawingIsWrittenAndSavedInPlaceAndTheRequestingDrawi
     ASSERT_EQ(repliesTo(110).size(), 1u) << m_session.client().record();
     EXPECT_EQ(repliesTo(110)[0].text, "");
     EXPECT_EQ(bytesOf(drawing("b_qox.bak")), original);
-    EXPECT_EQ(otherChanges(drawing("b_qox.bak"), drawing("b_qox.dwg")), std::vector<std::string>{});
+    EXPECT_EQ(otherChanges(drawing("b_qox.bak"), drawing("b_qox.dwg")), "");
     EXPECT_TRUE(containsText(inserts(drawing("b_qox.dwg")), "图号=QX-200-B 名称=底座B")) << inserts(drawing("b_qox.dwg"));
     EXPECT_TRUE(viewerRuns().empty());
     EXPECT_EQ(m_session.host().count({{"event", "docs"}, {"current", QString::fromStdString(drawing("A.dwg"))}}), 1);
@@ -158,7 +150,7 @@ TEST_F(WriteBackTest, AClosedDrawingGetsItsTitleFromTheViewerAndThenItsRows)
     EXPECT_FALSE(fs::exists(part + ".ini"));
     EXPECT_TRUE(runs[0].value("attributes").toArray().contains("MW_BOM:名称=零件1")) << "rows not yet written";
 
-    EXPECT_EQ(otherChanges(drawing("b_qox.bak"), part), std::vector<std::string>{});
+    EXPECT_EQ(otherChanges(drawing("b_qox.bak"), part), "");
     const std::string written = inserts(part);
     EXPECT_TRUE(containsText(written, "QOX-TITLE 图号=QX-200-B 名称=底座B")) << written;
     EXPECT_TRUE(containsText(written, "序号=1 名称=底座件1")) << written;
@@ -186,7 +178,7 @@ TEST_F(WriteBackTest, AMaterialIsWrittenIntoItsDrawingAndItsParentsRows)
 
     ASSERT_EQ(viewerRuns().size(), 1u);
     EXPECT_TRUE(containsText(inserts(drawing("b_qox.dwg")), "图号=QX-200-B 名称=底座B"));
-    EXPECT_EQ(otherChanges(drawing("A.bak"), drawing("A.dwg")), std::vector<std::string>{});
+    EXPECT_EQ(otherChanges(drawing("A.bak"), drawing("A.dwg")), "");
     const std::string parent = inserts(drawing("A.dwg"));
     EXPECT_TRUE(containsText(parent, "序号=2 名称=底座B")) << parent;
 }

@@ -5,6 +5,7 @@
 #include "testing/HelperProcess.h"
 
 #include <chrono>
+#include <sstream>
 
 namespace kelto::drawkit::test {
 
@@ -22,6 +23,20 @@ std::string ezdxfCheck(const std::vector<std::string>& arguments)
     if (python.exitCode() != 0)
         output += "checker exit code " + std::to_string(python.exitCode());
     return output;
+}
+
+std::string changesBesideAttributeTexts(const std::string& command, const std::string& before,
+                                        const std::string& after)
+{
+    std::string other;
+    std::istringstream lines(ezdxfCheck({command, before, after}));
+    for (std::string line; std::getline(lines, line);) {
+        const bool attributeText = line.rfind("changed ATTRIB ", 0) == 0
+            && (line.find(" text: ") != std::string::npos || line.find(" width: ") != std::string::npos);
+        if (!attributeText)
+            other += line + "\n";
+    }
+    return other;
 }
 
 } // namespace kelto::drawkit::test

@@ -10,7 +10,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <unistd.h>
 
 namespace {
@@ -30,18 +29,6 @@ bool contains(const std::string& text, const std::string& part)
     return text.find(part) != std::string::npos;
 }
 
-// What ezdxf sees changed, apart from attribute texts and their width factors.
-std::string otherChanges(const std::string& before, const std::string& after)
-{
-    std::string other;
-    std::istringstream lines(kelto::drawkit::test::ezdxfCheck({"changes", before, after}));
-    for (std::string line; std::getline(lines, line);) {
-        const bool attribute = line.rfind("changed ATTRIB ", 0) == 0 && (contains(line, " text: ") || contains(line, " width: "));
-        if (!attribute)
-            other += line + "\n";
-    }
-    return other;
-}
 
 class DraftlinkChain : public ::testing::Test {
 protected:
@@ -96,7 +83,7 @@ TEST_F(DraftlinkChain, TheViewerWritesTheTitleBlockOfAClosedDrawing)
     EXPECT_TRUE(contains(written, "QOX-TITLE 图号=QX-200-B 名称=底座B")) << written;
     EXPECT_TRUE(contains(written, "序号=1 名称=底座件1")) << written;
     EXPECT_TRUE(contains(written, "序号=2 名称=底座件2")) << written;
-    std::string other = otherChanges(original, part);
+    std::string other = kelto::drawkit::test::changesBesideAttributeTexts("changes", original, part);
     // The title style the viewer adds to a drawing without "BomFont" or "STANDARD".
     if (other.rfind("added STYLE ", 0) == 0)
         other.erase(0, other.find('\n') + 1);

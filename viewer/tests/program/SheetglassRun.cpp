@@ -5,7 +5,6 @@
 #include "testing/TestPaths.h"
 
 #include <filesystem>
-#include <sstream>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -70,13 +69,5 @@ std::string insertsOf(const std::string& path)
 
 std::string otherChanges(const std::string& before, const std::string& after)
 {
-    std::string other;
-    std::istringstream lines(kelto::drawkit::test::ezdxfCheck({"changes", before, after}));
-    for (std::string line; std::getline(lines, line);) {
-        const bool attribute = line.rfind("changed ATTRIB ", 0) == 0
-            && (line.find(" text: ") != std::string::npos || line.find(" width: ") != std::string::npos);
-        if (!attribute)
-            other += line + "\n";
-    }
-    return other;
+    return kelto::drawkit::test::changesBesideAttributeTexts("changes", before, after);
 }
