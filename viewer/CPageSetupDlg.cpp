@@ -553,10 +553,7 @@ void CPageSetupDlg::OnDeviceChanged()
     selectPrefix(*m_device, name, true);
 
     const std::vector<std::string> media = m_validator.canonicalMediaNameList(m_settings);
-    QStringList papers;
-    for (const std::string& medium : media)
-        papers << text(m_validator.localeMediaName(m_settings, medium));
-    fill(*m_paper, papers);
+    fill(*m_paper, shownPapers(media));
     const QString paper =
         m_history.read("PageSize").value_or(text(m_validator.localeMediaName(m_settings, m_settings.paperName())));
     const bool presetFound = m_presetActive && selectPrefix(*m_paper, m_presetPaper, true) >= 0;
@@ -564,14 +561,7 @@ void CPageSetupDlg::OnDeviceChanged()
         const QString first = m_paper->itemText(0);
         if (first.isEmpty())
             return;
-        std::string canonical = media.front();
-        for (const std::string& medium : media) {
-            if (text(m_validator.localeMediaName(m_settings, medium)) == first) {
-                canonical = medium;
-                break;
-            }
-        }
-        m_validator.setCanonicalMediaName(m_settings, canonical);
+        setPaperShownAs(media, first);
         selectExact(*m_paper, first);
     }
     fillPlotArea(false);
@@ -587,25 +577,34 @@ void CPageSetupDlg::OnPaperChanged()
     const QString paper = m_paper->currentText();
     remember("PageSize", paper);
     const std::vector<std::string> media = m_validator.canonicalMediaNameList(m_settings);
-    if (!media.empty()) {
-        std::string canonical = media.front();
-        for (const std::string& medium : media) {
-            if (text(m_validator.localeMediaName(m_settings, medium)) == paper) {
-                canonical = medium;
-                break;
-            }
-        }
-        m_validator.setCanonicalMediaName(m_settings, canonical);
-    }
-    QStringList papers;
-    for (const std::string& medium : media)
-        papers << text(m_validator.localeMediaName(m_settings, medium));
-    fill(*m_paper, papers);
+    if (!media.empty())
+        setPaperShownAs(media, paper);
+    fill(*m_paper, shownPapers(media));
     selectExact(*m_paper, paper);
     applyRotation();
     refreshOrientation();
     fillScale(false);
     refreshOffsets();
+}
+
+QStringList CPageSetupDlg::shownPapers(const std::vector<std::string>& media) const
+{
+    QStringList papers;
+    for (const std::string& medium : media)
+        papers << text(m_validator.localeMediaName(m_settings, medium));
+    return papers;
+}
+
+void CPageSetupDlg::setPaperShownAs(const std::vector<std::string>& media, const QString& paper)
+{
+    std::string canonical = media.front();
+    for (const std::string& medium : media) {
+        if (text(m_validator.localeMediaName(m_settings, medium)) == paper) {
+            canonical = medium;
+            break;
+        }
+    }
+    m_validator.setCanonicalMediaName(m_settings, canonical);
 }
 
 void CPageSetupDlg::applyRotation()

@@ -3,6 +3,10 @@
 
 #include <QDialog>
 #include <QString>
+#include <QStringList>
+
+#include <string>
+#include <vector>
 
 namespace kelto::drawkit {
 class Layout;
@@ -71,6 +75,11 @@ private:
     QString unitLabel(double value) const;
 
     void setDevice(const QString& name, const QString& medium, bool skipIfCurrent);
+    // The device's media as the paper list shows them.
+    QStringList shownPapers(const std::vector<std::string>& media) const;
+    // The medium shown as `paper` becomes the settings' paper; the first
+    // medium when none is shown so.
+    void setPaperShownAs(const std::vector<std::string>& media, const QString& paper);
     void applyRotation();
     void OnDeviceChanged();
     void OnPaperChanged();
