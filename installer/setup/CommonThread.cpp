@@ -1,6 +1,7 @@
 #include "installer/setup/CommonThread.h"
 
 #include "installer/setup/InstallProgressSink.h"
+#include "installer/setup/InstallRollback.h"
 #include "installer/setup/MyThread.h"
 #include "installer/setup/QRegedit.h"
 #include "installer/setup/QToolkit.h"
@@ -92,11 +93,15 @@ bool CommonThread::execCopySteps(const WeightedList<WorkFilePair>& files, const 
     QToolkit& toolkit = QToolkit::instance();
     for (const QString& folder : folders.items()) {
         showStatus(tr("Creating directory:") + folder);
+        if (m_pRollback)
+            m_pRollback->noteFolder(folder);
         toolkit.makePath(folder);
         advance(folders.weightPerItem());
     }
     for (const WorkFilePair& pair : files.items()) {
         showStatus(tr("Copy file:") + pair.second);
+        if (!keepForRollback(pair.second))
+            return false;
         if (!toolkit.copyFile(pair.first, pair.second)) {
             noteFailure(tr("File copy failed:") + tr("Source File:") + pair.first + tr("Dest File:") + pair.second);
             return false;
@@ -111,15 +116,29 @@ bool CommonThread::execDeleteSteps(const WeightedList<WorkFilePair>& files, cons
     QToolkit& toolkit = QToolkit::instance();
     for (const WorkFilePair& pair : files.items()) {
         showStatus(tr("Delete file:") + pair.second);
+        if (!keepForRollback(pair.second))
+            return false;
         toolkit.deleteFile(pair.second);
         advance(files.weightPerItem());
     }
     for (const QString& folder : deepestFirst(folders.items())) {
         showStatus(tr("Delete directory:") + folder);
+        const bool there = QToolkit::dirExists(folder);
         toolkit.removeEmptyDirTree(folder);
+        if (m_pRollback && there && !QToolkit::dirExists(folder))
+            m_pRollback->noteRemovedFolder(folder);
         advance(folders.weightPerItem());
     }
     return true;
+}
+
+bool CommonThread::keepForRollback(const QString& path)
+{
+    QString error;
+    if (!m_pRollback || m_pRollback->keepFile(path, &error))
+        return true;
+    noteFailure(error);
+    return false;
 }
 
 bool CommonThread::execRegisterDlls(const WeightedList<QString>& dlls)
@@ -131,6 +150,8 @@ bool CommonThread::execRegisterDlls(const WeightedList<QString>& dlls)
             noteFailure(tr("Regedit file:") + dll + QLatin1Char('\n') + error);
             return false;
         }
+        if (m_pRollback)
+            m_pRollback->noteRegisteredModule(dll);
         advance(dlls.weightPerItem());
     }
     return true;
@@ -182,22 +203,23 @@ QString keyAndValue(const RegistryValue& value)
 bool CommonThread::execRegistryInstall(const InstallWorkContent& work)
 {
     const QRegedit& regedit = QRegedit::instance();
+    InstallRollback* rollback = m_pRollback;
     return runRegistrySteps(
                work.m_lstInstallDirs, [](const WorkFilePair& dir) { return tr("Install registry:") + dir.first; },
-               [&regedit](const WorkFilePair& dir, QString* error) { return regedit.writeInstallDir(dir, error); })
+               [&](const WorkFilePair& dir, QString* error) { return regedit.writeInstallDir(dir, error, rollback); })
         && runRegistrySteps(
                work.m_lstUninstallEntries,
                [](const UninstallEntry& entry) { return tr("Registe registry:") + entry.key; },
-               [&regedit](const UninstallEntry& entry, QString* error) {
-                   return regedit.writeUninstallEntry(entry, error);
+               [&](const UninstallEntry& entry, QString* error) {
+                   return regedit.writeUninstallEntry(entry, error, rollback);
                })
         && runRegistrySteps(
                work.m_lstRegKeys, [](const WorkFilePair& key) { return tr("add registry:") + keyAndSubkey(key); },
-               [&regedit](const WorkFilePair& key, QString* error) { return regedit.createKey(key, error); })
+               [&](const WorkFilePair& key, QString* error) { return regedit.createKey(key, error, rollback); })
         && runRegistrySteps(
                work.m_lstRegValues,
                [](const RegistryValue& value) { return tr("Write registry key") + keyAndValue(value); },
-               [&regedit](const RegistryValue& value, QString* error) { return regedit.setValue(value, error); });
+               [&](const RegistryValue& value, QString* error) { return regedit.setValue(value, error, rollback); });
 }
 
 bool CommonThread::execRegistryUninstall(const InstallWorkContent& work)

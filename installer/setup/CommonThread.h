@@ -8,12 +8,14 @@
 #include <memory>
 
 class InstallProgressSink;
+class InstallRollback;
 class MyThread;
 
 // A worker of an install or uninstall run, on a thread of its own, with the
 // step functions that the executing workers carry their plans out with. Each
 // step shows its status, acts, then advances the progress by its weight; a
-// failing step leaves the progress where it was.
+// failing step leaves the progress where it was. With a rollback set, each
+// step notes in it what it is about to change.
 class CommonThread : public QObject {
     Q_OBJECT
 public:
@@ -47,6 +49,9 @@ protected:
     // the removal goes on: the files must go all the same.
     bool execUnregisterDlls(const WeightedList<QString>& dlls);
     bool execRegistryInstall(const InstallWorkContent& work);
+    // Notes `path` in the rollback before it changes; false (failure noted)
+    // when its content could not be kept.
+    bool keepForRollback(const QString& path);
     bool execRegistryUninstall(const InstallWorkContent& work);
 
     void showStatus(const QString& text);
@@ -59,6 +64,7 @@ protected:
     std::atomic<int> m_nThreadState{Constructed};
     std::shared_ptr<InstallWorkContent> m_apWork;
     InstallProgressSink* m_pPage;
+    InstallRollback* m_pRollback = nullptr;
     QString m_szStatus;
     QString m_szFailureDetail;
 

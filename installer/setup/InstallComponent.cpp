@@ -7,6 +7,7 @@
 #include "installer/setup/ThreadParser.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QLocale>
 
 namespace {
@@ -99,6 +100,18 @@ void InstallComponent::addLocaleEntries(ThreadParser* worker)
     work.m_lstRegValues.append({kLocaleKey, QStringLiteral("LocaleFile"), RegistryValue::String, 0, localeFile});
 }
 
+bool InstallComponent::packageHoldsRequiredFiles(ThreadParser* worker) const
+{
+    QStringList missing;
+    for (const QString& file : requiredFiles()) {
+        if (!QFileInfo(file).isFile())
+            missing.append(file);
+    }
+    for (const QString& file : missing)
+        worker->noteMissingFile(file);
+    return missing.isEmpty();
+}
+
 bool InstallComponent::isInstalledInRegistry()
 {
     return QRegedit::instance().readInstalledInfo(m_szKey, m_szInstallDir, m_szComponentDir);
@@ -146,6 +159,7 @@ bool InstallComponent::collectInstallSteps(InstallWorkContent& work)
     const QFileTool& table = QFileTool::instance();
     QStringList ancestors;
     QToolkit::ancestorPaths(ancestors, table.tgtRootDir);
+    worker->collectFoldersAboveRoot(ancestors);
     worker->addDirectories(ancestors);
     for (const QString& folder : {table.tgtCommonDir, table.tgtPluginDir, table.tgtDocDir, table.tgtPluginDir})
         addDirectory(worker, folder);
@@ -164,6 +178,9 @@ bool InstallComponent::collectUninstallSteps(InstallWorkContent& work)
 {
     ThreadParser* worker = currentUninstallParser();
     const QFileTool& table = QFileTool::instance();
+    QStringList ancestors;
+    QToolkit::ancestorPaths(ancestors, table.tgtRootDir);
+    worker->collectFoldersAboveRoot(ancestors);
     for (const QString& folder : {table.tgtRootDir, table.tgtPluginDir, table.tgtDocDir})
         addDirectory(worker, folder);
     if (!collectInstalledTree(worker, table.tgtCommonDir))

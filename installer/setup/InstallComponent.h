@@ -66,6 +66,12 @@ protected:
                          const QString& publisher);
     // The folder whose size `addSourceSize` counts.
     virtual QString sourceFolder() const;
+    // The package's files without which the installed component cannot work.
+    virtual QStringList requiredFiles() const { return {}; }
+    // False, naming each missing file in the worker's failure, when the
+    // package lacks one of `requiredFiles`: such a package would install
+    // "successfully" and leave keys that name files that are not there.
+    bool packageHoldsRequiredFiles(ThreadParser* worker) const;
     // Sets the folders and appends the uninstall entry and the "InstallDir"
     // value of a component installed into `componentDir`.
     void addRegistration(ThreadParser* worker, const QString& componentDir);

@@ -73,9 +73,16 @@ bool InstallComponentAcadVersion::readAcadLocation(const QString& productKey)
     return read;
 }
 
+QStringList InstallComponentAcadVersion::requiredFiles() const
+{
+    return {sourceFolder() + QString::fromLatin1(m_version.arxFile)};
+}
+
 bool InstallComponentAcadVersion::collectLeafInstallSteps()
 {
     ThreadParser* worker = currentInstallParser();
+    if (!packageHoldsRequiredFiles(worker))
+        return false;
     const QString source = sourceFolder();
     const QString target = QFileTool::instance().*m_version.targetDir;
     QList<WorkFilePair> generated;

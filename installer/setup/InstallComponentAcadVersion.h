@@ -39,6 +39,7 @@ public:
 
 protected:
     QString sourceFolder() const override;
+    QStringList requiredFiles() const override;
 
 private:
     const Version& m_version;

@@ -26,8 +26,15 @@ bool InstallComponentPlatform::detect()
     return true;
 }
 
+QStringList InstallComponentPlatform::requiredFiles() const
+{
+    return {QFileTool::instance().srcPlatformDir + QStringLiteral("bin/Vellumhub")};
+}
+
 bool InstallComponentPlatform::collectLeafInstallSteps()
 {
+    if (!packageHoldsRequiredFiles(currentInstallParser()))
+        return false;
     addRegistration(currentInstallParser(), QFileTool::instance().tgtPlatformDir);
     return true;
 }

@@ -14,4 +14,5 @@ public:
 
 protected:
     QString sourceFolder() const override;
+    QStringList requiredFiles() const override;
 };

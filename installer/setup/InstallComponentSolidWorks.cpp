@@ -27,9 +27,16 @@ bool InstallComponentSolidWorks::detect()
     return m_bInstalled || QRegedit::instance().keyExists(QStringLiteral("SolidWorks"));
 }
 
+QStringList InstallComponentSolidWorks::requiredFiles() const
+{
+    return {QFileTool::instance().srcSolidWorksDir + QStringLiteral("Solidbridge.so")};
+}
+
 bool InstallComponentSolidWorks::collectLeafInstallSteps()
 {
     ThreadParser* worker = currentInstallParser();
+    if (!packageHoldsRequiredFiles(worker))
+        return false;
     const QFileTool& table = QFileTool::instance();
     addDirectory(worker, table.tgtSolidWorksDir);
     if (!worker->collectTree(table.srcSolidWorksDir, table.tgtSolidWorksDir))

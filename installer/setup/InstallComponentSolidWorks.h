@@ -13,4 +13,5 @@ public:
 
 protected:
     QString sourceFolder() const override;
+    QStringList requiredFiles() const override;
 };

@@ -4,6 +4,7 @@
 #include "installer/setup/InstallComponent.h"
 #include "installer/setup/QFileTool.h"
 #include "installer/setup/QRegedit.h"
+#include "installer/setup/QToolkit.h"
 #include "installer/setup/SetwiseResources.h"
 #include "shared/modal/ModalAnswerer.h"
 
@@ -278,16 +279,31 @@ void QPageComponent::slotBtnBrowseClicked()
         updateSpaceInfo(dialog.selectedFiles().join(QLatin1Char(',')) + QLatin1Char('/'));
 }
 
-// The target table takes only an absolute folder.
+// The target table takes only an absolute folder. The AutoCAD menu and LISP
+// files name the folder in GBK, so an install refuses a folder GBK cannot
+// write rather than failing half-way.
 void QPageComponent::slotBtnInstallClicked()
 {
+    const QString outsideGbk = m_nFlag == ComManager::InstallMode
+        ? QToolkit::charactersOutsideGbk(lineEdit_Path->text())
+        : QString();
+    if (!outsideGbk.isEmpty()) {
+        prompt(tr("The installation folder cannot hold these characters, which the AutoCAD menu and LISP files "
+                  "(written in GBK) cannot carry:")
+               + QLatin1Char(' ') + outsideGbk);
+        return;
+    }
     if (!QFileTool::instance().initTargetTable(lineEdit_Path->text())) {
-        QMessageBox box(QMessageBox::Information, tr("Prompt"), tr("Please choose an absolute installation folder"),
-                        QMessageBox::Yes, this);
-        ModalAnswerer::exec(box);
+        prompt(tr("Please choose an absolute installation folder"));
         return;
     }
     emit signalInstall(m_nFlag);
+}
+
+void QPageComponent::prompt(const QString& text)
+{
+    QMessageBox box(QMessageBox::Information, tr("Prompt"), text, QMessageBox::Yes, this);
+    ModalAnswerer::exec(box);
 }
 
 void QPageComponent::slotBtnPreviousClicked()

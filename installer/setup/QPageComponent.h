@@ -46,6 +46,7 @@ private:
     QWidget* makePathTab();
     void addSpaceRow(QLayout* layout, const char* labelName, const char* text, QLabel*& value, const char* valueName);
     void clearChoices();
+    void prompt(const QString& text);
 
     QTabWidget* tabWidget;
     QWidget* tab_InstallPath;

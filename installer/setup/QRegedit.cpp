@@ -1,5 +1,6 @@
 #include "installer/setup/QRegedit.h"
 
+#include "installer/setup/InstallRollback.h"
 #include "platform/win/Process.h"
 #include "platform/win/RegistryStore.h"
 #include "platform/win/UserFolders.h"
@@ -43,10 +44,24 @@ bool reportChange(RegistryStatus status, const std::string& reason, QString* err
     return false;
 }
 
-bool setString(const std::string& key, const std::string& name, const QString& text, QString* error)
+// A refused write changed nothing (the store replaces its file whole), so
+// the rollback forgets it again.
+bool setData(const std::string& key, const std::string& name, const RegistryData& data, QString* error,
+             InstallRollback* rollback)
 {
+    if (rollback)
+        rollback->keepValue(key, name);
     std::string reason;
-    return reportChange(RegistryStore().setValue(kRoot, key, name, text.toStdString(), &reason), reason, error);
+    const bool written = reportChange(RegistryStore().setValue(kRoot, key, name, data, &reason), reason, error);
+    if (!written && rollback)
+        rollback->forgetLastChange();
+    return written;
+}
+
+bool setString(const std::string& key, const std::string& name, const QString& text, QString* error,
+               InstallRollback* rollback)
+{
+    return setData(key, name, text.toStdString(), error, rollback);
 }
 
 bool deleteKey(const std::string& key, QString* error)
@@ -108,14 +123,14 @@ QRegedit& QRegedit::instance()
     return regedit;
 }
 
-bool QRegedit::writeInstallDir(const WorkFilePair& entry, QString* error) const
+bool QRegedit::writeInstallDir(const WorkFilePair& entry, QString* error, InstallRollback* rollback) const
 {
     if (entry.first.isEmpty())
         return true;
-    return setString(storeKey(kSoftwarePrefix, entry.first), "InstallDir", entry.second, error);
+    return setString(storeKey(kSoftwarePrefix, entry.first), "InstallDir", entry.second, error, rollback);
 }
 
-bool QRegedit::writeUninstallEntry(const UninstallEntry& entry, QString* error) const
+bool QRegedit::writeUninstallEntry(const UninstallEntry& entry, QString* error, InstallRollback* rollback) const
 {
     if (entry.key.isEmpty())
         return true;
@@ -126,7 +141,7 @@ bool QRegedit::writeUninstallEntry(const UninstallEntry& entry, QString* error) 
         {"InstallDir", &entry.installDir},         {"ComponentDir", &entry.componentDir},
         {"UninstallString", &entry.uninstallString}};
     for (const auto& [name, text] : values) {
-        if (!setString(key, name, *text, error))
+        if (!setString(key, name, *text, error, rollback))
             return false;
     }
     return true;
@@ -134,27 +149,25 @@ bool QRegedit::writeUninstallEntry(const UninstallEntry& entry, QString* error) 
 
 // The empty name is the key's default value, which the Windows build reached
 // through the name "Default".
-bool QRegedit::createKey(const WorkFilePair& entry, QString* error) const
+bool QRegedit::createKey(const WorkFilePair& entry, QString* error, InstallRollback* rollback) const
 {
     if (entry.first.isEmpty())
         return true;
-    return setString(storeKey(kSoftwarePrefix, entry.first + QLatin1Char('\\') + entry.second), "", QString(), error);
+    return setString(storeKey(kSoftwarePrefix, entry.first + QLatin1Char('\\') + entry.second), "", QString(), error,
+                     rollback);
 }
 
-bool QRegedit::setValue(const RegistryValue& value, QString* error) const
+bool QRegedit::setValue(const RegistryValue& value, QString* error, InstallRollback* rollback) const
 {
     if (value.keyPath.isEmpty())
         return true;
     const std::string key = storeKey(kSoftwarePrefix, value.keyPath);
     const std::string name = value.name.toStdString();
-    std::string reason;
     switch (value.kind) {
     case RegistryValue::String:
-        return setString(key, name, value.text, error);
+        return setString(key, name, value.text, error, rollback);
     case RegistryValue::Dword:
-        return reportChange(
-            RegistryStore().setValue(kRoot, key, name, static_cast<std::uint32_t>(value.dword), &reason), reason,
-            error);
+        return setData(key, name, static_cast<std::uint32_t>(value.dword), error, rollback);
     default:
         return true;
     }
@@ -262,8 +275,14 @@ bool QRegedit::runRegsvr32(const QStringList& arguments, QString* error) const
     const std::optional<pid_t> pid = kelto::win::spawnProcess(argv, options, &reason);
     if (!pid)
         return fail(QStringLiteral("regsvr32 did not start: %1").arg(QString::fromStdString(reason)));
-    const kelto::win::ProcessEnd end = kelto::win::waitForProcess(*pid, kelto::win::kWaitForever);
-    if (end.ended && end.signal == 0 && end.exitCode == 0)
+    const kelto::win::ProcessEnd end = kelto::win::waitForProcess(*pid, m_regsvr32Limit);
+    if (!end.ended) {
+        kelto::win::terminateProcess(*pid);
+        return fail(QStringLiteral("regsvr32 did not end within %1 s: %2")
+                        .arg(static_cast<double>(m_regsvr32Limit.count()) / 1000.0)
+                        .arg(arguments.join(QLatin1Char(' '))));
+    }
+    if (end.signal == 0 && end.exitCode == 0)
         return true;
     QFile messages(QString::fromStdString(options.standardErrorFile));
     messages.open(QIODevice::ReadOnly);

@@ -209,6 +209,17 @@ bool QToolkit::writeFilledTemplate(const QString& templatePath, const QString& o
     return gbk && kelto::win::writeFileAtomically(output.toStdString(), *gbk);
 }
 
+QString QToolkit::charactersOutsideGbk(const QString& text)
+{
+    QString outside;
+    for (const uint code : text.toUcs4()) {
+        const QString character = QString::fromUcs4(&code, 1);
+        if (!kelto::win::encodeText(character.toStdString(), kelto::win::TextCodec::Gbk) && !outside.contains(character))
+            outside += character;
+    }
+    return outside;
+}
+
 QFileInfoList QToolkit::listEntries(const QString& folder, QDir::Filters kinds)
 {
     return QDir(folder).entryInfoList(kinds | QDir::NoDotAndDotDot, QDir::DirsFirst | QDir::Name);

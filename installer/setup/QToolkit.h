@@ -58,6 +58,9 @@ public:
     static bool dirExists(const QString& folder);
     static bool fileExists(const QString& path);
     static bool isSvnName(const QString& name);
+    // The characters of `text` that GBK, the code page of the AutoCAD menu
+    // and LISP files, cannot carry; empty when it carries them all.
+    static QString charactersOutsideGbk(const QString& text);
     // A folder's files and folders as the Windows build lists them: folders
     // first, then by name; no hidden entries, no "." and "..".
     static QFileInfoList listEntries(const QString& folder, QDir::Filters kinds = QDir::Dirs | QDir::Files);

@@ -4,6 +4,8 @@
 #include "installer/setup/InstallComponent.h"
 #include "installer/setup/QToolkit.h"
 
+#include <QFile>
+
 bool ThreadInstallParser::collectDirectory(const QString& source, const QString& mirror, const QString& target)
 {
     m_apWork->m_lstDirs2.append(mirror);
@@ -66,6 +68,22 @@ void ThreadInstallParser::collectOutsideFile(const QString& source, const QStrin
         appendOnce(work.m_lstDirs1, QFileInfo(placed).path() + QLatin1Char('/'));
         work.m_lstFiles1.append({source, target});
         work.m_lstFiles1.append({source, placed});
+    }
+}
+
+// A folder the install makes above the installation folder gets a record,
+// an empty file, so that the last uninstall knows it may remove it.
+void ThreadInstallParser::collectFoldersAboveRoot(const QStringList& ancestors)
+{
+    const QString scratch = scratchFolder();
+    const QString marker = scratch + QStringLiteral("placed-folder");
+    for (const QString& folder : foldersAboveRoot(ancestors)) {
+        if (exists(folder) || scratch.isEmpty())
+            continue;
+        QFile(marker).open(QIODevice::WriteOnly);
+        const QString placed = outsidePlacedOf(folder);
+        appendOnce(m_apWork->m_lstDirs1, QFileInfo(placed).path() + QLatin1Char('/'));
+        m_apWork->m_lstFiles1.append({marker, placed});
     }
 }
 

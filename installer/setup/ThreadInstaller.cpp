@@ -1,5 +1,11 @@
 #include "installer/setup/ThreadInstaller.h"
 
+ThreadInstaller::ThreadInstaller(InstallProgressSink* page, InstallWorkContentQueue* input)
+    : ThreadExecutor(page, input)
+{
+    m_pRollback = &m_rollback;
+}
+
 bool ThreadInstaller::executeWork()
 {
     const InstallWorkContent& work = *m_apWork;
@@ -8,7 +14,20 @@ bool ThreadInstaller::executeWork()
         && execCopySteps(work.m_lstFiles2, work.m_lstDirs2) && execDeleteSteps(work.m_lstFiles3, work.m_lstDirs3)
         && execCopySteps(work.m_lstFiles4, work.m_lstDirs4) && execRegisterDlls(work.m_lstDlls)
         && execRegistryInstall(work);
-    showFinalStatus(done ? tr("The components you selected have been installed")
-                         : tr("The component you selected failed to install, please try to reinstall"));
-    return done;
+    if (done) {
+        m_rollback.clear();
+        showFinalStatus(tr("The components you selected have been installed"));
+        return true;
+    }
+    noteFailure(takenBackText());
+    showFinalStatus(tr("The component you selected failed to install, please try to reinstall"));
+    return false;
+}
+
+QString ThreadInstaller::takenBackText()
+{
+    const QStringList left = m_rollback.takeBack();
+    if (left.isEmpty())
+        return tr("Everything this installation had changed has been taken back.");
+    return tr("These changes could not be taken back:") + QLatin1Char('\n') + left.join(QLatin1Char('\n'));
 }

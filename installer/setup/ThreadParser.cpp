@@ -48,9 +48,14 @@ bool ThreadParser::runCollection(bool (ComManager::*collect)(ThreadParser*), con
     if (collected)
         m_pOutput->push(m_apWork);
     else
-        showStatus(failureText);
+        showFinalStatus(failureText);
     m_pOutput->push(std::make_shared<InstallWorkContent>(nullptr));
     return collected;
+}
+
+void ThreadParser::noteMissingFile(const QString& file)
+{
+    noteFailure(tr("The installation package lacks the file:") + file);
 }
 
 bool ThreadParser::collectTree(const QString& source, const QString& target)
@@ -205,6 +210,18 @@ QStringList ThreadParser::outsideBackupFolders(const QString& backup)
             folders.append(folder);
     }
     return folders;
+}
+
+QStringList ThreadParser::foldersAboveRoot(const QStringList& ancestors)
+{
+    const QString root = QDir::cleanPath(QFileTool::instance().tgtRootDir);
+    QStringList above;
+    for (const QString& folder : ancestors) {
+        const QString clean = QDir::cleanPath(folder);
+        if (clean != root && !clean.startsWith(root + QLatin1Char('/')))
+            above.append(folder);
+    }
+    return above;
 }
 
 void ThreadParser::appendOnce(WeightedList<QString>& folders, const QString& folder)

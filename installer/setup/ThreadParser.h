@@ -47,10 +47,17 @@ public:
 
     // The plan being collected.
     InstallWorkContent& work() { return *m_apWork; }
+    // A file the package must hold is missing: the collection fails naming it.
+    void noteMissingFile(const QString& file);
     // A folder of this run for files that the collection generates (menus,
     // LISP files), which then reach their places through file pairs: the
     // package may be read-only. It goes with the worker.
     QString scratchFolder();
+
+    // The folders above the installation folder (`ancestors`, shortest
+    // first, the installation folder itself among them): the install records
+    // those it will make, the uninstall removes those recorded once empty.
+    virtual void collectFoldersAboveRoot(const QStringList& ancestors) = 0;
 
 public slots:
     // `source`: a package "backup" folder; `mirror`: its copy in the
@@ -65,6 +72,8 @@ protected:
     static QStringList outsideBackupFolders(const QString& backup);
     static void appendOnce(WeightedList<QString>& folders, const QString& folder);
     static bool exists(const QString& path) { return QFileInfo::exists(path); }
+    // `ancestors` without the installation folder and what lies in it.
+    static QStringList foldersAboveRoot(const QStringList& ancestors);
 
     // Collects the plan for the whole tree through `collect`, then hands it
     // on followed by the end item. A failed collection hands on only the end

@@ -45,16 +45,30 @@ bool ThreadUninstallParser::collectRestore(const QFileInfo& entry, const QString
     return collectTreeCopy(&work.m_lstFiles4, &work.m_lstDirs4, bak + slash, bak + slash, true);
 }
 
+// An outside target that the install neither saved nor placed was there
+// before and is not ours: it stays.
 void ThreadUninstallParser::collectOutsideFile(const QString& source, const QString& target)
 {
     const QString backup = outsideBackupOf(target);
+    const QString placed = outsidePlacedOf(target);
     if (exists(backup)) {
         m_apWork->m_lstFiles3.append({backup, target});
         removeOutsideRecord(backup);
-        return;
+    } else if (exists(placed)) {
+        m_apWork->m_lstFiles1.append({source, target});
+        removeOutsideRecord(placed);
     }
-    m_apWork->m_lstFiles1.append({source, target});
-    removeOutsideRecord(outsidePlacedOf(target));
+}
+
+void ThreadUninstallParser::collectFoldersAboveRoot(const QStringList& ancestors)
+{
+    for (const QString& folder : foldersAboveRoot(ancestors)) {
+        const QString placed = outsidePlacedOf(folder);
+        if (!exists(placed))
+            continue;
+        m_apWork->m_lstDirs1.append(folder);
+        removeOutsideRecord(placed);
+    }
 }
 
 void ThreadUninstallParser::removeOutsideRecord(const QString& record)

@@ -10,6 +10,7 @@ public:
     using ThreadParser::ThreadParser;
 
     bool doWork() override;
+    void collectFoldersAboveRoot(const QStringList& ancestors) override;
 
 public slots:
     bool collectDirectory(const QString& source, const QString& mirror, const QString& target) override;

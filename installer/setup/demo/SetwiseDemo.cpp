@@ -64,8 +64,8 @@ bool SetwiseDemo::install(SetwiseWorkstation& workstation, Gallery& gallery)
     picture(gallery, dialog, QStringLiteral("setwise_1_license"));
     if (!report(wizard.acceptLicense(), QStringLiteral("licence"), QStringLiteral("accepted; the component page")))
         return false;
-    wizard.setInstallFolder(workstation.installRoot());
-    const bool chosen = wizard.choose(QStringLiteral("Acad2018"));
+    const bool chosen
+        = wizard.setInstallFolder(workstation.installRoot()) && wizard.choose(QStringLiteral("Acad2018"));
     if (!report(chosen, QStringLiteral("components"),
                 QStringLiteral("Acad2018 chosen, the platform along; into %1").arg(workstation.installRoot())))
         return false;

@@ -44,11 +44,16 @@ bool WizardDriver::continueFromModifyPage(const char* radio)
         && m_dialog.currentPage() == QtDlgSetwise::ComponentPage;
 }
 
-void WizardDriver::setInstallFolder(const QString& folder)
+// Typed text cannot carry every character (QTest's key clicks stop at the
+// first one outside Latin-1), so the text is set as an input method would.
+bool WizardDriver::setInstallFolder(const QString& folder)
 {
     auto* path = componentPage()->findChild<QLineEdit*>(QStringLiteral("lineEdit_Path"));
+    if (!path || !path->isEnabled())
+        return false;
     path->selectAll();
-    QTest::keyClicks(path, folder);
+    path->insert(folder);
+    return path->text() == folder;
 }
 
 bool WizardDriver::setChoice(const QString& component, int state)

@@ -26,7 +26,8 @@ public:
     // Chooses `radio` ("radioBtn_Add", "radioBtn_UnInstall") on the modify
     // page and continues; whether the component page follows.
     bool continueFromModifyPage(const char* radio);
-    void setInstallFolder(const QString& folder);
+    // The user's entry of the installation folder; whether the field holds it.
+    bool setInstallFolder(const QString& folder);
     // The user's click on a component's box, leaving it in `state`; false
     // when the tree shows no such component.
     bool setChoice(const QString& component, int state);

@@ -4,9 +4,12 @@
 #include "installer/setup/ComManager.h"
 #include "installer/setup/InstallComponent.h"
 #include "installer/setup/Operater.h"
+#include "installer/setup/QRegedit.h"
 #include "installer/setup/tests/RecordingSink.h"
 #include "installer/setup/tests/SetupMachine.h"
 #include "platform/win/TextCodec.h"
+#include "platform/win/Process.h"
+#include "testing/HelperProcess.h"
 #include "testing/ScopedEnvironment.h"
 #include "testing/WaitUntil.h"
 
@@ -15,6 +18,10 @@
 #include <QCoreApplication>
 #include <QDirIterator>
 #include <QFileInfo>
+
+#include <unistd.h>
+
+#include <functional>
 
 using kelto::testing::readFile;
 using kelto::testing::ScopedEnvironment;
@@ -91,6 +98,51 @@ protected:
     }
 
     QMap<QString, QByteArray> registryFiles() const { return hashTree(machine.path("registry")); }
+    // Every file and folder of the workstation, the registry among them.
+    QMap<QString, QByteArray> machineState() const { return hashTree(machine.path("")); }
+
+    static QStringList differences(const QMap<QString, QByteArray>& before, const QMap<QString, QByteArray>& after)
+    {
+        QStringList changed;
+        for (auto entry = after.begin(); entry != after.end(); ++entry) {
+            if (before.value(entry.key()) != entry.value())
+                changed.append(entry.key());
+        }
+        for (const QString& path : before.keys()) {
+            if (!after.contains(path))
+                changed.append(path);
+        }
+        return changed;
+    }
+
+    static void expectTakenBack(const RecordingSink& recorder, const QString& detail)
+    {
+        const QStringList lines = recorder.lastStatus().split('\n');
+        EXPECT_EQ(lines.first().toStdString(), "The component you selected failed to install, please try to reinstall");
+        EXPECT_TRUE(recorder.lastStatus().contains(detail)) << recorder.lastStatus().toStdString();
+        EXPECT_EQ(lines.last().toStdString(), "Everything this installation had changed has been taken back.")
+            << recorder.lastStatus().toStdString();
+    }
+
+    // Runs the current test again in a child process as the user "nobody",
+    // or skips it when that user cannot reach the test program.
+    static void runAsUnprivilegedUser()
+    {
+        const QString program = QString::fromStdString(kelto::win::currentExecutablePath());
+        for (QFileInfo folder(program); !folder.isRoot(); folder = QFileInfo(folder.path())) {
+            if (!(folder.permissions() & QFile::ExeOther))
+                GTEST_SKIP() << "an unprivileged user cannot reach " << program.toStdString();
+        }
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        kelto::testing::HelperProcess child;
+        ASSERT_TRUE(child.start("setpriv",
+                                {"--reuid=65534", "--regid=65534", "--clear-groups", "--", program,
+                                 QStringLiteral("--gtest_filter=%1.%2").arg(test->test_suite_name(), test->name())},
+                                {"HOME=/tmp"}));
+        ASSERT_TRUE(child.waitForExit(std::chrono::seconds(120)));
+        EXPECT_EQ(child.exitCode(), 0) << child.output().toStdString();
+        EXPECT_TRUE(child.output().contains("[  PASSED  ] 1 test")) << child.output().toStdString();
+    }
 
     SetupMachine machine;
     const QString root = machine.path("Kelto/");
@@ -180,8 +232,9 @@ TEST_F(InstallRunTest, InstallModifyAndUninstallLeaveNothingBehind)
     EXPECT_TRUE(filesNamed(machine.path(""), "*.bak").isEmpty());
 }
 
-TEST_F(InstallRunTest, AMissingSourceFileStopsTheInstallBeforeTheRegistry)
+TEST_F(InstallRunTest, ASourceFileGoneAfterCollectingStopsTheInstallAndTakesItBack)
 {
+    const auto before = machineState();
     ComManager manager;
     ASSERT_TRUE(manager.pruneNotApplicable());
     manager.markAvailableForInstall();
@@ -192,13 +245,11 @@ TEST_F(InstallRunTest, AMissingSourceFileStopsTheInstallBeforeTheRegistry)
     QFile::remove(machine.path("pkg/common/platform/bin/Vellumhub"));
     operation.executor().start();
     ASSERT_TRUE(kelto::testing::waitUntil([&] { return recorder.ended(); }));
-    const QStringList lines = recorder.lastStatus().split('\n');
-    ASSERT_EQ(lines.size(), 2);
-    EXPECT_EQ(lines[0], "The component you selected failed to install, please try to reinstall");
-    EXPECT_TRUE(
-        lines[1].startsWith("File copy failed:Source File:" + machine.path("pkg/common/platform/bin/Vellumhub")));
-    EXPECT_FALSE(keyThere("SOFTWARE\\MerrowKelto"));
-    EXPECT_FALSE(keyThere("SOFTWARE\\KeltoTest"));
+    operation.executor().wait();
+    expectTakenBack(recorder, "File copy failed:Source File:" + machine.path("pkg/common/platform/bin/Vellumhub"));
+    QFile(machine.path("pkg/common/platform/bin/Vellumhub")).open(QIODevice::WriteOnly);
+    QFile(machine.path("pkg/common/platform/bin/Vellumhub")).write("client");
+    EXPECT_EQ(differences(before, machineState()), QStringList{machine.path("pkg/common/platform/bin/Vellumhub")});
 }
 
 TEST_F(InstallRunTest, AFailedCollectionStillEndsTheExecutor)
@@ -210,35 +261,135 @@ TEST_F(InstallRunTest, AFailedCollectionStillEndsTheExecutor)
     EXPECT_FALSE(keyThere("SOFTWARE\\MerrowKelto"));
 }
 
-TEST_F(InstallRunTest, AStoreRefusingWritesFailsTheRegistryPhase)
+// A run that fails in any phase leaves the workstation (files, folders and
+// registry) as it was, and says why and that it was taken back.
+struct FailedInstall {
+    const char* name;
+    // Prepares the workstation; the environment the run needs.
+    std::function<ScopedEnvironment::Values(SetupMachine&)> prepare;
+    QString detail;
+};
+
+class FailedInstallTest : public InstallRunTest, public ::testing::WithParamInterface<FailedInstall> {
+protected:
+    void TearDown() override { QRegedit::instance().setRegsvr32Limit(QRegedit::kRegsvr32Limit); }
+};
+
+TEST_P(FailedInstallTest, LeavesTheWorkstationAsItWasAndSaysWhy)
 {
-    QDir(machine.path("pkg/common/register")).removeRecursively();
-    ComManager manager;
-    ASSERT_TRUE(manager.pruneNotApplicable());
-    manager.markAvailableForInstall();
-    chooseComponents(manager, {"Kelto platform"});
-    machine.dir().write("blocked", "a file where the store's folder must be");
-    ScopedEnvironment blocked({{"KELTO_REGISTRY_DIR", machine.file("blocked/registry")}});
-    RecordingSink recorder;
-    {
-        InstallerOperater operation(&recorder.sink, &manager);
-        operation.start();
-        ASSERT_TRUE(kelto::testing::waitUntil([&] { return recorder.ended(); }));
-    }
-    EXPECT_TRUE(recorder.lastStatus().startsWith(
-        "The component you selected failed to install, please try to reinstall\nInstall registry:MerrowKelto"))
-        << recorder.lastStatus().toStdString();
-    EXPECT_LT(recorder.position, recorder.rangeEnd);
+    const FailedInstall& row = GetParam();
+    const ScopedEnvironment environment(row.prepare(machine));
+    const auto before = machineState();
+    const auto recorder
+        = run<InstallerOperater>({"Kelto platform", "Acad2017", "Acad2018", "SolidWorks integration"}, true);
+    expectTakenBack(*recorder, row.detail.arg(machine.path("")));
+    EXPECT_LT(recorder->position, recorder->rangeEnd);
+    EXPECT_EQ(differences(before, machineState()), QStringList());
+    EXPECT_FALSE(keyThere("SOFTWARE\\KeltoTest"));
 }
 
-TEST_F(InstallRunTest, AFailingRegistrationEndsTheInstall)
+INSTANTIATE_TEST_SUITE_P(
+    EachPhase, FailedInstallTest,
+    ::testing::Values(
+        // A folder where the last AutoCAD module must go: the first phase
+        // fails after the fonts went into AutoCAD's own folders.
+        FailedInstall{"ACopyRefused",
+                      [](SetupMachine& machine) {
+                          machine.dir().write("Kelto/plugin/acad/acad2018/Draftlink2018.arx/in-the-way", "x");
+                          return ScopedEnvironment::Values{};
+                      },
+                      "File copy failed:Source File:%1pkg/plugin/acad/acad2018/Draftlink2018.arx"},
+        FailedInstall{"ARegistrationFails",
+                      [](SetupMachine&) {
+                          return ScopedEnvironment::Values{{"KELTO_TEST_MODULE_RESULT", std::string("7")}};
+                      },
+                      "failed with code 7"},
+        FailedInstall{"ARegistrationHangs",
+                      [](SetupMachine&) {
+                          QRegedit::instance().setRegsvr32Limit(std::chrono::milliseconds(300));
+                          return ScopedEnvironment::Values{{"KELTO_TEST_MODULE_HANG", std::string("1")}};
+                      },
+                      "regsvr32 did not end within 0.3 s: /s %1Kelto/common/register/module.so"},
+        FailedInstall{"TheRegistryRefuses",
+                      [](SetupMachine& machine) {
+                          QDir(machine.path("pkg/common/register")).removeRecursively();
+                          machine.dir().write("blocked", "a file where the store's folder must be");
+                          return ScopedEnvironment::Values{{"KELTO_REGISTRY_DIR", machine.file("blocked/registry")}};
+                      },
+                      "Install registry:MerrowKelto"}),
+    [](const ::testing::TestParamInfo<FailedInstall>& info) { return std::string(info.param.name); });
+
+// Run as a user who may not write AutoCAD's fonts folder (root may write
+// anything, so as root the test runs itself again as "nobody").
+TEST_F(InstallRunTest, AnOutsideFolderTheUserMayNotWriteTakesTheInstallBack)
 {
-    ScopedEnvironment failing({{"KELTO_TEST_MODULE_RESULT", std::string("7")}});
-    const auto recorder = run<InstallerOperater>({"Kelto platform"}, true);
-    EXPECT_TRUE(recorder->lastStatus().startsWith(
-        "The component you selected failed to install, please try to reinstall\nRegedit file:"));
-    EXPECT_TRUE(recorder->lastStatus().contains("failed with code 7"));
-    EXPECT_FALSE(keyThere("SOFTWARE\\MerrowKelto"));
+    if (::geteuid() == 0) {
+        runAsUnprivilegedUser();
+        return;
+    }
+    const QString fonts = machine.path("acad2018/fonts");
+    ASSERT_TRUE(QFile::setPermissions(fonts, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
+    const auto before = machineState();
+    const auto recorder = run<InstallerOperater>({"Kelto platform", "Acad2018"}, true);
+    QFile::setPermissions(fonts, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    expectTakenBack(*recorder, "Dest File:" + fonts + "/kelto.shx");
+    EXPECT_EQ(differences(before, machineState()), QStringList());
+}
+
+TEST_F(InstallRunTest, APackageLackingAComponentsFileIsRefusedByNameBeforeAnythingIsCopied)
+{
+    const QString arx = machine.path("pkg/plugin/acad/acad2018/Draftlink2018.arx");
+    QFile::remove(arx);
+    const auto before = machineState();
+    const auto recorder = run<InstallerOperater>({"Kelto platform", "Acad2018"}, true);
+    EXPECT_EQ(recorder->lastStatus(), "The component you selected failed to install, please try to reinstall\n"
+                                      "The installation package lacks the file:"
+                                          + arx);
+    EXPECT_EQ(differences(before, machineState()), QStringList());
+}
+
+TEST_F(InstallRunTest, TheLastRemovalTakesTheFoldersTheInstallMadeAboveItsFolder)
+{
+    machine.dir().write("kept/own.txt", "there before");
+    QFileTool::instance().initTargetTable(machine.path("kept/new1/new2/Kelto/"));
+    const auto before = machineState();
+    ASSERT_EQ(run<InstallerOperater>({"Kelto platform"}, true)->lastStatus(),
+              "The components you selected have been installed");
+    ASSERT_TRUE(QFileInfo::exists(machine.path("kept/new1/new2/Kelto/common/platform/bin/Vellumhub")));
+    ASSERT_EQ(run<UninstallerOperater>({"Kelto platform"}, false)->lastStatus(),
+              "The components you selected have been uninstalled");
+    EXPECT_FALSE(QFileInfo::exists(machine.path("kept/new1")));
+    EXPECT_EQ(differences(before, machineState()), QStringList());
+}
+
+TEST_F(InstallRunTest, TheRemovalLeavesAnOutsideFileTheInstallDidNotPlace)
+{
+    ASSERT_EQ(run<InstallerOperater>({"Kelto platform"}, true)->lastStatus(),
+              "The components you selected have been installed");
+    // Beside the installed files, one the install never placed outside.
+    machine.dir().write("Kelto/common/system32/foreign.dll", "copied in later");
+    machine.dir().write("system32/foreign.dll", "the system's own");
+    ASSERT_EQ(run<UninstallerOperater>({"Kelto platform"}, false)->lastStatus(),
+              "The components you selected have been uninstalled");
+    EXPECT_EQ(readFile(machine.file("system32/foreign.dll")), "the system's own");
+    EXPECT_FALSE(QFileInfo::exists(machine.path("system32/kelto_sys.dll.bak")));
+    EXPECT_EQ(readFile(machine.file("system32/kelto_sys.dll")), "old sys");
+}
+
+TEST_F(InstallRunTest, AFolderWithSpacesAndChineseInstallsAndGoes)
+{
+    const QString root = machine.path("程序 文件/Kelto 平台/");
+    QFileTool::instance().initTargetTable(root);
+    const auto before = machineState();
+    ASSERT_EQ(run<InstallerOperater>({"Kelto platform", "Acad2018"}, true)->lastStatus(),
+              "The components you selected have been installed");
+    const std::string menuPath = (root + "plugin/acad/common/menu/KELTO.MNU").toStdString();
+    EXPECT_EQ(gbkText(readFile((root + "plugin/acad/acad2018/Acad2018doc.lsp").toStdString())),
+              "(load \"" + menuPath + "\")\r\n; " + menuPath + "\r\n");
+    ASSERT_EQ(run<UninstallerOperater>({"Kelto platform", "Acad2018", "Acad2017", "SolidWorks integration"}, false)
+                  ->lastStatus(),
+              "The components you selected have been uninstalled");
+    EXPECT_EQ(differences(before, machineState()), QStringList());
 }
 
 } // namespace

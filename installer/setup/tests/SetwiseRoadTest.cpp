@@ -53,7 +53,7 @@ protected:
         ASSERT_TRUE(wizard.open());
         ASSERT_EQ(dialog.currentPage(), QtDlgSetwise::LicensePage);
         ASSERT_TRUE(wizard.acceptLicense());
-        wizard.setInstallFolder(workstation->installRoot());
+        ASSERT_TRUE(wizard.setInstallFolder(workstation->installRoot()));
         ASSERT_TRUE(wizard.choose("Acad2018"));
         {
             const kelto::win::FileLock busy((workstation->registryFolder() + "/HKLM.json.lock").toStdString());

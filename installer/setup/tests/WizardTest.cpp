@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -130,6 +131,31 @@ TEST_F(WizardTest, TheSpaceLabelsFollowThePathAndTheChoice)
     page->setMode(1, dialog.comManager(), ComManager::UninstallMode);
     path->setText(machine.path("Kelto/"));
     EXPECT_EQ(required->text(), "0.00 MB");
+}
+
+// The AutoCAD menu and LISP files carry the folder in GBK: a folder GBK
+// cannot write is refused before anything starts, naming what it cannot carry.
+TEST_F(WizardTest, AFolderGbkCannotCarryIsRefusedOnThePathPageWithItsReason)
+{
+    QtDlgSetwise dialog;
+    WizardDriver wizard(dialog);
+    ASSERT_TRUE(wizard.open());
+    ASSERT_TRUE(wizard.acceptLicense());
+    ASSERT_TRUE(wizard.setInstallFolder(machine.path("Jäger ø/Kelto/")));
+    ASSERT_TRUE(wizard.choose("Acad2018"));
+    answers.push(ScriptedAnswerer::click(QString()));
+    EXPECT_FALSE(wizard.startOperation());
+    EXPECT_EQ(dialog.currentPage(), QtDlgSetwise::ComponentPage);
+    ASSERT_EQ(answers.records().size(), 1);
+    const QString shown = answers.records()[0].texts.join('\n');
+    EXPECT_TRUE(shown.contains("(written in GBK) cannot carry: äø")) << shown.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(machine.path("Jäger ø")));
+
+    ASSERT_TRUE(wizard.setInstallFolder(machine.path("程序 文件/Kelto/")));
+    ASSERT_TRUE(wizard.startOperation());
+    EXPECT_TRUE(wizard.waitForStatus("The components you selected have been installed", std::chrono::seconds(60)))
+        << wizard.status().toStdString();
+    EXPECT_EQ(answers.records().size(), 1);
 }
 
 TEST_F(WizardTest, TheModifyPageOffersOnlyTheRemovalWhenEverythingIsInstalled)

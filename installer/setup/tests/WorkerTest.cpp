@@ -319,9 +319,10 @@ TEST_F(WorkerTest, AFailingCopyStopsTheInstallBeforeAnyBackupRegistrationOrRegis
     RecordingSink installing;
     run<ThreadInstallParser, ThreadInstaller>(installing);
     const QStringList lines = installing.lastStatus().split('\n');
-    ASSERT_EQ(lines.size(), 2) << installing.lastStatus().toStdString();
+    ASSERT_EQ(lines.size(), 3) << installing.lastStatus().toStdString();
     EXPECT_EQ(lines[0], "The component you selected failed to install, please try to reinstall");
     EXPECT_TRUE(lines[1].startsWith("File copy failed:Source File:")) << lines[1].toStdString();
+    EXPECT_EQ(lines[2], "Everything this installation had changed has been taken back.");
     EXPECT_FALSE(registered());
     EXPECT_FALSE(installDirWritten());
     EXPECT_EQ(hashTree(m_root).keys(), QStringList {m_root + "comp"});

@@ -69,6 +69,13 @@
     </message>
 </context>
 <context>
+    <name>InstallRollback</name>
+    <message>
+        <source>Could not keep a copy of:</source>
+        <translation>无法保留以下文件的副本：</translation>
+    </message>
+</context>
+<context>
     <name>InstallComponent</name>
     <message>
         <source>Kelto</source>
@@ -132,6 +139,10 @@
     <message>
         <source>Please choose an absolute installation folder</source>
         <translation>请选择一个绝对路径的安装目录</translation>
+    </message>
+    <message>
+        <source>The installation folder cannot hold these characters, which the AutoCAD menu and LISP files (written in GBK) cannot carry:</source>
+        <translation>安装目录不能包含以下字符，AutoCAD 菜单和 LISP 文件（以 GBK 编码写入）无法容纳这些字符：</translation>
     </message>
 </context>
 <context>
@@ -296,6 +307,21 @@
     <message>
         <source>The component you selected failed to install, please try to reinstall</source>
         <translation>您选择的组件安装失败，请尝试重新安装</translation>
+    </message>
+    <message>
+        <source>Everything this installation had changed has been taken back.</source>
+        <translation>本次安装所做的全部更改均已撤销。</translation>
+    </message>
+    <message>
+        <source>These changes could not be taken back:</source>
+        <translation>以下更改未能撤销：</translation>
+    </message>
+</context>
+<context>
+    <name>ThreadParser</name>
+    <message>
+        <source>The installation package lacks the file:</source>
+        <translation>安装包缺少文件：</translation>
     </message>
 </context>
 <context>

@@ -1,9 +1,12 @@
 // A module whose register function creates HKLM "SOFTWARE\KeltoTest\Registered"
 // in the registry store of $KELTO_REGISTRY_DIR and whose unregister function
 // deletes "SOFTWARE\KeltoTest" again. Both answer $KELTO_TEST_MODULE_RESULT (0 when not set) and
-// change nothing when it is not 0, so a test can make them fail. Loading it
+// change nothing when it is not 0, so a test can make them fail; with
+// $KELTO_TEST_MODULE_HANG set, registering never returns. Loading it
 // writes the file $KELTO_TEST_LOAD_MARKER, so a test sees whether it was loaded.
 #include "platform/win/RegistryStore.h"
+
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -34,6 +37,10 @@ __attribute__((constructor)) void markLoaded()
 
 extern "C" int DllRegisterServer()
 {
+    if (std::getenv("KELTO_TEST_MODULE_HANG")) {
+        for (;;)
+            ::pause();
+    }
     if (const int result = requestedResult())
         return result;
     return answer(kelto::win::RegistryStore().setValue(kelto::win::RegistryRoot::LocalMachine, kKey, "",

@@ -1,0 +1,70 @@
+#pragma once
+#include <QFileDevice>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/win/RegistryTypes.h"
+
+// What one install run changed, noted just before each change, so that a
+// run that fails half-way can leave the workstation as it found it: files
+// it placed go, files it replaced or deleted come back from copies it kept,
+// folders it made go, folders it removed come back, modules it registered
+// are unregistered, registry values it wrote get their earlier value back or
+// go, and keys it made go. Changes are taken back newest first.
+class InstallRollback {
+public:
+    InstallRollback() = default;
+    InstallRollback(const InstallRollback&) = delete;
+    InstallRollback& operator=(const InstallRollback&) = delete;
+
+    // Before `path` is written or deleted: keeps a copy of a file that is
+    // there. False with the reason when no copy could be kept; the change
+    // must then not be made.
+    bool keepFile(const QString& path, QString* error);
+    // Before `folder` is made: each level that is missing.
+    void noteFolder(const QString& folder);
+    // After `folder` was removed.
+    void noteRemovedFolder(const QString& folder);
+    // After `module` was registered.
+    void noteRegisteredModule(const QString& module);
+    // Before the value `name` of the HKLM key `key` is written: its earlier
+    // state, and the highest level of the key that is missing.
+    void keepValue(const std::string& key, const std::string& name);
+    // The change noted last was refused, so there is nothing to take back.
+    void forgetLastChange();
+
+    // Takes every noted change back, newest first, and forgets them; the
+    // answer lists what could not be put back.
+    QStringList takeBack();
+    // Forgets what was noted: the run succeeded.
+    void clear();
+    bool isEmpty() const { return m_changes.empty(); }
+
+private:
+    enum class Kind { PlacedFile, KeptFile, MadeFolder, RemovedFolder, RegisteredModule, RegistryValue };
+    struct Change {
+        Kind kind;
+        QString path;
+        QString keptCopy;
+        QFileDevice::Permissions permissions;
+        std::string key;
+        std::string name;
+        std::optional<kelto::win::RegistryData> earlier;
+        std::string madeKey;
+    };
+
+    QString keptCopyFolder();
+    // Puts one change back; empty when done, else what stayed.
+    QString undo(const Change& change) const;
+    QString undoRegistryValue(const Change& change) const;
+
+    std::vector<Change> m_changes;
+    std::unique_ptr<QTemporaryDir> m_kept;
+    int m_keptCount = 0;
+};
