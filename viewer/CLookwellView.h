@@ -88,6 +88,14 @@ public:
     // attribute changed. Sets the reviewer and, when the node is missing or
     // nothing was written, the result status.
     bool signTitleBlock(const QString& node, const QString& signature, const QString& date);
+    enum class SignOutcome { Signed, InvalidDate, PictureUnreadable, NodeNotFound, SaveFailed };
+    // Signs node `node` for `person` (a name, or a picture's path) with the
+    // eight-digit `date` (today when empty) and saves the drawing once. The
+    // date and a picture are checked before anything is written, and a
+    // signing that fails is taken back whole, so the drawing on disk only
+    // ever holds the old signature or the new one. The markup flags are
+    // reset after a signing that was tried.
+    SignOutcome signAndSave(const QString& node, const QString& person, const QString& date);
     void setSignConfig(const QString& path) { m_uiConfig.setSignConfig(path); }
     const QString& signConfig() const { return m_uiConfig.signConfig(); }
     void setDate(const QString& date) { m_dateText = date; }

@@ -10,10 +10,12 @@
 #include "viewer/MarkupFile.h"
 #include "viewer/MarkupLayers.h"
 #include "viewer/PromptOpenFileName.h"
+#include "viewer/TitleBlockEditor.h"
 #include "viewer/ViewerBox.h"
 
-#include <QDate>
-#include <QRegularExpression>
+#include <QImageReader>
+
+#include <glog/logging.h>
 
 using kelto::drawkit::Database;
 
@@ -25,14 +27,12 @@ const QString drawingFilter =
 
 // The signing date: the caller's "YYYYMMDD" as "YYYY.MM.DD", else today's;
 // empty for a date text of another form.
-QString signingDate(const QString& dateText)
+// A picture Qt cannot decode would leave the field blank once the name in it
+// had been cleared for the picture.
+bool readablePicture(const QString& path)
 {
-    if (dateText.isEmpty())
-        return QDate::currentDate().toString(QStringLiteral("yyyy.MM.dd"));
-    static const QRegularExpression eightDigits(QStringLiteral("^[0-9]{8}$"));
-    if (!eightDigits.match(dateText).hasMatch())
-        return {};
-    return dateText.left(4) + QLatin1Char('.') + dateText.mid(4, 2) + QLatin1Char('.') + dateText.right(2);
+    QImageReader reader(path);
+    return reader.canRead() && !reader.read().isNull();
 }
 
 } // namespace
@@ -74,28 +74,65 @@ void CLookwellView::OnLoadMarkup()
     refreshDisplay();
 }
 
+CLookwellView::SignOutcome CLookwellView::signAndSave(const QString& node, const QString& person,
+                                                      const QString& date)
+{
+    bool validDate = false;
+    const QString dateText = TitleBlockEditor::signatureDate(date, &validDate);
+    if (!validDate) {
+        LOG(ERROR) << "the date \"" << date.toStdString() << "\" is not eight digits (year, month, day); nothing is signed";
+        return SignOutcome::InvalidDate;
+    }
+    if (TitleBlockEditor::namesPicture(person) && !readablePicture(person)) {
+        LOG(ERROR) << "the signature picture " << person.toStdString() << " cannot be read; nothing is signed";
+        return SignOutcome::PictureUnreadable;
+    }
+    Database* database = m_document.database();
+    if (!database)
+        return SignOutcome::NodeNotFound;
+    // The blank first makes the second write change the field even when it
+    // already held this person's name; one transaction holds both, so a
+    // failed second write takes the blank back too.
+    database->startTransaction();
+    signTitleBlock(node, QStringLiteral(" "), dateText);
+    const bool signedNode = signTitleBlock(node, person, dateText);
+    if (signedNode)
+        database->endTransaction();
+    else
+        database->abortTransaction();
+    resetMarkupFlags();
+    if (!signedNode)
+        return SignOutcome::NodeNotFound;
+    return SaveDrawing() ? SignOutcome::Signed : SignOutcome::SaveFailed;
+}
+
 void CLookwellView::OnSignature()
 {
     if (refusedWhileInput())
         return;
-    const QString date = signingDate(m_dateText);
-    const QString& person = m_markupPerson;
-    const QString& node = m_markupNode;
-    bool saved = true;
-    if (person.isEmpty() || node.isEmpty() || date.isEmpty()) {
+    if (m_markupPerson.isEmpty() || m_markupNode.isEmpty()) {
         ViewerBox::show(QStringLiteral("No signature information"), {}, QMessageBox::NoIcon, QMessageBox::Ok, this);
-    } else {
-        m_state.setResultStatus(0);
-        // The blank first pass makes sure the second one finds a field to change.
-        if (signTitleBlock(node, QStringLiteral(" "), date))
-            saved = SaveDrawing() && saved;
-        if (signTitleBlock(node, person, date))
-            saved = SaveDrawing() && saved;
-        resetMarkupFlags();
-    }
-    // A save that failed keeps the flag, so that closing still asks.
-    if (saved)
         m_document.SetModifiedFlag(false);
+        return;
+    }
+    m_state.setResultStatus(0);
+    switch (signAndSave(m_markupNode, m_markupPerson, m_dateText)) {
+    case SignOutcome::InvalidDate:
+        ViewerBox::show(QStringLiteral("No signature information"), {}, QMessageBox::NoIcon, QMessageBox::Ok, this);
+        break;
+    case SignOutcome::PictureUnreadable:
+        m_state.setResultStatus(TitleBlockEditor::NothingWritten);
+        ViewerBox::show(QStringLiteral("The signature picture cannot be read: ") + m_markupPerson, {},
+                        QMessageBox::Critical, QMessageBox::Ok, this);
+        return;
+    case SignOutcome::SaveFailed:
+        // The flag stays, so that closing still asks.
+        return;
+    case SignOutcome::Signed:
+    case SignOutcome::NodeNotFound:
+        break;
+    }
+    m_document.SetModifiedFlag(false);
 }
 
 void CLookwellView::OnShowApprovalInfo()

@@ -119,19 +119,6 @@ bool DWGCtrlProxy::SaveDrawing()
     return view && view->SaveDrawing();
 }
 
-QString DWGCtrlProxy::signatureDate(const QString& date, bool* valid)
-{
-    *valid = true;
-    if (date.isEmpty())
-        return QDate::currentDate().toString(QStringLiteral("yyyy.MM.dd"));
-    static const QRegularExpression eightDigits(QStringLiteral("^[0-9]{8}$"));
-    if (!eightDigits.match(date).hasMatch()) {
-        *valid = false;
-        return {};
-    }
-    return date.left(4) + QLatin1Char('.') + date.mid(4, 2) + QLatin1Char('.') + date.right(2);
-}
-
 std::int32_t DWGCtrlProxy::SetSignDate(const QString& paper, const QString& node, const QString& person,
                                        const QString& date)
 {
@@ -144,22 +131,19 @@ std::int32_t DWGCtrlProxy::SetSignDate(const QString& paper, const QString& node
         view->setDate(date);
     if (node.isEmpty() || person.isEmpty())
         return Done;
-    bool validDate = false;
-    const QString dateText = signatureDate(date, &validDate);
-    // A date of another form would be cut by position into a wrong one.
-    if (!validDate) {
-        LOG(ERROR) << "the date \"" << date.toStdString() << "\" is not eight digits (year, month, day); nothing is signed";
+    switch (view->signAndSave(node, person, date)) {
+    case CLookwellView::SignOutcome::Signed:
+        return Done;
+    case CLookwellView::SignOutcome::InvalidDate:
         return InvalidDate;
-    }
-    // A blank first makes the second write change the field even when it
-    // already held this person's name.
-    if (view->signTitleBlock(node, QStringLiteral(" "), dateText))
-        view->SaveDrawing();
-    const bool signedNode = view->signTitleBlock(node, person, dateText);
-    view->resetMarkupFlags();
-    if (!signedNode)
+    case CLookwellView::SignOutcome::PictureUnreadable:
+        return PictureUnreadable;
+    case CLookwellView::SignOutcome::NodeNotFound:
         return NodeNotFound;
-    return view->SaveDrawing() ? Done : SaveFailed;
+    case CLookwellView::SignOutcome::SaveFailed:
+        break;
+    }
+    return SaveFailed;
 }
 
 std::int32_t DWGCtrlProxy::WriteDrawingData(const QString& drawing, const QString& ini)

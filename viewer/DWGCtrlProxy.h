@@ -26,6 +26,8 @@ public:
         SaveFailed = 106,
         // SetSignDate: a date given that is not eight digits (year, month, day).
         InvalidDate = 107,
+        // SetSignDate: the signature names a picture that cannot be read.
+        PictureUnreadable = 108,
     };
 
     explicit DWGCtrlProxy(LookwellAppState& state);
@@ -70,9 +72,6 @@ public:
     // was printed.
     void AutoPrint(const QString& page, const QString& orientation);
 
-    // "yyyy.MM.dd" from an eight-digit date, today's date for an empty one,
-    // nothing for any other text.
-    static QString signatureDate(const QString& date, bool* valid);
 
 private:
     LookwellAppState& m_state;

@@ -9,6 +9,8 @@
 #include "viewer/TitleTextStyle.h"
 #include "viewer/ViewerUiConfig.h"
 
+#include <QDate>
+#include <QRegularExpression>
 #include <QStringList>
 
 using kelto::drawkit::BlockReference;
@@ -33,12 +35,6 @@ QString qt(const std::string& utf8)
 bool isNamed(const QString& name, const QStringList& names)
 {
     return names.contains(name, Qt::CaseInsensitive);
-}
-
-bool isPicture(const QString& signature)
-{
-    return signature.endsWith(QLatin1String(".jpg"), Qt::CaseInsensitive)
-        || signature.endsWith(QLatin1String(".jpeg"), Qt::CaseInsensitive);
 }
 
 // A word that may only lead a cell tag ("日期", "时间").
@@ -183,6 +179,25 @@ bool TitleBlockEditor::readTitleBlockInfo(const QString& node, TitleBlockRect& c
         && TitleBlockText::parseTitleBlockRect(cellText, cell);
 }
 
+bool TitleBlockEditor::namesPicture(const QString& signature)
+{
+    return signature.endsWith(QLatin1String(".jpg"), Qt::CaseInsensitive)
+        || signature.endsWith(QLatin1String(".jpeg"), Qt::CaseInsensitive);
+}
+
+QString TitleBlockEditor::signatureDate(const QString& date, bool* valid)
+{
+    *valid = true;
+    if (date.isEmpty())
+        return QDate::currentDate().toString(QStringLiteral("yyyy.MM.dd"));
+    static const QRegularExpression eightDigits(QStringLiteral("^[0-9]{8}$"));
+    if (!eightDigits.match(date).hasMatch()) {
+        *valid = false;
+        return {};
+    }
+    return date.left(4) + QLatin1Char('.') + date.mid(4, 2) + QLatin1Char('.') + date.right(2);
+}
+
 bool TitleBlockEditor::signTitleBlock(const QString& node, const QString& signature, const QString& date)
 {
     m_reviewer = node;
@@ -228,7 +243,7 @@ void TitleBlockEditor::signField(ObjectId attribute, ObjectId reference, SignSta
     TextEntity text(m_database, attribute);
     if (qt(text.text()) == state.signature)
         return;
-    if (isPicture(state.signature)) {
+    if (namesPicture(state.signature)) {
         if (!placePicture(attribute, reference, state))
             return;
         applyTitleStyle(attribute);

@@ -38,6 +38,11 @@ public:
     void fitTextToWidth(kelto::drawkit::ObjectId attribute, double allowedWidth);
 
     bool hasTitleBlock() const;
+    // "yyyy.MM.dd" from an eight-digit date, today's date for an empty one,
+    // nothing (and `valid` false) for any other text.
+    static QString signatureDate(const QString& date, bool* valid);
+    // A signature that names a picture (".jpg", ".jpeg") rather than a person.
+    static bool namesPicture(const QString& signature);
     // The file the drawing is saved to: signature pictures go beside it.
     void setDrawingPath(const QString& path) { m_drawingPath = path; }
     const QString& reviewer() const { return m_reviewer; }

@@ -6,6 +6,7 @@
 #include "platform/drawkit/tests/EzdxfCheck.h"
 #include "shared/modal/testsupport/ScriptedAnswerer.h"
 #include "testing/TableRow.h"
+#include "testing/TempDir.h"
 #include "viewer/CLookwellDoc.h"
 #include "viewer/CLookwellView.h"
 #include "viewer/CapproveDlg.h"
@@ -129,6 +130,27 @@ TEST(Signing, AFailedSaveKeepsTheModifiedFlagAndShowsWhy)
     ASSERT_GE(answers.records().size(), 1);
     EXPECT_TRUE(answers.records().at(0).dialogClass == QLatin1String("QMessageBox"));
     EXPECT_TRUE(viewer.document().IsModified());
+}
+
+TEST(Signing, AnUnreadablePictureIsRefusedBeforeAnythingIsWritten)
+{
+    MarkupViewer viewer;
+    const QString drawing = viewer.copy("writeback.dxf", "sheet.dxf");
+    QFile picture(viewer.file("fake.jpg"));
+    ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
+    picture.write("a text file, not a picture\n");
+    picture.close();
+    viewer.view().OpenDrawingWithMarkup(drawing, {}, QStringLiteral("设计"), picture.fileName());
+    viewer.view().setDate(QStringLiteral("20240307"));
+    const std::string before = kelto::testing::readFile(drawing.toStdString());
+    ScriptedAnswerer answers;
+    answers.push(pressOk());
+    viewer.view().OnSignature();
+    ASSERT_EQ(answers.records().size(), 1);
+    EXPECT_TRUE(answers.records().at(0).texts.contains("The signature picture cannot be read: " + picture.fileName()))
+        << answers.records().at(0).texts.join('|').toStdString();
+    EXPECT_EQ(kelto::testing::readFile(drawing.toStdString()), before);
+    EXPECT_FALSE(viewer.document().IsModified());
 }
 
 // Ticks the reviewers named, unticks the others and presses OK.

@@ -60,3 +60,23 @@ INSTANTIATE_TEST_SUITE_P(Rows, BackMode, ::testing::Values(
     CaseName());
 
 } // namespace
+
+// A picture that cannot be read is refused before anything is written: the
+// signature already in the drawing stays, byte for byte.
+TEST(BackModeSigning, AnUnreadablePictureLeavesTheSignedDrawingAsItWas)
+{
+    SheetglassRun run;
+    const std::string drawing = run.copyFixture("writeback.dxf", "sheet.dwg");
+    ASSERT_EQ(run.run({"flag_back", QString::fromStdString(drawing), "设计", "张三", "20240307", ""}), 0)
+        << run.errorOutput();
+    const std::string signedDrawing = readFile(drawing);
+    const std::string picture = run.write("fake.jpg", "a text file, not a picture\n");
+    EXPECT_EQ(run.run({"flag_back", QString::fromStdString(drawing), "设计", QString::fromStdString(picture),
+                       "20240308", ""}),
+              0)
+        << run.errorOutput();
+    EXPECT_EQ(readFile(drawing + ".txt"), "false");
+    EXPECT_NE(run.errorOutput().find("cannot be read"), std::string::npos) << run.errorOutput();
+    EXPECT_EQ(readFile(drawing), signedDrawing);
+    EXPECT_NE(insertsOf(drawing).find("设计签名=张三 设计日期=2024.03.07"), std::string::npos) << insertsOf(drawing);
+}
