@@ -8,9 +8,8 @@
 void EditMTextCmd::execute(kelto::drawkit::CommandContext& context)
 {
     kelto::drawkit::Database& drawing = drawingOf(context);
-    for (const auto id : chosenObjects(context)) {
-        const auto* entity = drawing.object(id);
-        if (!entity || entity->isErased() || !entity->isType("MTEXT"))
+    for (const auto id : chosenOwnMarks(context)) {
+        if (!drawing.object(id)->isType("MTEXT"))
             continue;
         CMarkupText dialog;
         dialog.setText(MarkupDrawing::mtextPlainText(drawing, id));

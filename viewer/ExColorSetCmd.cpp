@@ -10,7 +10,7 @@
 void ExColorSetCmd::execute(kelto::drawkit::CommandContext& context)
 {
     kelto::drawkit::Database& drawing = drawingOf(context);
-    const auto chosen = chosenObjects(context);
+    const auto chosen = chosenOwnMarks(context);
     QColorDialog dialog(QColor(2, 0, 0));
     dialog.setOption(QColorDialog::DontUseNativeDialog);
     if (ModalAnswerer::exec(dialog) != QDialog::Accepted || chosen.empty())
@@ -18,8 +18,6 @@ void ExColorSetCmd::execute(kelto::drawkit::CommandContext& context)
     const std::uint32_t rgb = dialog.currentColor().rgb() & 0xFFFFFF;
     for (const auto id : chosen) {
         const auto* entity = drawing.object(id);
-        if (!entity || entity->isErased())
-            continue;
         if (entity->isType("MTEXT")) {
             MarkupDrawing::setTrueColor(drawing, id, rgb);
         } else if (entity->isType("LEADER")) {

@@ -1,9 +1,12 @@
 #include "viewer/MarkupCommand.h"
 
 #include "platform/drawkit/CommandContext.h"
+#include "platform/drawkit/Database.h"
 #include "platform/drawkit/InputOptions.h"
 #include "platform/drawkit/KitError.h"
 #include "platform/drawkit/UserIO.h"
+#include "viewer/LookwellAppState.h"
+#include "viewer/MarkupLayers.h"
 
 using kelto::drawkit::CommandContext;
 
@@ -24,4 +27,17 @@ std::vector<kelto::drawkit::ObjectId> MarkupCommand::chosenObjects(CommandContex
     if (context.pickfirst() && !context.pickfirst()->empty())
         return context.pickfirst()->ids();
     return context.userIO().select("Select objects:", kelto::drawkit::InputOptions::kDefaultSelection).ids();
+}
+
+std::vector<kelto::drawkit::ObjectId> MarkupCommand::chosenOwnMarks(kelto::drawkit::CommandContext& context) const
+{
+    const kelto::drawkit::Database& drawing = drawingOf(context);
+    const std::string own = MarkupLayers::layerName(m_state.reviewer()).toStdString();
+    std::vector<kelto::drawkit::ObjectId> marks;
+    for (const auto id : chosenObjects(context)) {
+        const auto* entity = drawing.object(id);
+        if (entity && !entity->isErased() && MarkupLayers::layerOf(drawing, id) == own)
+            marks.push_back(id);
+    }
+    return marks;
 }

@@ -24,6 +24,11 @@ protected:
     static kelto::drawkit::Database& drawingOf(kelto::drawkit::CommandContext& context);
     // The objects chosen before the command, else the user's selection.
     static std::vector<kelto::drawkit::ObjectId> chosenObjects(kelto::drawkit::CommandContext& context);
+    // The chosen objects that are the current reviewer's own marks: live and
+    // on the reviewer's layer by its exact name (reviewer "A" must not touch
+    // the marks of reviewer "AB", whose layer name holds A's, nor the
+    // drawing's own content).
+    std::vector<kelto::drawkit::ObjectId> chosenOwnMarks(kelto::drawkit::CommandContext& context) const;
     LookwellAppState& state() const { return m_state; }
 
 private:

@@ -266,6 +266,36 @@ TEST(MarkupCommands, ForceEraseTakesOnlyTheReviewersOwnLayer)
     EXPECT_FALSE(run.drawing().object(drawingLine)->isErased());
 }
 
+// Notes of the drawing itself, or of another reviewer, are not the current
+// reviewer's to edit or recolour.
+TEST(MarkupCommands, NoteCommandsLeaveNotesOffTheReviewersOwnLayer)
+{
+    MarkupCommandRun run(QStringLiteral("A"));
+    ScriptedAnswerer answers;
+    std::vector<ObjectId> notes;
+    for (const char* layer : {"0", "MACKUPFROMQOX_AB"}) {
+        answers.push(typeNote(QStringLiteral("原注")));
+        run.input().push(ScriptedInput::point({10, 10, 0}));
+        ASSERT_EQ(run.run("ExMText"), "");
+        const auto all = run.entities("MTEXT");
+        const ObjectId note = all.back();
+        if (!run.drawing().findRecord("LAYER", layer))
+            run.drawing().addLayer(layer, 1);
+        run.drawing().openForChange(note)->setValue(8, layer);
+        notes.push_back(note);
+    }
+    run.input().push(ScriptedInput::selection(SelectionSet(notes)));
+    EXPECT_EQ(run.run("EditMText"), "");
+    answers.push(pickColor(QColor(0, 128, 255)));
+    run.input().push(ScriptedInput::selection(SelectionSet(notes)));
+    EXPECT_EQ(run.run("ExColorSet"), "");
+    EXPECT_EQ(answers.records().size(), 3) << "no note dialog for a note that is not the reviewer's";
+    for (const ObjectId note : notes) {
+        EXPECT_EQ(MarkupDrawing::mtextPlainText(run.drawing(), note), QStringLiteral("原注"));
+        EXPECT_FALSE(run.drawing().object(note)->has(420));
+    }
+}
+
 TEST(MarkupCommands, EnterInTheNoteBreaksTheLineAndNeverCloses)
 {
     CMarkupText dialog;
