@@ -124,7 +124,9 @@ bool CLookwellView::OpenDrawing(const QString& given, const QString& markupPath,
         setDrawingOpen(false);
         return false;
     }
-    m_state.setCurrentDrawing(path, kind == QLatin1String("_del"));
+    // A "_del" file is the caller's temporary copy, removed at the end, but
+    // only once it proved to be a drawing: anything else stays where it is.
+    m_state.setCurrentDrawing(path, false);
     takeDrawingDown();
     if (!fileExists(path)) {
         showFileNotFound(interactiveNotFound, path);
@@ -133,6 +135,7 @@ bool CLookwellView::OpenDrawing(const QString& given, const QString& markupPath,
     }
     if (loadDrawing(path) != Loaded::Yes)
         return false;
+    m_state.setCurrentDrawing(path, kind == QLatin1String("_del"));
     if (!markupPath.isEmpty()) {
         if (!fileExists(markupPath)) {
             showFileNotFound(interactiveNotFound, markupPath);

@@ -31,6 +31,16 @@ TEST(FrontMode, ATemporaryDrawingGoesWithItsDbFileAndNothingSignedWritesNoResult
     EXPECT_TRUE(fs::exists(markup));
 }
 
+TEST(FrontMode, ATemporaryNameOnAFileThatIsNoDrawingKeepsTheFile)
+{
+    SheetglassRun folder;
+    const std::string notes = folder.write("notes_del", "a text file that merely ends in _del\n");
+    kelto::testing::HelperProcess viewer;
+    ASSERT_TRUE(viewer.start(KELTO_VIEWER_FRONT_RUN, {"flag_front", "-PAPER", QString::fromStdString(notes)}));
+    ASSERT_TRUE(viewer.waitForExit(std::chrono::seconds(120)));
+    EXPECT_EQ(kelto::testing::readFile(notes), "a text file that merely ends in _del\n") << viewer.output().toStdString();
+}
+
 TEST(FrontMode, AnInvalidPrintOrientationIsWrittenWhenTheWindowCloses)
 {
     SheetglassRun folder;
