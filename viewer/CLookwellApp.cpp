@@ -59,8 +59,12 @@ bool CLookwellApp::ApplyFrontOptions()
     if (!options.DATE.isEmpty())
         m_proxy.SetDate(options.DATE);
     m_proxy.EnablePrint(static_cast<std::int16_t>(options.ENABLEPRINT));
-    if (options.ENABLEPRINT != 0)
+    if (options.ENABLEPRINT != 0) {
+        if (options.printCountCapped)
+            ViewerBox::show(QStringLiteral("The print count is limited to %1 copies; %1 copies will be printed.")
+                                .arg(DWGCommandMgr::kMaxPrintCount));
         m_proxy.SetPrintCount(options.PRINTCOUNT);
+    }
     if (options.pageSizeGiven) {
         const QString turn = options.orientation;
         if (turn.compare(QLatin1String("V"), Qt::CaseInsensitive) != 0

@@ -126,7 +126,9 @@ void DWGCommandMgr::assignOption(const QString& name, const QString& value, int&
         }
     }
     if (option == QLatin1String("-PRINTCOUNT")) {
-        PRINTCOUNT = std::max(1, leadingNumber(value));
+        const std::int32_t asked = std::max(1, leadingNumber(value));
+        printCountCapped = asked > kMaxPrintCount;
+        PRINTCOUNT = std::min(asked, kMaxPrintCount);
     } else if (option == QLatin1String("-PAGESIZE")) {
         const int dash = value.lastIndexOf(QLatin1Char('-'));
         const QString page = dash < 0 ? QString() : value.left(dash).trimmed();

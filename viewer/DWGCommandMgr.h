@@ -43,6 +43,11 @@ public:
     std::int32_t MODE = 0;
     std::int32_t ENABLEPRINT = 0;
     std::int32_t PRINTCOUNT = 0;
+    // More copies than a print run sensibly makes (a huge count would print
+    // for hours and fill the spool): the count is cut to this, and
+    // `printCountCapped` says so.
+    static constexpr std::int32_t kMaxPrintCount = 999;
+    bool printCountCapped = false;
     bool pageSizeGiven = false;
     QString pageName;
     QString orientation;

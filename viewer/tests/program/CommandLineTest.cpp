@@ -27,6 +27,7 @@ struct CommandLineRow {
     bool pageSizeGiven;
     QString pageName, orientation;
     QString writeDrawing, writeIni;
+    bool printCountCapped = false;
 };
 
 CommandLineRow accepted(const char* name, QStringList arguments, int mode)
@@ -74,6 +75,7 @@ TEST_P(CommandLine, IsParsedAsTheCallerMeantIt)
     EXPECT_EQ(commands.ENABLEEDIT, row.enableEdit);
     EXPECT_EQ(commands.ENABLEPRINT, row.enablePrint);
     EXPECT_EQ(commands.PRINTCOUNT, row.printCount);
+    EXPECT_EQ(commands.printCountCapped, row.printCountCapped);
     EXPECT_EQ(commands.pageSizeGiven, row.pageSizeGiven);
     EXPECT_EQ(commands.pageName, row.pageName);
     EXPECT_EQ(commands.orientation, row.orientation);
@@ -118,6 +120,8 @@ INSTANTIATE_TEST_SUITE_P(Rows, CommandLine, ::testing::Values(
          [](auto& r) { r.paper = "a.dwg"; r.printCount = 1; }),
     with(accepted("PrintCountReadsItsLeadingNumber", {"flag_front", "-PAPER", "a.dwg", "-PRINTCOUNT", " 3 copies"}, 1),
          [](auto& r) { r.paper = "a.dwg"; r.printCount = 3; }),
+    with(accepted("PrintCountAboveTheCapIsCut", {"flag_front", "-PAPER", "a.dwg", "-PRINTCOUNT", "2147483647"}, 1),
+         [](auto& r) { r.paper = "a.dwg"; r.printCount = DWGCommandMgr::kMaxPrintCount; r.printCountCapped = true; }),
     with(accepted("PageSizeA4V", {"flag_front", "-PAPER", "a.dwg", "-PAGESIZE", "A4-V"}, 1),
          [](auto& r) { r.paper = "a.dwg"; r.pageSizeGiven = true; r.pageName = "A4"; r.orientation = "V"; }),
     with(accepted("PageSizeSplitsAtTheLastDash", {"flag_front", "-PAPER", "a.dwg", "-PAGESIZE", "ISO-A3 - H "}, 1),

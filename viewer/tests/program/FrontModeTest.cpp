@@ -41,6 +41,18 @@ TEST(FrontMode, ATemporaryNameOnAFileThatIsNoDrawingKeepsTheFile)
     EXPECT_EQ(kelto::testing::readFile(notes), "a text file that merely ends in _del\n") << viewer.output().toStdString();
 }
 
+TEST(FrontMode, AHugePrintCountIsCutToTheCapAndSaysSo)
+{
+    SheetglassRun folder;
+    const std::string drawing = folder.copyFixture("writeback.dxf", "sheet.dwg");
+    kelto::testing::HelperProcess viewer;
+    ASSERT_TRUE(viewer.start(KELTO_VIEWER_FRONT_RUN, {"flag_front", "-PAPER", QString::fromStdString(drawing),
+                                                      "-ENABLEPRINT", "1", "-PRINTCOUNT", "2147483647"}));
+    ASSERT_TRUE(viewer.waitForExit(std::chrono::seconds(120)));
+    EXPECT_TRUE(viewer.output().contains("The print count is limited to 999 copies; 999 copies will be printed."))
+        << viewer.output().toStdString();
+}
+
 TEST(FrontMode, AnInvalidPrintOrientationIsWrittenWhenTheWindowCloses)
 {
     SheetglassRun folder;
