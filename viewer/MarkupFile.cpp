@@ -2,6 +2,7 @@
 
 #include "platform/drawkit/Database.h"
 #include "platform/drawkit/EntityCloner.h"
+#include "platform/win/FileLock.h"
 #include "viewer/MarkupLayers.h"
 
 #include <QFileInfo>
@@ -51,8 +52,15 @@ QString withExtension(const QString& target)
     return extensionDot(target) < 0 ? target + QStringLiteral(".mkp") : target;
 }
 
+// Reviewers who save into one markup file at once each read, change and
+// replace it: the lock around the three keeps every reviewer's marks.
 bool save(const Database& drawing, const QString& reviewer, const QString& target, QString* error)
 {
+    const kelto::win::FileLock lock((target + QStringLiteral(".lock")).toStdString(), 0666);
+    if (!lock.isLocked()) {
+        *error = QString::fromStdString(lock.error());
+        return false;
+    }
     DrawingError failure;
     std::unique_ptr<Database> markup;
     // A file that is there but cannot be read is not replaced: it may hold

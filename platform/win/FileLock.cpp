@@ -8,9 +8,9 @@
 
 namespace kelto::win {
 
-FileLock::FileLock(const std::string& path)
+FileLock::FileLock(const std::string& path, int mode)
 {
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, mode);
     if (fd < 0) {
         m_error = "cannot open the lock file " + path + ": " + std::strerror(errno);
         return;

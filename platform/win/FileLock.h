@@ -5,10 +5,12 @@ namespace kelto::win {
 
 // An exclusive lock on a lock file (flock), held from construction to
 // destruction. It serialises writers across threads and processes that lock
-// the same path; the lock file is created when missing and left in place.
+// the same path; the lock file is created when missing (with `mode`, less
+// the umask: a file several users share needs a lock file they can all
+// open) and left in place.
 class FileLock {
 public:
-    explicit FileLock(const std::string& path);
+    explicit FileLock(const std::string& path, int mode = 0600);
     ~FileLock();
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;

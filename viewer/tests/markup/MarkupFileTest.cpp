@@ -3,6 +3,9 @@
 #include "MarkupViewer.h"
 
 #include "platform/drawkit/Database.h"
+#include "platform/drawkit/EntityFactory.h"
+#include "platform/win/FileLock.h"
+#include "testing/TempDir.h"
 #include "shared/modal/testsupport/ScriptedAnswerer.h"
 #include "testing/TableRow.h"
 #include "viewer/CLookwellDoc.h"
@@ -15,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <thread>
 
 using kelto::drawkit::Database;
 using kelto::viewer::test::MarkupViewer;
@@ -99,6 +103,37 @@ TEST(MarkupFile, SavingAsAReplacesAsMarksAndKeepsBs)
     viewer.view().runCommand(LookwellCommand::MarkupDelete);
     EXPECT_FALSE(viewer.view().markupSaved());
     viewer.view().OnSaveMarkup();
+    EXPECT_EQ(marks(target), (Lines{"Model: LINE MACKUPFROMQOX_A", "Model: LINE MACKUPFROMQOX_B"}));
+}
+
+// A reviewer's save that starts while another's is under way waits for it,
+// then reads what it wrote: neither loses the other's marks.
+TEST(MarkupFile, ASaveWaitsForAnotherReviewersSaveAndKeepsItsMarks)
+{
+    kelto::testing::TempDir folder;
+    const QString target = QString::fromStdString(folder.file("shared.mkp"));
+    auto reviewerDrawing = [](const char* reviewer) {
+        std::unique_ptr<Database> drawing = Database::createNew("AC1018");
+        const std::string layer = MarkupLayers::layerName(QString::fromLatin1(reviewer)).toStdString();
+        drawing->addLayer(layer, 1);
+        drawing->appendEntity(drawing->modelSpace(),
+                              kelto::drawkit::EntityFactory::line({layer, 256}, {0, 0, 0}, {1, 1, 0}));
+        return drawing;
+    };
+    const auto a = reviewerDrawing("A");
+    const auto b = reviewerDrawing("B");
+    QString errorA;
+    std::thread saveOfA;
+    {
+        // B's save holds the file: A's save starts meanwhile.
+        const kelto::win::FileLock bSaving((target + ".lock").toStdString());
+        ASSERT_TRUE(bSaving.isLocked()) << bSaving.error();
+        saveOfA = std::thread([&] { MarkupFile::save(*a, QStringLiteral("A"), target, &errorA); });
+        kelto::drawkit::DrawingError failure;
+        EXPECT_TRUE(b->writeFile(target.toStdString(), &failure)) << failure.message;
+    }
+    saveOfA.join();
+    EXPECT_EQ(errorA.toStdString(), "");
     EXPECT_EQ(marks(target), (Lines{"Model: LINE MACKUPFROMQOX_A", "Model: LINE MACKUPFROMQOX_B"}));
 }
 
