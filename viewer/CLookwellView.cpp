@@ -98,7 +98,7 @@ QString CLookwellView::mergeMarkup(const QString& markupPath, bool* unreadable)
             .arg(error.line)
             .arg(markupPath);
     }
-    if (!MarkupLayers::mergeMarkupFile(*markup, *m_document.database(), m_markupIds, &error))
+    if (!MarkupLayers::mergeMarkupFile(*markup, *m_document.database(), m_markupIds, m_markupRecords, &error))
         return QString::fromStdString(error.message);
     return {};
 }
@@ -203,7 +203,7 @@ bool CLookwellView::SaveDrawing()
     if (m_drawingPath.isEmpty() || !database)
         return false;
     if (m_markupActive)
-        MarkupLayers::removeAllMarkup(*database);
+        MarkupLayers::removeAllMarkup(*database, m_markupRecords);
     MarkupLayers::makeLayerZeroCurrent(*database);
     const bool written = m_document.OnSaveDocument(m_drawingPath);
     // Only a known markup file comes back: nobody may be there to name one.

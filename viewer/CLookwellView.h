@@ -278,6 +278,8 @@ private:
     QString m_markupFilePath;
     QString m_markupSavePath;
     std::vector<kelto::drawkit::ObjectId> m_markupIds;
+    // The records the last markup merge added to the drawing.
+    std::vector<kelto::drawkit::ObjectId> m_markupRecords;
     QString m_dateText;
     bool m_markupActive = false;
     bool m_markupAvailable = false;

@@ -3,7 +3,10 @@
 #include "platform/drawkit/Database.h"
 #include "platform/drawkit/EntityCloner.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
+#include <set>
 
 using kelto::drawkit::Database;
 using kelto::drawkit::DbObject;
@@ -44,10 +47,27 @@ kelto::drawkit::DuplicateRecordChoice duplicateChoice()
     };
 }
 
+namespace {
+
+const char* const kRecordTables[] = {"LAYER", "LTYPE", "STYLE", "DIMSTYLE", "APPID", "BLOCK_RECORD"};
+
+std::set<ObjectId> recordsOf(const Database& drawing)
+{
+    std::set<ObjectId> records;
+    for (const char* table : kRecordTables) {
+        for (const ObjectId record : drawing.tableRecords(table))
+            records.insert(record);
+    }
+    return records;
+}
+
+} // namespace
+
 bool mergeMarkupFile(const Database& markup, Database& drawing, std::vector<ObjectId>& clones,
-                     kelto::drawkit::DrawingError* error)
+                     std::vector<ObjectId>& records, kelto::drawkit::DrawingError* error)
 {
     clones.clear();
+    records.clear();
     std::vector<ObjectId> found;
     for (const ObjectId record : markup.tableRecords("BLOCK_RECORD")) {
         for (const ObjectId entity : markup.entities(record)) {
@@ -57,9 +77,13 @@ bool mergeMarkupFile(const Database& markup, Database& drawing, std::vector<Obje
     }
     if (found.empty())
         return true;
+    const std::set<ObjectId> before = recordsOf(drawing);
     kelto::drawkit::EntityCloner cloner(markup, drawing, duplicateChoice());
     kelto::drawkit::DrawingError failure;
-    for (const ObjectId clone : cloner.clone(found, currentSpace(drawing), &failure)) {
+    const std::vector<ObjectId> cloned = cloner.clone(found, currentSpace(drawing), &failure);
+    const std::set<ObjectId> after = recordsOf(drawing);
+    std::set_difference(after.begin(), after.end(), before.begin(), before.end(), std::back_inserter(records));
+    for (const ObjectId clone : cloned) {
         if (!clone) {
             if (error)
                 *error = failure;
@@ -83,7 +107,7 @@ void makeLayerZeroCurrent(Database& drawing)
         makeCurrent(drawing, zero);
 }
 
-void removeAllMarkup(Database& drawing)
+void removeAllMarkup(Database& drawing, const std::vector<ObjectId>& mergedRecords)
 {
     for (const ObjectId record : drawing.tableRecords("BLOCK_RECORD")) {
         for (const ObjectId entity : drawing.entities(record)) {
@@ -96,6 +120,8 @@ void removeAllMarkup(Database& drawing)
         if (isMarkupLayer(drawing.recordName(layer)))
             drawing.erase(layer);
     }
+    for (const ObjectId record : mergedRecords)
+        drawing.erase(record);
 }
 
 std::vector<ObjectId> layersNamed(const Database& drawing, const QString& name)

@@ -37,12 +37,17 @@ kelto::drawkit::DuplicateRecordChoice duplicateChoice();
 // Clones every entity on a markup layer, of any block of `markup`, into the
 // drawing's current space: markup layers of the same name are replaced by
 // the markup file's, every other record of the same name (a text style, a
-// line type, another layer) stays the drawing's own. The clones' ids;
-// false with `error` when cloning failed.
+// line type, another layer) stays the drawing's own. The clones' ids, and
+// in `records` the records the merge added to the drawing (text styles,
+// line types, blocks the marks use); false with `error` when cloning failed.
 bool mergeMarkupFile(const kelto::drawkit::Database& markup, kelto::drawkit::Database& drawing,
-                     std::vector<kelto::drawkit::ObjectId>& clones, kelto::drawkit::DrawingError* error);
-// Erases every markup entity and every markup layer, layer "0" made current.
-void removeAllMarkup(kelto::drawkit::Database& drawing);
+                     std::vector<kelto::drawkit::ObjectId>& clones, std::vector<kelto::drawkit::ObjectId>& records,
+                     kelto::drawkit::DrawingError* error);
+// Erases every markup entity, every markup layer and `mergedRecords` (what
+// merging markup files added), layer "0" made current: the drawing is saved
+// as it was before any markup came in.
+void removeAllMarkup(kelto::drawkit::Database& drawing,
+                     const std::vector<kelto::drawkit::ObjectId>& mergedRecords = {});
 // Layer "0" made current when the drawing has it.
 void makeLayerZeroCurrent(kelto::drawkit::Database& drawing);
 

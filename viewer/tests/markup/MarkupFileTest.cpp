@@ -4,6 +4,7 @@
 
 #include "platform/drawkit/Database.h"
 #include "platform/drawkit/EntityFactory.h"
+#include "platform/drawkit/tests/EzdxfCheck.h"
 #include "platform/win/FileLock.h"
 #include "testing/TempDir.h"
 #include "shared/modal/testsupport/ScriptedAnswerer.h"
@@ -225,6 +226,39 @@ TEST(MarkupFile, TheSavedDrawingHoldsNoMarkupAndLayerZeroIsCurrent)
                              [](const std::string& line) { return line.find("MACKUPFROMQOX") != std::string::npos; }));
     kelto::drawkit::DrawingError error;
     EXPECT_EQ(Database::readFile(viewer.file("sheet.dxf").toStdString(), &error)->headerValue("$CLAYER", 8), "0");
+}
+
+// Records a markup file brings for its marks (a text style, a block) are
+// the markup's, not the drawing's: the saved drawing is without them.
+TEST(MarkupFile, TheSavedDrawingHoldsNoRecordTheMergeBroughtIn)
+{
+    MarkupViewer viewer;
+    const std::string layer = "MACKUPFROMQOX_校对";
+    std::unique_ptr<Database> review = Database::createNew("AC1018");
+    review->addLayer(layer, 1);
+    review->addTextStyle("ReviewNotes", "simplex.shx");
+    const auto stamp = review->createBlock("REVIEW_STAMP", {0, 0, 0});
+    review->appendEntity(stamp, kelto::drawkit::EntityFactory::circle({"0", 256}, {0, 0, 0}, 5));
+    review->appendEntity(review->modelSpace(),
+                         kelto::drawkit::EntityFactory::text({layer, 256}, "查", {1, 1, 0}, 2.5, "ReviewNotes"));
+    review->appendEntity(review->modelSpace(), kelto::drawkit::EntityFactory::blockReference(
+                                                   {layer, 256}, "REVIEW_STAMP", {9, 9, 0}, {1, 1, 1}, 0));
+    const QString markupPath = viewer.file("review.mkp");
+    kelto::drawkit::DrawingError failure;
+    ASSERT_TRUE(review->writeFile(markupPath.toStdString(), &failure)) << failure.message;
+
+    viewer.view().OpenDrawingWithMarkup(viewer.copy("writeback.dxf", "sheet.dxf"), markupPath,
+                                        QStringLiteral("设计"), QStringLiteral("张三"));
+    const Database& drawing = *viewer.document().database();
+    ASSERT_TRUE(drawing.findRecord("STYLE", "ReviewNotes"));
+    ASSERT_TRUE(drawing.findBlock("REVIEW_STAMP"));
+    viewer.view().setMarkupVisible(true);
+    EXPECT_TRUE(viewer.view().SaveDrawing());
+    const std::string saved = viewer.file("sheet.dxf").toStdString();
+    for (const char* name : {"ReviewNotes", "REVIEW_STAMP", "MACKUPFROMQOX_校对"})
+        EXPECT_EQ(kelto::drawkit::test::ezdxfCheck({"holding", saved, name}), "") << name;
+    // Still shown in the viewer after the save.
+    EXPECT_TRUE(drawing.findRecord("STYLE", "ReviewNotes"));
 }
 
 TEST(MarkupFile, AMergeKeepsTheDrawingsOwnTextStyle)
