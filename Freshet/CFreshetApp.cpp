@@ -39,7 +39,9 @@ void CFreshetApp::InitInstance(const QString& commandLine)
     const kelto::win::FileLock oneRun(UpdaterFiles::runLockIn(files.downloads()).toStdString(),
                                       std::chrono::milliseconds(0));
     if (!oneRun.isLocked()) {
-        std::fputs("Updater: another update of this installation is running; nothing is done\n", stderr);
+        std::fprintf(stderr, "Updater: another update of this installation is running, or its lock cannot be taken (%s); "
+                             "nothing is done\n",
+                     oneRun.error().c_str());
         return;
     }
     UpdateEngine engine(files, m_request, programPath);
