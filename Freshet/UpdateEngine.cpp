@@ -59,7 +59,6 @@ bool isReplaceableFile(const QString& target)
            || std::filesystem::status(path, error).type() == std::filesystem::file_type::regular;
 }
 
-
 } // namespace
 
 UpdateEngine::UpdateEngine(UpdaterFiles files, UpdateRequest& request, QString programPath)
