@@ -7,6 +7,7 @@
 #include "Freshet/UpdateEngine.h"
 #include "Freshet/UpdaterBox.h"
 #include "Freshet/UpdaterFiles.h"
+#include "platform/win/FileLock.h"
 #include "platform/win/Process.h"
 #include "shared/modal/ModalAnswerer.h"
 
@@ -25,23 +26,31 @@ void CFreshetApp::InitInstance(const QString& commandLine)
 {
     m_exitCode = kNothingDone;
     const UpdaterFiles files;
-    UpdateEngine engine(files, m_request, QString::fromStdString(kelto::win::currentExecutablePath()));
+    const QString programPath = QString::fromStdString(kelto::win::currentExecutablePath());
+    const bool pluginMode = UpdateCommandLine::ParseCommandLine(commandLine, m_request);
+    const QString replaced = UpdateCommandLine::ExtractTag(commandLine, QStringLiteral("<Replace_File>"),
+                                                           QStringLiteral("</Replace_File>"));
+    if (!pluginMode && !replaced.isEmpty()) {
+        SelfReplacement(programPath).ReplaceInstalled(replaced);
+        return;
+    }
+    // Held until the program ends: settling, a run and the administrator's
+    // window each have the work folder and the tree to themselves.
+    const kelto::win::FileLock oneRun(UpdaterFiles::runLockIn(files.downloads()).toStdString(),
+                                      std::chrono::milliseconds(0));
+    if (!oneRun.isLocked()) {
+        std::fprintf(stderr, "Updater: another update of this installation is running, or its lock cannot be taken (%s); "
+                             "nothing is done\n",
+                     oneRun.error().c_str());
+        return;
+    }
+    UpdateEngine engine(files, m_request, programPath);
     if (!engine.settleEarlierRun()) {
         std::fputs("Updater: an earlier update left a journal that cannot be read; nothing is done\n", stderr);
         return;
     }
-    if (UpdateCommandLine::ParseCommandLine(commandLine, m_request))
+    if (pluginMode)
         runPluginMode(engine, files);
-    else
-        runWithoutPluginElements(commandLine, files);
-}
-
-void CFreshetApp::runWithoutPluginElements(const QString& commandLine, const UpdaterFiles& files)
-{
-    const QString replaced = UpdateCommandLine::ExtractTag(commandLine, QStringLiteral("<Replace_File>"),
-                                                           QStringLiteral("</Replace_File>"));
-    if (!replaced.isEmpty())
-        SelfReplacement(QString::fromStdString(kelto::win::currentExecutablePath())).ReplaceInstalled(replaced);
     else
         showAdministratorDialog(files);
 }
@@ -63,8 +72,10 @@ void CFreshetApp::runPluginMode(UpdateEngine& engine, const UpdaterFiles& files)
     if (m_request.commandFlag != QLatin1String("1002"))
         return;
     bool updated = engine.RunUpdate();
-    if (updated && m_request.cadName.compare(QLatin1String("OrCAD"), Qt::CaseInsensitive) == 0)
-        updated = DeploLoftquill(m_request.cadVersion);
+    if (updated && m_request.cadName.compare(QLatin1String("OrCAD"), Qt::CaseInsensitive) == 0) {
+        const auto deployment = DeploLoftquill(m_request.cadVersion);
+        updated = deployment && engine.DeployScripts(*deployment);
+    }
     // The run stands only once its backups are dropped; until then a kill
     // would roll it back at the next start.
     if (updated && engine.FinishUpdate()) {

@@ -7,7 +7,9 @@ class UpdateEngine;
 class UpdaterFiles;
 
 // The updater program: chooses its mode from the command line and keeps the
-// exit code that its callers read. Every start first settles what an earlier
+// exit code that its callers read. One run at a time: a start that finds
+// another running does nothing, except the self-replacement, which waits for
+// the run that started it. Every other start first settles what an earlier
 // run left unfinished.
 class CFreshetApp {
 public:
@@ -25,7 +27,6 @@ public:
     int ExitInstance() const { return m_exitCode; }
 
 private:
-    void runWithoutPluginElements(const QString& commandLine, const UpdaterFiles& files);
     void showAdministratorDialog(const UpdaterFiles& files);
     void runPluginMode(UpdateEngine& engine, const UpdaterFiles& files);
     void tellOutcome(const UpdaterFiles& files, const char* textKey) const;

@@ -1,13 +1,11 @@
 #include "Freshet/DeploLoftquill.h"
 
 #include "Freshet/ReadRegistryString.h"
-#include "platform/win/AtomicFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include <glog/logging.h>
 
@@ -56,56 +54,46 @@ QString versionKey(const QString& cadVersion)
     return pluginVersionKey(known ? &curVer : nullptr, cadVersion);
 }
 
-// Over the existing file by a rename, so a failed copy leaves it whole.
-bool copyFile(const QString& source, const QString& target)
-{
-    QFile in(source);
-    QSaveFile out(target);
-    if (in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly) && out.write(in.readAll()) == in.size()
-        && out.commit())
-        return true;
-    LOG(ERROR) << "OrCAD deployment: " << source.toStdString() << " not copied to " << target.toStdString();
-    return false;
-}
+const QString scriptFolder = QStringLiteral("/tools/capture/tclscripts");
+const QString templateFile = QStringLiteral("/capMerrowPdm/capMerrowScr.tcl.tpl");
 
-bool copyTree(const QString& source, const QString& target)
+// Every file below `source`, links to folders taken as files, keyed by
+// `target` and its path below `source`.
+bool collectTree(const QString& source, const QString& target, std::map<QString, QByteArray>& files)
 {
     const QDir from(source);
-    if (!from.exists() || !(QDir().mkdir(target) || QFileInfo(target).isDir())) {
-        LOG(ERROR) << "OrCAD deployment: " << source.toStdString() << " not copied to " << target.toStdString();
+    if (!from.exists()) {
+        LOG(ERROR) << "OrCAD deployment: " << source.toStdString() << " cannot be read";
         return false;
     }
     const QFileInfoList entries = from.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
     for (const QFileInfo& entry : entries) {
         const QString into = target + QLatin1Char('/') + entry.fileName();
-        const bool copied = entry.isDir() && !entry.isSymLink() ? copyTree(entry.filePath(), into)
-                                                                 : copyFile(entry.filePath(), into);
-        if (!copied)
+        if (entry.isDir() && !entry.isSymLink()) {
+            if (!collectTree(entry.filePath(), into, files))
+                return false;
+            continue;
+        }
+        QFile file(entry.filePath());
+        if (!file.open(QIODevice::ReadOnly)) {
+            LOG(ERROR) << "OrCAD deployment: " << entry.filePath().toStdString() << " cannot be read";
             return false;
+        }
+        files[into] = file.readAll();
     }
     return true;
 }
 
-// Every line gets the placeholder replaced and a line end; the template is
-// replaced by a rename, so it is never missing or half written.
-bool fillTemplate(const QString& templatePath, const QString& pluginLibrary)
+// Every line gets the placeholder replaced and a line end.
+QByteArray filledTemplate(const QByteArray& text, const QString& pluginLibrary)
 {
-    QFile file(templatePath);
-    if (!file.open(QIODevice::ReadOnly)) {
-        LOG(ERROR) << "OrCAD deployment: template " << templatePath.toStdString() << " not read";
-        return false;
-    }
-    QList<QByteArray> lines = file.readAll().split('\n');
+    QList<QByteArray> lines = text.split('\n');
     if (lines.last().isEmpty())
         lines.removeLast();
     QByteArray filled;
     for (QByteArray& line : lines)
         filled += line.replace(placeholder, pluginLibrary.toLocal8Bit()) + '\n';
-    std::string error;
-    if (kelto::win::writeFileAtomically(templatePath.toStdString(), filled.toStdString(), &error))
-        return true;
-    LOG(ERROR) << "OrCAD deployment: template " << templatePath.toStdString() << " not written: " << error;
-    return false;
+    return filled;
 }
 
 } // namespace
@@ -127,20 +115,37 @@ QString pluginVersionKey(const QString* curVer, const QString& cadVersion)
     return {};
 }
 
-bool DeploLoftquill(const QString& cadVersion)
+std::optional<ScriptDeployment> DeploLoftquill(const QString& cadVersion)
 {
-    const QString orcad = orcadFolder();
-    if (orcad.isEmpty()) {
+    ScriptDeployment deployment{orcadFolder(), {}};
+    if (deployment.orcadFolder.isEmpty()) {
         LOG(ERROR) << "OrCAD deployment: OrCAD's folder is not known";
-        return false;
+        return std::nullopt;
     }
     const QString integration = registryFolder(RegistryRoot::LocalMachine, integrationKey, installDir);
     const QString pluginKey = versionKey(cadVersion);
     if (integration.isEmpty() || pluginKey.isEmpty())
-        return false;
+        return std::nullopt;
     const QString plugin = registryFolder(RegistryRoot::LocalMachine, pluginKey, installDir);
-    const QString scripts = orcad + QStringLiteral("/tools/capture/tclscripts");
-    return !plugin.isEmpty() && copyTree(integration + QStringLiteral("/tclscripts"), scripts)
-           && fillTemplate(scripts + QStringLiteral("/capMerrowPdm/capMerrowScr.tcl.tpl"),
-                           plugin + QStringLiteral("/Loftquill.dll"));
+    // OrCAD's script folder is made when missing, but only there.
+    const QString capture = QFileInfo(deployment.orcadFolder + scriptFolder).absolutePath();
+    if (!QFileInfo(capture).isDir()) {
+        LOG(ERROR) << "OrCAD deployment: " << capture.toStdString() << " is not OrCAD's folder";
+        return std::nullopt;
+    }
+    if (plugin.isEmpty() || !collectTree(integration + QStringLiteral("/tclscripts"), scriptFolder, deployment.files))
+        return std::nullopt;
+    // The template that the scripts bring, else the one OrCAD's folder has.
+    const QString templatePath = scriptFolder + templateFile;
+    auto found = deployment.files.find(templatePath);
+    if (found == deployment.files.end()) {
+        QFile installed(deployment.orcadFolder + templatePath);
+        if (!installed.open(QIODevice::ReadOnly)) {
+            LOG(ERROR) << "OrCAD deployment: template " << installed.fileName().toStdString() << " not read";
+            return std::nullopt;
+        }
+        found = deployment.files.emplace(templatePath, installed.readAll()).first;
+    }
+    found->second = filledTemplate(found->second, plugin + QStringLiteral("/Loftquill.dll"));
+    return deployment;
 }

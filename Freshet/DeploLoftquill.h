@@ -1,15 +1,27 @@
 #pragma once
+#include <QByteArray>
 #include <QString>
 
-// Deploys the OrCAD plug-in after its files were updated: copies the
-// integration's Tcl scripts into OrCAD's script folder and fills the
-// plug-in library's path into the script template there. The folders come
-// from the registry (OrCAD's from its design file type's icon, the
-// integration's and the version's plug-in folder from their "InstallDir").
-// `cadVersion` names the plug-in folder when OrCAD's current version cannot
-// be read. False at the first step that fails (a script that cannot be
-// copied fails too); scripts copied until then stay.
-bool DeploLoftquill(const QString& cadVersion);
+#include <map>
+#include <optional>
+
+// What the OrCAD plug-in's deployment puts into OrCAD's folder after the
+// plug-in's files were updated: the integration's Tcl scripts, for OrCAD's
+// script folder, with the plug-in library's path filled into the script
+// template. The update installs them as part of its journaled commit, so a
+// failure or a kill puts back what they replaced.
+struct ScriptDeployment {
+    QString orcadFolder;
+    // Path below OrCAD's folder ("/tools/capture/tclscripts/...") -> bytes.
+    std::map<QString, QByteArray> files;
+};
+
+// The deployment for this machine. The folders come from the registry
+// (OrCAD's from its design file type's icon, the integration's and the
+// version's plug-in folder from their "InstallDir"); `cadVersion` names the
+// plug-in folder when OrCAD's current version cannot be read. None at the
+// first step that fails (also a script that cannot be read).
+std::optional<ScriptDeployment> DeploLoftquill(const QString& cadVersion);
 
 // The folder above the folder named "tools" in `iconPath` (its first such
 // folder); the path as it is when it has none; empty when nothing stands

@@ -82,6 +82,10 @@ bool FileManifest::LoadManifest(const QString& path)
     if (!QFileInfo::exists(path))
         UpdaterBox::show(QString(), QStringLiteral("文件路径无效！\n") + path, QMessageBox::Ok);
     const bool opened = file.open(QIODevice::ReadOnly);
+    if (opened && file.size() > kLargestManifest) {
+        LOG(ERROR) << "manifest " << path.toStdString() << " is larger than " << kLargestManifest << " bytes";
+        return false;
+    }
     const IniDocument document = IniDocument::parse(opened ? file.readAll().toStdString() : std::string());
     if (!loadText(path, document))
         return false;

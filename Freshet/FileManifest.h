@@ -23,11 +23,13 @@ class IniDocument;
 class FileManifest {
 public:
     static const QString summarySection;
+    // A manifest file larger than this is not read.
+    static constexpr qint64 kLargestManifest = 16 * 1024 * 1024;
 
     // Reads the manifest at `path`. A missing file is reported in a box and
     // loads as empty. False when a group named in the summary is missing or
-    // empty, or when the manifest names something it must not; what was read
-    // up to there stays.
+    // empty, when the manifest names something it must not, or when the file
+    // is larger than kLargestManifest; what was read up to there stays.
     bool LoadManifest(const QString& path);
     // The same from the file's text, for callers that hold it.
     bool loadText(const QString& path, const kelto::win::IniDocument& document);

@@ -31,12 +31,16 @@ constexpr long kLowestSpeed = 1;
 
 struct Sink {
     std::FILE* file = nullptr;
+    std::int64_t largest = 0;
     std::int64_t received = 0;
 };
 
+// Returning less than was offered ends the transfer with a write error.
 size_t intoFile(char* data, size_t size, size_t count, void* target)
 {
     Sink& sink = *static_cast<Sink*>(target);
+    if (static_cast<std::int64_t>(size * count) > sink.largest - sink.received)
+        return 0;
     const size_t written = std::fwrite(data, size, count, sink.file) * size;
     sink.received += static_cast<std::int64_t>(written);
     UpdateSteps::received(sink.received);
@@ -153,7 +157,8 @@ bool FtpTransfer::FtpDownload(const QString& remotePath, const QString& localPat
         std::fprintf(stderr, "%s\n", reason.c_str());
         return false;
     }
-    Sink sink{part.stream()};
+    Sink sink{part.stream(), m_largestDownload};
+    curl_easy_setopt(handle.get(), CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(m_largestDownload));
     curl_easy_setopt(handle.get(), CURLOPT_WRITEFUNCTION, intoFile);
     curl_easy_setopt(handle.get(), CURLOPT_WRITEDATA, &sink);
     if (!perform(handle.get()))

@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include <chrono>
+#include <cstdint>
 
 // The updater's FTP client over libcurl: downloads one remote file, uploads
 // one local file, and tests that the server takes the account. Remote paths
@@ -16,6 +17,8 @@ class FtpTransfer {
 public:
     static constexpr std::chrono::seconds kDefaultConnectLimit{30};
     static constexpr std::chrono::seconds kDefaultStallLimit{60};
+    // A download that would grow past this many bytes fails.
+    static constexpr std::int64_t kDefaultLargestDownload = std::int64_t(1) << 30;
 
     // The one instance of the process.
     static FtpTransfer& instance();
@@ -26,6 +29,7 @@ public:
     void setPassword(const QString& password) { m_password = password; }
     void setConnectLimit(std::chrono::seconds limit) { m_connectLimit = limit; }
     void setStallLimit(std::chrono::seconds limit) { m_stallLimit = limit; }
+    void setLargestDownload(std::int64_t bytes) { m_largestDownload = bytes; }
 
     // Downloads into a temporary file beside `localPath`, renamed over it
     // only when the whole file arrived: a failure leaves the local file as it
@@ -72,5 +76,6 @@ private:
     QString m_password;
     std::chrono::seconds m_connectLimit = kDefaultConnectLimit;
     std::chrono::seconds m_stallLimit = kDefaultStallLimit;
+    std::int64_t m_largestDownload = kDefaultLargestDownload;
     Failure m_lastFailure;
 };

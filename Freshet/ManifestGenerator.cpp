@@ -31,7 +31,7 @@ bool ManifestGenerator::confirmReplace(const QString& target) const
                          QMessageBox::Information);
         return false;
     }
-    return QFile::remove(target);
+    return true;
 }
 
 bool ManifestGenerator::GenerateManifest()
@@ -41,11 +41,7 @@ bool ManifestGenerator::GenerateManifest()
     const QString target = m_files.manifest();
     if (!confirmReplace(target))
         return false;
-    std::string reason;
-    if (!kelto::win::writeFileAtomically(target.toStdString(), std::string(), &reason)) {
-        LOG(WARNING) << "manifest " << target.toStdString() << " cannot be created: " << reason;
-        return false;
-    }
+    // The old manifest stays until the new one is whole.
     XmlConfigParser config;
     if (!config.Parse(m_files.configuration()))
         return false;
@@ -72,6 +68,7 @@ bool ManifestGenerator::GenerateManifest()
         }
         manifest.replaceSection(group.toStdString(), lines);
     }
+    std::string reason;
     if (!kelto::win::writeFileAtomically(target.toStdString(), manifest.text(), &reason)) {
         LOG(WARNING) << "manifest " << target.toStdString() << " not written: " << reason;
         return false;

@@ -1,6 +1,8 @@
 #include "Freshet/SelfReplacement.h"
 
+#include "Freshet/UpdaterFiles.h"
 #include "platform/win/AtomicFile.h"
+#include "platform/win/FileLock.h"
 
 #include <QDir>
 #include <QFile>
@@ -41,6 +43,10 @@ bool SelfReplacement::ReplaceInstalled(const QString& requestedPath) const
     if (QDir::cleanPath(requested) != installed)
         return refuse(requestedPath, "a copy replaces only the updater of its name in the folder above");
     std::this_thread::sleep_for(m_wait);
+    const kelto::win::FileLock runEnded(UpdaterFiles::runLockIn(QFileInfo(m_program).absolutePath()).toStdString(),
+                                        kLockWait);
+    if (!runEnded.isLocked())
+        return refuse(requestedPath, "the update that started the copy has not ended");
     QFile own(m_program);
     if (!own.open(QIODevice::ReadOnly))
         return refuse(requestedPath, "the copy cannot read itself");

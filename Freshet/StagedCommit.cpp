@@ -9,6 +9,7 @@
 
 #include <glog/logging.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -25,6 +26,13 @@ bool present(const QString& path)
 {
     std::error_code error;
     return fs::symlink_status(pathOf(path), error).type() != fs::file_type::not_found;
+}
+
+// A folder is never moved aside: its contents are not the update's to replace.
+bool isFolder(const QString& path)
+{
+    std::error_code error;
+    return fs::symlink_status(pathOf(path), error).type() == fs::file_type::directory;
 }
 
 bool renamed(const QString& from, const QString& to, QString* reason = nullptr)
@@ -86,15 +94,21 @@ bool StagedCommit::isInside(const QString& path, const QString& folder) const
     return QDir::cleanPath(path) == path && path.startsWith(folder + QLatin1Char('/'));
 }
 
-// A journal may only name places of this tree and this work folder.
+// A journal may only name places of this tree, the places it names, and
+// this work folder.
 bool StagedCommit::names(const UpdateJournal& journal) const
 {
+    const auto writable = [&](const QString& path) {
+        return isInside(path, m_root) || std::any_of(journal.places.begin(), journal.places.end(), [&](const QString& place) {
+                   return QDir::cleanPath(place) == place && isInside(path, place);
+               });
+    };
     for (const QString& folder : journal.folders) {
-        if (!isInside(folder, m_root))
+        if (!writable(folder))
             return false;
     }
     for (const UpdateJournal::Entry& entry : journal.entries) {
-        if (!isInside(entry.target, m_root) || !isInside(entry.staged, stagedFolder())
+        if (!writable(entry.target) || !isInside(entry.staged, stagedFolder())
             || entry.backup != backupFor(entry.staged) || !isInside(entry.backup, m_work + QStringLiteral("/Backup")))
             return false;
     }
@@ -114,6 +128,24 @@ std::optional<UpdateJournal> StagedCommit::readJournal() const
 
 bool StagedCommit::commit(const UpdateJournal& journal, QString& reason)
 {
+    return record(journal, reason) && apply(journal, reason);
+}
+
+bool StagedCommit::commitMore(const UpdateJournal& more, QString& reason)
+{
+    auto journal = readJournal();
+    if (!journal || journal->state != UpdateJournal::State::Committing) {
+        reason = QStringLiteral("no update is being committed");
+        return false;
+    }
+    journal->places += more.places;
+    journal->folders += more.folders;
+    journal->entries.insert(journal->entries.end(), more.entries.begin(), more.entries.end());
+    return record(*journal, reason) && apply(more, reason);
+}
+
+bool StagedCommit::record(const UpdateJournal& journal, QString& reason) const
+{
     if (!names(journal)) {
         reason = QStringLiteral("the update names places outside the install tree");
         return false;
@@ -124,6 +156,11 @@ bool StagedCommit::commit(const UpdateJournal& journal, QString& reason)
         reason = QStringLiteral("the update journal cannot be written: ") + QString::fromStdString(error);
         return false;
     }
+    return true;
+}
+
+bool StagedCommit::apply(const UpdateJournal& journal, QString& reason) const
+{
     for (const QString& folder : journal.folders) {
         if (!madeFolder(folder)) {
             reason = QStringLiteral("folder %1 cannot be created").arg(folder);
@@ -139,8 +176,8 @@ bool StagedCommit::commit(const UpdateJournal& journal, QString& reason)
 
 bool StagedCommit::moveInPlace(const UpdateJournal::Entry& entry, QString& reason) const
 {
-    if (present(entry.target) != entry.existed) {
-        reason = QStringLiteral("%1 changed while the update ran").arg(entry.target);
+    if (present(entry.target) != entry.existed || isFolder(entry.target)) {
+        reason = QStringLiteral("%1 changed while the update ran, or is not a file").arg(entry.target);
         return false;
     }
     if (entry.existed

@@ -27,6 +27,9 @@ public:
     // Writes the journal, creates its folders and moves every file in place.
     // False with the reason when a step fails; the caller rolls back.
     bool commit(const UpdateJournal& journal, QString& reason);
+    // Adds `more` to the commit under way (the journal first) and moves its
+    // files in place; a rollback then undoes both.
+    bool commitMore(const UpdateJournal& more, QString& reason);
     // Records that the commit stands, then drops backups, staged files and journal.
     bool finish();
     // Undoes the journal's commit as far as it went, then forgets it.
@@ -39,6 +42,8 @@ public:
 
 private:
     std::optional<UpdateJournal> readJournal() const;
+    bool record(const UpdateJournal& journal, QString& reason) const;
+    bool apply(const UpdateJournal& journal, QString& reason) const;
     bool isInside(const QString& path, const QString& folder) const;
     bool names(const UpdateJournal& journal) const;
     bool moveInPlace(const UpdateJournal::Entry& entry, QString& reason) const;

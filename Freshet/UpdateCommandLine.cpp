@@ -20,11 +20,14 @@ int leadingNumber(const QString& text)
 
 // The text in front of the first occurrence of `marker`, whichever
 // separators either uses; -1 when it does not occur.
+QString withBackslashes(QString path)
+{
+    return path.replace(QLatin1Char('/'), QLatin1Char('\\'));
+}
+
 int markerAt(const QString& path, const QString& marker)
 {
-    QString normal = path;
-    normal.replace(QLatin1Char('/'), QLatin1Char('\\'));
-    return normal.indexOf(marker);
+    return withBackslashes(path).indexOf(marker);
 }
 
 } // namespace
@@ -84,8 +87,9 @@ QString NormalizeCadName(const QString& cadName)
 QString GetInstallRoot(const QString& programPath)
 {
     int at = markerAt(programPath, QStringLiteral("\\common\\Update"));
-    if (at < 0)
-        at = markerAt(programPath, QLatin1Char('\\') + programName);
+    // Else the program's own folder, when the program bears its name.
+    if (at < 0 && withBackslashes(programPath).endsWith(QLatin1Char('\\') + programName))
+        at = programPath.size() - programName.size() - 1;
     return at < 0 ? QString() : programPath.left(at);
 }
 

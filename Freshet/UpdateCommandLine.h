@@ -22,8 +22,8 @@ bool ParseCommandLine(const QString& commandLine, UpdateRequest& request);
 // The CAD name as group names use it: any spelling of "ProE" is "ProE".
 QString NormalizeCadName(const QString& cadName);
 // The install root of an updater at `programPath` (either separator): the
-// part in front of "\common\Update", else in front of "\Updater" (the
-// program's own name); empty when neither occurs.
+// part in front of "\common\Update", else, when the program's file bears its
+// own name "Updater", its folder; empty when neither holds.
 QString GetInstallRoot(const QString& programPath);
 // Overwrites with blanks the password element's value in the process's
 // argument memory (also where it goes on over several arguments), so that it

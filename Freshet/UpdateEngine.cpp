@@ -5,10 +5,12 @@
 #include "Freshet/FtpTransfer.h"
 #include "Freshet/GroupSelection.h"
 #include "Freshet/ManifestPair.h"
+#include "Freshet/SignedCodeList.h"
 #include "Freshet/UpdateCommandLine.h"
 #include "Freshet/UpdateLog.h"
 #include "Freshet/UpdateSteps.h"
 #include "Freshet/UpdaterBox.h"
+#include "platform/win/AtomicFile.h"
 #include "platform/win/CodeSignature.h"
 #include "platform/win/Process.h"
 
@@ -19,10 +21,12 @@
 #include <glog/logging.h>
 
 #include <cstdio>
+#include <filesystem>
 
 namespace {
 
 const QString manifestName = QStringLiteral("settings.ini");
+const QString updateFolder = QStringLiteral("/common/Update/");
 
 QString withSlashes(QString path)
 {
@@ -40,10 +44,19 @@ bool replaced(const QString& from, const QString& to)
     return std::rename(from.toLocal8Bit().constData(), to.toLocal8Bit().constData()) == 0;
 }
 
-bool isNativeCode(const QString& path)
+bool isWithin(const QString& path, const QString& folder)
 {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) && file.read(4) == QByteArray("\x7f" "ELF");
+    return !folder.isEmpty() && (path == folder || path.startsWith(folder + QLatin1Char('/')));
+}
+
+// A file, or nothing yet: an item never replaces a folder or anything else.
+bool isReplaceableFile(const QString& target)
+{
+    std::error_code error;
+    const std::filesystem::path path(target.toStdString());
+    const auto standing = std::filesystem::symlink_status(path, error).type();
+    return standing == std::filesystem::file_type::not_found
+           || std::filesystem::status(path, error).type() == std::filesystem::file_type::regular;
 }
 
 } // namespace
@@ -69,10 +82,7 @@ bool UpdateEngine::PrepareUpdate()
         transfer.setUser(m_request.user);
         transfer.setPassword(m_request.password);
     }
-    const bool rootFolderManifest =
-        m_request.cadName == QLatin1String("CAPP") || GroupSelection::isOfficeName(m_request.cadName);
-    const QString remote = m_files.GetFtpRootFolder(m_request)
-                           + (rootFolderManifest ? QStringLiteral("/") : QStringLiteral("/common/Update/")) + manifestName;
+    const QString remote = remoteManifestFolder() + manifestName;
     // Fetched into the staging folder, which every start clears, so that a
     // broken fetch leaves nothing in the work folder.
     const QString remoteCopy = QDir(m_work).filePath(manifestName);
@@ -84,6 +94,14 @@ bool UpdateEngine::PrepareUpdate()
     if (!fetchedWhole)
         return false;
     return ManifestPair::load(m_files.manifest(), m_local, remoteCopy, m_remote) && !m_root.isEmpty();
+}
+
+// Where the server keeps the manifest and the signed list of code.
+QString UpdateEngine::remoteManifestFolder()
+{
+    const bool rootFolderManifest =
+        m_request.cadName == QLatin1String("CAPP") || GroupSelection::isOfficeName(m_request.cadName);
+    return m_files.GetFtpRootFolder(m_request) + (rootFolderManifest ? QStringLiteral("/") : updateFolder);
 }
 
 std::optional<QStringList> UpdateEngine::selectGroups() const
@@ -151,7 +169,6 @@ bool UpdateEngine::RunUpdate()
         LOG(ERROR) << "update not committed: " << reason.toStdString();
         return false;
     }
-    writeLog();
     progress.close();
     return true;
 }
@@ -163,6 +180,7 @@ bool UpdateEngine::downloadAll(CProgressDlg& progress)
     m_staged.clear();
     m_stagedTargets.clear();
     m_newUpdaterCopy.clear();
+    fetchCodeList();
     QString failures;
     const auto stageEach = [&](const QStringList& keys, bool changed) {
         for (const QString& key : keys) {
@@ -182,29 +200,55 @@ bool UpdateEngine::downloadAll(CProgressDlg& progress)
     return false;
 }
 
+// Without a list on the server signed by an accepted signer, no code
+// installs; data still does.
+void UpdateEngine::fetchCodeList()
+{
+    const QString fetched = m_commit.stagedFolder() + QStringLiteral("/list/") + SignedCodeList::kFileName;
+    m_codeList = SignedCodeList();
+    UpdateSteps::step();
+    if (!QDir().mkpath(QFileInfo(fetched).absolutePath())
+        || !FtpTransfer::instance().FtpDownload(remoteManifestFolder() + SignedCodeList::kFileName, fetched)) {
+        LOG(WARNING) << "the server offers no signed list of code; no code is installed";
+        return;
+    }
+    QString reason;
+    if (auto list = SignedCodeList::read(fetched, m_files.signers(), reason))
+        m_codeList = std::move(*list);
+    else
+        LOG(ERROR) << reason.toStdString() << "; no code is installed";
+}
+
 bool UpdateEngine::isUpdaterCopy(const QString& relativePath) const
 {
-    const QString path = withSlashes(relativePath);
-    return path == QStringLiteral("/common/Update/") + m_programName;
+    return withSlashes(relativePath) == updateFolder + m_programName;
+}
+
+// In any letter case, as the installed tree may be read on Windows.
+bool UpdateEngine::isBelowUpdateFolder(const QString& relativePath)
+{
+    return withSlashes(relativePath).startsWith(updateFolder, Qt::CaseInsensitive);
 }
 
 // The deepest folder of the target that exists must lie in the install root
-// once links are resolved: nothing is written through a link to elsewhere.
-bool UpdateEngine::staysInsideRoot(const QString& target) const
+// once links are resolved, and outside the updater's own folder: nothing is
+// written through a link to elsewhere, and no update reaches the keys, the
+// configuration or the manifest that decide what the updater trusts.
+bool UpdateEngine::isInstallablePlace(const QString& target) const
 {
     QFileInfo folder(QFileInfo(target).absolutePath());
     while (!folder.exists() && folder.absoluteFilePath() != QLatin1String("/"))
         folder.setFile(folder.absolutePath());
-    const QString root = QFileInfo(m_root).canonicalFilePath();
     const QString resolved = folder.canonicalFilePath();
-    return !root.isEmpty() && (resolved == root || resolved.startsWith(root + QLatin1Char('/')));
+    return isWithin(resolved, QFileInfo(m_root).canonicalFilePath())
+           && !isWithin(resolved, QFileInfo(m_files.programFolder()).canonicalFilePath());
 }
 
 // Native code must carry an accepted signature; it is then made executable,
 // which a download does not make it.
 bool UpdateEngine::isTrusted(const QString& staged) const
 {
-    if (!isNativeCode(staged))
+    if (!SignedCodeList::isNativeCode(staged))
         return true;
     if (!isSignedByAcceptedSigner(staged))
         return false;
@@ -251,8 +295,12 @@ bool UpdateEngine::stageItem(const QString& key, bool changed)
     const QString target = updaterCopy ? QDir(m_work).filePath(m_programName) : m_root + withSlashes(*relativePath);
     if (m_stagedTargets.count(target))
         return true;
-    if (!updaterCopy && !staysInsideRoot(target)) {
-        LOG(ERROR) << "update item " << key.toStdString() << " leads outside the install root";
+    if (!updaterCopy && (isBelowUpdateFolder(*relativePath) || !isInstallablePlace(target))) {
+        LOG(ERROR) << "update item " << key.toStdString() << " leads outside the files an update may write";
+        return false;
+    }
+    if (!isReplaceableFile(target)) {
+        LOG(ERROR) << "update item " << key.toStdString() << " names something that is not a file";
         return false;
     }
     const QString staged = m_commit.stagedFolder() + QStringLiteral("/tree") + withSlashes(*relativePath);
@@ -260,6 +308,11 @@ bool UpdateEngine::stageItem(const QString& key, bool changed)
     if (!QDir().mkpath(QFileInfo(staged).absolutePath()) || !FtpTransfer::instance().FtpDownload(remotePath(*relativePath), staged)
         || !isTrusted(staged))
         return false;
+    QString reason;
+    if (!m_codeList.admits(*relativePath, staged, reason)) {
+        LOG(ERROR) << reason.toStdString();
+        return false;
+    }
     m_staged.push_back({target, staged, updaterCopy});
     m_stagedTargets.insert(target);
     if (updaterCopy)
@@ -278,32 +331,55 @@ bool UpdateEngine::stageManifest(QString& staged)
     return copy.LoadManifest(staged) && copy.takeItems(m_remote, m_changed, m_new);
 }
 
+// The folders in front of `target` below `top` that do not exist yet, and
+// the entry that moves `staged` to `target`.
+void UpdateEngine::addToJournal(UpdateJournal& journal, const QString& top, const QString& target,
+                                const QString& staged) const
+{
+    QStringList missing;
+    for (QString folder = QFileInfo(target).absolutePath();
+         folder.startsWith(top + QLatin1Char('/')) && !QFileInfo::exists(folder); folder = QFileInfo(folder).absolutePath())
+        missing.prepend(folder);
+    for (const QString& folder : missing) {
+        if (!journal.folders.contains(folder))
+            journal.folders << folder;
+    }
+    const QFileInfo info(target);
+    journal.entries.push_back(
+        {QDir::cleanPath(target), staged, m_commit.backupFor(staged), info.exists() || info.isSymLink()});
+}
+
 UpdateJournal UpdateEngine::journalFor(const QString& stagedManifest) const
 {
     UpdateJournal journal;
     const QString root = QDir::cleanPath(m_root);
-    const auto addFoldersOf = [&](const QString& target) {
-        QStringList missing;
-        for (QString folder = QFileInfo(target).absolutePath(); folder.startsWith(root + QLatin1Char('/'))
-                                                                && !QFileInfo::exists(folder);
-             folder = QFileInfo(folder).absolutePath())
-            missing.prepend(folder);
-        for (const QString& folder : missing) {
-            if (!journal.folders.contains(folder))
-                journal.folders << folder;
-        }
-    };
-    const auto entry = [&](const QString& target, const QString& staged) {
-        const QFileInfo info(target);
-        journal.entries.push_back(
-            {QDir::cleanPath(target), staged, m_commit.backupFor(staged), info.exists() || info.isSymLink()});
-    };
-    for (const StagedItem& item : m_staged) {
-        addFoldersOf(item.target);
-        entry(item.target, item.staged);
-    }
-    entry(m_files.manifest(), stagedManifest);
+    for (const StagedItem& item : m_staged)
+        addToJournal(journal, root, item.target, item.staged);
+    addToJournal(journal, root, m_files.manifest(), stagedManifest);
     return journal;
+}
+
+bool UpdateEngine::DeployScripts(const ScriptDeployment& deployment)
+{
+    UpdateJournal more;
+    const QString orcad = QDir::cleanPath(deployment.orcadFolder);
+    more.places << orcad;
+    for (const auto& [relative, bytes] : deployment.files) {
+        const QString staged = m_commit.stagedFolder() + QStringLiteral("/orcad") + relative;
+        std::string error;
+        UpdateSteps::step();
+        if (!QDir().mkpath(QFileInfo(staged).absolutePath())
+            || !kelto::win::writeFileAtomically(staged.toStdString(), bytes.toStdString(), &error)) {
+            LOG(ERROR) << "OrCAD deployment: " << staged.toStdString() << " not staged: " << error;
+            return false;
+        }
+        addToJournal(more, orcad, orcad + relative, staged);
+    }
+    QString reason;
+    if (m_commit.commitMore(more, reason))
+        return true;
+    LOG(ERROR) << "OrCAD deployment not committed: " << reason.toStdString();
+    return false;
 }
 
 void UpdateEngine::writeLog() const
@@ -316,7 +392,11 @@ bool UpdateEngine::RollbackUpdate()
     return m_commit.rollBack();
 }
 
+// Logged only once the run stands, so a rolled-back run is never logged.
 bool UpdateEngine::FinishUpdate()
 {
-    return m_commit.finish();
+    if (!m_commit.finish())
+        return false;
+    writeLog();
+    return true;
 }

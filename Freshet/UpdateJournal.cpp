@@ -5,6 +5,7 @@ namespace {
 const QString header = QStringLiteral("kelto-update-journal 1");
 const QString committing = QStringLiteral("state committing");
 const QString committed = QStringLiteral("state committed");
+const QString placeTag = QStringLiteral("place ");
 const QString folderTag = QStringLiteral("folder ");
 const QString entryTag = QStringLiteral("entry ");
 
@@ -35,6 +36,8 @@ std::optional<UpdateJournal::Entry> parseEntry(const QString& line)
 std::string UpdateJournal::text() const
 {
     QString text = header + QLatin1Char('\n') + (state == State::Committing ? committing : committed) + QLatin1Char('\n');
+    for (const QString& place : places)
+        text += placeTag + place + QLatin1Char('\n');
     for (const QString& folder : folders)
         text += folderTag + folder + QLatin1Char('\n');
     for (const Entry& entry : entries)
@@ -57,6 +60,10 @@ std::optional<UpdateJournal> UpdateJournal::parse(const std::string& text)
         return std::nullopt;
     for (int at = 2; at < lines.size(); ++at) {
         const QString& line = lines.at(at);
+        if (line.startsWith(placeTag) && usablePath(line.mid(placeTag.size()))) {
+            journal.places << line.mid(placeTag.size());
+            continue;
+        }
         if (line.startsWith(folderTag) && usablePath(line.mid(folderTag.size()))) {
             journal.folders << line.mid(folderTag.size());
             continue;

@@ -13,6 +13,8 @@
 //
 //   kelto-update-journal 1
 //   state committing            (or "committed")
+//   place <path>                (a folder outside the install tree that
+//                                the commit may write, such as OrCAD's)
 //   folder <path>
 //   entry <existed 0|1>\t<target>\t<staged>\t<backup>
 //
@@ -27,6 +29,7 @@ struct UpdateJournal {
     };
 
     State state = State::Committing;
+    QStringList places;
     QStringList folders;
     std::vector<Entry> entries;
 

@@ -24,6 +24,12 @@ QString UpdaterFiles::path(const char* name) const
     return QDir(m_folder).filePath(QString::fromLatin1(name));
 }
 
+QString UpdaterFiles::runLockIn(const QString& workFolder)
+{
+    QDir().mkpath(workFolder);
+    return QDir(workFolder).filePath(QStringLiteral("UpdateLock"));
+}
+
 QString UpdaterFiles::LoadResText(const QString& key) const
 {
     const kelto::win::IniProfile profile(texts().toStdString());

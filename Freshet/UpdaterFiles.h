@@ -16,8 +16,14 @@ public:
     QString texts() const { return path("Updater_res.ini"); }
     QString log() const { return path("LogUpdate.txt"); }
     QString downloads() const { return path("TempUpdate"); }
+    // The lock that lets one run at a time use the install: "UpdateLock" in
+    // `workFolder`, which is created when missing.
+    static QString runLockIn(const QString& workFolder);
     // The accepted signers of downloaded programs and modules ("*.pem").
     QString signers() const { return path("Signers"); }
+    // The signed list of the tree's files that publishing puts beside the
+    // server's manifest (made by the codesign tool).
+    QString codeList() const { return path("CodeList.sig"); }
 
     // The text under `key` in section "IDS_STRING" of the texts file (at
     // most 1023 characters); empty without file, key or value.

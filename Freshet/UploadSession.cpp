@@ -2,10 +2,12 @@
 
 #include "Freshet/CProgressDlg.h"
 #include "Freshet/ManifestPair.h"
+#include "Freshet/SignedCodeList.h"
 #include "Freshet/UpdateCommandLine.h"
 #include "Freshet/UpdaterBox.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace {
 
@@ -43,7 +45,12 @@ QString UploadSession::remotePath(const QString& relativePath)
 
 QString UploadSession::manifestRemotePath()
 {
-    return m_files.GetFtpRootFolder(m_request) + QStringLiteral("/common/Update/") + manifestName;
+    return remoteUpdateFolder() + manifestName;
+}
+
+QString UploadSession::remoteUpdateFolder()
+{
+    return m_files.GetFtpRootFolder(m_request) + QStringLiteral("/common/Update/");
 }
 
 bool UploadSession::PrepareUpload()
@@ -76,19 +83,57 @@ bool UploadSession::DecideUploads()
 
 bool UploadSession::UploadLocalChanges()
 {
+    if (!codeListAdmitsAll())
+        return false;
     CProgressDlg progress;
     progress.begin(m_files.LoadResText(QStringLiteral("IDS_STRIING_MESSAGE_2")), int(m_changed.size() + m_new.size()));
     if (!uploadItems(m_changed, true, progress) || !uploadItems(m_new, false, progress)) {
         progress.close();
         return false;
     }
-    if (!publishManifest()) {
+    if (!publishCodeList() || !publishManifest()) {
         progress.close();
         UpdaterBox::show(QString(), QStringLiteral("更新本地更新配置文件失败，自动更新失败！"), QMessageBox::Ok);
         return false;
     }
     progress.close();
     return true;
+}
+
+// Clients install only what the signed list names with its bytes, so
+// nothing is sent unless the list admits every item: signed by an accepted
+// signer, naming each code item with its present bytes. Without a list
+// only data is published.
+bool UploadSession::codeListAdmitsAll()
+{
+    QString reason;
+    std::optional<SignedCodeList> list = SignedCodeList();
+    if (QFileInfo::exists(m_files.codeList()))
+        list = SignedCodeList::read(m_files.codeList(), m_files.signers(), reason);
+    QString refused;
+    for (const QString& key : m_changed + m_new) {
+        const QString relativePath = m_local.itemPath(key).value_or(QString());
+        if (list && !list->admits(relativePath, m_root + withSlashes(relativePath), reason))
+            refused += reason + QLatin1Char('\n');
+    }
+    if (!list)
+        refused = reason;
+    if (refused.isEmpty())
+        return true;
+    inform(QStringLiteral("签名清单不认可，未发布任何文件:\n") + refused);
+    return false;
+}
+
+bool UploadSession::publishCodeList()
+{
+    if (!QFileInfo::exists(m_files.codeList()))
+        return true;
+    FtpTransfer& transfer = FtpTransfer::instance();
+    if (transfer.FtpUploadReplacing(remoteUpdateFolder() + SignedCodeList::kFileName,
+                                    m_files.codeList()))
+        return true;
+    inform(failureText(transfer.lastFailure()));
+    return false;
 }
 
 // The first item that fails ends the run.

@@ -13,7 +13,8 @@ class CProgressDlg;
 // tree, the reverse of an update: PrepareUpload, DecideUploads, then
 // UploadLocalChanges. The server's account is the one FtpTransfer holds.
 //
-// The files go up first; the server's manifest, with their entries written
+// Nothing goes up unless the tree's signed list of code (SignedCodeList)
+// admits every item. The files go up first, then the list; the server's manifest, with their entries written
 // into a copy of it, goes last, under a temporary name renamed into place.
 // A run that fails on the way leaves the server's manifest as it was, so
 // clients never see entries whose files are not there (the files already
@@ -41,8 +42,11 @@ public:
 private:
     bool uploadItems(const QStringList& keys, bool changed, CProgressDlg& progress);
     bool uploadItem(const QString& key, bool changed);
+    bool codeListAdmitsAll();
+    bool publishCodeList();
     bool publishManifest();
     QString remotePath(const QString& relativePath);
+    QString remoteUpdateFolder();
     QString manifestRemotePath();
 
     UpdaterFiles m_files;

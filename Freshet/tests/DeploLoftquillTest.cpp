@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 
 using kelto::testing::readFile;
@@ -23,6 +24,12 @@ const std::string placeholder = "[%*%]ORCAD_PLUGIN_DLL[%*%]";
 const std::string templateText =
     "set plugin \"" + placeholder + "\"\r\nload " + placeholder + " " + placeholder + "\nputs {no path here}";
 const std::string templateRelative = "capMerrowPdm/capMerrowScr.tcl.tpl";
+
+// The key of a script in a deployment's files.
+QString deployed(const std::string& relative)
+{
+    return QString::fromStdString("/tools/capture/tclscripts/" + relative);
+}
 
 // OrCAD's folder with its capture folder, the integration's scripts, three
 // plug-in folders, and the registry that an installation leaves (HKCR is
@@ -84,11 +91,13 @@ TEST_P(DeployCases, FindFoldersAndFillTheTemplate)
     if (row.curVer)
         machine.setClass("OrCAD.SimObj\\CurVer", row.curVer);
 
-    EXPECT_EQ(DeploLoftquill(QString::fromUtf8(row.cadVersion)), *row.plugin != 0);
+    const auto deployment = DeploLoftquill(QString::fromUtf8(row.cadVersion));
+    ASSERT_EQ(deployment.has_value(), *row.plugin != 0);
     if (!*row.plugin)
         return;
+    EXPECT_EQ(deployment->orcadFolder.toStdString(), machine.orcad());
     const std::string library = machine.dir().file(row.plugin) + "/Loftquill.dll";
-    EXPECT_EQ(readFile(machine.scripts(templateRelative)),
+    EXPECT_EQ(deployment->files.at(deployed(templateRelative)).toStdString(),
               "set plugin \"" + library + "\"\r\nload " + library + " " + library + "\nputs {no path here}\n");
 }
 
@@ -120,20 +129,33 @@ protected:
     OrcadMachine machine;
 };
 
-TEST_F(DeployScripts, TreeIsCopiedOverOlderScriptsAndKeepsOthers)
+TEST_F(DeployScripts, TakesEveryScriptOfTheIntegrationAndNothingElse)
 {
     machine.dir().write("Cadence/SPB_16.6/tools/capture/tclscripts/top.tcl", "old top");
     machine.dir().write("Cadence/SPB_16.6/tools/capture/tclscripts/orcad_own.tcl", "theirs");
-    ASSERT_TRUE(DeploLoftquill(QString()));
-    EXPECT_EQ(readFile(machine.scripts("top.tcl")), "new top");
-    EXPECT_EQ(readFile(machine.scripts("capAutoLoad/kelto_init.tcl")), "new init");
-    EXPECT_EQ(readFile(machine.scripts("orcad_own.tcl")), "theirs");
-    EXPECT_FALSE(fs::exists(machine.scripts(templateRelative + ".tmp")));
+    const auto deployment = DeploLoftquill(QString());
+    ASSERT_TRUE(deployment);
+    std::map<QString, QByteArray> expected{{deployed("top.tcl"), "new top"},
+                                           {deployed("capAutoLoad/kelto_init.tcl"), "new init"}};
+    expected[deployed(templateRelative)] = deployment->files.at(deployed(templateRelative));
+    EXPECT_EQ(deployment->files, expected);
+    // Nothing is written until the update installs the deployment.
+    EXPECT_EQ(readFile(machine.scripts("top.tcl")), "old top");
 }
 
-TEST_F(DeployScripts, ScriptThatCannotBeCopiedFailsTheDeployment)
+TEST_F(DeployScripts, TemplateOfOrcadsFolderIsFilledWhenTheScriptsBringNone)
 {
-    fs::create_directories(machine.scripts("top.tcl"));
+    fs::remove(machine.dir().file("Kelto10OrCad/tclscripts/" + templateRelative));
+    machine.dir().write("Cadence/SPB_16.6/tools/capture/tclscripts/" + templateRelative, "load " + placeholder);
+    const auto deployment = DeploLoftquill(QString());
+    ASSERT_TRUE(deployment);
+    EXPECT_EQ(deployment->files.at(deployed(templateRelative)).toStdString(),
+              "load " + machine.dir().file("plugin16x") + "/Loftquill.dll\n");
+}
+
+TEST_F(DeployScripts, ScriptThatCannotBeReadFailsTheDeployment)
+{
+    fs::create_symlink(machine.dir().file("nowhere"), machine.dir().file("Kelto10OrCad/tclscripts/gone.tcl"));
     EXPECT_FALSE(DeploLoftquill(QString()));
 }
 

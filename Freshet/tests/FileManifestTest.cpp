@@ -93,6 +93,17 @@ TEST(ManifestLoad, MissingFileIsReportedAndLoadsEmpty)
     EXPECT_TRUE(manifest.groups().isEmpty());
 }
 
+TEST(ManifestLoad, FileLargerThanTheLimitIsNotRead)
+{
+    TempDir dir;
+    const std::string head = "[Summary]\r\nItemNum=0\r\n";
+    const std::string path = dir.write("settings.ini", head + std::string(FileManifest::kLargestManifest, ';'));
+    FileManifest manifest;
+    EXPECT_FALSE(manifest.LoadManifest(QString::fromStdString(path)));
+    const std::string fits = dir.write("fits.ini", head);
+    EXPECT_TRUE(manifest.LoadManifest(QString::fromStdString(fits)));
+}
+
 TEST(ManifestWrite, KeepsTheFilesLayout)
 {
     TempDir dir;

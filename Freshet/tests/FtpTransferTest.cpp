@@ -45,6 +45,7 @@ protected:
     {
         FtpTransfer::instance().setConnectLimit(FtpTransfer::kDefaultConnectLimit);
         FtpTransfer::instance().setStallLimit(FtpTransfer::kDefaultStallLimit);
+        FtpTransfer::instance().setLargestDownload(FtpTransfer::kDefaultLargestDownload);
     }
 
     std::string remote(const std::string& relative, const std::string& content)
@@ -86,6 +87,18 @@ TEST_F(FtpTransferTest, MissingRemoteFileFailsAndLeavesTheLocalFile)
     EXPECT_FALSE(m_transfer.FtpDownload(QStringLiteral("/no/such.dll"), qs(local)));
     EXPECT_EQ(readFile(local), "old bytes");
     EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("kept.dll")});
+}
+
+TEST_F(FtpTransferTest, DownloadPastTheLargestSizeFailsAndLeavesTheLocalFile)
+{
+    remote("big.dll", std::string(300000, 'b'));
+    remote("fits.dll", std::string(1000, 'f'));
+    const std::string local = m_local.write("big.dll", "old bytes");
+    m_transfer.setLargestDownload(1000);
+    EXPECT_FALSE(m_transfer.FtpDownload(QStringLiteral("/big.dll"), qs(local)));
+    EXPECT_EQ(readFile(local), "old bytes");
+    EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("big.dll")});
+    EXPECT_TRUE(m_transfer.FtpDownload(QStringLiteral("/fits.dll"), qs(m_local.file("fits.dll"))));
 }
 
 TEST_F(FtpTransferTest, UnwritableLocalPathFails)

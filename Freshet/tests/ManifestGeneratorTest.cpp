@@ -81,6 +81,18 @@ TEST(ManifestGenerator, ReplacesAnExistingManifestOnlyWhenTheUserAgrees)
     EXPECT_EQ(readFile(tree.manifest()), expected());
 }
 
+TEST(ManifestGenerator, ConfigurationThatDoesNotLoadKeepsTheManifest)
+{
+    InstalledTree tree;
+    tree.dir().write("common/Update/settings.ini", "old");
+    tree.dir().write("common/Update/UpdateConfig.xml", "<root><groups><group>");
+    ScriptedAnswerer answers;
+    answers.push([](QDialog&) { return int(QMessageBox::Yes); });
+    answers.push([](QDialog&) { return int(QMessageBox::Ok); });
+    EXPECT_FALSE(tree.generator().GenerateManifest());
+    EXPECT_EQ(readFile(tree.manifest()), "old");
+}
+
 TEST(ManifestGenerator, NoInstallRootGeneratesNothing)
 {
     InstalledTree tree;

@@ -21,6 +21,8 @@ constexpr std::uint32_t kVersion = 1;
 // An Ed25519 signature is 64 bytes; nothing longer is read.
 constexpr std::uint32_t kLongestSignature = 1024;
 constexpr std::size_t kFixedPart = 4 + 4 + kMagic.size();
+constexpr std::string_view kListHeader = "kelto-code-list 1\n";
+constexpr std::size_t kHashDigits = 2 * SHA256_DIGEST_LENGTH;
 
 std::uint32_t readWord(std::string_view bytes, std::size_t at)
 {
@@ -64,6 +66,19 @@ bool verifiedBy(const std::string& publicKeyPem, std::string_view message, std::
     return EVP_DigestVerify(context.get(), reinterpret_cast<const unsigned char*>(signature.data()), signature.size(),
                             reinterpret_cast<const unsigned char*>(message.data()), message.size())
            == 1;
+}
+
+bool isHashText(std::string_view text)
+{
+    return text.size() == kHashDigits && std::all_of(text.begin(), text.end(), [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+           });
+}
+
+bool isListedPath(std::string_view path)
+{
+    return path.size() > 1 && path.front() == '/'
+           && std::none_of(path.begin(), path.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
 }
 
 } // namespace
@@ -142,6 +157,61 @@ bool verifyFile(const std::string& path, const std::vector<std::string>& publicK
     std::ostringstream bytes;
     bytes << in.rdbuf();
     return verifyBytes(bytes.str(), publicKeys, reason);
+}
+
+
+std::string sha256Hex(std::string_view bytes)
+{
+    unsigned char digest[SHA256_DIGEST_LENGTH];
+    SHA256(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), digest);
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string text;
+    for (const unsigned char byte : digest) {
+        text.push_back(digits[byte >> 4]);
+        text.push_back(digits[byte & 0xf]);
+    }
+    return text;
+}
+
+std::string codeListText(const CodeList& list)
+{
+    std::string text(kListHeader);
+    for (const auto& [path, hash] : list)
+        text += hash + ' ' + path + '\n';
+    return text;
+}
+
+std::optional<CodeList> parseCodeList(std::string_view text)
+{
+    if (text.substr(0, kListHeader.size()) != kListHeader)
+        return std::nullopt;
+    CodeList list;
+    for (std::string_view rest = text.substr(kListHeader.size()); !rest.empty();) {
+        const std::size_t end = rest.find('\n');
+        if (end == std::string_view::npos)
+            return std::nullopt;
+        const std::string_view line = rest.substr(0, end);
+        rest.remove_prefix(end + 1);
+        if (line.size() <= kHashDigits + 1 || line[kHashDigits] != ' ' || !isHashText(line.substr(0, kHashDigits))
+            || !isListedPath(line.substr(kHashDigits + 1)))
+            return std::nullopt;
+        const std::string path(line.substr(kHashDigits + 1));
+        if (!list.empty() && path <= list.rbegin()->first)
+            return std::nullopt;
+        list.emplace_hint(list.end(), path, std::string(line.substr(0, kHashDigits)));
+    }
+    return list;
+}
+
+std::optional<CodeList> readSignedCodeList(std::string_view bytes, const std::vector<std::string>& publicKeys,
+                                           std::string* reason)
+{
+    if (!verifyBytes(bytes, publicKeys, reason))
+        return std::nullopt;
+    auto list = parseCodeList(bytes.substr(0, readTrailer(bytes)->bodySize));
+    if (!list)
+        fail(reason, "the signed text is not a list of code");
+    return list;
 }
 
 } // namespace kelto::win::CodeSignature

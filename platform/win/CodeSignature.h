@@ -1,4 +1,5 @@
 #pragma once
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,6 +38,25 @@ std::vector<std::string> acceptedSigners(const std::string& folder);
 // (PEM texts) verifies; false with the reason otherwise.
 bool verifyFile(const std::string& path, const std::vector<std::string>& publicKeys, std::string* reason = nullptr);
 bool verifyBytes(std::string_view bytes, const std::vector<std::string>& publicKeys, std::string* reason = nullptr);
+
+// A signed list of code: which bytes may stand at which path of an install
+// tree. Its body is a text signed with the same trailer as a file:
+//
+//   kelto-code-list 1
+//   <SHA-256, 64 lower-case hex digits> <path below the root, "/" first>
+//
+// one line per file in the order of the paths' bytes, each ending with
+// "\n"; paths hold no control characters.
+using CodeList = std::map<std::string, std::string>;   // path -> SHA-256
+
+std::string sha256Hex(std::string_view bytes);
+std::string codeListText(const CodeList& list);
+// None for a text that is not a whole list.
+std::optional<CodeList> parseCodeList(std::string_view text);
+// The list in signed `bytes` that one of `publicKeys` verifies; none, with
+// the reason, otherwise.
+std::optional<CodeList> readSignedCodeList(std::string_view bytes, const std::vector<std::string>& publicKeys,
+                                           std::string* reason = nullptr);
 
 } // namespace CodeSignature
 } // namespace kelto::win

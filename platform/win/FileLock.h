@@ -1,16 +1,21 @@
 #pragma once
+#include <chrono>
 #include <string>
 
 namespace kelto::win {
 
 // An exclusive lock on a lock file (flock), held from construction to
-// destruction. It serialises writers across threads and processes that lock
-// the same path; the lock file is created when missing (with `mode`, less
-// the umask: a file several users share needs a lock file they can all
-// open) and left in place.
+// destruction. The lock file's descriptor is closed on exec, so a program
+// started meanwhile never holds it. It serialises writers across threads and
+// processes that lock the same path; the lock file is created when missing
+// (with `mode` less the umask: a file several users share needs a lock file
+// they can all open) and left in place.
 class FileLock {
 public:
     explicit FileLock(const std::string& path, int mode = 0600);
+    // Waits at most `wait` for the lock (zero: only tries); unlocked when
+    // another holder keeps it that long.
+    FileLock(const std::string& path, std::chrono::milliseconds wait);
     ~FileLock();
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;

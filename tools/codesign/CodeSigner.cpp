@@ -6,6 +6,7 @@
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -78,4 +79,35 @@ bool CodeSigner::signFile(const std::string& path, std::string& reason) const
     }
     bytes += CodeSignature::trailerFor(std::string_view(reinterpret_cast<const char*>(signature), length));
     return kelto::win::writeFileAtomically(path, bytes, &reason);
+}
+
+bool CodeSigner::signTree(const std::string& root, std::string& reason) const
+{
+    namespace fs = std::filesystem;
+    const fs::path top(root);
+    CodeSignature::CodeList list;
+    std::error_code failed;
+    for (fs::recursive_directory_iterator entry(top, failed), end; !failed && entry != end; entry.increment(failed)) {
+        const std::string relative = entry->path().lexically_relative(top).generic_string();
+        if (relative == kWorkFolder) {
+            entry.disable_recursion_pending();
+            continue;
+        }
+        if (relative == kTreeList || !entry->is_regular_file(failed) || entry->is_symlink(failed))
+            continue;
+        std::string bytes;
+        if (!readAll(entry->path().string(), bytes)) {
+            reason = "the file cannot be read: " + entry->path().string();
+            return false;
+        }
+        list["/" + relative] = CodeSignature::sha256Hex(bytes);
+    }
+    if (failed) {
+        reason = "the tree cannot be read: " + root + ": " + failed.message();
+        return false;
+    }
+    const std::string listPath = (top / kTreeList).string();
+    fs::create_directories(fs::path(listPath).parent_path(), failed);
+    return kelto::win::writeFileAtomically(listPath, CodeSignature::codeListText(list), &reason)
+           && signFile(listPath, reason);
 }

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 using kelto::testing::readFile;
@@ -131,6 +132,7 @@ TEST_F(AdministratorDialog, UploadSendsNewerAndLocalOnlyFilesThenTheManifest)
 {
     const SmallUpdate update(scenario);
     scenario.installed(update.after);
+    scenario.signInstalledTree();
     scenario.offered(update.before);
 
     click("1004", {QMessageBox::Yes, QMessageBox::Ok});
@@ -142,6 +144,8 @@ TEST_F(AdministratorDialog, UploadSendsNewerAndLocalOnlyFilesThenTheManifest)
     for (const char* key : {"Inventor_Common_File_001", "Inventor_Common_File_002", "Inventor_2018_File_001"})
         EXPECT_EQ(published.itemTime(key), QString::fromUtf8(UpdateScenario::kNew)) << key;
     EXPECT_EQ(published.itemTime("GlobalCommon_File_001"), QString::fromUtf8(UpdateScenario::kOld));
+    EXPECT_EQ(readFile(scenario.server.home("plm/common/Update/CodeList.sig")),
+              readFile(scenario.install.updateFolder("CodeList.sig")));
     // The manifest went up under another name and was renamed into place.
     EXPECT_NE(scenario.server.commandLog().find("RNTO settings.ini"), std::string::npos);
     EXPECT_FALSE(fs::exists(scenario.server.home("plm/common/Update/settings.ini.part")));
@@ -151,6 +155,7 @@ TEST_F(AdministratorDialog, EqualTimesUploadNothing)
 {
     const SmallUpdate update(scenario);
     scenario.installed(update.after);
+    scenario.signInstalledTree();
     scenario.offered(update.after);
     click("1004", {QMessageBox::Ok});
     EXPECT_EQ(shownTexts(), QStringList{"没检查到需要更新的文件！"});
@@ -164,6 +169,7 @@ TEST_F(AdministratorDialog, GroupTheServerLacksJoinsItsSummary)
     local.push_back(Item{"Inventor_2020", "\\plugin\\inventor2020\\InventorAddin.so", UpdateScenario::kNew,
                          scenario.nativeCode("2020 module", "release")});
     scenario.installed(local);
+    scenario.signInstalledTree();
     scenario.offered(update.after);
 
     click("1004", {QMessageBox::Yes, QMessageBox::Ok});
@@ -180,6 +186,7 @@ TEST_F(AdministratorDialog, PathsDifferingInCaseAreRefused)
     std::vector<Item> local = update.after;
     local[1].relativePath = "\\plugin\\inventor\\Menu.mnu";
     scenario.installed(local);
+    scenario.signInstalledTree();
     scenario.offered(update.before);
     const std::string manifest = serverManifest();
 
@@ -187,6 +194,46 @@ TEST_F(AdministratorDialog, PathsDifferingInCaseAreRefused)
     EXPECT_EQ(shownTexts(), (QStringList{"检查到更新，是否自动更新？", "文件相对路径不一致！", "集成更新失败！"}));
     EXPECT_EQ(serverManifest(), manifest);
 }
+
+// Publishing sends nothing that the tree's signed list of code does not
+// admit, so that clients are never offered code they would refuse.
+struct PublishRefusalRow {
+    const char* name;
+    std::function<void(UpdateScenario&)> afterInstalling;
+};
+
+class PublishRefusal : public AdministratorDialog, public ::testing::WithParamInterface<PublishRefusalRow> {};
+
+TEST_P(PublishRefusal, SendsNothing)
+{
+    const SmallUpdate update(scenario);
+    scenario.installed(update.after);
+    scenario.offered(update.before);
+    GetParam().afterInstalling(scenario);
+    const std::string manifest = serverManifest();
+
+    click("1004", {QMessageBox::Yes, QMessageBox::Ok, QMessageBox::Ok});
+    const QStringList shown = shownTexts();
+    ASSERT_EQ(shown.size(), 3) << shown.join(" / ").toStdString();
+    EXPECT_TRUE(shown[1].startsWith(QStringLiteral("签名清单不认可"))) << shown[1].toStdString();
+    EXPECT_EQ(shown[2], QStringLiteral("集成更新失败！"));
+    EXPECT_EQ(scenario.server.commandLog().find("STOR"), std::string::npos) << scenario.server.commandLog();
+    EXPECT_EQ(serverManifest(), manifest);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Trees, PublishRefusal,
+    ::testing::Values(PublishRefusalRow{"NotSigned", [](UpdateScenario&) {}},
+                      PublishRefusalRow{"ChangedAfterSigning",
+                                        [](UpdateScenario& scenario) {
+                                            scenario.signInstalledTree();
+                                            scenario.install.write("plugin/inventor/menu.mnu", "changed menu");
+                                        }},
+                      PublishRefusalRow{"SignedByAStranger",
+                                        [](UpdateScenario& scenario) {
+                                            ASSERT_EQ(scenario.keys.signTree("stranger", scenario.install.root()), 0);
+                                        }}),
+    kelto::testing::CaseName());
 
 // A file on the server where the last item's folder should be: the upload
 // fails there, after the other files went up.
@@ -196,6 +243,7 @@ TEST_F(AdministratorDialog, FailureHalfWayLeavesTheServersManifest)
     std::vector<Item> local = update.after;
     local.push_back(Item{"Inventor_Common", "\\plugin\\blocked\\c.lsp", UpdateScenario::kNew, "c"});
     scenario.installed(local);
+    scenario.signInstalledTree();
     scenario.offered(update.before);
     scenario.server.put("plm/plugin/blocked", "a file in the folder's place");
     const std::string manifest = serverManifest();
@@ -221,6 +269,7 @@ TEST(UpdateRoundTrip, PublishedFilesReachAnotherWorkstation)
 
     UpdaterInstall reference;
     reference.write("common/Update/UpdateConfig.xml", configuration);
+    reference.write("common/Update/Signers/release.pem", readFile(workstation.keys.folder("signers") + "/release.pem"));
     for (const Item& item : update.after) {
         std::string relative = item.relativePath.substr(1);
         std::replace(relative.begin(), relative.end(), '\\', '/');
@@ -232,6 +281,7 @@ TEST(UpdateRoundTrip, PublishedFilesReachAnotherWorkstation)
         answers.push(press(button));
     const auto dialog = dialogOf(reference, workstation);
     dialog->findChild<QPushButton*>("1006")->click();
+    ASSERT_EQ(workstation.keys.signTree("release", reference.root()), 0);
     dialog->findChild<QPushButton*>("1004")->click();
     ASSERT_EQ(answers.records().size(), 3);
     EXPECT_TRUE(answers.records().at(2).texts.contains(QStringLiteral("集成更新完成！")));

@@ -20,9 +20,9 @@ const std::string templateRelative = "tools/capture/tclscripts/capMerrowPdm/capM
 
 // OrCAD's folder and the registry of a machine with the integration
 // installed in the scenario's tree.
-class OrcadRun : public ::testing::Test {
-protected:
-    OrcadRun()
+class OrcadMachine {
+public:
+    OrcadMachine()
     {
         fs::create_directories(m_machine.file("OrCAD/tools/capture"));
         const std::string integration = scenario.install.root("plugin/orcad");
@@ -48,17 +48,19 @@ protected:
         scenario.offered(after);
     }
 
-    UpdaterInstall::Run run()
+    UpdaterInstall::Run run(const QStringList& environment = {}, const QString& flag = QStringLiteral("1002"))
     {
-        return scenario.install.run(scenario.arguments(QStringLiteral("1002"), QStringLiteral("OrCAD"),
-                                                       QStringLiteral("16.6")),
-                                    {}, {"KELTO_REGISTRY_DIR=" + QString::fromStdString(m_machine.file("registry"))});
+        return scenario.install.run(
+            scenario.arguments(flag, QStringLiteral("OrCAD"), QStringLiteral("16.6")), {},
+            QStringList{"KELTO_REGISTRY_DIR=" + QString::fromStdString(m_machine.file("registry"))} + environment);
     }
     std::string orcad(const std::string& relative) const { return m_machine.file("OrCAD/" + relative); }
 
     UpdateScenario scenario;
     kelto::testing::TempDir m_machine;
 };
+
+class OrcadRun : public ::testing::Test, public OrcadMachine {};
 
 TEST_F(OrcadRun, UpdatesThenDeploysTheScripts)
 {
@@ -67,13 +69,54 @@ TEST_F(OrcadRun, UpdatesThenDeploysTheScripts)
     EXPECT_EQ(readFile(orcad(templateRelative)), "load " + scenario.install.root("plugin/orcad166") + "/Loftquill.dll\n");
 }
 
+// The template goes in before the script that cannot: the rollback puts
+// OrCAD's own template back as well.
 TEST_F(OrcadRun, ScriptThatCannotBeCopiedRollsTheUpdateBack)
 {
     scenario.install.write("plugin/orcad/tclscripts/top.tcl", "top");
+    m_machine.write("OrCAD/" + templateRelative, "load the earlier plug-in\n");
     fs::create_directories(orcad("tools/capture/tclscripts/top.tcl"));
     const std::string before = scenario.treeHash();
+    const std::string orcadBefore = UpdateScenario::hashOf(orcad(""));
     EXPECT_EQ(run().exitCode, 103);
     EXPECT_EQ(scenario.treeHash(), before);
+    EXPECT_EQ(UpdateScenario::hashOf(orcad("")), orcadBefore);
+    EXPECT_FALSE(fs::exists(scenario.install.updateFolder("LogUpdate.txt")));
+}
+
+// A run killed at any step, the deployment's among them, settles at the
+// next start to the install tree and OrCAD's scripts both as before or both
+// as after.
+TEST(OrcadKill, EveryStepSettlesBothTogether)
+{
+    std::string treeBefore;
+    std::string orcadBefore;
+    std::string treeAfter;
+    int steps = 0;
+    {
+        OrcadMachine reference;
+        treeBefore = reference.scenario.treeHash();
+        orcadBefore = UpdateScenario::hashOf(reference.orcad(""));
+        kelto::testing::TempDir counted;
+        ASSERT_EQ(reference.run({QStringLiteral("KELTO_UPDATER_STEPS=") + QString::fromStdString(counted.file("steps"))})
+                      .exitCode,
+                  102);
+        treeAfter = reference.scenario.treeHash();
+        steps = std::stoi(readFile(counted.file("steps")));
+    }
+    for (int step = 1; step <= steps && !::testing::Test::HasFailure(); ++step) {
+        OrcadMachine machine;
+        ASSERT_EQ(machine.run({QStringLiteral("KELTO_UPDATER_KILL_AT_STEP=%1").arg(step)}).exitCode, -1) << step;
+        machine.run({}, QStringLiteral("1001"));
+        if (machine.scenario.treeHash() == treeBefore) {
+            EXPECT_EQ(UpdateScenario::hashOf(machine.orcad("")), orcadBefore) << "step " << step;
+            continue;
+        }
+        EXPECT_EQ(machine.scenario.treeHash(), treeAfter) << "step " << step;
+        EXPECT_EQ(readFile(machine.orcad(templateRelative)),
+                  "load " + machine.scenario.install.root("plugin/orcad166") + "/Loftquill.dll\n")
+            << "step " << step;
+    }
 }
 
 } // namespace

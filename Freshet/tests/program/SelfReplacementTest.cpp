@@ -2,6 +2,7 @@
 // and puts its bytes over the installed updater; a copy replaces nothing else.
 #include "UpdateScenario.h"
 
+#include "platform/win/FileLock.h"
 #include "testing/HelperProcess.h"
 #include "testing/TableRow.h"
 #include "testing/TempDir.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 
 using kelto::testing::readFile;
 using Item = UpdateScenario::Item;
@@ -37,6 +39,39 @@ TEST(SelfReplacement, SignedCopyReplacesTheReadOnlyInstalledUpdater)
     // The copy waits for the run to end, then replaces the installed updater.
     EXPECT_TRUE(kelto::testing::waitUntil(
         [&] { return readFile(scenario.install.updateFolder("Updater")) == copy; }, std::chrono::seconds(30)));
+}
+
+// The copy replaces nothing while a run holds the install's lock, and does
+// once the lock is let go.
+TEST(SelfReplacement, CopyWaitsForTheRunningUpdateToEnd)
+{
+    UpdaterInstall install;
+    install.write("common/Update/Updater", "old updater");
+    const std::string copy = install.updateFolder("TempUpdate/Updater");
+    fs::create_directories(fs::path(copy).parent_path());
+    fs::copy_file(UpdaterInstall::testBuild(), copy);
+    auto running = std::make_unique<kelto::win::FileLock>(install.updateFolder("TempUpdate/UpdateLock"));
+    ASSERT_TRUE(running->isLocked());
+
+    kelto::testing::HelperProcess process;
+    ASSERT_TRUE(process.start(QString::fromStdString(copy),
+                              {QString::fromStdString("<Replace_File>" + install.updateFolder("Updater") + "</Replace_File>")}));
+    const auto holdsTheLockFile = [&] {
+        std::error_code error;
+        for (const auto& link : fs::directory_iterator("/proc/" + std::to_string(process.pid()) + "/fd", error)) {
+            if (fs::read_symlink(link.path(), error) == install.updateFolder("TempUpdate/UpdateLock"))
+                return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(kelto::testing::waitUntil(holdsTheLockFile, std::chrono::seconds(30)));
+    EXPECT_TRUE(process.running());
+    EXPECT_EQ(readFile(install.updateFolder("Updater")), "old updater");
+
+    running.reset();
+    ASSERT_TRUE(process.waitForExit(std::chrono::seconds(30)));
+    EXPECT_EQ(process.exitCode(), 100);
+    EXPECT_EQ(readFile(install.updateFolder("Updater")), readFile(copy));
 }
 
 // Copies without an accepted signature: none is staged or started, and the

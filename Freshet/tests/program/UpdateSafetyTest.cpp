@@ -4,9 +4,11 @@
 
 #include "testing/TableRow.h"
 #include "testing/TempDir.h"
+#include "testing/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <random>
 
@@ -69,6 +71,51 @@ TEST(UpdateSafety, FolderLinkedOutsideTheRootFailsBeforeAnythingIsReplaced)
     EXPECT_TRUE(run.boxes.contains(QStringLiteral("\\plugin\\inventor\\menu.mnu"))) << run.boxes.toStdString();
     EXPECT_EQ(UpdateScenario::hashOf(sentinel.path()), sentinelBefore);
     EXPECT_EQ(scenario.treeHash(), before);
+}
+
+// A second start while a run stands inside its commit (held there by the
+// test build's hook): the shipped updater ends with nothing done and leaves
+// the work folder alone, and the first run completes the whole update.
+TEST(OneRunAtATime, SecondStartDuringACommitLeavesItToTheFirst)
+{
+    // The steps of a whole run, and the tree after it.
+    UpdateScenario reference;
+    offerSmallUpdate(reference);
+    kelto::testing::TempDir files;
+    ASSERT_EQ(reference
+                  .run("1002", QStringLiteral("Inventor"),
+                       {QStringLiteral("KELTO_UPDATER_STEPS=") + QString::fromStdString(files.file("steps"))})
+                  .exitCode,
+              102);
+    const std::string after = reference.treeHash();
+    // A run ends with four steps of finishing; the one in front of them
+    // moves the new manifest in, once the old one has been moved aside.
+    const int lastCommitStep = std::stoi(readFile(files.file("steps"))) - 4;
+
+    UpdateScenario scenario;
+    offerSmallUpdate(scenario);
+    fs::copy_file(UpdaterInstall::staged(), scenario.install.updateFolder("ShippedUpdater"));
+    kelto::testing::HelperProcess& first = scenario.install.start(
+        scenario.arguments("1002"), {QStringLiteral("KELTO_UPDATER_HOLD_AT_STEP=%1").arg(lastCommitStep),
+                                     QStringLiteral("KELTO_UPDATER_HOLD_MARK=") + QString::fromStdString(files.file("held"))});
+    ASSERT_TRUE(kelto::testing::waitUntil([&] { return fs::exists(files.file("held")); }, std::chrono::seconds(60)));
+    const std::string work = UpdateScenario::hashOf(scenario.install.updateFolder("TempUpdate"));
+
+    kelto::testing::HelperProcess second;
+    second.keepErrorOutputApart();
+    ASSERT_TRUE(second.start(QString::fromStdString(scenario.install.updateFolder("ShippedUpdater")),
+                             scenario.arguments("1002"), {QStringLiteral("QT_QPA_PLATFORM=offscreen")}));
+    ASSERT_TRUE(second.waitForExit(std::chrono::seconds(60)));
+    EXPECT_EQ(second.exitCode(), 100);
+    EXPECT_TRUE(second.errorOutput().contains(QStringLiteral("another update"))) << second.errorOutput().toStdString();
+    EXPECT_EQ(UpdateScenario::hashOf(scenario.install.updateFolder("TempUpdate")), work);
+
+    ::kill(static_cast<pid_t>(first.pid()), SIGCONT);
+    ASSERT_TRUE(first.waitForExit(std::chrono::seconds(60)));
+    EXPECT_EQ(first.exitCode(), 102) << first.errorOutput().toStdString();
+    fs::remove(scenario.install.updateFolder("ShippedUpdater"));
+    EXPECT_EQ(scenario.treeHash(), after);
+    EXPECT_EQ(scenario.workFiles(), QStringList());
 }
 
 // Kills the test build at one step of a "1002" run, starts it again, and

@@ -2,6 +2,8 @@
 
 #include "testing/TempDir.h"
 
+#include <gtest/gtest.h>
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
@@ -79,9 +81,29 @@ void UpdateScenario::installed(const std::vector<Item>& items) const
 
 void UpdateScenario::offered(const std::vector<Item>& items, bool rootFolderManifest) const
 {
+    served(items, rootFolderManifest);
+    signOfferedTree("release", rootFolderManifest);
+}
+
+void UpdateScenario::served(const std::vector<Item>& items, bool rootFolderManifest) const
+{
     for (const Item& item : items)
         server.put("plm" + toSlashes(item.relativePath), item.content);
     server.put(rootFolderManifest ? "plm/settings.ini" : "plm/common/Update/settings.ini", manifestText(items));
+}
+
+void UpdateScenario::signInstalledTree() const
+{
+    ASSERT_EQ(keys.signTree("release", install.root()), 0);
+}
+
+void UpdateScenario::signOfferedTree(const char* keyName, bool rootFolderManifest) const
+{
+    namespace fs = std::filesystem;
+    const std::string tree = server.home("plm");
+    ASSERT_EQ(keys.signTree(keyName, tree), 0);
+    if (rootFolderManifest)
+        fs::copy_file(tree + "/common/Update/CodeList.sig", tree + "/CodeList.sig", fs::copy_options::overwrite_existing);
 }
 
 // Signed once per body and key: signing is deterministic, and the kill tests
@@ -150,7 +172,8 @@ QStringList UpdateScenario::workFiles() const
     QDirIterator entries(work.path(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     while (entries.hasNext()) {
         const QString name = work.relativeFilePath(entries.next());
-        if (name != QLatin1String("settings.ini") && name != QLatin1String("Updater"))
+        if (name != QLatin1String("settings.ini") && name != QLatin1String("Updater")
+            && name != QLatin1String("UpdateLock"))
             left << name;
     }
     return left;

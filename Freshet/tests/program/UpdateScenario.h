@@ -29,8 +29,18 @@ public:
     // The installed files and the local manifest that lists them.
     void installed(const std::vector<Item>& items) const;
     // The update tree's files and its manifest ("/plm/common/Update/settings.ini",
-    // or "/plm/settings.ini" for the root folder's manifest).
+    // or "/plm/settings.ini" for the root folder's manifest), and beside the
+    // manifest the tree's list of code signed by "release" through the
+    // codesign tool, as an administrator publishes them.
     void offered(const std::vector<Item>& items, bool rootFolderManifest = false) const;
+    // The install tree's list of code signed by "release", as an
+    // administrator signs a reference workstation's tree before publishing.
+    void signInstalledTree() const;
+    // The files and the manifest alone, as a server that the administrator
+    // did not sign for serves them; an earlier list stays.
+    void served(const std::vector<Item>& items, bool rootFolderManifest = false) const;
+    // The server's list of code signed afresh with the named key.
+    void signOfferedTree(const char* keyName, bool rootFolderManifest = false) const;
     static std::string manifestText(const std::vector<Item>& items);
     // An item's file below the install root.
     std::string installedFile(const Item& item) const;
@@ -45,7 +55,8 @@ public:
     // Paths and contents of the install tree, without the work folder and the log.
     std::string treeHash() const;
     static std::string hashOf(const std::string& folder, const QStringList& leftOut = {});
-    // What is left in the work folder besides the remote manifest's copy and an updater copy.
+    // What is left in the work folder besides the remote manifest's copy, an
+    // updater copy and the lock.
     QStringList workFiles() const;
 
     kelto::testing::FtpServerProcess server;

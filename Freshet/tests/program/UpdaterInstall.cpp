@@ -17,6 +17,11 @@ std::string UpdaterInstall::testBuild()
     return KELTO_TEST_UPDATER;
 }
 
+std::string UpdaterInstall::staged()
+{
+    return kelto::testing::stageDir() + "/common/Update/Updater";
+}
+
 UpdaterInstall::UpdaterInstall(const std::string& program)
 {
     namespace fs = std::filesystem;

@@ -23,6 +23,8 @@ public:
     explicit UpdaterInstall(const std::string& program = testBuild());
 
     static std::string testBuild();
+    // The updater as the package ships it (the staged tree's).
+    static std::string staged();
 
     std::string root(const std::string& relative = {}) const;
     std::string updateFolder(const std::string& relative = {}) const;

@@ -1,7 +1,8 @@
 // The updater as its process tests run it: the program's own code with the
 // boxes answered from files the test names (KELTO_UPDATER_ANSWERS,
 // KELTO_UPDATER_BOXES), and a kill hook (KELTO_UPDATER_KILL_AT_STEP,
-// KELTO_UPDATER_KILL_AFTER_BYTES, KELTO_UPDATER_STEPS).
+// KELTO_UPDATER_KILL_AFTER_BYTES, KELTO_UPDATER_STEPS) with its hold
+// (KELTO_UPDATER_HOLD_AT_STEP, KELTO_UPDATER_HOLD_MARK).
 #include "FileAnswerer.h"
 #include "KillHook.h"
 
@@ -16,7 +17,9 @@ int main(int argc, char** argv)
     ModalAnswerer::install(&answerer);
     KillHook killHook(qEnvironmentVariableIntValue("KELTO_UPDATER_KILL_AT_STEP"),
                       qEnvironmentVariableIntValue("KELTO_UPDATER_KILL_AFTER_BYTES"),
-                      qEnvironmentVariable("KELTO_UPDATER_STEPS"));
+                      qEnvironmentVariable("KELTO_UPDATER_STEPS"),
+                      {qEnvironmentVariableIntValue("KELTO_UPDATER_HOLD_AT_STEP"),
+                       qEnvironmentVariable("KELTO_UPDATER_HOLD_MARK")});
     UpdateSteps::observe(&killHook);
     const int exitCode = CFreshetApp::runProgram(argc, argv);
     UpdateSteps::observe(nullptr);

@@ -140,3 +140,73 @@ TEST(CodeSignature, ToolRefusesAKeyThatIsNotEd25519)
 }
 
 } // namespace
+
+namespace {
+
+// A signed tree: every file below the root with its SHA-256 (checked with
+// sha256sum), links and the updater's work folder left out.
+TEST(CodeList, SignedTreeNamesEveryFileWithItsHash)
+{
+    SigningKeys keys;
+    TempDir tree;
+    tree.write("plugin/a.lsp", "(a)");
+    tree.write("plugin/deep/b c.so", body);
+    tree.write("common/Update/TempUpdate/Staged/x.lsp", "staged");
+    std::filesystem::create_symlink(tree.file("plugin/a.lsp"), tree.file("plugin/link.lsp"));
+    ASSERT_EQ(keys.signTree("release", tree.path()), 0);
+
+    std::string reason;
+    const auto list = CodeSignature::readSignedCodeList(readFile(tree.file("common/Update/CodeList.sig")),
+                                                        CodeSignature::acceptedSigners(keys.folder("signers")), &reason);
+    ASSERT_TRUE(list) << reason;
+    ASSERT_EQ(list->size(), 2u);
+    for (const char* relative : {"plugin/a.lsp", "plugin/deep/b c.so"}) {
+        TempDir out;
+        ASSERT_EQ(runToEnd("/bin/sh", {"-c", QStringLiteral("sha256sum '%1' > '%2'")
+                                                 .arg(QString::fromStdString(tree.file(relative)),
+                                                      QString::fromStdString(out.file("sum")))}),
+                  0);
+        EXPECT_EQ(list->at("/" + std::string(relative)), readFile(out.file("sum")).substr(0, 64)) << relative;
+    }
+    EXPECT_FALSE(CodeSignature::readSignedCodeList(readFile(tree.file("common/Update/CodeList.sig")),
+                                                   CodeSignature::acceptedSigners(keys.folder("others"))));
+}
+
+struct ListTextRow {
+    const char* name;
+    const char* text;
+};
+
+class BrokenCodeList : public ::testing::TestWithParam<ListTextRow> {};
+
+TEST_P(BrokenCodeList, IsNotAList)
+{
+    EXPECT_FALSE(CodeSignature::parseCodeList(GetParam().text));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, BrokenCodeList,
+    ::testing::Values(ListTextRow{"NoHeader", "aaaa /x\n"},
+                      ListTextRow{"OtherVersion", "kelto-code-list 2\n"},
+                      ListTextRow{"ShortHash", "kelto-code-list 1\nabc /x\n"},
+                      ListTextRow{"UpperCaseHash",
+                                  "kelto-code-list 1\nAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA /x\n"},
+                      ListTextRow{"RelativePath",
+                                  "kelto-code-list 1\naaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa x\n"},
+                      ListTextRow{"PathsOutOfOrder", "kelto-code-list 1\n"
+                                                     "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa /y\n"
+                                                     "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb /x\n"},
+                      ListTextRow{"PathTwice", "kelto-code-list 1\n"
+                                               "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa /x\n"
+                                               "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb /x\n"},
+                      ListTextRow{"CutLine",
+                                  "kelto-code-list 1\naaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa /x"}),
+    kelto::testing::CaseName());
+
+TEST(CodeList, TextReadsBackAsWritten)
+{
+    const CodeSignature::CodeList list{{"/a b/c.lsp", std::string(64, 'a')}, {"/d.so", std::string(64, 'f')}};
+    EXPECT_EQ(CodeSignature::parseCodeList(CodeSignature::codeListText(list)), list);
+}
+
+} // namespace

@@ -27,6 +27,12 @@ int signWith(const std::string& keyPath, const std::string& file)
                     {"--key", QString::fromStdString(keyPath), QString::fromStdString(file)});
 }
 
+int SigningKeys::signTree(const char* keyName, const std::string& root) const
+{
+    return runToEnd(QString::fromStdString(codesignProgram()),
+                    {"--key", QString::fromStdString(privateKey(keyName)), "--tree", QString::fromStdString(root)});
+}
+
 SigningKeys::SigningKeys()
 {
     make("release", "signers");

@@ -26,6 +26,9 @@ public:
     std::string privateKey(const char* name) const { return m_dir.file(std::string(name) + ".key"); }
     std::string folder(const char* name) const { return m_dir.file(name); }
     int sign(const char* keyName, const std::string& file) const { return signWith(privateKey(keyName), file); }
+    // Writes the signed list of the install tree at `root` (codesign --tree);
+    // the tool's exit code.
+    int signTree(const char* keyName, const std::string& root) const;
 
 private:
     void make(const std::string& name, const std::string& folder);
