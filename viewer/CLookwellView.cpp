@@ -145,13 +145,27 @@ bool CLookwellView::OpenDrawing(const QString& given, const QString& markupPath,
             bool unreadable = false;
             const QString failure = mergeMarkup(markupPath, &unreadable);
             if (!failure.isEmpty()) {
-                ViewerBox::show(failure);
-                return false;
+                // The drawing shows without the markup rather than not at all.
+                takeMergedMarkupBack();
+                ViewerBox::show(failure + QStringLiteral("\nThe drawing is shown without the markup."));
+                finishOpen(QString(), zoomAfterOpen);
+                return true;
             }
         }
     }
     finishOpen(markupPath, zoomAfterOpen);
     return true;
+}
+
+void CLookwellView::takeMergedMarkupBack()
+{
+    Database* database = m_document.database();
+    for (const auto clone : m_markupIds)
+        database->erase(clone);
+    for (const auto record : m_markupRecords)
+        database->erase(record);
+    m_markupIds.clear();
+    m_markupRecords.clear();
 }
 
 bool CLookwellView::OpenDrawingWithMarkup(const QString& path, const QString& markupPath, const QString& node,
@@ -180,10 +194,11 @@ int CLookwellView::OpenDrawingForBatch(const QString& given, const QString& mark
         takeDrawingDown();
         return UnsupportedKind;
     }
-    m_state.setCurrentDrawing(path, kind == QLatin1String("_del"));
+    m_state.setCurrentDrawing(path, false);
     takeDrawingDown();
     if (loadDrawing(path) != Loaded::Yes)
         return LoadFailed;
+    m_state.setCurrentDrawing(path, kind == QLatin1String("_del"));
     if (!markupPath.isEmpty()) {
         if (!fileExists(markupPath)) {
             showFileNotFound(batchNotFound, markupPath);

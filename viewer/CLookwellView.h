@@ -277,6 +277,8 @@ private:
     QString m_markupPerson;
     QString m_markupFilePath;
     QString m_markupSavePath;
+    // Erases what a failed markup merge had cloned into the drawing.
+    void takeMergedMarkupBack();
     std::vector<kelto::drawkit::ObjectId> m_markupIds;
     // The records the last markup merge added to the drawing.
     std::vector<kelto::drawkit::ObjectId> m_markupRecords;

@@ -83,15 +83,14 @@ bool mergeMarkupFile(const Database& markup, Database& drawing, std::vector<Obje
     const std::vector<ObjectId> cloned = cloner.clone(found, currentSpace(drawing), &failure);
     const std::set<ObjectId> after = recordsOf(drawing);
     std::set_difference(after.begin(), after.end(), before.begin(), before.end(), std::back_inserter(records));
-    for (const ObjectId clone : cloned) {
-        if (!clone) {
-            if (error)
-                *error = failure;
-            return false;
-        }
-        clones.push_back(clone);
-    }
-    return true;
+    // Every clone made is listed, also after a failed one, so that a caller
+    // can take a failed merge back whole.
+    std::copy_if(cloned.begin(), cloned.end(), std::back_inserter(clones), [](ObjectId clone) { return bool(clone); });
+    if (clones.size() == cloned.size())
+        return true;
+    if (error)
+        *error = failure;
+    return false;
 }
 
 void makeCurrent(Database& drawing, ObjectId layer)

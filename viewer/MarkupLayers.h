@@ -39,7 +39,8 @@ kelto::drawkit::DuplicateRecordChoice duplicateChoice();
 // the markup file's, every other record of the same name (a text style, a
 // line type, another layer) stays the drawing's own. The clones' ids, and
 // in `records` the records the merge added to the drawing (text styles,
-// line types, blocks the marks use); false with `error` when cloning failed.
+// line types, blocks the marks use); false with `error` when cloning failed
+// (what was cloned is still listed).
 bool mergeMarkupFile(const kelto::drawkit::Database& markup, kelto::drawkit::Database& drawing,
                      std::vector<kelto::drawkit::ObjectId>& clones, std::vector<kelto::drawkit::ObjectId>& records,
                      kelto::drawkit::DrawingError* error);

@@ -51,6 +51,7 @@ void LookwellControl::registerClass()
 
 bool LookwellControl::OpenDrawing(const QString& drawing)
 {
+    m_drawingAsked = true;
     logOpen(drawing, m_proxy.OpenDrawing(drawing));
     return true;
 }
@@ -70,6 +71,7 @@ bool LookwellControl::EnableEdit(std::int32_t flag)
 bool LookwellControl::OpenDrawingWithMarkup(const QString& drawing, const QString& markupFile, const QString& node,
                                             const QString& person)
 {
+    m_drawingAsked = true;
     logOpen(drawing, m_proxy.OpenDrawingWithMarkup(drawing, markupFile, node, person));
     return true;
 }
@@ -105,9 +107,13 @@ bool LookwellControl::EnablePrint(bool flag)
     return true;
 }
 
+// The viewer keeps -1 ("no result file") while nothing was signed or printed;
+// a host that asked for a drawing waits for a result all the same, so an
+// unfinished or failed session answers "false" (2).
 std::optional<std::int32_t> LookwellControl::GetResultStatus()
 {
-    return m_state.resultStatus();
+    const std::int32_t status = m_state.resultStatus();
+    return status == -1 && m_drawingAsked ? kUnfinished : status;
 }
 
 bool LookwellControl::SetPrintCount(std::int32_t count)

@@ -54,4 +54,7 @@ private:
     CLookwellFrame* m_frame;
     DWGCtrlProxy m_proxy;
     bool m_waitingForInput = false;
+    // A drawing was asked of the control: from then on it always has a result.
+    bool m_drawingAsked = false;
+    static constexpr std::int32_t kUnfinished = 2;
 };

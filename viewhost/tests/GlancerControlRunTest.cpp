@@ -75,20 +75,45 @@ std::string viewerDrawing()
     return kelto::testing::sourceDir() + "/viewer/tests/fixtures/writeback.dxf";
 }
 
-TEST(GlancerWithTheControl, TheDrawingOpensAndSigtermEndsTheRunWithoutAResult)
+// A caller that named a drawing always finds a result file, whatever came
+// of the session: our control answers "false" for one that signed and
+// printed nothing, where the viewer alone would leave no file.
+struct SessionRow {
+    const char* name;
+    QStringList options;     // after -PAPER and the drawing
+    bool drawingThere;
+    const char* waitFor;     // what the run says once its options are in
+};
+
+class GlancerSession : public ::testing::TestWithParam<SessionRow> {};
+
+TEST_P(GlancerSession, EndedBySigtermLeavesFalseAsItsResult)
 {
+    const SessionRow& row = GetParam();
     GlancerTree tree;
-    const std::string drawing = tree.copy(viewerDrawing(), "sheet.dwg");
+    const std::string drawing = row.drawingThere ? tree.copy(viewerDrawing(), "sheet.dwg") : tree.file("sheet.dwg");
+    tree.copy(viewerDrawing(), "damaged.mkp");
+    std::filesystem::resize_file(tree.file("damaged.mkp"), 200);
     kelto::testing::HelperProcess glancer;
-    ASSERT_TRUE(glancer.start(QString::fromStdString(tree.program()), {"-PAPER", QString::fromStdString(drawing)},
-                              tree.environment()));
-    ASSERT_TRUE(glancer.waitForOutput(QStringLiteral("sheet.dwg is open"), std::chrono::seconds(60)))
+    ASSERT_TRUE(glancer.start(QString::fromStdString(tree.program()),
+                              QStringList{"-PAPER", QString::fromStdString(drawing)} + row.options,
+                              tree.environment(), QString::fromStdString(tree.file(""))));
+    ASSERT_TRUE(glancer.waitForOutput(QString::fromLatin1(row.waitFor), std::chrono::seconds(60)))
         << glancer.output().toStdString();
     const auto begin = std::chrono::steady_clock::now();
     ASSERT_TRUE(kelto::win::terminateProcess(pid_t(glancer.pid()), kGrace));
     EXPECT_LT(std::chrono::steady_clock::now() - begin, kGrace);
-    EXPECT_FALSE(fs::exists(drawing + ".txt")) << "nothing happened that has a result";
+    EXPECT_EQ(readFile(drawing + ".txt"), "false") << glancer.output().toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(Sessions, GlancerSession, ::testing::Values(
+    SessionRow{"OpenedAndNothingDone", {}, true, "sheet.dwg is open"},
+    SessionRow{"PrintWithoutAnOrientation", {"-PAGESIZE", "A4-X", "-ENABLEPRINT", "1"}, true,
+               "Invalid parameters for automatic printing"},
+    SessionRow{"MissingDrawing", {}, false, "sheet.dwg did not open"},
+    SessionRow{"DamagedMarkupFile", {"-MARKUPFILE", "damaged.mkp", "-NODE", "设计", "-PERSON", "张三"}, true,
+               "The drawing is shown without the markup."}),
+    [](const ::testing::TestParamInfo<SessionRow>& info) { return std::string(info.param.name); });
 
 struct PrintRow {
     const char* name;

@@ -79,9 +79,13 @@ TEST_P(InteractiveOpen, OpensOrTellsWhy)
         EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&](const QString& text) { return text.startsWith(expected); }))
             << texts.join("|").toStdString();
     }
-    // A markup file that fails leaves the drawing loaded, without a display.
-    const bool loaded = row.opened || row.markup == Markup::Empty || row.markup == Markup::Unreadable;
-    EXPECT_EQ(window.view().drawingOpen(), loaded);
+    // A markup file that fails leaves the drawing shown without markup.
+    EXPECT_EQ(window.view().drawingOpen(), row.opened);
+    if (row.markup == Markup::Empty || row.markup == Markup::Unreadable) {
+        EXPECT_TRUE(answers.records().last().texts.join('\n').contains("The drawing is shown without the markup."));
+        EXPECT_TRUE(window.view().markupFilePath().isEmpty());
+        EXPECT_TRUE(window.view().markupIds().empty());
+    }
     EXPECT_EQ(window.state().temporaryDrawing(), row.temporary);
 }
 
@@ -99,9 +103,9 @@ INSTANTIATE_TEST_SUITE_P(Rows, InteractiveOpen, ::testing::Values(
     OpenRow{"WithMarkup", "sheet.dwg", "@/sheet.dwg", Markup::Good, true, {}, false},
     OpenRow{"MissingMarkup", "sheet.dwg", "@/sheet.dwg", Markup::Missing, true,
             {"File not found, This file may been deleted or moved.\nPath:@/gone.mkp"}, false},
-    OpenRow{"EmptyMarkup", "sheet.dwg", "@/sheet.dwg", Markup::Empty, false,
+    OpenRow{"EmptyMarkup", "sheet.dwg", "@/sheet.dwg", Markup::Empty, true,
             {"Path:@/empty.mkp\nFile size is 0KB.This is a wrong file.", "Load .mkp file failed ！"}, false},
-    OpenRow{"UnreadableMarkup", "sheet.dwg", "@/sheet.dwg", Markup::Unreadable, false,
+    OpenRow{"UnreadableMarkup", "sheet.dwg", "@/sheet.dwg", Markup::Unreadable, true,
             {"Load .mkp file failed ！"}, false}), CaseName());
 
 TEST(BatchOpen, FindsAWrappedPathAndAnswersMinusOneForAnUnreadableMarkupFile)
