@@ -134,7 +134,7 @@ bool DraftlinkSession::finish()
     m_run.crashed = !ended || m_process.exitStatus() != QProcess::NormalExit;
     m_run.output = m_process.output();
     m_run.events = kelto::testing::HostRun::eventsOf(m_run.output);
-    return quit && ended && !m_run.crashed;
+    return quit && ended && !m_run.crashed && m_run.faults().isEmpty();
 }
 
 std::vector<ReadFrame> DraftlinkSession::frames() const

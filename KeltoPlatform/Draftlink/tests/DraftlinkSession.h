@@ -53,10 +53,17 @@ public:
     // request 104 with `request`, and gives the reply (empty when none came).
     std::string uploadReply(const std::string& request, const std::vector<std::string>& open);
 
+    // Runs the host (and so what it starts) as the unprivileged user
+    // "nobody", whose write protection root would not meet; the session's
+    // folder is handed to that user when the host starts. False, with the
+    // reason, when no such user can be had.
+    bool runUnprivileged(std::string& reason);
+
     bool start();
     // Runs one line of acadhost's script; whether it worked.
     bool run(const std::string& line);
-    // Ends the host ("quit") and reads its transcript.
+    // Ends the host ("quit") and reads its transcript; false also when the
+    // module threw (a "fault" event).
     bool finish();
 
     const kelto::testing::HostRun& host() const { return m_run; }
