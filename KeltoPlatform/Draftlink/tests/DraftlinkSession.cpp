@@ -8,10 +8,24 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <pwd.h>
 #include <sstream>
+#include <unistd.h>
 
 namespace draftlink::test {
 namespace {
+
+constexpr char kUnprivilegedUser[] = "nobody";
+constexpr char kSetpriv[] = "/usr/bin/setpriv";
+
+// Gives the folder and everything in it to the user.
+void handOver(const std::string& folder, const std::pair<uid_t, gid_t>& user)
+{
+    namespace fs = std::filesystem;
+    ASSERT_EQ(::lchown(folder.c_str(), user.first, user.second), 0) << folder;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
+        ASSERT_EQ(::lchown(entry.path().c_str(), user.first, user.second), 0) << entry.path();
+}
 
 // Room for a slow start of the stand-in on a busy machine.
 constexpr char kOpenTries[] = "500";
@@ -101,6 +115,27 @@ std::string DraftlinkSession::uploadReply(const std::string& request, const std:
     return replies.empty() ? std::string() : replies.front();
 }
 
+bool DraftlinkSession::runUnprivileged(std::string& reason)
+{
+    const passwd* user = ::getpwnam(kUnprivilegedUser);
+    if (!user || user->pw_uid == 0) {
+        reason = std::string("there is no unprivileged user ") + kUnprivilegedUser;
+        return false;
+    }
+    if (::access(kSetpriv, X_OK) != 0) {
+        reason = std::string("there is no ") + kSetpriv + " to run the host as " + kUnprivilegedUser;
+        return false;
+    }
+    if (::geteuid() != 0) {
+        reason = "only root can run the host as another user";
+        return false;
+    }
+    m_user = std::make_pair(user->pw_uid, user->pw_gid);
+    std::filesystem::create_directories(m_dir.file("home"));
+    setHostVariable("HOME", m_dir.file("home"));
+    return true;
+}
+
 bool DraftlinkSession::start()
 {
     m_process.keepErrorOutputApart();
@@ -108,7 +143,16 @@ bool DraftlinkSession::start()
         QString::fromStdString(std::string(CCadPipeClient::kOpenTriesVariable) + "=" + kOpenTries),
         QString::fromStdString(std::string(CCadPipeClient::kOpenIntervalVariable) + "=" + kOpenIntervalMs)}
         + m_hostEnvironment;
-    if (!m_process.start(KELTO_ACADHOST_PROGRAM, {"--module", QString::fromStdString(m_module), "-"}, environment))
+    QString program = KELTO_ACADHOST_PROGRAM;
+    QStringList arguments{"--module", QString::fromStdString(m_module), "-"};
+    if (m_user) {
+        handOver(m_dir.path(), *m_user);
+        arguments = QStringList{QString("--reuid=%1").arg(m_user->first), QString("--regid=%1").arg(m_user->second),
+                                "--clear-groups", "--", program}
+            + arguments;
+        program = kSetpriv;
+    }
+    if (!m_process.start(program, arguments, environment))
         return false;
     m_hostPid = m_process.pid();
     return true;

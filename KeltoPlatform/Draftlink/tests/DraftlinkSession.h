@@ -5,7 +5,10 @@
 #include "testing/TempDir.h"
 #include "testing/pipepeer/ClientStandIn.h"
 
+#include <optional>
 #include <string>
+#include <sys/types.h>
+#include <utility>
 #include <vector>
 
 namespace draftlink::test {
@@ -85,6 +88,8 @@ private:
     int m_lines = 0;
     std::string m_module = KELTO_DRAFTLINK_MODULE;
     QStringList m_hostEnvironment;
+    // The user the host runs as; none: the test's own.
+    std::optional<std::pair<uid_t, gid_t>> m_user;
 };
 
 } // namespace draftlink::test

@@ -134,6 +134,7 @@ TEST_F(WriteBackTest, AnOpenDrawingIsWrittenAndSavedInPlaceAndTheRequestingDrawi
 TEST_F(WriteBackTest, AClosedDrawingGetsItsTitleFromTheViewerAndThenItsRows)
 {
     const std::string original = bytesOf(drawing("A.dwg"));
+    const std::string originalPart = bytesOf(drawing("b_qox.dwg"));
     installClient({{109, writeBackText(109, folder())}});
     run({"A.dwg"});
 
@@ -151,6 +152,7 @@ TEST_F(WriteBackTest, AClosedDrawingGetsItsTitleFromTheViewerAndThenItsRows)
     EXPECT_TRUE(runs[0].value("attributes").toArray().contains("MW_BOM:名称=零件1")) << "rows not yet written";
 
     EXPECT_EQ(otherChanges(drawing("b_qox.bak"), part), "");
+    EXPECT_EQ(bytesOf(drawing("b_qox.bak")), originalPart) << "the backup is the user's drawing, not the viewer's";
     const std::string written = inserts(part);
     EXPECT_TRUE(containsText(written, "QOX-TITLE 图号=QX-200-B 名称=底座B")) << written;
     EXPECT_TRUE(containsText(written, "序号=1 名称=底座件1")) << written;
@@ -231,6 +233,49 @@ INSTANTIATE_TEST_SUITE_P(Runs, ViewerFailure, ::testing::Values(
     ViewerFailureRow{"ExitCode3", true, "3", false},
     ViewerFailureRow{"HangsPastTheTimeOut", true, "0", true}), CaseName());
 
+struct SaveFailureRow {
+    const char* name;
+    bool open;      // the drawing written is open in AutoCAD
+    bool readOnly;  // else its backup's path is a folder
+};
+
+class SaveFailure : public WriteBackTest, public ::testing::WithParamInterface<SaveFailureRow> {};
+
+// A save that fails is named with its drawing on the command line, the
+// client still gets its empty reply, and the file is wholly as it was.
+TEST_P(SaveFailure, IsNamedAndLeavesTheDrawingAsItWas)
+{
+    const SaveFailureRow& row = GetParam();
+    const std::string part = drawing("b_qox.dwg");
+    if (row.readOnly) {
+        std::string reason;
+        if (!m_session.runUnprivileged(reason))
+            GTEST_SKIP() << "the user's write protection needs a user that is not root: " << reason;
+        fs::permissions(part, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    } else {
+        fs::create_directory(drawing("b_qox.bak"));
+    }
+    const std::string original = bytesOf(part);
+    installClient({{110, writeBackText(110, folder())}});
+    run(row.open ? std::vector<std::string>{"b_qox.dwg", "A.dwg"} : std::vector<std::string>{"A.dwg"});
+
+    ASSERT_EQ(repliesTo(110).size(), 1u) << m_session.client().record();
+    EXPECT_EQ(repliesTo(110)[0].text, "");
+    EXPECT_EQ(bytesOf(part), original);
+    const std::string named = "\n写回图纸 " + part + " 失败：";
+    const auto printed = m_session.printed();
+    EXPECT_TRUE(std::any_of(printed.begin(), printed.end(),
+                            [&](const std::string& line) { return line.rfind(named, 0) == 0; }))
+        << m_session.host().output.toStdString();
+    EXPECT_FALSE(fs::exists(part + ".ini"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Saves, SaveFailure, ::testing::Values(
+    SaveFailureRow{"OpenWithTheBackupAFolder", true, false},
+    SaveFailureRow{"OpenAndReadOnlyForItsUser", true, true},
+    SaveFailureRow{"ClosedWithTheBackupAFolder", false, false},
+    SaveFailureRow{"ClosedAndReadOnlyForItsUser", false, true}), CaseName());
+
 TEST_F(WriteBackTest, ValuesAndPathsReachTheViewerWhole)
 {
     const std::string odd = "odd \"folder\"";
@@ -268,6 +313,18 @@ TEST_F(WriteBackTest, OpeningAnswersWhetherTheDrawingIsOpen)
     EXPECT_EQ(replies[2].text, "Error");
     EXPECT_EQ(m_session.host().count({{"event", "document"}, {"action", "open"},
                                       {"name", QString::fromStdString(drawing("b_qox.dwg"))}}), 1);
+}
+
+TEST_F(WriteBackTest, OpeningTakesPathsNotInNormalForm)
+{
+    installClient({{112, folder() + "//b_qox.dwg"}, {112, folder() + "/./A.dwg"},
+                   {112, folder() + "/sub/../b_qox.dwg"}});
+    run({"A.dwg"});
+
+    const auto replies = repliesTo(112);
+    ASSERT_EQ(replies.size(), 3u);
+    for (const ReadFrame& reply : replies)
+        EXPECT_EQ(reply.text, "Secuss");
 }
 
 TEST_F(WriteBackTest, OnlyServedCodesAreAnswered)
