@@ -3,6 +3,7 @@
 #include "KeltoPlatform/Draftlink/tests/DraftlinkFixtures.h"
 #include "platform/win/RegistryStore.h"
 #include "shared/cadlink/CCadPipeClient.h"
+#include "testing/TestPaths.h"
 #include "testing/pipepeer/PipePeerScript.h"
 
 #include <gtest/gtest.h>
@@ -136,6 +137,11 @@ bool DraftlinkSession::runUnprivileged(std::string& reason)
     return true;
 }
 
+void DraftlinkSession::useStagedHost()
+{
+    m_hostProgram = QString::fromStdString(kelto::testing::stageDir()) + "/common/platform/bin/acadhost";
+}
+
 bool DraftlinkSession::start()
 {
     m_process.keepErrorOutputApart();
@@ -143,7 +149,7 @@ bool DraftlinkSession::start()
         QString::fromStdString(std::string(CCadPipeClient::kOpenTriesVariable) + "=" + kOpenTries),
         QString::fromStdString(std::string(CCadPipeClient::kOpenIntervalVariable) + "=" + kOpenIntervalMs)}
         + m_hostEnvironment;
-    QString program = KELTO_ACADHOST_PROGRAM;
+    QString program = m_hostProgram;
     QStringList arguments{"--module", QString::fromStdString(m_module), "-"};
     if (m_user) {
         handOver(m_dir.path(), *m_user);

@@ -62,6 +62,9 @@ public:
     // reason, when no such user can be had.
     bool runUnprivileged(std::string& reason);
 
+    // Runs the staged host, which finds what an installation has (the DWG reader among it).
+    void useStagedHost();
+
     bool start();
     // Runs one line of acadhost's script; whether it worked.
     bool run(const std::string& line);
@@ -87,6 +90,7 @@ private:
     qint64 m_hostPid = 0;
     int m_lines = 0;
     std::string m_module = KELTO_DRAFTLINK_MODULE;
+    QString m_hostProgram = KELTO_ACADHOST_PROGRAM;
     QStringList m_hostEnvironment;
     // The user the host runs as; none: the test's own.
     std::optional<std::pair<uid_t, gid_t>> m_user;

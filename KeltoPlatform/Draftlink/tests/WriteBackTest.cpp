@@ -3,6 +3,7 @@
 // fake viewer as Sheetglass; every saved drawing is compared with ezdxf.
 #include "KeltoPlatform/Draftlink/tests/DraftlinkSession.h"
 #include "KeltoPlatform/Draftlink/tests/WriteBackTexts.h"
+#include "platform/drawkit/tests/DrawkitFixtures.h"
 #include "platform/drawkit/tests/EzdxfCheck.h"
 #include "platform/win/Process.h"
 #include "testing/TableRow.h"
@@ -275,6 +276,27 @@ INSTANTIATE_TEST_SUITE_P(Saves, SaveFailure, ::testing::Values(
     SaveFailureRow{"OpenAndReadOnlyForItsUser", true, true},
     SaveFailureRow{"ClosedWithTheBackupAFolder", false, false},
     SaveFailureRow{"ClosedAndReadOnlyForItsUser", false, true}), CaseName());
+
+// The kit writes no binary DWG: an open binary drawing that is written back
+// is saved as DXF under its name, and the user is told which drawing.
+TEST_F(WriteBackTest, AnOpenBinaryDrawingSavedAsDxfIsNamed)
+{
+    const std::string binary = drawing("E.dwg");
+    fs::copy_file(kelto::drawkit::test::dwgFixturePath("example_2000.dwg"), binary);
+    const std::string original = bytesOf(binary);
+    m_session.useStagedHost();
+    const std::string node = R"({"CAD_name":"E","CAD_path":")" + binary + R"(","CAD_fullpath":")" + binary
+                             + R"(","CAD_config":"","Property":{"bloko:ETIKEDO":"KP-9"}})";
+    installClient({{104, R"({"BKOCKS":[{"title":"bloko","detail":"MW_BOM"}]})"}, {110, node}});
+    run({"E.dwg", "A.dwg"});
+
+    ASSERT_EQ(repliesTo(110).size(), 1u) << m_session.client().record();
+    EXPECT_EQ(m_session.host().count({{"event", "save"}, {"path", QString::fromStdString(binary)},
+                                      {"result", "saved as dxf"}}), 1) << m_session.host().output.toStdString();
+    EXPECT_TRUE(contains(m_session.printed(), "\n图纸 " + binary + " 原为二进制 DWG 文件，已按 DXF 格式保存。"));
+    EXPECT_EQ(bytesOf(drawing("E.bak")), original);
+    EXPECT_TRUE(containsText(inserts(binary), "bloko ETIKEDO=KP-9")) << inserts(binary);
+}
 
 TEST_F(WriteBackTest, ValuesAndPathsReachTheViewerWhole)
 {
