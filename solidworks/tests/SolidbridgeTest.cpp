@@ -286,3 +286,19 @@ TEST_F(SolidbridgeTest, ADamagedRegistryFileIsNamedByRegsvr32AndByTheCommandsAnd
     EXPECT_TRUE(named) << run.output.toStdString();
     EXPECT_EQ(kelto::testing::readFile(file), damaged);
 }
+
+TEST_F(SolidbridgeTest, AMalformedFrameBreaksTheLinkAndTheNextCommandLinksAgain)
+{
+    // Code 104 whose length digits are no digits; the client then takes the
+    // add-in back as a client that kept running would.
+    installClient("listen\naccept-register solidworks\nawait 2\nraw 68 00 61 62 63 64 65 66 67 68\nwait-closed\n"
+                  "listen\naccept-register solidworks\nawait 3\nsend 1\nwait-closed\n");
+    const HostRun run = runHost("load\ncall LogonSys\ncall UploadPartInfo\nunload\n");
+    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+    EXPECT_EQ(run.count({{"event", "notice"}}), 0) << run.output.toStdString();
+    std::vector<int> codes;
+    for (const Frame& frame : clientFrames())
+        codes.push_back(frame.code);
+    EXPECT_EQ(codes, (std::vector<int>{8, 2, 8, 3})) << m_client.record();
+    EXPECT_EQ(m_client.starts(), 1);
+}
