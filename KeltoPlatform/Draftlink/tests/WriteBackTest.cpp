@@ -13,8 +13,12 @@
 #include <QJsonObject>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <sys/mount.h>
 
 namespace {
 
@@ -234,10 +238,56 @@ INSTANTIATE_TEST_SUITE_P(Runs, ViewerFailure, ::testing::Values(
     ViewerFailureRow{"ExitCode3", true, "3", false},
     ViewerFailureRow{"HangsPastTheTimeOut", true, "0", true}), CaseName());
 
+// What stands in the way of a save.
+enum class Obstacle {
+    BackupIsAFolder,
+    ReadOnlyForItsUser, // the drawing, for a user that is not root
+    FullDisk,
+};
+
 struct SaveFailureRow {
     const char* name;
-    bool open;      // the drawing written is open in AutoCAD
-    bool readOnly;  // else its backup's path is a folder
+    bool open; // the drawing written is open in AutoCAD
+    Obstacle obstacle;
+};
+
+// Moves a folder onto a small file system of its own and fills that up, so
+// that every write into it fails for want of room; the file system goes
+// with this object.
+class FullDisk {
+public:
+    explicit FullDisk(const std::string& folder)
+        : m_mount(folder + ".disk")
+    {
+        fs::create_directory(m_mount);
+        if (::mount("tmpfs", m_mount.c_str(), "tmpfs", 0, "size=1m") != 0) {
+            m_reason = std::string("no small file system can be mounted: ") + std::strerror(errno);
+            return;
+        }
+        m_mounted = true;
+        fs::copy(folder, m_mount, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+        fs::remove_all(folder);
+        fs::create_directory_symlink(m_mount, folder);
+        std::ofstream filler(m_mount + "/filler", std::ios::binary);
+        const std::string block(4096, 'x');
+        while (filler.write(block.data(), static_cast<std::streamsize>(block.size())) && filler.flush()) {
+        }
+    }
+    ~FullDisk()
+    {
+        if (m_mounted)
+            ::umount2(m_mount.c_str(), MNT_DETACH);
+    }
+    FullDisk(const FullDisk&) = delete;
+    FullDisk& operator=(const FullDisk&) = delete;
+
+    // Empty when the folder is on the full file system.
+    const std::string& reason() const { return m_reason; }
+
+private:
+    std::string m_mount;
+    bool m_mounted = false;
+    std::string m_reason;
 };
 
 class SaveFailure : public WriteBackTest, public ::testing::WithParamInterface<SaveFailureRow> {};
@@ -248,15 +298,24 @@ TEST_P(SaveFailure, IsNamedAndLeavesTheDrawingAsItWas)
 {
     const SaveFailureRow& row = GetParam();
     const std::string part = drawing("b_qox.dwg");
-    if (row.readOnly) {
-        std::string reason;
+    const std::string original = bytesOf(part);
+    std::optional<FullDisk> disk;
+    std::string reason;
+    switch (row.obstacle) {
+    case Obstacle::BackupIsAFolder:
+        fs::create_directory(drawing("b_qox.bak"));
+        break;
+    case Obstacle::ReadOnlyForItsUser:
         if (!m_session.runUnprivileged(reason))
             GTEST_SKIP() << "the user's write protection needs a user that is not root: " << reason;
         fs::permissions(part, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    } else {
-        fs::create_directory(drawing("b_qox.bak"));
+        break;
+    case Obstacle::FullDisk:
+        disk.emplace(folder());
+        if (!disk->reason().empty())
+            GTEST_SKIP() << disk->reason();
+        break;
     }
-    const std::string original = bytesOf(part);
     installClient({{110, writeBackText(110, folder())}});
     run(row.open ? std::vector<std::string>{"b_qox.dwg", "A.dwg"} : std::vector<std::string>{"A.dwg"});
 
@@ -272,10 +331,12 @@ TEST_P(SaveFailure, IsNamedAndLeavesTheDrawingAsItWas)
 }
 
 INSTANTIATE_TEST_SUITE_P(Saves, SaveFailure, ::testing::Values(
-    SaveFailureRow{"OpenWithTheBackupAFolder", true, false},
-    SaveFailureRow{"OpenAndReadOnlyForItsUser", true, true},
-    SaveFailureRow{"ClosedWithTheBackupAFolder", false, false},
-    SaveFailureRow{"ClosedAndReadOnlyForItsUser", false, true}), CaseName());
+    SaveFailureRow{"OpenWithTheBackupAFolder", true, Obstacle::BackupIsAFolder},
+    SaveFailureRow{"OpenAndReadOnlyForItsUser", true, Obstacle::ReadOnlyForItsUser},
+    SaveFailureRow{"OpenOnAFullDisk", true, Obstacle::FullDisk},
+    SaveFailureRow{"ClosedWithTheBackupAFolder", false, Obstacle::BackupIsAFolder},
+    SaveFailureRow{"ClosedAndReadOnlyForItsUser", false, Obstacle::ReadOnlyForItsUser},
+    SaveFailureRow{"ClosedOnAFullDisk", false, Obstacle::FullDisk}), CaseName());
 
 // The kit writes no binary DWG: an open binary drawing that is written back
 // is saved as DXF under its name, and the user is told which drawing.
