@@ -10,6 +10,23 @@
 using kelto::sw::Fault;
 using kelto::sw::Result;
 
+namespace {
+
+std::string& lastRegistrationError()
+{
+    static std::string text;
+    return text;
+}
+
+// The registration's code, with its cause kept for DllRegisterErrorText.
+int registrationCode(const Result& result)
+{
+    lastRegistrationError() = result.isOk() ? std::string() : result.reason();
+    return result.code();
+}
+
+} // namespace
+
 KELTO_SW_EXPORT int DllCanUnloadNow()
 {
     return ModuleLock::noneHeld() ? Result::ok().code() : Result::no().code();
@@ -28,10 +45,15 @@ KELTO_SW_EXPORT int DllGetClassObject(const char* classId, const char* interface
 KELTO_SW_EXPORT int DllRegisterServer()
 {
     const std::string module = kelto::win::modulePath(reinterpret_cast<const void*>(&DllRegisterServer));
-    return SolidbridgeRegistration(kelto::win::RegistryStore()).registerServer(module).code();
+    return registrationCode(SolidbridgeRegistration(kelto::win::RegistryStore()).registerServer(module));
 }
 
 KELTO_SW_EXPORT int DllUnregisterServer()
 {
-    return SolidbridgeRegistration(kelto::win::RegistryStore()).unregisterServer().code();
+    return registrationCode(SolidbridgeRegistration(kelto::win::RegistryStore()).unregisterServer());
+}
+
+KELTO_SW_EXPORT const char* DllRegisterErrorText()
+{
+    return lastRegistrationError().c_str();
 }

@@ -45,6 +45,16 @@ int HostRun::count(const EventFields& fields) const
         std::count_if(events.begin(), events.end(), [&](const QJsonObject& event) { return matches(event, fields); }));
 }
 
+QString HostRun::faults() const
+{
+    QStringList lines;
+    for (const QJsonObject& event : events) {
+        if (event.value("event") == "fault")
+            lines << QString::fromUtf8(QJsonDocument(event).toJson(QJsonDocument::Compact));
+    }
+    return lines.join('\n');
+}
+
 int HostRun::indexOf(const EventFields& fields, int from) const
 {
     for (size_t i = static_cast<size_t>(from + 1); i < events.size(); ++i) {

@@ -27,6 +27,9 @@ struct HostRun {
     static std::vector<QJsonObject> eventsOf(const QString& output);
 
     int count(const EventFields& fields) const;
+    // The host's "fault" events (module code that threw), one line each;
+    // empty when there were none. A host test passes only without them.
+    QString faults() const;
     // The first event with the fields after the event at `from`; its index or -1.
     int indexOf(const EventFields& fields, int from = -1) const;
 };

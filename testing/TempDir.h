@@ -7,7 +7,8 @@ namespace kelto::testing {
 // everything in it afterwards.
 class TempDir {
 public:
-    TempDir();
+    // A new folder in `base`, or in the system's temporary folder when it is empty.
+    explicit TempDir(const std::string& base = {});
     ~TempDir();
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;

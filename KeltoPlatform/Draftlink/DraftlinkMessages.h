@@ -12,7 +12,9 @@ enum DraftlinkMessage : unsigned {
     Message_TitleWriteBackFailed = 890,
     Message_DetailWriteBackFailed = 891,
     Message_CommandStillRunning = 892,
-    Message_FolderScanLimit = 893,         // %d levels, %d files
+    Message_FolderScanLimit = 893,         // %d levels, %d folders, %d files
+    Message_DrawingWriteFailed = 894,      // %s: the drawing, %s: the cause
+    Message_SavedAsDxf = 895,              // %s: the drawing
 };
 
 class DraftlinkMessages {

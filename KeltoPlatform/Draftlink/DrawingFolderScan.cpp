@@ -17,17 +17,28 @@ bool isDrawingName(const std::string& name)
 
 } // namespace
 
-DrawingFolderScan::DrawingFolderScan(int maxDepth, std::size_t maxDrawings)
-    : m_maxDepth(maxDepth), m_maxDrawings(maxDrawings)
+DrawingFolderScan::DrawingFolderScan(int maxDepth, std::size_t maxDrawings, std::size_t maxFolders)
+    : m_maxDepth(maxDepth), m_maxDrawings(maxDrawings), m_maxFolders(maxFolders)
 {
 }
 
 std::vector<std::string> DrawingFolderScan::drawings(const std::string& folder)
 {
     m_limitReached = false;
+    m_foldersEntered = 0;
     std::vector<std::string> found;
     walk(folder, 0, found);
     return found;
+}
+
+bool DrawingFolderScan::mayEnter(int depth, const std::vector<std::string>& found)
+{
+    if (depth > m_maxDepth || m_foldersEntered >= m_maxFolders || found.size() >= m_maxDrawings) {
+        m_limitReached = true;
+        return false;
+    }
+    ++m_foldersEntered;
+    return true;
 }
 
 void DrawingFolderScan::walk(const std::string& folder, int depth, std::vector<std::string>& found)
@@ -45,9 +56,7 @@ void DrawingFolderScan::walk(const std::string& folder, int depth, std::vector<s
         if (error || fs::is_symlink(status))
             continue;
         if (fs::is_directory(status)) {
-            if (depth >= m_maxDepth)
-                m_limitReached = true;
-            else
+            if (mayEnter(depth + 1, found))
                 walk(entry.path().string(), depth + 1, found);
         } else if (fs::is_regular_file(status) && isDrawingName(entry.path().filename().string())) {
             files.push_back(entry.path().string());

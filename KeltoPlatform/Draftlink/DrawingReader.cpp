@@ -142,7 +142,8 @@ bool DrawingReader::buildMulitList(CadNodeList& list)
     }
     if (m_scan.limitReached()) {
         DraftlinkMessages::print(Message_FolderScanLimit,
-                                 {std::to_string(m_scan.maxDepth()), std::to_string(m_scan.maxDrawings())});
+                                 {std::to_string(m_scan.maxDepth()), std::to_string(m_scan.maxFolders()),
+                                  std::to_string(m_scan.maxDrawings())});
     }
     for (const std::string& path : listed) {
         CadNode node;

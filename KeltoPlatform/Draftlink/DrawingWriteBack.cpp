@@ -9,6 +9,8 @@
 #include "platform/acad/Database.h"
 #include "platform/acad/Document.h"
 #include "platform/acad/DocumentManager.h"
+#include "platform/win/AtomicFile.h"
+#include "platform/win/ReadFile.h"
 
 using namespace kelto::acad;
 
@@ -19,9 +21,52 @@ DocumentManager& documents()
     return Application::instance().documentManager();
 }
 
-void saveWithBackup(Database& database, const std::string& path)
+void reportWriteFailure(const std::string& path, const std::string& cause)
 {
-    database.saveAs(path, true, kDrawingFormat2018);
+    DraftlinkMessages::print(Message_DrawingWriteFailed, {path, cause});
+}
+
+// Whether the drawing was saved; prints what the save said beside that.
+bool reportSave(Status status, const std::string& path, const std::string& reason)
+{
+    if (!wasSaved(status)) {
+        reportWriteFailure(path, reason.empty() ? statusName(status) : reason);
+        return false;
+    }
+    if (status == Status::SavedAsDxf)
+        DraftlinkMessages::print(Message_SavedAsDxf, {path});
+    return true;
+}
+
+bool saveWithBackup(Database& database, const std::string& path)
+{
+    std::string reason;
+    const Status status = database.saveAs(path, true, kDrawingFormat2018, &reason);
+    return reportSave(status, path, reason);
+}
+
+// After the viewer has written a closed drawing's title block: its rows, the
+// user's original as the backup, and the save. False with the cause when a
+// step failed; the file may then hold the viewer's output.
+bool finishClosedDrawing(const CadNode& node, const std::string& path, const std::string& original,
+                         const MerrowACADPaper& paper, AttributeWriter& writer, std::string& cause)
+{
+    Status status = Status::Ok;
+    const auto written = Database::readFile(path, ShareMode::DenyNone, &status, &cause);
+    if (!written)
+        return false;
+    if (const auto detail = paper.findDetail(*written))
+        writer.writeBomRows(node, *detail, *written);
+    const std::string backup = Database::backupPath(path);
+    std::string error;
+    if (!kelto::win::writeFileAtomically(backup, original, &error)) {
+        cause = "cannot write the backup " + backup + ": " + error;
+        return false;
+    }
+    status = written->saveAs(path, false, kDrawingFormat2018, &cause);
+    if (cause.empty() && !wasSaved(status))
+        cause = statusName(status);
+    return wasSaved(status);
 }
 
 // Makes a document current for writing and, when this goes, the document
@@ -152,22 +197,35 @@ void DrawingWriteBack::writeClosedDrawing(const CadNode& node, const std::string
     AttributeWriter writer(*paper);
     std::vector<WriteBackRecord> records;
     std::string title;
+    bool fromDwg = false;
     {
         const auto side = Database::readFile(path, ShareMode::DenyNone);
         const auto found = side ? paper->findTitle(*side) : std::nullopt;
         if (!found)
             return;
         title = *found;
+        fromDwg = side->readFromDwg();
         writer.collectWriteBackRecords(node, title, *side, records);
+    }
+    // The user's drawing as it was: the backup, and what the file gets back
+    // when the write-back cannot be finished.
+    std::string error;
+    const auto original = kelto::win::readWholeFile(path, &error);
+    if (!original || !original->exists) {
+        reportWriteFailure(path, original ? "the drawing is gone" : error);
+        return;
     }
     if (!SheetglassWriteBack::runSheetglassWriteBack(records, title, path))
         return;
-    const auto written = Database::readFile(path, ShareMode::DenyNone);
-    if (!written)
+    std::string cause;
+    if (!finishClosedDrawing(node, path, original->bytes, *paper, writer, cause)) {
+        reportWriteFailure(path, cause);
+        if (!kelto::win::writeFileAtomically(path, original->bytes, &error))
+            reportWriteFailure(path, "the drawing as it was cannot be put back: " + error);
         return;
-    if (const auto detail = paper->findDetail(*written))
-        writer.writeBomRows(node, *detail, *written);
-    saveWithBackup(*written, path);
+    }
+    if (fromDwg)
+        DraftlinkMessages::print(Message_SavedAsDxf, {path});
 }
 
 void DrawingWriteBack::writeAttributesToDwgFile(const CadNodeList& list)
@@ -202,9 +260,5 @@ bool DrawingWriteBack::openDrawingInAppContext(const std::string& path)
     if (const Database* working = documents().workingDatabase())
         MapSheetSpace::instance().readFrameBlockDefinitions(*working);
     documents().executeInApplicationContext([&path] { documents().appContextOpenDocument(path); });
-    for (const Document* document : documents().documents()) {
-        if (document->fileName() == path)
-            return true;
-    }
-    return false;
+    return DrawingPath::findOpenDocument(path) != nullptr;
 }

@@ -13,10 +13,15 @@ class Document;
 // in AutoCAD (written and saved in place with a backup, the requesting
 // drawing made current again) or not (title block through the viewer, then
 // the detail rows through a side database, saved with a backup). A
-// title-block write-back that failed writes no rows and saves nothing. An
-// open drawing that was never current during a drawing read has no
-// candidate blocks of its own; the requesting drawing's are searched then.
-// Problems are printed on the command line; the client learns nothing.
+// title-block write-back that failed writes no rows and saves nothing. A
+// closed drawing ends wholly written or as it was: when its rows or its save
+// fail after the viewer wrote its title, the user's original bytes are put
+// back; once written, the backup holds those original bytes (not the
+// viewer's). An open drawing that was never current during a drawing read
+// has no candidate blocks of its own; the requesting drawing's are searched
+// then. Problems are printed on the command line (a failed save or re-read
+// with message 894 naming the drawing and the cause, a binary DWG saved as
+// DXF with 895); the client learns nothing.
 class DrawingWriteBack {
 public:
     // The material's drawing, then each parent drawing's detail rows.
@@ -32,7 +37,7 @@ public:
     void writeAttributesToDwgFile(const CadNodeList& list);
 
     // Opens the drawing in AutoCAD (request 112); true when a document of
-    // exactly that path is open afterwards.
+    // that path (compared normalised, case kept) is open afterwards.
     static bool openDrawingInAppContext(const std::string& path);
 
 private:

@@ -25,21 +25,35 @@ bool createEmptyFile(const std::string& path)
     return static_cast<bool>(file);
 }
 
-// Runs the viewer to its end, or ends it at the time-out; true for exit code 0.
-bool runViewer(const std::string& program, const std::string& drawingPath, const std::string& iniPath)
+// Runs the viewer to its end, or ends it at the time-out; empty when it
+// wrote the drawing, else why not.
+std::string runViewer(const std::string& program, const std::string& drawingPath, const std::string& iniPath)
 {
     kelto::win::SpawnOptions options;
     // Its output must not mix with the host's.
     options.quietStreams = true;
-    const auto pid = kelto::win::spawnProcess({program, SheetglassWriteBack::kModeWord, drawingPath, iniPath}, options);
+    std::string error;
+    const auto pid = kelto::win::spawnProcess({program, SheetglassWriteBack::kModeWord, drawingPath, iniPath},
+                                              options, &error);
     if (!pid)
-        return false;
-    const kelto::win::ProcessEnd end = kelto::win::waitForProcess(*pid, SheetglassWriteBack::timeout());
+        return "the viewer " + program + " could not be started: " + error;
+    const auto timeout = SheetglassWriteBack::timeout();
+    const kelto::win::ProcessEnd end = kelto::win::waitForProcess(*pid, timeout);
     if (!end.ended) {
         kelto::win::terminateProcess(*pid);
-        return false;
+        return "the viewer did not end within " + std::to_string(timeout.count()) + " ms";
     }
-    return end.signal == 0 && end.exitCode == 0;
+    if (end.signal != 0)
+        return "the viewer ended on signal " + std::to_string(end.signal);
+    if (end.exitCode != 0)
+        return "the viewer ended with exit code " + std::to_string(end.exitCode);
+    return {};
+}
+
+void reportFailure(const std::string& drawingPath, const std::string& cause)
+{
+    DraftlinkMessages::print(Message_TitleWriteBackFailed);
+    DraftlinkMessages::print(Message_DrawingWriteFailed, {drawingPath, cause});
 }
 
 } // namespace
@@ -79,16 +93,25 @@ std::string SheetglassWriteBack::iniValue(const std::string& value)
 }
 
 bool SheetglassWriteBack::writeWriteBackIni(const std::vector<WriteBackRecord>& records, const std::string& title,
-                                            const std::string& iniPath)
+                                            const std::string& iniPath, std::string* error)
 {
-    if (!createEmptyFile(iniPath))
+    if (!createEmptyFile(iniPath)) {
+        if (error)
+            *error = "cannot create " + iniPath;
         return false;
+    }
+    return fillWriteBackIni(records, title, iniPath, error);
+}
+
+bool SheetglassWriteBack::fillWriteBackIni(const std::vector<WriteBackRecord>& records, const std::string& title,
+                                           const std::string& iniPath, std::string* error)
+{
     kelto::win::IniProfile ini(iniPath, kelto::win::TextCodec::Utf8);
     for (const WriteBackRecord& record : records) {
-        if (!record.tag.empty())
-            ini.writeString(kDataSection, record.tag, iniValue(record.value));
+        if (!record.tag.empty() && !ini.writeString(kDataSection, record.tag, iniValue(record.value), error))
+            return false;
     }
-    return ini.writeString(kBlockSection, kTitleKey, iniValue(title));
+    return ini.writeString(kBlockSection, kTitleKey, iniValue(title), error);
 }
 
 bool SheetglassWriteBack::runSheetglassWriteBack(const std::vector<WriteBackRecord>& records, const std::string& title,
@@ -98,18 +121,23 @@ bool SheetglassWriteBack::runSheetglassWriteBack(const std::vector<WriteBackReco
     if (program.empty())
         return false;
     const std::string iniPath = drawingPath + ".ini";
-    if (!writeWriteBackIni(records, title, iniPath)) {
+    std::error_code error;
+    if (!createEmptyFile(iniPath)) {
         kelto::acad::Application::instance().notices().show(
             kelto::acad::Notice{kIniCreateFailed, "", kelto::acad::NoticeButtons::Ok, kelto::acad::NoticeIcon::Error});
-    }
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(program, error)) {
-        DraftlinkMessages::print(Message_TitleWriteBackFailed);
+    } else if (std::string refusal; !fillWriteBackIni(records, title, iniPath, &refusal)) {
+        // A value left out would pass for written: nothing is written then.
+        std::filesystem::remove(iniPath, error);
+        reportFailure(drawingPath, refusal);
         return false;
     }
-    const bool written = runViewer(program, drawingPath, iniPath);
+    if (!std::filesystem::is_regular_file(program, error)) {
+        reportFailure(drawingPath, "there is no viewer program " + program);
+        return false;
+    }
+    const std::string failure = runViewer(program, drawingPath, iniPath);
     std::filesystem::remove(iniPath, error);
-    if (!written)
-        DraftlinkMessages::print(Message_TitleWriteBackFailed);
-    return written;
+    if (!failure.empty())
+        reportFailure(drawingPath, failure);
+    return failure.empty();
 }

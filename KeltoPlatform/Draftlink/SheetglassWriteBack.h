@@ -31,19 +31,27 @@ public:
     static constexpr char kTitleKey[] = "Title";
     static constexpr char kModeWord[] = "flag_writedata";
 
-    // True when the viewer wrote and saved the drawing. A missing viewer, a
-    // failed run or one that timed out prints message 890; the ini stays
+    // True when the viewer wrote and saved the drawing. A record the ini
+    // refuses, a missing viewer, a failed run or one that timed out prints
+    // message 890, then 894 with the drawing and the cause; the ini stays
     // only when the viewer is missing.
     static bool runSheetglassWriteBack(const std::vector<WriteBackRecord>& records, const std::string& title,
                                        const std::string& drawingPath);
-    // Writes the ini anew; records with an empty tag, or a tag no ini line
-    // can hold, are left out, and a tag that comes twice keeps its last value.
+    // Writes the ini anew; records with an empty tag are left out, and a tag
+    // that comes twice keeps its last value. False, with the reason, at the
+    // first record the ini refuses (a tag no ini line can hold) or when the
+    // file cannot be written.
     static bool writeWriteBackIni(const std::vector<WriteBackRecord>& records, const std::string& title,
-                                  const std::string& iniPath);
+                                  const std::string& iniPath, std::string* error = nullptr);
     // A value as one ini line holds it: "=" as "\u003d" (which the viewer
     // turns back), a line break as a blank.
     static std::string iniValue(const std::string& value);
     // Empty when the plug-in's own folder cannot be told.
     static std::string viewerProgram();
     static std::chrono::milliseconds timeout();
+
+private:
+    // The records and the title into the (new, empty) ini.
+    static bool fillWriteBackIni(const std::vector<WriteBackRecord>& records, const std::string& title,
+                                 const std::string& iniPath, std::string* error);
 };

@@ -5,8 +5,11 @@
 #include "platform/win/AtomicFile.h"
 #include "platform/win/ReadFile.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <map>
+#include <unistd.h>
 
 namespace kelto::acad {
 namespace {
@@ -22,21 +25,37 @@ std::string countedPath(const std::string& path)
     return std::filesystem::path(path).lexically_normal().string();
 }
 
-std::string backupPath(const std::string& path)
-{
-    return std::filesystem::path(path).replace_extension(".bak").string();
-}
+// What one save asked for and how it ended, recorded as the host's event
+// and handed to the caller.
+struct SaveRecord {
+    std::string path;
+    std::string backup;
+    int format = 0;
+    std::string fileVersion;
+    std::string* reasonOut = nullptr;
 
-Status recordSave(const std::string& path, const std::string& backup, int format, const std::string& fileVersion,
-                  Status status, const std::string& reason)
+    Status end(Status status, const std::string& reason) const
+    {
+        host::TranscriptEvent event("save");
+        event.set("path", path).set("backup", backup).set("format", format).set("fileVersion", fileVersion);
+        event.set("result", statusName(status));
+        if (!reason.empty())
+            event.set("reason", reason);
+        event.emit();
+        if (reasonOut)
+            *reasonOut = reason;
+        return status;
+    }
+};
+
+// Why the user may not replace the file at `path`; empty when they may (or
+// when there is no file yet). Replacing goes through a new file renamed over
+// the old one, which the folder would allow even for a write-protected file.
+std::string writeRefusal(const std::string& path)
 {
-    host::TranscriptEvent event("save");
-    event.set("path", path).set("backup", backup).set("format", format).set("fileVersion", fileVersion);
-    event.set("result", statusName(status));
-    if (!reason.empty())
-        event.set("reason", reason);
-    event.emit();
-    return status;
+    if (::access(path.c_str(), F_OK) != 0 || ::access(path.c_str(), W_OK) == 0)
+        return {};
+    return "the user may not write the file " + path + ": " + std::strerror(errno);
 }
 
 // Keeps the bytes of the file about to be replaced; nothing to keep when
@@ -74,6 +93,7 @@ const char* shareModeName(ShareMode mode)
 Database::Database(std::unique_ptr<drawkit::Database> drawing, std::string fileName)
     : m_drawing(std::move(drawing))
     , m_fileName(std::move(fileName))
+    , m_readFromDwg(m_drawing->readFromDwg())
 {
 }
 
@@ -138,20 +158,32 @@ int Database::readCount(const std::string& path)
     return found == readCounts().end() ? 0 : found->second;
 }
 
-Status Database::saveAs(const std::string& path, bool keepBackupFile, int format)
+Status Database::saveAs(const std::string& path, bool keepBackupFile, int format, std::string* reasonOut)
 {
-    const std::string fileVersion = m_drawing->version();
+    SaveRecord save{path, {}, format, m_drawing->version(), reasonOut};
     if (path.empty())
-        return recordSave(path, {}, format, fileVersion, Status::InvalidInput, "no path");
-    const std::string backup = keepBackupFile ? backupPath(path) : std::string();
+        return save.end(Status::InvalidInput, "no path");
+    const std::string refusal = writeRefusal(path);
+    if (!refusal.empty())
+        return save.end(Status::FileAccessDenied, refusal);
+    save.backup = keepBackupFile ? backupPath(path) : std::string();
     std::string reason;
-    if (keepBackupFile && !keepBackup(path, backup, reason))
-        return recordSave(path, backup, format, fileVersion, Status::FileWriteFailed, reason);
+    if (keepBackupFile && !keepBackup(path, save.backup, reason))
+        return save.end(Status::FileWriteFailed, reason);
     drawkit::DrawingError error;
     if (!m_drawing->writeFile(path, &error))
-        return recordSave(path, backup, format, fileVersion, Status::FileWriteFailed, error.message);
+        return save.end(Status::FileWriteFailed, error.message);
     m_fileName = path;
-    return recordSave(path, backup, format, fileVersion, Status::Ok, {});
+    if (!m_readFromDwg)
+        return save.end(Status::Ok, {});
+    m_readFromDwg = false;
+    return save.end(Status::SavedAsDxf,
+                    "the drawing was read from a binary DWG file; " + path + " now holds it as DXF");
+}
+
+std::string Database::backupPath(const std::string& path)
+{
+    return std::filesystem::path(path).replace_extension(".bak").string();
 }
 
 Status Database::findBlock(const std::string& name, ObjectId& id) const

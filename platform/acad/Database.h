@@ -49,10 +49,18 @@ public:
 
     // Writes the drawing to `path`, replacing the file atomically; with
     // `keepBackup` an existing file's bytes are first kept beside it under its
-    // name with the extension replaced by ".bak" ("A.dwg" -> "A.bak").
-    // Recorded as {"event": "save", "path", "backup", "format", "fileVersion",
-    // "result", "reason"}.
-    Status saveAs(const std::string& path, bool keepBackup, int format);
+    // name with the extension replaced by ".bak" ("A.dwg" -> "A.bak"). An
+    // existing file the user may not write is refused (FileAccessDenied)
+    // before anything is written. The kit writes DXF only: a drawing read
+    // from a binary DWG file is saved as DXF under the name given, and the
+    // status says so (SavedAsDxf). `reason` (when given) says why a save
+    // failed or what it changed. Recorded as {"event": "save", "path",
+    // "backup", "format", "fileVersion", "result", "reason"}.
+    Status saveAs(const std::string& path, bool keepBackup, int format, std::string* reason = nullptr);
+    // Where a save with backup keeps the old bytes of `path`.
+    static std::string backupPath(const std::string& path);
+    // Whether the drawing came from a binary DWG file (not yet saved since).
+    bool readFromDwg() const { return m_readFromDwg; }
 
     // The block table: the record of that name (without regard to case).
     Status findBlock(const std::string& name, ObjectId& id) const;
@@ -84,6 +92,7 @@ private:
 
     std::unique_ptr<drawkit::Database> m_drawing;
     std::string m_fileName;
+    bool m_readFromDwg = false;
     // Which objects are open: bookkeeping that opening leaves in a drawing
     // that is only read.
     mutable std::unordered_map<std::uint32_t, OpenCount> m_open;

@@ -19,9 +19,16 @@ const char* statusName(Status status)
     case Status::FileNotFound: return "file not found";
     case Status::BadDrawingFile: return "bad drawing file";
     case Status::FileWriteFailed: return "file write failed";
+    case Status::FileAccessDenied: return "file access denied";
+    case Status::SavedAsDxf: return "saved as dxf";
     case Status::NotApplicable: return "not applicable";
     }
     return "unknown";
+}
+
+bool wasSaved(Status status)
+{
+    return status == Status::Ok || status == Status::SavedAsDxf;
 }
 
 } // namespace kelto::acad

@@ -19,9 +19,13 @@ enum class Status {
     FileNotFound,
     BadDrawingFile,       // the file is not a drawing this kit reads
     FileWriteFailed,
+    FileAccessDenied,     // the user may not write the file
+    SavedAsDxf,           // saved, but a drawing read from binary DWG now holds DXF
     NotApplicable,        // the call needs a state the host is not in
 };
 
 const char* statusName(Status status);
+// Whether a save's status means the file holds the drawing now.
+bool wasSaved(Status status);
 
 } // namespace kelto::acad

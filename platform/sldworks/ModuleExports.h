@@ -19,6 +19,9 @@ namespace kelto::sw {
 //                                     the class factory of `classId`
 //   int DllRegisterServer();          writes the module's registration
 //   int DllUnregisterServer();        removes it
+//   const char* DllRegisterErrorText();
+//                                     the cause of the last failed (un)registration
+//                                     ("" after a success); optional, read by regsvr32
 using DllCanUnloadNowFunction = int (*)();
 using DllGetClassObjectFunction = int (*)(const char* classId, const char* interfaceId,
                                           std::shared_ptr<Unknown>* object);
@@ -29,5 +32,7 @@ inline constexpr char kDllCanUnloadNow[] = "DllCanUnloadNow";
 inline constexpr char kDllGetClassObject[] = "DllGetClassObject";
 inline constexpr char kDllRegisterServer[] = "DllRegisterServer";
 inline constexpr char kDllUnregisterServer[] = "DllUnregisterServer";
+inline constexpr char kDllRegisterErrorText[] = "DllRegisterErrorText";
+using DllRegisterErrorTextFunction = const char* (*)();
 
 } // namespace kelto::sw

@@ -59,27 +59,31 @@ bool CCadPipeClient::isPlatformAlive(std::uint32_t pid)
     return kelto::win::isProcessAlive(static_cast<pid_t>(pid));
 }
 
-std::string CCadPipeClient::readPlatformInstallDir()
+std::string CCadPipeClient::readPlatformInstallDir(std::string* damage)
 {
     kelto::win::RegistryData data;
+    std::string error;
     const kelto::win::RegistryStatus status = kelto::win::RegistryStore().readValue(
-        kelto::win::RegistryRoot::LocalMachine, kPlatformKey, kInstallDirValue, data);
+        kelto::win::RegistryRoot::LocalMachine, kPlatformKey, kInstallDirValue, data, &error);
+    if (status == kelto::win::RegistryStatus::Failed && damage)
+        *damage = error;
     const std::string* folder = std::get_if<std::string>(&data);
     return status == kelto::win::RegistryStatus::Ok && folder ? *folder : std::string();
 }
 
 bool CCadPipeClient::startPlatform()
 {
-    const std::string installDir = readPlatformInstallDir();
+    std::string damage;
+    const std::string installDir = readPlatformInstallDir(&damage);
     if (installDir.empty()) {
         m_platform = kelto::win::ProcessHandle();
-        m_lastError = "no installation folder in the registry";
+        m_lastError = damage.empty() ? "no installation folder in the registry" : damage;
         m_platformPid = 0;
     } else {
         m_platformPid = launchPlatformProcess(installDir + kClientProgram);
     }
     if (m_platformPid == 0)
-        notify(kStartFailedNotice);
+        notify(damage.empty() ? std::string(kStartFailedNotice) : kRegistryUnreadableNotice + damage);
     return m_platformPid != 0;
 }
 
@@ -106,12 +110,18 @@ bool CCadPipeClient::connect()
 
 bool CCadPipeClient::ensureConnected()
 {
-    if (!isPlatformAlive())
-        return connect();
-    if (m_plantPipe.isOpen())
-        return true;
-    closePipes();
-    return linkToPlatform();
+    if (isPlatformAlive()) {
+        if (m_plantPipe.isOpen())
+            return true;
+        closePipes();
+        if (linkToPlatform())
+            return true;
+        // A client that ends on a broken link (as Vellumhub does) is
+        // replaced; one still running that turned the link down is not.
+        if (isPlatformAlive())
+            return false;
+    }
+    return connect();
 }
 
 bool CCadPipeClient::linkToPlatform()
@@ -168,7 +178,7 @@ bool CCadPipeClient::sendCommand(int command, std::string& error, const std::str
 {
     if (m_plantPipe.writeMessage(command, 0, text, error))
         return true;
-    m_lastError = error;
+    dropLink(error);
     return false;
 }
 
@@ -177,7 +187,7 @@ bool CCadPipeClient::receiveLoop()
     for (;;) {
         PipeRequest request;
         if (!m_plantPipe.readMessage(request.command, request.flag, request.length, request.text, request.error)) {
-            m_lastError = request.error;
+            dropLink(request.error);
             return false;
         }
         if (m_handler)
@@ -200,6 +210,12 @@ void CCadPipeClient::closeIfPlatformGone()
 {
     if (!isPlatformAlive())
         quit();
+}
+
+void CCadPipeClient::dropLink(const std::string& error)
+{
+    m_lastError = error;
+    closePipes();
 }
 
 void CCadPipeClient::closePipes()

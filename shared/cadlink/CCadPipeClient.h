@@ -51,6 +51,8 @@ public:
     static constexpr char kInstallDirValue[] = "InstallDir";
     static constexpr char kClientProgram[] = "/bin/Vellumhub";
     static constexpr char kStartFailedNotice[] = "exError on CreateProcess()!";
+    // Followed by the registry's reason, which names the damaged file.
+    static constexpr char kRegistryUnreadableNotice[] = "The client cannot be started: ";
 
     CCadPipeClient();
     // The host process's link, created on first use and kept for the host's life.
@@ -63,24 +65,31 @@ public:
 
     // Whether that client process runs; 0 stands for the one started last.
     bool isPlatformAlive(std::uint32_t pid = 0);
-    // The installation folder, empty when the value cannot be read.
-    static std::string readPlatformInstallDir();
+    // The installation folder, empty when the value cannot be read; a
+    // registry that cannot be read at all (a damaged file) puts its reason
+    // into `damage`.
+    static std::string readPlatformInstallDir(std::string* damage = nullptr);
     // Starts a new client and keeps its id (0 when the start failed, after
-    // the notice kStartFailedNotice).
+    // the notice kStartFailedNotice, or kRegistryUnreadableNotice with the
+    // reason when the registry could not be read).
     bool startPlatform();
     // Starts a new client and links to it: plant pipe, registration (code
     // 8, "<CAD name>;<own pid>"), cad pipe. Pipes of an earlier link are
     // closed first.
     bool connect();
     // True when the client started last runs and the plant pipe is open.
-    // With that client running but no pipe (its start outlasted the tries),
-    // links to it again; with no client running, connects anew.
+    // With that client running but no pipe (its start outlasted the tries,
+    // or a read or write failed and closed the link), links to it again;
+    // with no client running, or one that ended while relinking, connects
+    // anew.
     bool ensureConnected();
     // Writes one frame (flag 0) on the plant pipe; on failure `error` holds
-    // the endpoint's error text.
+    // the endpoint's error text and both pipes are closed, so that the next
+    // command links again instead of writing into a broken link.
     bool sendCommand(int command, std::string& error, const std::string& text = {});
     // Hands every frame read to the request handler until code 1 (true) or
-    // a failed read (false).
+    // a failed read (false; a malformed frame among them), which closes both
+    // pipes as a failed write does.
     bool receiveLoop();
     // Writes code 6 when the client no longer runs, then closes both pipes.
     void quit();
@@ -99,6 +108,8 @@ private:
     // Opens `pipe` under `name`, trying as configured, until one that
     // `accepted` approves is open.
     bool openWithRetries(CDraxelPipe& pipe, const std::string& name, const std::function<bool()>& accepted);
+    // A failed read or write: the link is broken, whatever its pipe says.
+    void dropLink(const std::string& error);
     void closePipes();
     void notify(const std::string& message) const;
 

@@ -24,8 +24,12 @@ kelto::testing::HostRun SolidbridgeHostTest::runHost(const QString& script, bool
     QStringList options;
     if (fromCommandLine)
         options << "--addin" << KELTO_SOLIDBRIDGE_MODULE << "--class" << QString(kClassId);
-    return kelto::testing::HostRun::of(KELTO_SWHOST_PROGRAM, options << QString::fromStdString(scriptPath),
-                                       environment());
+    kelto::testing::HostRun run = kelto::testing::HostRun::of(
+        KELTO_SWHOST_PROGRAM, options << QString::fromStdString(scriptPath), environment());
+    // Whatever a test expects of the run, the add-in's code must not have thrown.
+    EXPECT_FALSE(run.crashed) << run.output.toStdString();
+    EXPECT_EQ(run.faults(), "");
+    return run;
 }
 
 void SolidbridgeHostTest::installClient(const std::string& script)

@@ -32,7 +32,7 @@ protected:
 
     QStringList environment() const;
     // swhost with the add-in of the command line (or, without it, the
-    // registered ones) running `script`.
+    // registered ones) running `script`; a crash or a fault event fails the test.
     kelto::testing::HostRun runHost(const QString& script, bool fromCommandLine = true);
     // The client stand-in with its script; the installation is registered.
     void installClient(const std::string& script);

@@ -10,6 +10,7 @@
 #include <QJsonArray>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <regex>
 
 using kelto::testing::HelperProcess;
@@ -245,4 +246,59 @@ TEST_F(SolidbridgeTest, WithoutAnInstallationTheCommandsSayTheClientCannotBeReac
     EXPECT_EQ(run.count({{"event", "notice"}, {"text", QStringLiteral("初始化平台接口失败！")}}), 2)
         << "not for the logout";
     EXPECT_EQ(run.count({{"event", "result"}, {"method", "ExitSys"}, {"result", "ok"}}), 1);
+}
+
+TEST_F(SolidbridgeTest, AStaleAddinKeyLeavesSolidbridgeLoading)
+{
+    ASSERT_EQ(runRegsvr32({"/s"}), 0);
+    // An add-in key whose class was unregistered; it lists before Solidbridge's.
+    const std::string stale = "{00000000-0000-0000-0000-0000000000AA}";
+    ASSERT_EQ(m_store.createKey(RegistryRoot::LocalMachine, "SOFTWARE\\SolidWorks\\AddIns\\" + stale),
+              RegistryStatus::Ok);
+    const HostRun run = runHost("load\nunload\n", false);
+    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+    EXPECT_EQ(run.count({{"event", "skip"}, {"class", QString::fromStdString(stale)}}), 1) << run.output.toStdString();
+    EXPECT_EQ(run.count({{"event", "connect"}, {"module", KELTO_SOLIDBRIDGE_MODULE}, {"result", "ok"},
+                         {"connected", true}}), 1);
+}
+
+TEST_F(SolidbridgeTest, ADamagedRegistryFileIsNamedByRegsvr32AndByTheCommandsAndStaysAsItWas)
+{
+    const std::string file = m_store.filePath(RegistryRoot::LocalMachine);
+    const std::string damaged = "{\"SOFTWARE\": [broken";
+    m_folder.write("registry/" + std::filesystem::path(file).filename().string(), damaged);
+
+    HelperProcess regsvr32;
+    regsvr32.keepErrorOutputApart();
+    ASSERT_TRUE(regsvr32.start(KELTO_REGSVR32_PROGRAM, {"/s", KELTO_SOLIDBRIDGE_MODULE}, environment()));
+    ASSERT_TRUE(regsvr32.waitForExit());
+    EXPECT_NE(regsvr32.exitCode(), 0);
+    const std::string said = regsvr32.errorOutput().toStdString();
+    EXPECT_NE(said.find(file), std::string::npos) << said;
+    EXPECT_NE(said.find("damaged"), std::string::npos) << said;
+
+    const HostRun run = runHost("load\ncall LogonSys\nunload\n");
+    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+    bool named = false;
+    for (const QJsonObject& event : run.events)
+        named = named || (event.value("event") == "notice" && event.value("text").toString().contains(
+                                                                  QString::fromStdString(file)));
+    EXPECT_TRUE(named) << run.output.toStdString();
+    EXPECT_EQ(kelto::testing::readFile(file), damaged);
+}
+
+TEST_F(SolidbridgeTest, AMalformedFrameBreaksTheLinkAndTheNextCommandLinksAgain)
+{
+    // Code 104 whose length digits are no digits; the client then takes the
+    // add-in back as a client that kept running would.
+    installClient("listen\naccept-register solidworks\nawait 2\nraw 68 00 61 62 63 64 65 66 67 68\nwait-closed\n"
+                  "listen\naccept-register solidworks\nawait 3\nsend 1\nwait-closed\n");
+    const HostRun run = runHost("load\ncall LogonSys\ncall UploadPartInfo\nunload\n");
+    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+    EXPECT_EQ(run.count({{"event", "notice"}}), 0) << run.output.toStdString();
+    std::vector<int> codes;
+    for (const Frame& frame : clientFrames())
+        codes.push_back(frame.code);
+    EXPECT_EQ(codes, (std::vector<int>{8, 2, 8, 3})) << m_client.record();
+    EXPECT_EQ(m_client.starts(), 1);
 }

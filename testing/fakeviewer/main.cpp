@@ -8,7 +8,9 @@
 // section "CADWriteDwgData" (with "\u003d" turned back into "=") into the
 // attributes of that tag, only of references to the block named by
 // "CADWriteDwgBlock" "Title" when the ini names one, and saves the drawing.
-// KELTO_FAKEVIEWER_EXIT=N ends it with code N before it writes anything, and
+// A drawing its user may not write is refused (exit code 106), as the
+// viewer refuses it. KELTO_FAKEVIEWER_EXIT=N ends it with code N before it
+// writes anything, and
 // KELTO_FAKEVIEWER_HANG=1 makes it wait until it is ended.
 #include "platform/drawkit/BlockReference.h"
 #include "platform/drawkit/Database.h"
@@ -156,5 +158,8 @@ int main(int argc, char** argv)
     if (!drawing)
         return kOpenFailed;
     writeValues(*drawing, kelto::win::IniProfile(arguments[2]));
+    // Like the viewer, it replaces no drawing its user may not write.
+    if (::access(arguments[1].c_str(), W_OK) != 0)
+        return kSaveFailed;
     return drawing->writeFile(arguments[1], &error) ? 0 : kSaveFailed;
 }

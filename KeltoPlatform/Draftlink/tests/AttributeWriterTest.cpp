@@ -152,4 +152,14 @@ TEST(WriteBackIni, HoldsTheValuesOnceEachAndTheTitleBlock)
     EXPECT_EQ(profile.readString("CADWriteDwgBlock", "Title"), "MW_TITLE");
 }
 
+TEST(WriteBackIni, ARecordTheIniRefusesFailsTheWholeIniWithItsReason)
+{
+    kelto::testing::TempDir dir;
+    const std::string ini = dir.file("A.dwg.ini");
+    std::string error;
+    EXPECT_FALSE(SheetglassWriteBack::writeWriteBackIni({{"图号", "first"}, {"A=B", "refused"}, {"名称", "last"}},
+                                                        "MW_TITLE", ini, &error));
+    EXPECT_NE(error.find("A=B"), std::string::npos) << error;
+}
+
 } // namespace

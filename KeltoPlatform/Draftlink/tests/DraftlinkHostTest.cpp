@@ -3,6 +3,7 @@
 // initialisation and nested commands.
 #include "KeltoPlatform/Draftlink/tests/DraftlinkSession.h"
 #include "platform/win/Process.h"
+#include "platform/win/RegistryStore.h"
 #include "platform/win/VersionInfo.h"
 #include "testing/WaitUntil.h"
 
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 
 namespace {
 
@@ -135,6 +137,45 @@ TEST(DraftlinkHost, ACommandStartedWhileAnotherRunsIsRefusedWithItsMessage)
     EXPECT_EQ(session.host().count({{"event", "command"}, {"name", "qoxlogincloud"}}), 1);
     // No language file here: the module's own string table answers.
     EXPECT_TRUE(contains(session.printed(), "\n另一个命令正在运行，请等它结束后再试。"));
+}
+
+TEST(DraftlinkHost, AMalformedFrameBreaksTheLinkAndTheNextCommandLinksAgain)
+{
+    DraftlinkSession session;
+    // Code 104 whose length digits are no digits; the client then takes the
+    // plug-in back as a client that kept running would.
+    session.installClient(std::string(kRegistered) + "await 2\nraw 68 00 61 62 63 64 65 66 67 68\nwait-closed\n"
+                          + kRegistered + "await 4\nsend 1\n" + kLogoutAtUnload);
+    ASSERT_TRUE(session.start());
+    ASSERT_TRUE(session.run("command qoxlogincloud"));
+    ASSERT_TRUE(session.run("command qoxdownloadfromcloud"));
+    ASSERT_TRUE(session.finish()) << session.host().output.toStdString();
+
+    EXPECT_EQ(codes(session.frames()), (std::vector<int>{8, 2, 8, 4, 5})) << session.client().record();
+    EXPECT_EQ(session.client().starts(), 1);
+}
+
+TEST(DraftlinkHost, ADamagedRegistryFileIsNamedAndLeftAsItWas)
+{
+    DraftlinkSession session;
+    session.installClient(std::string(kRegistered) + kLogoutAtUnload);
+    const std::string file = kelto::win::RegistryStore().filePath(kelto::win::RegistryRoot::LocalMachine);
+    const std::string damaged = "{\"SOFTWARE\": [broken";
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << damaged;
+    ASSERT_TRUE(session.start());
+    ASSERT_TRUE(session.run("command qoxlogincloud"));
+    ASSERT_TRUE(session.finish()) << session.host().output.toStdString();
+
+    int named = 0;
+    for (const QJsonObject& event : session.host().events) {
+        const QString text = event.value("text").toString();
+        if (event.value("event") == "notice" && text.contains(QString::fromStdString(file)) && text.contains("damaged"))
+            ++named;
+    }
+    EXPECT_EQ(named, 2) << "at load and at the command: " << session.host().output.toStdString();
+    EXPECT_EQ(session.host().count({{"event", "notice"}, {"text", "exError on CreateProcess()!"}}), 0);
+    EXPECT_EQ(session.client().starts(), 0);
+    EXPECT_EQ(kelto::testing::readFile(file), damaged);
 }
 
 // The map-sheet space is read from a drawing's base-information block once

@@ -3,15 +3,30 @@
 #include "KeltoPlatform/Draftlink/tests/DraftlinkFixtures.h"
 #include "platform/win/RegistryStore.h"
 #include "shared/cadlink/CCadPipeClient.h"
+#include "testing/TestPaths.h"
 #include "testing/pipepeer/PipePeerScript.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <pwd.h>
 #include <sstream>
+#include <unistd.h>
 
 namespace draftlink::test {
 namespace {
+
+constexpr char kUnprivilegedUser[] = "nobody";
+constexpr char kSetpriv[] = "/usr/bin/setpriv";
+
+// Gives the folder and everything in it to the user.
+void handOver(const std::string& folder, const std::pair<uid_t, gid_t>& user)
+{
+    namespace fs = std::filesystem;
+    ASSERT_EQ(::lchown(folder.c_str(), user.first, user.second), 0) << folder;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
+        ASSERT_EQ(::lchown(entry.path().c_str(), user.first, user.second), 0) << entry.path();
+}
 
 // Room for a slow start of the stand-in on a busy machine.
 constexpr char kOpenTries[] = "500";
@@ -101,6 +116,32 @@ std::string DraftlinkSession::uploadReply(const std::string& request, const std:
     return replies.empty() ? std::string() : replies.front();
 }
 
+bool DraftlinkSession::runUnprivileged(std::string& reason)
+{
+    const passwd* user = ::getpwnam(kUnprivilegedUser);
+    if (!user || user->pw_uid == 0) {
+        reason = std::string("there is no unprivileged user ") + kUnprivilegedUser;
+        return false;
+    }
+    if (::access(kSetpriv, X_OK) != 0) {
+        reason = std::string("there is no ") + kSetpriv + " to run the host as " + kUnprivilegedUser;
+        return false;
+    }
+    if (::geteuid() != 0) {
+        reason = "only root can run the host as another user";
+        return false;
+    }
+    m_user = std::make_pair(user->pw_uid, user->pw_gid);
+    std::filesystem::create_directories(m_dir.file("home"));
+    setHostVariable("HOME", m_dir.file("home"));
+    return true;
+}
+
+void DraftlinkSession::useStagedHost()
+{
+    m_hostProgram = QString::fromStdString(kelto::testing::stageDir()) + "/common/platform/bin/acadhost";
+}
+
 bool DraftlinkSession::start()
 {
     m_process.keepErrorOutputApart();
@@ -108,7 +149,16 @@ bool DraftlinkSession::start()
         QString::fromStdString(std::string(CCadPipeClient::kOpenTriesVariable) + "=" + kOpenTries),
         QString::fromStdString(std::string(CCadPipeClient::kOpenIntervalVariable) + "=" + kOpenIntervalMs)}
         + m_hostEnvironment;
-    if (!m_process.start(KELTO_ACADHOST_PROGRAM, {"--module", QString::fromStdString(m_module), "-"}, environment))
+    QString program = m_hostProgram;
+    QStringList arguments{"--module", QString::fromStdString(m_module), "-"};
+    if (m_user) {
+        handOver(m_dir.path(), *m_user);
+        arguments = QStringList{QString("--reuid=%1").arg(m_user->first), QString("--regid=%1").arg(m_user->second),
+                                "--clear-groups", "--", program}
+            + arguments;
+        program = kSetpriv;
+    }
+    if (!m_process.start(program, arguments, environment))
         return false;
     m_hostPid = m_process.pid();
     return true;
@@ -134,7 +184,7 @@ bool DraftlinkSession::finish()
     m_run.crashed = !ended || m_process.exitStatus() != QProcess::NormalExit;
     m_run.output = m_process.output();
     m_run.events = kelto::testing::HostRun::eventsOf(m_run.output);
-    return quit && ended && !m_run.crashed;
+    return quit && ended && !m_run.crashed && m_run.faults().isEmpty();
 }
 
 std::vector<ReadFrame> DraftlinkSession::frames() const

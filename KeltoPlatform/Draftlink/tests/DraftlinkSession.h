@@ -5,7 +5,10 @@
 #include "testing/TempDir.h"
 #include "testing/pipepeer/ClientStandIn.h"
 
+#include <optional>
 #include <string>
+#include <sys/types.h>
+#include <utility>
 #include <vector>
 
 namespace draftlink::test {
@@ -53,10 +56,20 @@ public:
     // request 104 with `request`, and gives the reply (empty when none came).
     std::string uploadReply(const std::string& request, const std::vector<std::string>& open);
 
+    // Runs the host (and so what it starts) as the unprivileged user
+    // "nobody", whose write protection root would not meet; the session's
+    // folder is handed to that user when the host starts. False, with the
+    // reason, when no such user can be had.
+    bool runUnprivileged(std::string& reason);
+
+    // Runs the staged host, which finds what an installation has (the DWG reader among it).
+    void useStagedHost();
+
     bool start();
     // Runs one line of acadhost's script; whether it worked.
     bool run(const std::string& line);
-    // Ends the host ("quit") and reads its transcript.
+    // Ends the host ("quit") and reads its transcript; false also when the
+    // module threw (a "fault" event).
     bool finish();
 
     const kelto::testing::HostRun& host() const { return m_run; }
@@ -77,7 +90,10 @@ private:
     qint64 m_hostPid = 0;
     int m_lines = 0;
     std::string m_module = KELTO_DRAFTLINK_MODULE;
+    QString m_hostProgram = KELTO_ACADHOST_PROGRAM;
     QStringList m_hostEnvironment;
+    // The user the host runs as; none: the test's own.
+    std::optional<std::pair<uid_t, gid_t>> m_user;
 };
 
 } // namespace draftlink::test

@@ -146,6 +146,14 @@ TEST_F(FolderScan, StopsAtItsNumberOfDrawings)
     EXPECT_TRUE(scan.limitReached());
 }
 
+TEST_F(FolderScan, EntersNoMoreFoldersThanItsLimitAndStillListsTheDrawingsOfThoseEntered)
+{
+    DrawingFolderScan scan(16, 100, 1);
+    EXPECT_EQ(scan.drawings(m_dir.file("tree")),
+              (std::vector<std::string>{path("sub/c.dwg"), path("a.DWG"), path("b.dwg")}));
+    EXPECT_TRUE(scan.limitReached());
+}
+
 TEST_F(FolderScan, AMissingFolderHasNoDrawings)
 {
     DrawingFolderScan scan;

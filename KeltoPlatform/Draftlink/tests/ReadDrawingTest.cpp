@@ -2,6 +2,7 @@
 // committed fixtures, and the real client's reading of that reply.
 #include "KeltoPlatform/Draftlink/tests/DraftlinkSession.h"
 #include "KeltoPlatform/Draftlink/tests/ClientReading.h"
+#include "KeltoPlatform/Draftlink/DrawingFolderScan.h"
 #include "testing/TableRow.h"
 
 #include <QJsonArray>
@@ -9,6 +10,7 @@
 #include <QJsonObject>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 
 namespace {
@@ -148,6 +150,38 @@ TEST(ReadDrawingFurther, AnOpenDrawingIsReadFromMemoryWithItsOwnConfiguration)
     EXPECT_EQ(text(open.value("Property").toObject().value("QOX-TITLE:名称")), "底座");
     EXPECT_EQ(open.value("Child").toArray().size(), 2);
     EXPECT_EQ(text(mulit.at(0).toObject().value("CAD_config")), "7");
+}
+
+// A folder tree too large to walk: the scan stops at its folder limit,
+// says so, and still lists the drawings of the folders it entered.
+TEST(ReadDrawingFurther, TheScanStopsAtItsFolderLimitAndSaysSo)
+{
+    // A disk takes minutes to remove that many folders; memory does not.
+    std::error_code error;
+    const kelto::testing::TempDir memory(std::filesystem::is_directory("/dev/shm", error) ? "/dev/shm" : "");
+    DraftlinkSession session;
+    std::filesystem::create_directory_symlink(memory.path(), session.dir().file("drawings"));
+    session.layOutFolderTree();
+    constexpr int kEmptyFolders = 100000;
+    static_assert(kEmptyFolders > static_cast<int>(DrawingFolderScan::kDefaultMaxFolders));
+    for (int index = 0; index < kEmptyFolders; ++index) {
+        char name[16];
+        std::snprintf(name, sizeof name, "e%06d", index);
+        std::filesystem::create_directory(session.dir().file(std::string("drawings/") + name));
+    }
+    // Named to come after every empty folder: past the limit.
+    session.drawing("titled.dxf", "zz/late.dwg");
+    const std::string reply = session.uploadReply(kTitleCandidates, {"A.dwg"});
+
+    std::vector<std::string> mulit;
+    for (const QJsonValue& node : replyObject(reply).value("Mulit").toArray())
+        mulit.push_back(text(node.toObject().value("CAD_fullpath")));
+    EXPECT_EQ(mulit, std::vector<std::string>{session.dir().file("drawings/b_qox.dwg")}) << reply.substr(0, 2000);
+    const std::string limit = "\n图纸目录扫描已达上限（" + std::to_string(DrawingFolderScan::kDefaultMaxDepth) + " 层、"
+                              + std::to_string(DrawingFolderScan::kDefaultMaxFolders) + " 个目录、"
+                              + std::to_string(DrawingFolderScan::kDefaultMaxDrawings) + " 个文件），其余图纸未读取。";
+    const auto printed = session.printed();
+    EXPECT_NE(std::find(printed.begin(), printed.end(), limit), printed.end());
 }
 
 QString materialName(const BOMInfoNode& node)

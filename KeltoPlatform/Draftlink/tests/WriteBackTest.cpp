@@ -3,6 +3,7 @@
 // fake viewer as Sheetglass; every saved drawing is compared with ezdxf.
 #include "KeltoPlatform/Draftlink/tests/DraftlinkSession.h"
 #include "KeltoPlatform/Draftlink/tests/WriteBackTexts.h"
+#include "platform/drawkit/tests/DrawkitFixtures.h"
 #include "platform/drawkit/tests/EzdxfCheck.h"
 #include "platform/win/Process.h"
 #include "testing/TableRow.h"
@@ -12,8 +13,12 @@
 #include <QJsonObject>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <sys/mount.h>
 
 namespace {
 
@@ -134,6 +139,7 @@ TEST_F(WriteBackTest, AnOpenDrawingIsWrittenAndSavedInPlaceAndTheRequestingDrawi
 TEST_F(WriteBackTest, AClosedDrawingGetsItsTitleFromTheViewerAndThenItsRows)
 {
     const std::string original = bytesOf(drawing("A.dwg"));
+    const std::string originalPart = bytesOf(drawing("b_qox.dwg"));
     installClient({{109, writeBackText(109, folder())}});
     run({"A.dwg"});
 
@@ -151,6 +157,7 @@ TEST_F(WriteBackTest, AClosedDrawingGetsItsTitleFromTheViewerAndThenItsRows)
     EXPECT_TRUE(runs[0].value("attributes").toArray().contains("MW_BOM:名称=零件1")) << "rows not yet written";
 
     EXPECT_EQ(otherChanges(drawing("b_qox.bak"), part), "");
+    EXPECT_EQ(bytesOf(drawing("b_qox.bak")), originalPart) << "the backup is the user's drawing, not the viewer's";
     const std::string written = inserts(part);
     EXPECT_TRUE(containsText(written, "QOX-TITLE 图号=QX-200-B 名称=底座B")) << written;
     EXPECT_TRUE(containsText(written, "序号=1 名称=底座件1")) << written;
@@ -231,6 +238,127 @@ INSTANTIATE_TEST_SUITE_P(Runs, ViewerFailure, ::testing::Values(
     ViewerFailureRow{"ExitCode3", true, "3", false},
     ViewerFailureRow{"HangsPastTheTimeOut", true, "0", true}), CaseName());
 
+// What stands in the way of a save.
+enum class Obstacle {
+    BackupIsAFolder,
+    ReadOnlyForItsUser, // the drawing, for a user that is not root
+    FullDisk,
+};
+
+struct SaveFailureRow {
+    const char* name;
+    bool open; // the drawing written is open in AutoCAD
+    Obstacle obstacle;
+};
+
+// Moves a folder onto a small file system of its own and fills that up, so
+// that every write into it fails for want of room; the file system goes
+// with this object.
+class FullDisk {
+public:
+    explicit FullDisk(const std::string& folder)
+        : m_mount(folder + ".disk")
+    {
+        fs::create_directory(m_mount);
+        if (::mount("tmpfs", m_mount.c_str(), "tmpfs", 0, "size=1m") != 0) {
+            m_reason = std::string("no small file system can be mounted: ") + std::strerror(errno);
+            return;
+        }
+        m_mounted = true;
+        fs::copy(folder, m_mount, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+        fs::remove_all(folder);
+        fs::create_directory_symlink(m_mount, folder);
+        std::ofstream filler(m_mount + "/filler", std::ios::binary);
+        const std::string block(4096, 'x');
+        while (filler.write(block.data(), static_cast<std::streamsize>(block.size())) && filler.flush()) {
+        }
+    }
+    ~FullDisk()
+    {
+        if (m_mounted)
+            ::umount2(m_mount.c_str(), MNT_DETACH);
+    }
+    FullDisk(const FullDisk&) = delete;
+    FullDisk& operator=(const FullDisk&) = delete;
+
+    // Empty when the folder is on the full file system.
+    const std::string& reason() const { return m_reason; }
+
+private:
+    std::string m_mount;
+    bool m_mounted = false;
+    std::string m_reason;
+};
+
+class SaveFailure : public WriteBackTest, public ::testing::WithParamInterface<SaveFailureRow> {};
+
+// A save that fails is named with its drawing on the command line, the
+// client still gets its empty reply, and the file is wholly as it was.
+TEST_P(SaveFailure, IsNamedAndLeavesTheDrawingAsItWas)
+{
+    const SaveFailureRow& row = GetParam();
+    const std::string part = drawing("b_qox.dwg");
+    const std::string original = bytesOf(part);
+    std::optional<FullDisk> disk;
+    std::string reason;
+    switch (row.obstacle) {
+    case Obstacle::BackupIsAFolder:
+        fs::create_directory(drawing("b_qox.bak"));
+        break;
+    case Obstacle::ReadOnlyForItsUser:
+        if (!m_session.runUnprivileged(reason))
+            GTEST_SKIP() << "the user's write protection needs a user that is not root: " << reason;
+        fs::permissions(part, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        break;
+    case Obstacle::FullDisk:
+        disk.emplace(folder());
+        if (!disk->reason().empty())
+            GTEST_SKIP() << disk->reason();
+        break;
+    }
+    installClient({{110, writeBackText(110, folder())}});
+    run(row.open ? std::vector<std::string>{"b_qox.dwg", "A.dwg"} : std::vector<std::string>{"A.dwg"});
+
+    ASSERT_EQ(repliesTo(110).size(), 1u) << m_session.client().record();
+    EXPECT_EQ(repliesTo(110)[0].text, "");
+    EXPECT_EQ(bytesOf(part), original);
+    const std::string named = "\n写回图纸 " + part + " 失败：";
+    const auto printed = m_session.printed();
+    EXPECT_TRUE(std::any_of(printed.begin(), printed.end(),
+                            [&](const std::string& line) { return line.rfind(named, 0) == 0; }))
+        << m_session.host().output.toStdString();
+    EXPECT_FALSE(fs::exists(part + ".ini"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Saves, SaveFailure, ::testing::Values(
+    SaveFailureRow{"OpenWithTheBackupAFolder", true, Obstacle::BackupIsAFolder},
+    SaveFailureRow{"OpenAndReadOnlyForItsUser", true, Obstacle::ReadOnlyForItsUser},
+    SaveFailureRow{"OpenOnAFullDisk", true, Obstacle::FullDisk},
+    SaveFailureRow{"ClosedWithTheBackupAFolder", false, Obstacle::BackupIsAFolder},
+    SaveFailureRow{"ClosedAndReadOnlyForItsUser", false, Obstacle::ReadOnlyForItsUser},
+    SaveFailureRow{"ClosedOnAFullDisk", false, Obstacle::FullDisk}), CaseName());
+
+// The kit writes no binary DWG: an open binary drawing that is written back
+// is saved as DXF under its name, and the user is told which drawing.
+TEST_F(WriteBackTest, AnOpenBinaryDrawingSavedAsDxfIsNamed)
+{
+    const std::string binary = drawing("E.dwg");
+    fs::copy_file(kelto::drawkit::test::dwgFixturePath("example_2000.dwg"), binary);
+    const std::string original = bytesOf(binary);
+    m_session.useStagedHost();
+    const std::string node = R"({"CAD_name":"E","CAD_path":")" + binary + R"(","CAD_fullpath":")" + binary
+                             + R"(","CAD_config":"","Property":{"bloko:ETIKEDO":"KP-9"}})";
+    installClient({{104, R"({"BKOCKS":[{"title":"bloko","detail":"MW_BOM"}]})"}, {110, node}});
+    run({"E.dwg", "A.dwg"});
+
+    ASSERT_EQ(repliesTo(110).size(), 1u) << m_session.client().record();
+    EXPECT_EQ(m_session.host().count({{"event", "save"}, {"path", QString::fromStdString(binary)},
+                                      {"result", "saved as dxf"}}), 1) << m_session.host().output.toStdString();
+    EXPECT_TRUE(contains(m_session.printed(), "\n图纸 " + binary + " 原为二进制 DWG 文件，已按 DXF 格式保存。"));
+    EXPECT_EQ(bytesOf(drawing("E.bak")), original);
+    EXPECT_TRUE(containsText(inserts(binary), "bloko ETIKEDO=KP-9")) << inserts(binary);
+}
+
 TEST_F(WriteBackTest, ValuesAndPathsReachTheViewerWhole)
 {
     const std::string odd = "odd \"folder\"";
@@ -268,6 +396,18 @@ TEST_F(WriteBackTest, OpeningAnswersWhetherTheDrawingIsOpen)
     EXPECT_EQ(replies[2].text, "Error");
     EXPECT_EQ(m_session.host().count({{"event", "document"}, {"action", "open"},
                                       {"name", QString::fromStdString(drawing("b_qox.dwg"))}}), 1);
+}
+
+TEST_F(WriteBackTest, OpeningTakesPathsNotInNormalForm)
+{
+    installClient({{112, folder() + "//b_qox.dwg"}, {112, folder() + "/./A.dwg"},
+                   {112, folder() + "/sub/../b_qox.dwg"}});
+    run({"A.dwg"});
+
+    const auto replies = repliesTo(112);
+    ASSERT_EQ(replies.size(), 3u);
+    for (const ReadFrame& reply : replies)
+        EXPECT_EQ(reply.text, "Secuss");
 }
 
 TEST_F(WriteBackTest, OnlyServedCodesAreAnswered)

@@ -67,9 +67,13 @@ bool AddinHost::registeredAddins(const win::RegistryStore& store, std::vector<Ad
     addins.clear();
     for (const std::string& classId : classIds) {
         AddinSource addin;
-        if (!registeredAddin(store, classId, addin, error))
-            return false;
-        addins.push_back(addin);
+        std::string reason;
+        if (registeredAddin(store, classId, addin, reason)) {
+            addins.push_back(addin);
+            continue;
+        }
+        // A stale key (its class unregistered) stops no other add-in.
+        host::TranscriptEvent("skip").set("class", classId).set("reason", reason).emit();
     }
     return true;
 }
@@ -85,7 +89,15 @@ bool AddinHost::registerModule(const std::string& path, bool unregister, std::st
         return false;
     const Result result = Result::fromCode(function());
     host::TranscriptEvent("register").set("module", path).set("call", entryPoint).set("result", result.name()).emit();
-    return result.isOk() || failWith(error, std::string(entryPoint) + " failed: " + failureText(result));
+    if (result.isOk())
+        return true;
+    std::string why = std::string(entryPoint) + " failed: " + failureText(result);
+    // The module's own cause, when it tells one.
+    const auto errorText = module.function<DllRegisterErrorTextFunction>(kDllRegisterErrorText);
+    const char* cause = errorText ? errorText() : nullptr;
+    if (cause && *cause)
+        why += std::string(": ") + cause;
+    return failWith(error, why);
 }
 
 bool AddinHost::load(const AddinSource& source, std::string& error)

@@ -33,7 +33,9 @@ public:
     AddinHost(const AddinHost&) = delete;
     AddinHost& operator=(const AddinHost&) = delete;
 
-    // Every registered add-in; false with the reason when the store cannot be read.
+    // Every registered add-in; false with the reason when the store cannot be
+    // read. A key whose class names no module is skipped, as SolidWorks skips
+    // it, and recorded ({"event": "skip", "class", "reason"}).
     static bool registeredAddins(const win::RegistryStore& store, std::vector<AddinSource>& addins,
                                  std::string& error);
     // The registered add-in of one class.

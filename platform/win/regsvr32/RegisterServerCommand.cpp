@@ -12,6 +12,8 @@ constexpr char kUsage[] = "usage: regsvr32 [/u] [/s] MODULE";
 
 // The register functions of a module: no arguments, 0 for success.
 using RegisterFunction = int (*)();
+// The cause of the module's last failed (un)registration, when it tells.
+using ErrorTextFunction = const char* (*)();
 
 bool isSwitch(const std::string& argument)
 {
@@ -67,7 +69,12 @@ int RegisterServerCommand::run(const Options& options, std::ostream& out, std::o
     }
     const int result = function();
     if (result != 0) {
-        err << "regsvr32: " << entryPoint << " in " << options.module << " failed with code " << result << "\n";
+        err << "regsvr32: " << entryPoint << " in " << options.module << " failed with code " << result;
+        const auto errorText = module.function<ErrorTextFunction>(kErrorTextEntry);
+        const char* cause = errorText ? errorText() : nullptr;
+        if (cause && *cause)
+            err << ": " << cause;
+        err << "\n";
         return CallFailed;
     }
     if (!options.silent)

@@ -11,8 +11,13 @@ namespace kelto::win {
 // it prints one line saying what it did; a failure always gives its reason on
 // the error stream. Switches are "/" or "-" and one letter in either case;
 // any other argument is the module, so module paths with "/" work as given.
+// A module that exports `const char* DllRegisterErrorText()` tells there the
+// cause of its last failed call (a damaged registry file, say), which the
+// failure line then carries after the code.
 class RegisterServerCommand {
 public:
+    static constexpr char kErrorTextEntry[] = "DllRegisterErrorText";
+
     // Exit codes, as the Windows program gives them.
     enum ExitCode {
         Succeeded = 0,
