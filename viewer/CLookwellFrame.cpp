@@ -89,7 +89,7 @@ bool CLookwellFrame::saveModified()
     switch (ViewerBox::show(QStringLiteral("Save changes to %1?").arg(name.isEmpty() ? QStringLiteral("Untitled") : name),
                             {}, QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this)) {
     case QMessageBox::Yes:
-        return m_view->SaveDrawing();
+        return m_view->offerToSaveMarkup() && m_view->SaveDrawing();
     case QMessageBox::No:
         return true;
     default:

@@ -78,6 +78,11 @@ public:
     // drawing has it); active markup is taken out of the saved drawing and
     // merged back from its markup file. Whether the drawing was written.
     bool SaveDrawing();
+    // The drawing is saved without markup, so the reviewer's marks not yet
+    // in the markup file would be lost: the reviewer is asked whether to save
+    // them there first. False when the reviewer cancels, or the markup could
+    // not be saved.
+    bool offerToSaveMarkup();
     // The view's close: the drawing is replaced by a new, empty one.
     void OnClose();
 

@@ -106,6 +106,32 @@ CLookwellView::SignOutcome CLookwellView::signAndSave(const QString& node, const
     return SaveDrawing() ? SignOutcome::Signed : SignOutcome::SaveFailed;
 }
 
+bool CLookwellView::offerToSaveMarkup()
+{
+    const Database* database = m_document.database();
+    if (!database || !m_markupActive || m_markupSaved)
+        return true;
+    const std::string own = MarkupLayers::layerName(m_state.reviewer()).toStdString();
+    bool unsavedMarks = false;
+    for (const auto record : database->tableRecords("BLOCK_RECORD")) {
+        for (const auto entity : database->entities(record))
+            unsavedMarks = unsavedMarks || MarkupLayers::layerOf(*database, entity) == own;
+    }
+    if (!unsavedMarks)
+        return true;
+    switch (ViewerBox::show(QStringLiteral("Your markup is not saved and the drawing is saved without it. "
+                                           "Save the markup first?"),
+                            {}, QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this)) {
+    case QMessageBox::Yes:
+        OnSaveMarkup();
+        return m_markupSaved;
+    case QMessageBox::No:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void CLookwellView::OnSignature()
 {
     if (refusedWhileInput())

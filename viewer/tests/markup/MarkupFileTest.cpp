@@ -16,6 +16,8 @@
 #include "viewer/MarkupLayers.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -260,6 +262,44 @@ TEST(MarkupFile, TheSavedDrawingHoldsNoRecordTheMergeBroughtIn)
     // Still shown in the viewer after the save.
     EXPECT_TRUE(drawing.findRecord("STYLE", "ReviewNotes"));
 }
+
+// Closing with "Save changes?" saves the drawing without markup: the
+// reviewer's marks not yet in the markup file are offered a save first.
+struct CloseRow {
+    const char* name;
+    QMessageBox::StandardButton markupAnswer;
+    bool closed;
+    std::size_t marksInFile;
+};
+
+class CloseWithUnsavedMarks : public ::testing::TestWithParam<CloseRow> {};
+
+TEST_P(CloseWithUnsavedMarks, AsksAboutTheMarkup)
+{
+    const CloseRow& row = GetParam();
+    MarkupViewer viewer;
+    viewer.openSheet("sheet.dxf", {}, QStringLiteral("A"));
+    viewer.frame().show();
+    viewer.drawLine(1);
+    ASSERT_TRUE(viewer.document().IsModified());
+    ScriptedAnswerer answers;
+    answers.push([](QDialog&) { return int(QMessageBox::Yes); });
+    const QMessageBox::StandardButton markupAnswer = row.markupAnswer;
+    answers.push([markupAnswer](QDialog&) { return int(markupAnswer); });
+    viewer.frame().close();
+    ASSERT_EQ(answers.records().size(), 2);
+    EXPECT_TRUE(answers.records()[1].texts.join(' ').contains("Your markup is not saved"))
+        << answers.records()[1].texts.join('|').toStdString();
+    EXPECT_EQ(!viewer.frame().isVisible(), row.closed);
+    const QString markupFile = viewer.file("sheet.mkp");
+    EXPECT_EQ(QFileInfo::exists(markupFile) ? marks(markupFile).size() : 0u, row.marksInFile);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, CloseWithUnsavedMarks,
+                         ::testing::Values(CloseRow{"YesSavesTheMarkupAndTheDrawing", QMessageBox::Yes, true, 1},
+                                           CloseRow{"NoLosesTheMarksKnowingly", QMessageBox::No, true, 0},
+                                           CloseRow{"CancelKeepsTheWindow", QMessageBox::Cancel, false, 0}),
+                         kelto::testing::CaseName());
 
 TEST(MarkupFile, AMergeKeepsTheDrawingsOwnTextStyle)
 {

@@ -19,6 +19,7 @@ public:
     MarkupViewer();
 
     CLookwellView& view() const;
+    CLookwellFrame& frame() { return m_frame; }
     CLookwellDoc& document() const;
     LookwellAppState& state() { return m_state; }
     const kelto::testing::TempDir& folder() const { return m_folder; }
