@@ -105,6 +105,7 @@ private:
     kelto::drawkit::UserIO& input();
     bool picksFirst() const;
     void runWord(const std::string& word);
+    void runCommand(const QString& command, bool echo);
 
     std::unique_ptr<kelto::drawkit::Database> m_database;
     std::unique_ptr<kelto::drawkit::CommandContext> m_context;

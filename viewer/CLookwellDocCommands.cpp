@@ -83,6 +83,15 @@ void CLookwellDoc::runWord(const std::string& word)
 
 void CLookwellDoc::ExecuteCommand(const QString& command, bool echo)
 {
+    runCommand(command, echo);
+    // Told once the command has ended, so that what follows the command
+    // states (the toolbar, a host waiting for the end) sees it idle.
+    if (m_view && !commandRunning())
+        m_view->commandEnded();
+}
+
+void CLookwellDoc::runCommand(const QString& command, bool echo)
+{
     CommandContext& context = cmdCtx();
     const RunningCommand running(m_runningCommands);
     CmdReactor reactor(context, [this](std::string_view name) -> kelto::drawkit::Command* {

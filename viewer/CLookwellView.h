@@ -83,6 +83,8 @@ public:
     // them there first. False when the reviewer cancels, or the markup could
     // not be saved.
     bool offerToSaveMarkup();
+    // The document's last running command has ended.
+    void commandEnded() { emit commandStatesChanged(); }
     // The view's close: the drawing is replaced by a new, empty one.
     void OnClose();
 

@@ -126,12 +126,9 @@ void CGlancerDlg::OnEnableClose(int wParam)
 {
     if (wParam != 0 && wParam != 1)
         return;
+    // The close is refused in closeEvent; changing the window's flags
+    // instead would create the window anew at every command.
     m_closeForbidden = wParam == 0;
-    // Changing a window's flags hides it; it comes back as it was.
-    const bool visible = isVisible();
-    setWindowFlag(Qt::WindowCloseButtonHint, !m_closeForbidden);
-    if (visible)
-        show();
 }
 
 void CGlancerDlg::OnAbout()

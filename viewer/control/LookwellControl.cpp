@@ -140,9 +140,11 @@ bool LookwellControl::CancelCommand()
     return m_proxy.CancelCommand();
 }
 
+// Busy for as long as a command runs, so a command that asks for several
+// points makes one busy/idle pair for the host, not one per point.
 void LookwellControl::followCommandInput()
 {
-    const bool waiting = m_frame->activeView()->inputRequested();
+    const bool waiting = m_frame->activeView()->document().commandRunning();
     if (waiting == m_waitingForInput)
         return;
     m_waitingForInput = waiting;

@@ -118,9 +118,10 @@ TEST(GlancerDialog, ClosingIsBlockedAfterMessage0AndAllowedAfter1)
     ASSERT_TRUE(session.start());
     CGlancerDlg* dialog = session.app().dialog();
     ViewerControl* control = dialog->control();
+    const WId window = dialog->winId();
     emit control->hostMessage(0);
     EXPECT_TRUE(dialog->closeForbidden());
-    EXPECT_FALSE(dialog->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_EQ(dialog->winId(), window) << "the window is not created anew";
     EXPECT_TRUE(dialog->isVisible());
     session.script().calls.clear();
     EXPECT_FALSE(session.close());
@@ -130,7 +131,7 @@ TEST(GlancerDialog, ClosingIsBlockedAfterMessage0AndAllowedAfter1)
     EXPECT_TRUE(dialog->closeForbidden());
     emit control->hostMessage(1);
     EXPECT_FALSE(dialog->closeForbidden());
-    EXPECT_TRUE(dialog->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_EQ(dialog->winId(), window);
     EXPECT_TRUE(session.close());
     EXPECT_EQ(kelto::testing::readFile(session.resultFile()), "true");
 }

@@ -107,6 +107,25 @@ TEST(LookwellControl, ACommandWaitingForInputForbidsTheHostsCloseUntilItEnds)
     EXPECT_EQ(messages.at(1).at(0), 1);
 }
 
+// The host hears "busy" once when a markup command starts and "idle" once
+// when it ends, not once per point the command asks for.
+TEST(LookwellControl, AMarkupCommandOfSeveralPointsIsOneBusyAndOneIdle)
+{
+    ControlRig rig;
+    ASSERT_TRUE(rig.control->OpenDrawing(rig.copy("sheet.dwg")));
+    QSignalSpy messages(rig.control, &kelto::viewerctl::ViewerControl::hostMessage);
+    // Two points clicked, each while the line command waits for it.
+    QTimer::singleShot(0, rig.control, [&rig] {
+        QTest::mouseClick(&rig.view(), Qt::LeftButton, {}, QPoint(40, 40));
+        QTimer::singleShot(0, rig.control, [&rig] { QTest::mouseClick(&rig.view(), Qt::LeftButton, {}, QPoint(90, 70)); });
+    });
+    rig.document().ExecuteCommand(QStringLiteral("ExLine"), true);
+    QList<int> heard;
+    for (const QList<QVariant>& message : messages)
+        heard.append(message.at(0).toInt());
+    EXPECT_EQ(heard, (QList<int>{0, 1}));
+}
+
 struct CloseRow {
     const char* name;
     bool unattended;
