@@ -180,6 +180,7 @@ void DisplayBuilder::addEntity(ObjectId id, const Context& context)
         {"HATCH", &DisplayBuilder::hatch},         {"IMAGE", &DisplayBuilder::image},
         {"TEXT", &DisplayBuilder::text},           {"ATTRIB", &DisplayBuilder::text},
         {"ATTDEF", &DisplayBuilder::text},         {"MTEXT", &DisplayBuilder::multilineText},
+        {"XLINE", &DisplayBuilder::endlessLine},   {"RAY", &DisplayBuilder::endlessLine},
     };
     const DbObject* entity = m_database.object(id);
     if (!entity || entity->isErased() || !spend())
@@ -415,6 +416,27 @@ void DisplayBuilder::leader(const DbObject& entity, const Context& context, cons
     const QPointF base = points[0] - direction * m_arrowSize;
     fill(polygonPath({points[0], base + side * (m_arrowSize / 6), base - side * (m_arrowSize / 6)}, true),
          context.toWorld, look);
+}
+
+void DisplayBuilder::endlessLine(const DbObject& entity, const Context& context, const Look& look)
+{
+    const QPointF base = context.toWorld.map(xy(entity.point(10).value_or(Point3{})));
+    const QPointF along = context.toWorld.map(xy(entity.point(10).value_or(Point3{})) +
+                                              xy(entity.point(11).value_or(Point3{}))) - base;
+    const double length = std::hypot(along.x(), along.y());
+    if (!(length > 0.0) || !std::isfinite(length) || !spend())
+        return;
+    Primitive primitive;
+    primitive.kind = entity.isType("RAY") ? Primitive::Kind::Ray : Primitive::Kind::ConstructionLine;
+    primitive.path = QPainterPath(base);
+    primitive.path.lineTo(base + along / length);
+    primitive.bounds = QRectF(base, QSizeF(0, 0));
+    primitive.color = look.color;
+    primitive.lineWeight = static_cast<std::int16_t>(look.lineWeight);
+    primitive.layers = look.chain;
+    primitive.pattern = look.pattern;
+    primitive.patternScale = look.patternScale * scaleOf(context.toWorld);
+    m_list->add(std::move(primitive));
 }
 
 void DisplayBuilder::viewport(const DbObject& entity, const Context& context, const Look& look)

@@ -27,7 +27,8 @@ class TextMetrics;
 struct LayerStyle;
 struct MtextFormat;
 
-// Turns the entities of a block into a display list: lines, arcs, circles,
+// Turns the entities of a block into a display list: lines, construction
+// lines and rays (drawn where the view shows them), arcs, circles,
 // ellipses, light and heavy polylines with bulges and widths, solids,
 // points, leaders, 3D faces, viewport frames, block references (nested and
 // arrayed, with BYBLOCK properties), hatches (solid, gradients as flat
@@ -99,6 +100,8 @@ private:
     void face(const DbObject& entity, const Context& context, const Look& look);
     void leader(const DbObject& entity, const Context& context, const Look& look);
     void viewport(const DbObject& entity, const Context& context, const Look& look);
+    // XLINE and RAY.
+    void endlessLine(const DbObject& entity, const Context& context, const Look& look);
     void reference(const DbObject& entity, const Context& context, const Look& look);
     void dimension(const DbObject& entity, const Context& context, const Look& look);
     void hatch(const DbObject& entity, const Context& context, const Look& look);
