@@ -33,7 +33,7 @@ bool CPlotwrightApp::InitInstance(const QStringList& arguments)
     services.attachTo(fonts.resolver());
     PdfConversion(fonts).convertDrawing(job);
 
-    const bool converted = QFileInfo(job.outputPath).isFile();
+    const bool converted = job.written && QFileInfo(job.outputPath).isFile();
     if (!converted)
         writeLogFile(m_programPath, QStringLiteral("导出失败，未能生成PDF文件：\n") + job.outputPath +
                                         QStringLiteral("\n日志信息：\n") + job.log);

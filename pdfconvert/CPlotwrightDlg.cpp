@@ -1,7 +1,10 @@
 #include "pdfconvert/CPlotwrightDlg.h"
 
+#include "pdfconvert/CPlotwrightAboutDlg.h"
+#include "pdfconvert/PlotwrightIcon.h"
 #include "shared/modal/ModalAnswerer.h"
 
+#include <QAction>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -9,10 +12,20 @@
 #include <QVBoxLayout>
 
 CPlotwrightDlg::CPlotwrightDlg(const QString& drawingName, QWidget* parent)
-    : QDialog(parent), m_password(new QLineEdit(this))
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint)
+    , m_password(new QLineEdit(this))
+    , m_about(new QAction(QStringLiteral("关于 Plotwright(&A)..."), this))
 {
     setObjectName(QStringLiteral("CPlotwrightDlg"));
     setWindowTitle(QStringLiteral("Plotwright"));
+    setWindowIcon(plotwrightIcon());
+    auto* separator = new QAction(this);
+    separator->setSeparator(true);
+    addAction(separator);
+    addAction(m_about);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+    connect(m_about, &QAction::triggered, this, &CPlotwrightDlg::showAbout);
     setToolTip(drawingName);
     m_password->setObjectName(QStringLiteral("edit_password"));
     m_password->setEchoMode(QLineEdit::Password);
@@ -27,6 +40,12 @@ CPlotwrightDlg::CPlotwrightDlg(const QString& drawingName, QWidget* parent)
     layout->addWidget(new QLabel(QStringLiteral("请输入图纸密码:"), this));
     layout->addWidget(m_password);
     layout->addWidget(buttons);
+}
+
+void CPlotwrightDlg::showAbout()
+{
+    CPlotwrightAboutDlg about(this);
+    ModalAnswerer::exec(about);
 }
 
 QString CPlotwrightDlg::ask()

@@ -2,20 +2,11 @@
 
 #include "pdfconvert/CPlotwrightDlg.h"
 
-#include <filesystem>
-#include <fstream>
-
 using kelto::drawkit::FontFileHint;
 
 namespace {
 
 constexpr int kLongestPassword = 259;
-
-bool readable(const std::string& path)
-{
-    std::error_code error;
-    return std::filesystem::is_regular_file(path, error) && std::ifstream(path, std::ios::binary).good();
-}
 
 } // namespace
 
@@ -49,7 +40,7 @@ std::string MyServices::findFont(const std::string& name) const
         return {};
     for (const char* folder : {"/Fonts", "/Support"}) {
         const std::string path = FontSearch::findInFolder(acad + folder, name);
-        if (!path.empty() && readable(path))
+        if (!path.empty() && FontSearch::isReadableFile(path))
             return path;
     }
     return {};

@@ -82,6 +82,10 @@ void PdfConversion::convertDrawing(ConversionJob& job)
     job.log += QStringLiteral("Developed using %1 drawing kit, %2\n")
                    .arg(QString::fromStdString(version.productName), QString::fromStdString(version.version));
 
+    // A PDF of an earlier run must not stand in for this one's.
+    if (QFileInfo::exists(job.outputPath) && !QFile::remove(job.outputPath))
+        job.log += QStringLiteral("Cannot remove the older output: ") + job.outputPath + QLatin1Char('\n');
+
     kelto::drawkit::DrawingError error;
     std::unique_ptr<Database> database = Database::readFile(job.inputPath.toStdString(), &error);
     if (!database) {
@@ -105,7 +109,7 @@ void PdfConversion::convertDrawing(ConversionJob& job)
             settings.paperHeight = active.paperHeight();
         }
     }
-    runPdfExport(settings);
+    job.written = runPdfExport(settings);
 }
 
 void PdfConversion::collectLayouts(const PdfExportSettings& settings, QStringList& layouts)
@@ -114,19 +118,20 @@ void PdfConversion::collectLayouts(const PdfExportSettings& settings, QStringLis
     layouts.append(QString::fromStdString(database.layoutName(database.currentLayout())));
 }
 
-void PdfConversion::runPdfExport(PdfExportSettings& settings)
+bool PdfConversion::runPdfExport(PdfExportSettings& settings)
 {
     if (!canCreate(settings.outputPath)) {
         showBox(QStringLiteral("Unable to create file"), QMessageBox::NoIcon);
-        return;
+        return false;
     }
     const unsigned code = applyPdfExportSettings(settings, settings.outputPath);
     if (code == 0)
-        return;
+        return true;
     QString text = QStringLiteral("Error number : 0x%1. \n %2").arg(code, 0, 16).arg(describeExportError(code));
     if (code == kelto::drawkit::PdfExport::kZeroPage)
         text += QStringLiteral("\nPlease enable Zoom to extents check box or\ndefine page parameters for layout in page setup dialog.");
     showBox(text, QMessageBox::Critical);
+    return false;
 }
 
 unsigned PdfConversion::applyPdfExportSettings(PdfExportSettings& settings, const QString& outputPath)

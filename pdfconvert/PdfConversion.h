@@ -12,14 +12,16 @@ class TextMetrics;
 // drawing (DXF, or DWG through the kit's reader, whose warning joins the
 // log), decides the paper (the command line's, else the active layout's when
 // both sides exceed 0.001 mm), and exports the active layout fitted to the
-// page. What goes wrong goes into the job's log or a "PDF error" box.
+// page. An output file that is there already is removed first. What goes
+// wrong goes into the job's log or a "PDF error" box.
 class PdfConversion {
 public:
     explicit PdfConversion(kelto::drawkit::TextMetrics& fonts);
 
     void convertDrawing(ConversionJob& job);
     static void collectLayouts(const PdfExportSettings& settings, QStringList& layouts);
-    void runPdfExport(PdfExportSettings& settings);
+    // True when it wrote the PDF.
+    bool runPdfExport(PdfExportSettings& settings);
     unsigned applyPdfExportSettings(PdfExportSettings& settings, const QString& outputPath);
 
     // Millimetres from a text read up to the first character that is not

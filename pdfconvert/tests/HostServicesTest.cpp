@@ -160,4 +160,21 @@ INSTANTIATE_TEST_SUITE_P(
         ServiceRow{"OtherHintsGetNothing", Program::Converter, acadAndJava, "romans", FontFileHint(5), ""}),
     kelto::testing::CaseName());
 
+// A folder of odd entries (a subfolder, a link to nowhere, a link to itself)
+// is listed through to the font, found without regard to case.
+TEST(FontSearchFolders, OddEntriesDoNotEndTheSearch)
+{
+    kelto::testing::TempDir folder;
+    std::filesystem::create_directories(folder.file("sub/deeper"));
+    std::filesystem::create_symlink(folder.file("nowhere"), folder.file("dangling"));
+    std::filesystem::create_symlink(folder.file("loop"), folder.file("loop"));
+    const std::string font = folder.write("ROMANS.SHX", "shape");
+
+    EXPECT_EQ(FontSearch::findInFolder(folder.path(), "romans.shx"), font);
+    EXPECT_EQ(FontSearch::findInFolder(folder.file("missing"), "romans.shx"), "");
+    EXPECT_TRUE(FontSearch::isReadableFile(font));
+    EXPECT_FALSE(FontSearch::isReadableFile(folder.file("sub")));
+    EXPECT_FALSE(FontSearch::isReadableFile(folder.file("dangling")));
+}
+
 } // namespace

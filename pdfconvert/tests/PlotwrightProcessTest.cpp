@@ -72,6 +72,31 @@ void zeroPaper(PlotwrightRun& plotwright)
     ASSERT_TRUE(database->writeFile(plotwright.file("zero.dxf"), &error)) << error.message;
 }
 
+// The plot fixture with its paper layout "Printer" (210 x 297 mm) current.
+void paperLayoutCurrent(PlotwrightRun& plotwright)
+{
+    kelto::drawkit::DrawingError error;
+    auto database = kelto::drawkit::Database::readFile(PlotwrightRun::plotFixture(), &error);
+    ASSERT_TRUE(database) << error.message;
+    ASSERT_TRUE(database->setCurrentLayout(database->findLayout("Printer")));
+    ASSERT_TRUE(database->writeFile(plotwright.file("sheet.dxf"), &error)) << error.message;
+}
+
+// A PDF of an earlier conversion under the output's name, and a drawing
+// cut off halfway.
+void olderPdfAndCutInput(PlotwrightRun& plotwright)
+{
+    std::filesystem::copy_file(PlotwrightRun::plotFixture(), plotwright.file("older.dxf"));
+    ASSERT_EQ(plotwright.run({QString::fromStdString(plotwright.file("older.dxf")),
+                              QString::fromStdString(plotwright.file("out.pdf")), "TRUE", "420", "297"}),
+              0);
+    ASSERT_TRUE(std::filesystem::exists(plotwright.file("out.pdf")));
+    const QString whole = fileText(PlotwrightRun::plotFixture());
+    QFile cut(QString::fromStdString(plotwright.file("cut.dxf")));
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+    cut.write(whole.left(whole.size() / 2).toLatin1());
+}
+
 class PlotwrightProcess : public ::testing::TestWithParam<ProcessRow> {};
 
 TEST_P(PlotwrightProcess, RunsAsItsCallersRunIt)
@@ -139,6 +164,10 @@ INSTANTIATE_TEST_SUITE_P(
         ProcessRow{"ZeroPaperAndNoneGiven", {"@zero.dxf", "@out.pdf", "TRUE"}, zeroPaper, 1, "false", std::nullopt,
                    {QStringLiteral("导出失败，未能生成PDF文件："), QStringLiteral("0x10008"),
                     QStringLiteral("Please enable Zoom to extents check box")}},
+        ProcessRow{"CurrentPaperLayoutTakesItsPaper", {"@sheet.dxf", "@out.pdf", "TRUE"}, paperLayoutCurrent, 0, "true",
+                   QSizeF(210, 297), {}},
+        ProcessRow{"FailingInputOverAnOlderPdf", {"@cut.dxf", "@out.pdf", "TRUE", "420", "297"}, olderPdfAndCutInput,
+                   1, "false", std::nullopt, {QStringLiteral("导出失败，未能生成PDF文件："), QStringLiteral("Teigha Error: ")}},
         ProcessRow{"MissingOutputFolder", {"@drawing.dxf", "@nowhere/out.pdf", "TRUE", "420", "297"}, {}, 1, "false",
                    std::nullopt, {QStringLiteral("Unable to create file")}}),
     kelto::testing::CaseName());

@@ -70,18 +70,26 @@ bool ChangeJournal::undo()
         forgetIfUnmarked();
         return true;
     }
-    std::vector<Entry> undone(std::make_move_iterator(m_entries.begin() + static_cast<std::ptrdiff_t>(position)),
-                              std::make_move_iterator(m_entries.end()));
-    m_entries.resize(position);
-    m_marks.push_back(Mark{false, position});
+    // The record's entries stay where they are: a transaction or an older
+    // undo record around them takes back the change they hold. The undo
+    // itself is recorded on top, as an undo record of its own, by a copy of
+    // each toggle: run, the copy holds what the undo replaced.
+    const bool enclosed = !m_marks.empty();
+    const std::size_t end = m_entries.size();
+    m_marks.push_back(Mark{false, end});
     m_replaying = true;
-    for (std::size_t i = undone.size(); i-- > 0;) {
-        undone[i].toggle();
-        // Run again, the toggle brings its change back: the entry now records
-        // the undo itself, newest last.
-        m_entries.push_back(std::move(undone[i]));
+    for (std::size_t i = end; i-- > position;) {
+        Entry undoing = m_entries[i];
+        undoing.toggle();
+        m_entries.push_back(std::move(undoing));
     }
     m_replaying = false;
+    if (!enclosed) {
+        // Nothing can reach below the new record: what lies there goes.
+        m_entries.erase(m_entries.begin(), m_entries.begin() + static_cast<std::ptrdiff_t>(end));
+        m_marks.back().position = 0;
+        m_lastSaved.clear();
+    }
     return true;
 }
 

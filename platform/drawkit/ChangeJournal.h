@@ -35,8 +35,10 @@ public:
     void startUndoRecord();
     // Takes the changes back to the last undo record. With undo recording on,
     // the undo is itself recorded as an undo record (a further undo brings
-    // the changes back); with it off nothing is recorded and the next undo
-    // reaches the record before. False, with nothing changed, when there is no
+    // the changes back) and the record's changes stay recorded beneath it,
+    // so an enclosing transaction's abort still returns to where it began;
+    // with it off nothing is recorded and the next undo reaches the record
+    // before. False, with nothing changed, when there is no
     // undo record inside the innermost open transaction.
     bool undo();
     void setUndoRecording(bool on) { m_undoRecording = on; }

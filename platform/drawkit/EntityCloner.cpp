@@ -1,6 +1,7 @@
 #include "platform/drawkit/EntityCloner.h"
 
 #include "platform/drawkit/Database.h"
+#include "platform/drawkit/GeometryWalker.h"
 #include "platform/drawkit/ValueText.h"
 
 namespace kelto::drawkit {
@@ -82,14 +83,14 @@ std::vector<ObjectId> EntityCloner::clone(const std::vector<ObjectId>& entities,
                                           DrawingError* error)
 {
     m_failure.reset();
-    std::vector<ObjectId> clones;
-    if (m_target.canHoldEntities(targetRecord)) {
-        clones = cloneInto(entities, targetRecord);
-    } else {
+    std::vector<ObjectId> clones(entities.size());
+    if (!m_target.canHoldEntities(targetRecord))
         fail("the target drawing has no block record here to hold entities (missing, erased or without its "
              "block definition)");
-        clones.assign(entities.size(), ObjectId());
-    }
+    else if (!GeometryWalker(m_source).nestsWithinLimit(entities))
+        fail("the blocks nest deeper than " + std::to_string(GeometryWalker::kDeepestNesting) + " levels");
+    else
+        clones = cloneInto(entities, targetRecord);
     if (m_failure && error)
         *error = *m_failure;
     return clones;

@@ -44,8 +44,9 @@ public:
     // Returns the ids of the clones in the target, in the order given. An
     // entity that could not be cloned (it is not a live entity of the source,
     // or the target record cannot hold entities) has the null id there, and
-    // `error` says why; a target record that cannot hold entities changes
-    // nothing in the target.
+    // `error` says why; a target record that cannot hold entities, or blocks
+    // that nest deeper than GeometryWalker::kDeepestNesting, change nothing
+    // in the target.
     std::vector<ObjectId> clone(const std::vector<ObjectId>& entities, ObjectId targetRecord,
                                 DrawingError* error = nullptr);
     // Source id -> target id of every object cloned so far.

@@ -1,6 +1,7 @@
 #include "platform/drawkit/EntityExtents.h"
 
 #include "platform/drawkit/Database.h"
+#include "platform/drawkit/GeometryWalker.h"
 #include "platform/drawkit/MtextLayout.h"
 #include "platform/drawkit/TextMetrics.h"
 #include "platform/drawkit/TextPlacement.h"
@@ -20,32 +21,11 @@ constexpr double kDegree = kPi / 180.0;
 constexpr double kEstimatedCharacterShare = 0.7;
 constexpr int kEllipseSteps = 72;
 
-Point3 operator+(const Point3& a, const Point3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-Point3 operator-(const Point3& a, const Point3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-Point3 operator*(const Point3& a, double s) { return {a.x * s, a.y * s, a.z * s}; }
-
-Point3 cross(const Point3& a, const Point3& b)
-{
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-
-Point3 unit(const Point3& v)
-{
-    const double length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-    return length > 0.0 ? v * (1.0 / length) : Point3{0, 0, 1};
-}
-
 // Object coordinates to world coordinates by the arbitrary axis rule of
 // the DXF format.
 Point3 toWorld(const Point3& p, const Point3& normal)
 {
-    const Point3 n = unit(normal);
-    if (std::fabs(n.x) < 1e-12 && std::fabs(n.y) < 1e-12 && n.z > 0)
-        return p;
-    const double limit = 1.0 / 64.0;
-    const Point3 ax = unit(std::fabs(n.x) < limit && std::fabs(n.y) < limit ? cross({0, 1, 0}, n) : cross({0, 0, 1}, n));
-    const Point3 ay = unit(cross(n, ax));
-    return ax * p.x + ay * p.y + n * p.z;
+    return GeometryWalker::objectAxes(normal).map(p);
 }
 
 Point3 normalOf(const DbObject& entity)
@@ -98,11 +78,24 @@ void addRectangle(Extents& box, const Point3& origin, double rotation, double x0
 
 } // namespace
 
-EntityExtents::EntityExtents(const Database& database, TextMetrics* metrics) : m_database(database), m_metrics(metrics)
+EntityExtents::EntityExtents(const Database& database, TextMetrics* metrics)
+    : m_database(database), m_metrics(metrics), m_walker(std::make_unique<GeometryWalker>(database))
 {
 }
 
+EntityExtents::~EntityExtents() = default;
+
 Extents EntityExtents::of(ObjectId id)
+{
+    return measure(id, 0);
+}
+
+Extents EntityExtents::ofBlock(ObjectId record)
+{
+    return contents(record, 0);
+}
+
+Extents EntityExtents::measure(ObjectId id, int depth)
 {
     static const std::unordered_map<std::string_view, Measure> kMeasures = {
         {"LINE", &EntityExtents::allPoints},       {"POINT", &EntityExtents::allPoints},
@@ -119,24 +112,30 @@ Extents EntityExtents::of(ObjectId id)
     };
     Extents box;
     const DbObject* entity = m_database.object(id);
-    if (!entity || entity->isErased())
+    if (!entity || entity->isErased() || !m_walker->isShown(*entity, depth > 0))
         return box;
-    const auto measure = kMeasures.find(entity->type());
-    if (measure != kMeasures.end())
-        (this->*(measure->second))(*entity, box);
+    const auto found = kMeasures.find(entity->type());
+    if (found != kMeasures.end()) {
+        m_depth = depth;
+        (this->*(found->second))(*entity, box);
+    }
     return box;
 }
 
-Extents EntityExtents::ofBlock(ObjectId record)
+// What a block holds, `depth` levels below the block measured; remembered
+// per level, since what lies below the nesting limit is left out.
+Extents EntityExtents::contents(ObjectId record, int depth)
 {
-    const auto known = m_blocks.find(record);
+    if (depth > GeometryWalker::kDeepestNesting)
+        return {};
+    const BlockLevel key{record, depth};
+    const auto known = m_blocks.find(key);
     if (known != m_blocks.end())
         return known->second;
-    m_blocks[record] = Extents();  // a block that holds itself adds nothing
     Extents box;
     for (ObjectId entity : m_database.entities(record))
-        box.add(of(entity));
-    m_blocks[record] = box;
+        box.add(measure(entity, depth));
+    m_blocks[key] = box;
     return box;
 }
 
@@ -196,7 +195,7 @@ void EntityExtents::ellipse(const DbObject& entity, Extents& box)
 {
     const Point3 center = entity.point(10).value_or(Point3{});
     const Point3 major = entity.point(11).value_or(Point3{1, 0, 0});
-    const Point3 minor = cross(unit(normalOf(entity)), major) * entity.real(40).value_or(1.0);
+    const Point3 minor = cross(GeometryWalker::objectAxes(normalOf(entity)).zAxis, major) * entity.real(40).value_or(1.0);
     const double start = entity.real(41).value_or(0.0);
     double end = entity.real(42).value_or(2.0 * kPi);
     while (end <= start)
@@ -258,11 +257,10 @@ double EntityExtents::measuredWidth(const DbObject& entity, std::string_view raw
 
 void EntityExtents::text(const DbObject& entity, Extents& box)
 {
-    if (entity.isType("ATTRIB") && (entity.integer(70, "AcDbAttribute").value_or(0) & 1) != 0)
-        return;
     const double height = entity.real(40, "AcDbText").value_or(0.0);
-    const TextPlacement placement = TextPlacement::of(
-        entity, measuredWidth(entity, entity.value(1, "AcDbText"), height, entity.real(41, "AcDbText").value_or(1.0)));
+    const TextPlacement placement =
+        TextPlacement::of(entity, measuredWidth(entity, GeometryWalker::shownText(entity, m_depth > 0), height,
+                                                entity.real(41, "AcDbText").value_or(1.0)));
     addRectangle(box, placement.origin, placement.rotation, placement.shownLeft(), placement.shownBottom(),
                  placement.width, placement.height, placement.normal);
 }
@@ -290,42 +288,26 @@ void EntityExtents::multilineText(const DbObject& entity, Extents& box)
 
 void EntityExtents::blockReference(const DbObject& entity, Extents& box)
 {
-    // An arrayed reference (MINSERT) names its data with a subclass of its own.
-    const std::string_view subclass = entity.has(2, "AcDbBlockReference") ? "AcDbBlockReference" : "AcDbMInsertBlock";
-    const ObjectId record = m_database.findBlock(m_database.decodeText(entity.value(2, subclass)));
-    const Extents contents = ofBlock(record);
-    if (!contents.isEmpty()) {
-        const DbObject* begin = m_database.object(m_database.blockBegin(record));
-        const Point3 base = begin ? begin->point(10).value_or(Point3{}) : Point3{};
-        const Point3 position = entity.point(10, subclass).value_or(Point3{});
-        const Point3 scale{entity.real(41, subclass).value_or(1.0), entity.real(42, subclass).value_or(1.0),
-                           entity.real(43, subclass).value_or(1.0)};
-        const double rotation = entity.real(50, subclass).value_or(0.0) * kDegree;
-        // The copies at the array's corners bound all of them.
-        const double lastColumn = static_cast<double>(std::max<long long>(entity.integer(70, subclass).value_or(1), 1) - 1);
-        const double lastRow = static_cast<double>(std::max<long long>(entity.integer(71, subclass).value_or(1), 1) - 1);
-        const double columnStep = entity.real(44, subclass).value_or(0.0);
-        const double rowStep = entity.real(45, subclass).value_or(0.0);
-        const Point3 normal = normalOf(entity);
-        const Point3& lo = contents.minimum();
-        const Point3& hi = contents.maximum();
-        for (int corner = 0; corner < 32; ++corner) {
-            const Point3 p{corner & 1 ? hi.x : lo.x, corner & 2 ? hi.y : lo.y, corner & 4 ? hi.z : lo.z};
-            const double x = (p.x - base.x) * scale.x + (corner & 8 ? lastColumn * columnStep : 0.0);
-            const double y = (p.y - base.y) * scale.y + (corner & 16 ? lastRow * rowStep : 0.0);
-            box.add(toWorld({position.x + x * std::cos(rotation) - y * std::sin(rotation),
-                             position.y + x * std::sin(rotation) + y * std::cos(rotation),
-                             position.z + (p.z - base.z) * scale.z},
-                            normal));
-        }
+    const int depth = m_depth;
+    const ObjectId record = m_walker->shownBlock(entity);
+    const Extents inside = contents(record, depth + 1);
+    if (!inside.isEmpty()) {
+        const Point3& lo = inside.minimum();
+        const Point3& hi = inside.maximum();
+        m_walker->forEachCopy(entity, record, [&](const Placement& copy) {
+            for (int corner = 0; corner < 8; ++corner)
+                box.add(copy.map({corner & 1 ? hi.x : lo.x, corner & 2 ? hi.y : lo.y, corner & 4 ? hi.z : lo.z}));
+            return true;
+        });
     }
+    // Attributes lie where they are, on the reference's layer when on "0".
     for (ObjectId attribute : entity.children())
-        box.add(of(attribute));
+        box.add(measure(attribute, depth + 1));
 }
 
 void EntityExtents::dimension(const DbObject& entity, Extents& box)
 {
-    box.add(ofBlock(m_database.findBlock(m_database.decodeText(entity.value(2)))));
+    box.add(contents(m_walker->shownBlock(entity), m_depth + 1));
 }
 
 void EntityExtents::image(const DbObject& entity, Extents& box)

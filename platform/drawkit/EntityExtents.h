@@ -3,6 +3,7 @@
 #include "platform/drawkit/ObjectId.h"
 
 #include <functional>
+#include <memory>
 #include <string_view>
 #include <unordered_map>
 
@@ -10,6 +11,7 @@ namespace kelto::drawkit {
 
 class Database;
 class DbObject;
+class GeometryWalker;
 class TextMetrics;
 
 // The geometric extents of entities in world coordinates: curves with their
@@ -18,15 +20,33 @@ class TextMetrics;
 // multiline texts with their wrapped lines, block references (arrayed ones
 // too) with their transformed block contents and attributes, dimensions with their
 // blocks. Entities of kinds without geometry, or unknown ones, give an empty
-// box. Block contents are measured once and remembered.
+// box. Only what is drawn counts: entities that do not show (GeometryWalker's
+// visibility rule) and what lies below its nesting limit give nothing. Block
+// contents are measured once per level and remembered.
 class EntityExtents {
 public:
     explicit EntityExtents(const Database& database, TextMetrics* metrics = nullptr);
+    ~EntityExtents();
+    EntityExtents(const EntityExtents&) = delete;
+    EntityExtents& operator=(const EntityExtents&) = delete;
 
     Extents of(ObjectId entity);
     Extents ofBlock(ObjectId blockRecord);
 
 private:
+    struct BlockLevel {
+        ObjectId record;
+        int depth;
+        bool operator==(const BlockLevel& other) const { return record == other.record && depth == other.depth; }
+    };
+    struct BlockLevelHash {
+        std::size_t operator()(const BlockLevel& key) const
+        {
+            return std::hash<ObjectId>()(key.record) * 131 + static_cast<std::size_t>(key.depth);
+        }
+    };
+    Extents measure(ObjectId entity, int depth);
+    Extents contents(ObjectId blockRecord, int depth);
     using Measure = void (EntityExtents::*)(const DbObject&, Extents&);
     void hatch(const DbObject& entity, Extents& box);
     void circle(const DbObject& entity, Extents& box);
@@ -45,7 +65,9 @@ private:
 
     const Database& m_database;
     TextMetrics* m_metrics;
-    std::unordered_map<ObjectId, Extents> m_blocks;
+    std::unique_ptr<GeometryWalker> m_walker;
+    std::unordered_map<BlockLevel, Extents, BlockLevelHash> m_blocks;
+    int m_depth = 0;  // of the entity being measured
 };
 
 } // namespace kelto::drawkit

@@ -41,7 +41,10 @@ Pairs withHandle(Pairs pairs, std::uint64_t handle, std::uint64_t ownerHandle)
             pairs.insert(pairs.begin() + static_cast<std::ptrdiff_t>(at), GroupPair(330, ownerText));
         return pairs;
     }
-    const auto at = pairs.begin() + (pairs.empty() ? 0 : 1);
+    // A table head names its table before its handle; everything else
+    // starts with its handle.
+    const bool tableHead = pairs.size() > 1 && pairs.front().value == "TABLE" && pairs[1].code == 2;
+    const auto at = pairs.begin() + (pairs.empty() ? 0 : tableHead ? 2 : 1);
     const auto ownerAt = pairs.insert(at, GroupPair(handleCode, handleText));
     pairs.insert(ownerAt + 1, GroupPair(330, ownerText));
     return pairs;

@@ -17,6 +17,8 @@ namespace kelto::drawkit {
 namespace {
 
 constexpr double kDefaultCapShare = 0.7;
+// From the CJK radicals on: the scripts that SHX big fonts hold.
+constexpr char32_t kFirstEastAsianCharacter = U'\u2E80';
 
 } // namespace
 
@@ -161,13 +163,22 @@ TextMetrics::Face* TextMetrics::face(const std::string& path)
 
 TextMetrics::Found TextMetrics::find(char32_t character, const FontSet& fonts)
 {
-    for (Face* candidate : {face(m_resolver.resolve(fonts.font)), face(m_resolver.resolve(fonts.bigFont, true)),
-                            face(m_resolver.fallbackPath())}) {
+    // The characters of an SHX big font (the East Asian ones) fill the text
+    // height, where the main font's capitals stand: a substitute that draws
+    // them in its place takes the height as its em, whichever font slot
+    // holds them.
+    const bool bigFontFillsHeight = !fonts.bigFont.empty();
+    const bool bigFontCharacter = character >= kFirstEastAsianCharacter;
+    Face* const candidates[] = {face(m_resolver.resolve(fonts.font)), face(m_resolver.resolve(fonts.bigFont, true)),
+                                face(m_resolver.fallbackPath())};
+    for (std::size_t slot = 0; slot < std::size(candidates); ++slot) {
+        Face* candidate = candidates[slot];
         if (!candidate)
             continue;
         const Face::Advance& glyph = candidate->advance(character);
         if (glyph.ems >= 0.0)
-            return {candidate, glyph.index, glyph.ems};
+            return {candidate, glyph.index, glyph.ems,
+                    bigFontFillsHeight && (slot > 0 || bigFontCharacter) ? 1.0 : 1.0 / candidate->capShare};
     }
     return {};
 }
@@ -175,7 +186,7 @@ TextMetrics::Found TextMetrics::find(char32_t character, const FontSet& fonts)
 double TextMetrics::advance(char32_t character, const FontSet& fonts, double height)
 {
     const Found found = find(character, fonts);
-    return found.face ? found.ems * height / found.face->capShare : 0.0;
+    return found.face ? found.ems * height * found.emPerHeight : 0.0;
 }
 
 std::vector<TextMetrics::Glyph> TextMetrics::layout(std::u32string_view characters, const FontSet& fonts, double height)
@@ -186,7 +197,7 @@ std::vector<TextMetrics::Glyph> TextMetrics::layout(std::u32string_view characte
         const Found found = find(character, fonts);
         if (!found.face)
             continue;
-        const double em = height / found.face->capShare;
+        const double em = height * found.emPerHeight;
         glyphs.push_back({found.face->id, found.index, x, em});
         x += found.ems * em;
     }

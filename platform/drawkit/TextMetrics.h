@@ -29,7 +29,9 @@ public:
 // the font files: glyph advances are taken unscaled and unhinted.
 //
 // Text height is the height of capital letters, as in drawings: the em size
-// is the height divided by the font's cap-height share of the em.
+// is the height divided by the font's cap-height share of the em. In a
+// style with an SHX big font, the characters the big font (or the fallback)
+// gives fill the height as the big font's do: their em is the height.
 // Not thread-safe: it loads fonts on first use.
 class TextMetrics {
 public:
@@ -87,6 +89,7 @@ private:
         Face* face = nullptr;
         unsigned index = 0;
         double ems = 0.0;
+        double emPerHeight = 1.0;  // the em size for a text height of 1
     };
     Face* face(const std::string& path);
     Found find(char32_t character, const FontSet& fonts);

@@ -14,11 +14,6 @@ constexpr double kNoElevation = 1e-10;
 // not usable.
 constexpr double kTiny = 1e-12;
 
-Point3 cross(const Point3& a, const Point3& b)
-{
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-
 double dot(const Point3& a, const Point3& b)
 {
     return a.x * b.x + a.y * b.y + a.z * b.z;

@@ -1,9 +1,9 @@
 #include "shared/acadprofile/AcadProfile.h"
 
 #include "platform/win/UserFolders.h"
+#include "shared/acadprofile/FontSearch.h"
 
 #include <cctype>
-#include <fstream>
 
 using kelto::win::RegistryData;
 using kelto::win::RegistryRoot;
@@ -16,11 +16,6 @@ const std::string kAutocadKey32 = "SOFTWARE\\WOW6432Node\\Autodesk\\AutoCAD";
 const std::string kJavaKey = "SOFTWARE\\JavaSoft\\Java Runtime Environment";
 const std::string kJavaKey32 = "SOFTWARE\\Wow6432Node\\JavaSoft\\Java Runtime Environment";
 const std::string kUserProfile = "%USERPROFILE%";
-
-bool readable(const std::string& path)
-{
-    return std::ifstream(path, std::ios::binary).good();
-}
 
 } // namespace
 
@@ -116,7 +111,7 @@ std::string AcadProfile::findInAcadProfileFolder(const std::string& folderValueN
     if (folder.empty())
         return {};
     const std::string path = folder + "/" + fileName;
-    return readable(path) ? path : std::string();
+    return FontSearch::isReadableFile(path) ? path : std::string();
 }
 
 std::optional<std::string> AcadProfile::findPlotterFile(const std::string& name) const

@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using kelto::drawkit::FontFileHint;
 
@@ -18,12 +20,6 @@ std::string upper(std::string text)
 {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::toupper(c)); });
     return text;
-}
-
-bool readableFile(const std::string& path)
-{
-    std::error_code error;
-    return std::filesystem::is_regular_file(path, error) && std::ifstream(path, std::ios::binary).good();
 }
 
 } // namespace
@@ -62,9 +58,11 @@ std::string FontSearch::findInFolder(const std::string& folder, const std::strin
         return {};
     std::error_code error;
     std::vector<std::filesystem::path> listed;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-        if (entry.is_regular_file(error))
-            listed.push_back(entry.path());
+    for (auto entry = std::filesystem::directory_iterator(folder, error);
+         !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
+        std::error_code kind;
+        if (entry->is_regular_file(kind))
+            listed.push_back(entry->path());
     }
     std::sort(listed.begin(), listed.end());
     const std::string wanted = upper(name);
@@ -80,6 +78,18 @@ std::string FontSearch::findShxInFolder(const std::string& folder, const std::st
     return extensionOf(name) == ".SHX" ? findInFolder(folder, name) : std::string();
 }
 
+bool FontSearch::isReadableFile(const std::string& path)
+{
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error))
+        return false;
+    const int probe = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (probe < 0)
+        return false;
+    ::close(probe);
+    return true;
+}
+
 std::string FontSearch::programFolder()
 {
     std::error_code error;
@@ -91,10 +101,10 @@ std::string FontSearch::kitSearch(const std::string& name) const
 {
     if (name.empty())
         return {};
-    if (name.find('/') != std::string::npos && readableFile(name))
+    if (name.find('/') != std::string::npos && isReadableFile(name))
         return name;
     const std::string beside = programFolder() + "/" + name;
-    if (readableFile(beside))
+    if (isReadableFile(beside))
         return beside;
     return m_resolver.folderPath(name);
 }

@@ -24,10 +24,14 @@ public:
     // The last four characters upper-cased (".SHX").
     static std::string extensionOf(const std::string& name);
     // The file of the folder whose name equals `name` without regard to
-    // case (as Windows finds it), or empty.
+    // case (as Windows finds it), or empty; a folder that cannot be listed
+    // (wholly or part of the way) gives what was listed.
     static std::string findInFolder(const std::string& folder, const std::string& name);
     // The same among the folder's "*.shx" files only.
     static std::string findShxInFolder(const std::string& folder, const std::string& name);
+    // Whether `path` is a regular file that opens for reading. The probe is
+    // closed on exec, so no program started meanwhile inherits it.
+    static bool isReadableFile(const std::string& path);
     // The folder of the running program.
     static std::string programFolder();
 

@@ -21,16 +21,11 @@ namespace kelto::drawkit {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-constexpr std::string_view kReference = "AcDbBlockReference";
-// An arrayed reference (MINSERT) names its data with a subclass of its own.
-constexpr std::string_view kArrayReference = "AcDbMInsertBlock";
 constexpr int kByBlock = 0;
 constexpr int kByLayer = 256;
 constexpr int kLineWeightByLayer = -1;
 constexpr int kLineWeightByBlock = -2;
 constexpr int kLineWeightDefault = -3;
-constexpr long long kInvisibleAttribute = 1;
-constexpr long long kConstantAttribute = 2;
 
 QPointF xy(const Point3& point)
 {
@@ -42,27 +37,17 @@ Point3 normalOf(const DbObject& entity)
     return entity.point(210).value_or(Point3{0, 0, 1});
 }
 
-// The entity's own coordinate system (the arbitrary axis rule of the DXF
-// format) projected onto the world's x-y plane, with the elevation.
+// The entity's own coordinate system projected onto the world's x-y plane,
+// with the elevation.
+QTransform planeOf(const Placement& placement)
+{
+    return QTransform(placement.xAxis.x, placement.xAxis.y, placement.yAxis.x, placement.yAxis.y, placement.origin.x,
+                      placement.origin.y);
+}
+
 QTransform objectToWorld(const Point3& normal, double elevation)
 {
-    const double length = std::sqrt(normal.x * normal.x + normal.y * normal.y + normal.z * normal.z);
-    if (!(length > 0.0))
-        return QTransform();
-    const Point3 n{normal.x / length, normal.y / length, normal.z / length};
-    if (std::fabs(n.x) < 1e-12 && std::fabs(n.y) < 1e-12 && n.z > 0)
-        return QTransform::fromTranslate(0, 0);
-    const auto cross = [](const Point3& a, const Point3& b) {
-        return Point3{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-    };
-    const auto unit = [](const Point3& v) {
-        const double size = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-        return Point3{v.x / size, v.y / size, v.z / size};
-    };
-    constexpr double kLimit = 1.0 / 64.0;
-    const Point3 ax = unit(std::fabs(n.x) < kLimit && std::fabs(n.y) < kLimit ? cross({0, 1, 0}, n) : cross({0, 0, 1}, n));
-    const Point3 ay = unit(cross(n, ax));
-    return QTransform(ax.x, ax.y, ay.x, ay.y, n.x * elevation, n.y * elevation);
+    return planeOf(GeometryWalker::objectAxes(normal, elevation));
 }
 
 QTransform entityToWorld(const DbObject& entity, const QTransform& parent, double elevation)
@@ -98,6 +83,7 @@ DisplayBuilder::DisplayBuilder(const Database& database, const LayerTable& layer
     , m_linetypes(linetypes)
     , m_metrics(metrics)
     , m_glyphs(metrics)
+    , m_walker(database)
     , m_extents(database, &metrics)
     , m_drawingFolder(std::move(drawingFolder))
 {
@@ -141,14 +127,11 @@ bool DisplayBuilder::spend()
 
 bool DisplayBuilder::lookOf(const DbObject& entity, const Context& context, Look& look)
 {
-    if (entity.integer(60).value_or(0) != 0)
+    if (!m_walker.isShown(entity, context.depth > 0))
         return false;
     const std::string_view layerName = entity.value(8);
     const bool onZero = layerName.empty() || layerName == "0";
-    const LayerStyle& own = layer(layerName.empty() ? std::string_view("0") : layerName);
-    const LayerStyle& shown = onZero && context.layer ? *context.layer : own;
-    if (shown.off || own.frozen || shown.frozen)
-        return false;
+    const LayerStyle& shown = onZero && context.layer ? *context.layer : layer(onZero ? std::string_view("0") : layerName);
     look.layer = &shown;
     look.chain = m_list->layerChain(context.chain, shown.id);
 
@@ -197,6 +180,7 @@ void DisplayBuilder::addEntity(ObjectId id, const Context& context)
         {"HATCH", &DisplayBuilder::hatch},         {"IMAGE", &DisplayBuilder::image},
         {"TEXT", &DisplayBuilder::text},           {"ATTRIB", &DisplayBuilder::text},
         {"ATTDEF", &DisplayBuilder::text},         {"MTEXT", &DisplayBuilder::multilineText},
+        {"XLINE", &DisplayBuilder::endlessLine},   {"RAY", &DisplayBuilder::endlessLine},
     };
     const DbObject* entity = m_database.object(id);
     if (!entity || entity->isErased() || !spend())
@@ -434,6 +418,27 @@ void DisplayBuilder::leader(const DbObject& entity, const Context& context, cons
          context.toWorld, look);
 }
 
+void DisplayBuilder::endlessLine(const DbObject& entity, const Context& context, const Look& look)
+{
+    const QPointF base = context.toWorld.map(xy(entity.point(10).value_or(Point3{})));
+    const QPointF along = context.toWorld.map(xy(entity.point(10).value_or(Point3{})) +
+                                              xy(entity.point(11).value_or(Point3{}))) - base;
+    const double length = std::hypot(along.x(), along.y());
+    if (!(length > 0.0) || !std::isfinite(length) || !spend())
+        return;
+    Primitive primitive;
+    primitive.kind = entity.isType("RAY") ? Primitive::Kind::Ray : Primitive::Kind::ConstructionLine;
+    primitive.path = QPainterPath(base);
+    primitive.path.lineTo(base + along / length);
+    primitive.bounds = QRectF(base, QSizeF(0, 0));
+    primitive.color = look.color;
+    primitive.lineWeight = static_cast<std::int16_t>(look.lineWeight);
+    primitive.layers = look.chain;
+    primitive.pattern = look.pattern;
+    primitive.patternScale = look.patternScale * scaleOf(context.toWorld);
+    m_list->add(std::move(primitive));
+}
+
 void DisplayBuilder::viewport(const DbObject& entity, const Context& context, const Look& look)
 {
     // Viewport 1 is the sheet's own view, which has no frame.
@@ -469,30 +474,13 @@ std::int32_t DisplayBuilder::dashPattern(const std::string& linetype)
 
 void DisplayBuilder::reference(const DbObject& entity, const Context& context, const Look& look)
 {
-    const std::string_view subclass = entity.has(2, kReference) ? kReference : kArrayReference;
-    const ObjectId record = block(m_database.decodeText(entity.value(2, subclass)));
-    const Point3 position = entity.point(10, subclass).value_or(Point3{});
-    const double scaleX = entity.real(41, subclass).value_or(1.0);
-    const double scaleY = entity.real(42, subclass).value_or(1.0);
-    const double rotation = entity.real(50, subclass).value_or(0.0) * kPi / 180.0;
-    const auto columns = std::clamp<long long>(entity.integer(70, subclass).value_or(1), 1, kMostArrayCopies);
-    const auto rows = std::clamp<long long>(entity.integer(71, subclass).value_or(1), 1,
-                                            static_cast<long long>(kMostArrayCopies) / columns);
-    const double columnSpacing = entity.real(44, subclass).value_or(0.0);
-    const double rowSpacing = entity.real(45, subclass).value_or(0.0);
-    const QTransform placed = QTransform(std::cos(rotation), std::sin(rotation), -std::sin(rotation), std::cos(rotation),
-                                         position.x, position.y) *
-                              entityToWorld(entity, context.toWorld, position.z);
-    for (long long row = 0; row < rows; ++row) {
-        for (long long column = 0; column < columns; ++column) {
-            if (m_entityLeft == 0 || m_listLeft == 0)
-                return;
-            expandBlock(record,
-                        QTransform::fromScale(scaleX, scaleY) *
-                            QTransform::fromTranslate(column * columnSpacing, row * rowSpacing) * placed,
-                        context, look);
-        }
-    }
+    const ObjectId record = m_walker.shownBlock(entity);
+    m_walker.forEachCopy(entity, record, [&](const Placement& copy) {
+        if (m_entityLeft == 0 || m_listLeft == 0)
+            return false;
+        expandBlock(record, planeOf(copy) * context.toWorld, context, look);
+        return true;
+    });
     attributes(entity, context, look);
 }
 
@@ -524,17 +512,15 @@ DisplayBuilder::Context DisplayBuilder::innerContext(const Context& context, con
 void DisplayBuilder::dimension(const DbObject& entity, const Context& context, const Look& look)
 {
     // A dimension's block holds its lines, arrows and text where they lie.
-    expandBlock(block(m_database.decodeText(entity.value(2))), context.toWorld, context, look);
+    expandBlock(m_walker.shownBlock(entity), context.toWorld, context, look);
 }
 
 void DisplayBuilder::expandBlock(ObjectId record, const QTransform& placed, const Context& context, const Look& look)
 {
-    const DbObject* begin = m_database.object(m_database.blockBegin(record));
-    if (!begin || context.depth >= kDeepestNesting)
+    if (m_database.blockBegin(record).isNull() || context.depth >= GeometryWalker::kDeepestNesting)
         return;
-    const Point3 base = begin->point(10).value_or(Point3{});
     Context inner = innerContext(context, look);
-    inner.toWorld = QTransform::fromTranslate(-base.x, -base.y) * placed;
+    inner.toWorld = placed;
     for (ObjectId id : m_database.entities(record))
         addEntity(id, inner);
 }
@@ -603,16 +589,7 @@ void DisplayBuilder::image(const DbObject& entity, const Context& context, const
 
 void DisplayBuilder::text(const DbObject& entity, const Context& context, const Look& look)
 {
-    const bool definition = entity.isType("ATTDEF");
-    const long long flags = entity.integer(70, definition ? "AcDbAttributeDefinition" : "AcDbAttribute").value_or(0);
-    if (!entity.isType("TEXT") && (flags & kInvisibleAttribute) != 0)
-        return;
-    // A definition shows its tag standing alone; inside a block only a
-    // constant one shows, with its value (the others become attributes).
-    if (definition && context.depth > 0 && (flags & kConstantAttribute) == 0)
-        return;
-    const std::string shownText = m_database.decodeText(
-        definition && context.depth == 0 ? entity.value(2, "AcDbAttributeDefinition") : entity.value(1, "AcDbText"));
+    const std::string shownText = m_database.decodeText(GeometryWalker::shownText(entity, context.depth > 0));
     const std::string style = m_database.decodeText(entity.value(7));
     const TextMetrics::FontSet fonts = TextMetrics::styleFonts(m_database, style.empty() ? "Standard" : style);
     const double height = entity.real(40, "AcDbText").value_or(0.0);
@@ -679,16 +656,6 @@ void DisplayBuilder::textLines(const QPainterPath& glyphs, const MtextFormat& fo
         rule.lineTo(size.width(), at * size.height());
         stroke(rule, placed, shown);
     }
-}
-
-ObjectId DisplayBuilder::block(std::string_view name)
-{
-    const auto known = m_blocks.find(std::string(name));
-    if (known != m_blocks.end())
-        return known->second;
-    const ObjectId found = m_database.findBlock(name);
-    m_blocks.emplace(std::string(name), found);
-    return found;
 }
 
 } // namespace kelto::drawkit

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/drawkit/EntityExtents.h"
+#include "platform/drawkit/GeometryWalker.h"
 #include "platform/drawkit/ObjectId.h"
 #include "platform/drawkit/render/CurvePaths.h"
 #include "platform/drawkit/render/DisplayList.h"
@@ -26,7 +27,8 @@ class TextMetrics;
 struct LayerStyle;
 struct MtextFormat;
 
-// Turns the entities of a block into a display list: lines, arcs, circles,
+// Turns the entities of a block into a display list: lines, construction
+// lines and rays (drawn where the view shows them), arcs, circles,
 // ellipses, light and heavy polylines with bulges and widths, solids,
 // points, leaders, 3D faces, viewport frames, block references (nested and
 // arrayed, with BYBLOCK properties), hatches (solid, gradients as flat
@@ -36,17 +38,19 @@ struct MtextFormat;
 // (the tag when standing alone, the value of a constant one inside a block)
 // and multiline texts, as outlines of their font's glyphs.
 //
+// Where entities lie, whether they show and how deep blocks nest is
+// GeometryWalker's reading, shared with the extents.
+//
 // A drawing is outside input, so every draw is bounded: references nest at
-// most kDeepestNesting deep (a block that inserts itself is drawn that many
-// times over), an array gives at most kMostArrayCopies copies, one entity
+// most GeometryWalker::kDeepestNesting deep (a block that inserts itself is
+// drawn that many times over), an array gives at most
+// GeometryWalker::kMostArrayCopies copies, one entity
 // makes at most kEntityBudget primitives and the list at most kListBudget
 // (what lies beyond is left out), and a hatch whose pattern would need more
 // than kMostHatchSegments segments, or has lines of zero spacing, is filled. Entities with coordinates that are not
 // finite numbers, or circles and arcs without a positive radius, are left out.
 class DisplayBuilder {
 public:
-    static constexpr int kDeepestNesting = 16;
-    static constexpr std::size_t kMostArrayCopies = 10000;
     static constexpr std::size_t kEntityBudget = 250000;
     static constexpr std::size_t kListBudget = 4000000;
     static constexpr std::size_t kMostHatchSegments = 200000;
@@ -96,6 +100,8 @@ private:
     void face(const DbObject& entity, const Context& context, const Look& look);
     void leader(const DbObject& entity, const Context& context, const Look& look);
     void viewport(const DbObject& entity, const Context& context, const Look& look);
+    // XLINE and RAY.
+    void endlessLine(const DbObject& entity, const Context& context, const Look& look);
     void reference(const DbObject& entity, const Context& context, const Look& look);
     void dimension(const DbObject& entity, const Context& context, const Look& look);
     void hatch(const DbObject& entity, const Context& context, const Look& look);
@@ -113,7 +119,6 @@ private:
     QImage picture(const std::string& storedName);
     void polylineVertices(const std::vector<CurvePaths::Vertex>& vertices, bool closed, const QTransform& toWorld,
                           const Look& look);
-    ObjectId block(std::string_view name);
     const LayerStyle& layer(std::string_view name);
     std::int32_t dashPattern(const std::string& linetype);
 
@@ -122,8 +127,8 @@ private:
     const LinetypeTable& m_linetypes;
     TextMetrics& m_metrics;
     GlyphPaths m_glyphs;
+    GeometryWalker m_walker;
     EntityExtents m_extents;
-    std::unordered_map<std::string, ObjectId> m_blocks;
     std::unordered_map<std::string, const LayerStyle*> m_layerNames;
     std::unordered_map<std::string, std::int32_t> m_patterns;
     std::unordered_map<std::string, QImage> m_pictures;

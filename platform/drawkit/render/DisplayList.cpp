@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <optional>
 
 namespace kelto::drawkit {
 
@@ -38,6 +40,39 @@ QRectF united(const QRectF& a, const QRectF& b)
         return a;
     return QRectF(QPointF(std::min(a.left(), b.left()), std::min(a.top(), b.top())),
                   QPointF(std::max(a.right(), b.right()), std::max(a.bottom(), b.bottom())));
+}
+
+// The part of a line without end that lies in `box`, if any: the line
+// from `primitive`'s base point through its path's second point, one way
+// for a ray, both ways for a construction line.
+std::optional<QLineF> endlessPart(const Primitive& primitive, const QRectF& box)
+{
+    if (primitive.path.elementCount() < 2)
+        return std::nullopt;
+    const QPointF base = primitive.path.elementAt(0);
+    const QPointF along = QPointF(primitive.path.elementAt(1)) - base;
+    double low = primitive.kind == Primitive::Kind::Ray ? 0.0 : -std::numeric_limits<double>::infinity();
+    double high = std::numeric_limits<double>::infinity();
+    // Liang-Barsky: narrow the parameter range by each side of the box.
+    const auto within = [&](double direction, double start, double lowest, double highest) {
+        if (direction == 0.0)
+            return start >= lowest && start <= highest;
+        const double first = (lowest - start) / direction;
+        const double second = (highest - start) / direction;
+        low = std::max(low, std::min(first, second));
+        high = std::min(high, std::max(first, second));
+        return low <= high;
+    };
+    if (!within(along.x(), base.x(), box.left(), box.right()) || !within(along.y(), base.y(), box.top(), box.bottom()))
+        return std::nullopt;
+    return QLineF(base + along * low, base + along * high);
+}
+
+QPainterPath pathOf(const QLineF& line)
+{
+    QPainterPath path(line.p1());
+    path.lineTo(line.p2());
+    return path;
 }
 
 // Overlap test that also holds for the zero-width boxes of straight lines
@@ -135,13 +170,17 @@ void DisplayList::beginEntity(ObjectId id)
     m_entityId = id;
     m_entityFirst = m_primitives.size();
     m_entityBounds = QRectF();
+    m_entityEndless = false;
 }
 
 void DisplayList::add(Primitive primitive)
 {
     if (!unionable(primitive.bounds))
         return;
-    m_entityBounds = united(m_entityBounds, primitive.bounds);
+    if (primitive.isEndless())
+        m_entityEndless = true;
+    else
+        m_entityBounds = united(m_entityBounds, primitive.bounds);
     m_primitives.push_back(std::move(primitive));
 }
 
@@ -151,7 +190,7 @@ void DisplayList::endEntity(const QRectF& measured)
         return;
     if (unionable(measured))
         m_entityBounds = united(m_entityBounds, measured);
-    m_entities.push_back({m_entityId, m_entityBounds, m_entityFirst, m_primitives.size()});
+    m_entities.push_back({m_entityId, m_entityBounds, m_entityFirst, m_primitives.size(), m_entityEndless});
     m_extents = united(m_extents, m_entityBounds);
 }
 
@@ -205,12 +244,22 @@ void DisplayList::paint(QPainter& painter, const ViewTransform& view, const Pain
     painter.save();
     painter.setWorldTransform(view.matrix(), true);
     for (const Entity& entity : m_entities) {
-        if (!overlaps(entity.bounds, visible))
+        if (!entity.endless && !overlaps(entity.bounds, visible))
             continue;
         for (std::size_t index = entity.first; index < entity.end; ++index) {
             const Primitive& primitive = m_primitives[index];
-            if (!hidden[primitive.layers] && overlaps(primitive.bounds, visible))
-                paintOne(painter, primitive, view, style);
+            if (hidden[primitive.layers])
+                continue;
+            if (!primitive.isEndless()) {
+                if (overlaps(primitive.bounds, visible))
+                    paintOne(painter, primitive, view, style);
+            } else if (const auto part = endlessPart(primitive, visible)) {
+                Primitive shown = primitive;
+                shown.kind = Primitive::Kind::Stroke;
+                shown.path = pathOf(*part);
+                shown.length = part->length();
+                paintOne(painter, shown, view, style);
+            }
         }
     }
     painter.restore();
@@ -232,10 +281,13 @@ void DisplayList::paintHighlight(QPainter& painter, const ViewTransform& view, c
             continue;
         for (std::size_t index = entity.first; index < entity.end; ++index) {
             const Primitive& primitive = m_primitives[index];
-            if (primitive.kind == Primitive::Kind::Dot)
+            if (primitive.kind == Primitive::Kind::Dot) {
                 painter.drawPoint(primitive.bounds.topLeft());
-            else
+            } else if (!primitive.isEndless()) {
                 painter.drawPath(primitive.path);
+            } else if (const auto part = endlessPart(primitive, view.visibleWorld())) {
+                painter.drawLine(*part);
+            }
         }
     }
     painter.restore();
@@ -248,13 +300,13 @@ std::vector<ObjectId> DisplayList::entitiesIn(const QRectF& world, Reach reach,
     const QRectF box = world.normalized();
     std::vector<ObjectId> caught;
     for (const Entity& entity : m_entities) {
-        if (entity.id.isNull() || !overlaps(entity.bounds, box))
+        if (entity.id.isNull() || (!entity.endless && !overlaps(entity.bounds, box)))
             continue;
         const bool shown = std::any_of(m_primitives.begin() + entity.first, m_primitives.begin() + entity.end,
                                        [&](const Primitive& primitive) { return !hidden[primitive.layers]; });
         if (!shown)
             continue;
-        if (reach == Reach::Inside ? holds(box, entity.bounds) : touches(entity, box, hidden))
+        if (reach == Reach::Inside ? !entity.endless && holds(box, entity.bounds) : touches(entity, box, hidden))
             caught.push_back(entity.id);
     }
     return caught;
@@ -264,9 +316,14 @@ bool DisplayList::touches(const Entity& entity, const QRectF& world, const std::
 {
     for (std::size_t index = entity.first; index < entity.end; ++index) {
         const Primitive& primitive = m_primitives[index];
-        if (hidden[primitive.layers] || !overlaps(primitive.bounds, world))
+        if (hidden[primitive.layers] || (!primitive.isEndless() && !overlaps(primitive.bounds, world)))
             continue;
         switch (primitive.kind) {
+        case Primitive::Kind::Ray:
+        case Primitive::Kind::ConstructionLine:
+            if (endlessPart(primitive, world))
+                return true;
+            break;
         case Primitive::Kind::Stroke:
             if (strokeMeets(primitive.path, world))
                 return true;

@@ -72,6 +72,7 @@ private:
         QRectF bounds;
         std::size_t first;
         std::size_t end;
+        bool endless;  // holds a line without end, which any box may meet
     };
     std::vector<bool> hiddenChains(const std::unordered_set<ObjectId>& frozenLayers) const;
     void paintOne(QPainter& painter, const Primitive& primitive, const ViewTransform& view,
@@ -90,6 +91,7 @@ private:
     std::size_t m_entityFirst = 0;
     ObjectId m_entityId;
     QRectF m_entityBounds;
+    bool m_entityEndless = false;
 };
 
 } // namespace kelto::drawkit

@@ -152,8 +152,10 @@ TEST(FontResolution, CharactersTheFontLacksComeFromTheBigFontThenTheFallback)
     const TextMetrics::FontSet style{kSans, "gbcbig.shx"};
     // "轴" is in neither DejaVu font; "é" is in both, so the style's font measures it.
     EXPECT_EQ(fonts.advance(U'\u00E9', style, 3.5), fonts.textWidth("\u00E9", kSans, 3.5, 1.0));
-    EXPECT_EQ(fonts.advance(U'\u8F74', style, 3.5), fonts.textWidth("\u8F74", kFallback, 3.5, 1.0));
-    EXPECT_GT(fonts.advance(U'\u8F74', style, 3.5), 0.0);
+    // The fallback draws "轴" in the big font's place, as high as the text:
+    // its ideographs are one em wide, and the em is the text height.
+    EXPECT_DOUBLE_EQ(fonts.advance(U'\u8F74', style, 3.5), 3.5);
+    EXPECT_LT(fonts.advance(U'\u8F74', style, 3.5), fonts.textWidth("\u8F74", kFallback, 3.5, 1.0));
 }
 
 struct FontMapCase {

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace kelto::drawkit::test {
 namespace {
 
@@ -75,6 +78,32 @@ TEST(DrawingDevice, APaperLayoutHasItsSheetAndOneViewPerViewport)
     ASSERT_TRUE(device.setActiveView(0));
     ASSERT_TRUE(device.zoomBy(0.5, {0, 0}));
     EXPECT_NEAR(device.transform(1).scale(), firstBefore.scale() * 0.5, 1e-12);
+}
+
+// A construction line along y = 0 and a ray from (0, 5) along +x, beside a
+// short line: they reach every edge of the view that they run to, and the
+// extents are the short line's alone.
+TEST(DrawingDevice, ConstructionLinesAndRaysReachTheEdgesOfTheView)
+{
+    auto database = Database::createNew("AC1018");
+    database->appendEntity(database->modelSpace(), {{0, "LINE"}, {8, "0"}, {10, "-1"}, {20, "-1"}, {11, "1"}, {21, "1"}});
+    database->appendEntity(database->modelSpace(), {{0, "XLINE"}, {100, "AcDbEntity"}, {8, "0"}, {100, "AcDbXline"},
+                                                    {10, "3"}, {20, "0"}, {30, "0"}, {11, "1"}, {21, "0"}, {31, "0"}});
+    database->appendEntity(database->modelSpace(), {{0, "RAY"}, {100, "AcDbEntity"}, {8, "0"}, {100, "AcDbRay"},
+                                                    {10, "0"}, {20, "5"}, {30, "0"}, {11, "1"}, {21, "0"}, {31, "0"}});
+    DrawingDevice device(*database);
+    ASSERT_TRUE(showModel(device, *database, kDevice, {QPointF(-1000, -750), QPointF(1000, 750)}));
+    const QRectF seen(device.toWorld({0, 0}), device.toWorld({399, 299}));
+    const double left = std::min(seen.left(), seen.right()) + 1;
+    const double right = std::max(seen.left(), seen.right()) - 1;
+    EXPECT_TRUE(drawnAt(device, {left, 0}));
+    EXPECT_TRUE(drawnAt(device, {right, 0}));
+    EXPECT_TRUE(drawnAt(device, {right, 5}));
+    EXPECT_FALSE(drawnAt(device, {left, 5})) << "a ray goes one way";
+
+    ASSERT_TRUE(device.zoomExtents());
+    const QPointF corner = device.toWorld({0, 0});
+    EXPECT_LT(std::abs(corner.x()), 10) << "the extents are the short line's";
 }
 
 TEST(DrawingDevice, OnlyLayoutsAreShown)

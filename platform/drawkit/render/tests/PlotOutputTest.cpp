@@ -4,6 +4,8 @@
 #include "platform/drawkit/tests/PlotStyleFixtures.h"
 #include "RenderFixtures.h"
 
+#include "platform/drawkit/EntityFactory.h"
+#include "platform/drawkit/Layout.h"
 #include "platform/drawkit/render/DrawingDevice.h"
 #include "platform/drawkit/render/LayoutPrinter.h"
 #include "platform/drawkit/render/PdfExport.h"
@@ -122,6 +124,49 @@ TEST_F(DrawkitPdfExport, LinesLandWhereTheMappingPutsThem)
     for (const QPointF& empty : {QPointF(50, 75), QPointF(150, 25), QPointF(100, 150), QPointF(100, -40)})
         EXPECT_EQ(darkestNear(page, map.worldToDevice.map(empty)), 255) << empty.x() << "," << empty.y();
     EXPECT_GT(count(page, isReddish), 0);
+}
+
+// A 100-unit square, and far away what is not drawn: a line on a frozen
+// layer, one on a layer that is off, an invisible one, and a block
+// reference on a frozen layer. The page shows the square at the scale of
+// the square alone.
+TEST(DrawkitPdfExtents, WhatIsNotDrawnDoesNotCount)
+{
+    auto drawing = Database::createNew("AC1018");
+    const auto square = [&](double x, double y, const EntityFactory::Look& look) {
+        return drawing->appendEntity(drawing->modelSpace(),
+                                     EntityFactory::polyline(look, {{x, y, 0}, {x + 100, y, 0}, {x + 100, y + 100, 0},
+                                                                    {x, y + 100, 0}}, true));
+    };
+    drawing->openForChange(drawing->addLayer("FROZEN", 1))->setInteger(70, 1);
+    drawing->addLayer("OFF", -2);
+    square(0, 0, {});
+    square(5000, 0, {"FROZEN", 256});
+    square(-5000, 0, {"OFF", 256});
+    drawing->openForChange(square(0, 5000, {}))->setInteger(60, 1);
+    const ObjectId block = drawing->createBlock("FAR", {0, 0, 0});
+    drawing->appendEntity(block, EntityFactory::line({}, {0, 0, 0}, {1, 1, 0}));
+    drawing->appendEntity(drawing->modelSpace(),
+                          EntityFactory::blockReference({"FROZEN", 256}, "FAR", {0, -5000, 0}, {1, 1, 1}, 0));
+
+    const Layout model(*drawing, drawing->findLayout("Model"));
+    const auto area = PlotArea::extentsOf(model, StandardFonts::metrics());
+    ASSERT_TRUE(area);
+    EXPECT_DOUBLE_EQ(area->width(), 100.0);
+    EXPECT_DOUBLE_EQ(area->height(), 100.0);
+
+    kelto::testing::TempDir folder;
+    const std::string pdf = folder.file("square.pdf");
+    ASSERT_EQ(exportPdf(*drawing, model.id(), pdf, 297, 210).code, PdfExport::kOk);
+    const QImage page = pdfPage(QString::fromStdString(pdf), kDotsPerInch);
+    ASSERT_FALSE(page.isNull());
+    QRect ink;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            if (qGray(page.pixel(x, y)) < 128)
+                ink |= QRect(x, y, 1, 1);
+    // The square fills the page's height (210 mm, two dots a millimetre).
+    EXPECT_GT(ink.height(), 0.9 * 210 * kDotsPerMm);
 }
 
 TEST_F(DrawkitPdfExport, MonochromeHasOnlyGreyPixels)

@@ -4,6 +4,8 @@
 #include "RenderFixtures.h"
 
 #include "platform/drawkit/EntityExtents.h"
+#include "platform/drawkit/MtextContent.h"
+#include "platform/drawkit/MtextLayout.h"
 #include "platform/drawkit/TextMetrics.h"
 #include "platform/drawkit/render/DrawingDevice.h"
 #include "platform/drawkit/render/StandardFonts.h"
@@ -108,7 +110,8 @@ TEST(TextRendering, ChineseOnAnShxStyleDrawsTheSubstitutesGlyphs)
     for (ObjectId id : database->entities(database->modelSpace()))
         if (database->object(id)->isType("TEXT"))
             chinese = id;
-    const QRect box = deviceRect(device.transform(0), EntityExtents(*database, &StandardFonts::metrics()).of(chinese));
+    const ViewTransform view = device.transform(0);
+    const QRect box = deviceRect(view, EntityExtents(*database, &StandardFonts::metrics()).of(chinese));
     const QRgb background = device.paintStyle().palette().background();
     int inked = 0;
     for (int y = box.top(); y <= box.bottom(); ++y)
@@ -119,6 +122,30 @@ TEST(TextRendering, ChineseOnAnShxStyleDrawsTheSubstitutesGlyphs)
     EXPECT_GT(share, 0.15);
     EXPECT_LT(share, 0.7);
     EXPECT_GT(inkBox(image, box, background).width(), box.width() * 0.8);
+
+    // The big font's characters stand as high as the text (10) and keep to
+    // the text's own box.
+    const double heightPixels = view.toDevice({0, 0}).y() - view.toDevice({0, 10.0}).y();
+    const int reach = static_cast<int>(heightPixels);
+    const QRect ink = inkBox(image, box.adjusted(-reach, -reach, reach, reach), background);
+    const int tolerance = static_cast<int>(heightPixels * 0.1) + 2;
+    EXPECT_GE(ink.left(), box.left() - tolerance);
+    EXPECT_LE(ink.right(), box.right() + tolerance);
+    EXPECT_GE(ink.top(), box.top() - tolerance);
+    EXPECT_LE(ink.bottom(), box.bottom() + tolerance);
+    EXPECT_GT(ink.height(), heightPixels * 0.7);
+}
+
+// gh109's "房间", 3.5 high in a column 8 wide on a big-font style, keeps to
+// one line.
+TEST(TextRendering, ABigFontMultilineTextKeepsToItsColumn)
+{
+    auto database = readRenderFixture("render_texts.dxf");
+    ASSERT_TRUE(database);
+    MtextLayout layout(&StandardFonts::metrics(), TextMetrics::styleFonts(*database, "HZ"), 3.5);
+    const MtextLayout::Result result = layout.lay(MtextContent::parse(u8"房间"), 8.0);
+    ASSERT_EQ(result.lines.size(), 1u);
+    EXPECT_LE(result.lines.front().width, 8.0);
 }
 
 TEST(TextRendering, TheProgramsHostSearchChoosesTheFontsDrawn)

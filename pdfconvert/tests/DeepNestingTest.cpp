@@ -1,0 +1,180 @@
+// Blocks nested in blocks, as deep as a hostile drawing likes, through every
+// road that walks them: extents, the screen's display list, PDF export, the
+// converter as a process, the cloner and a markup merge. Nothing crashes;
+// what lies below the nesting limit is left out of drawing and measuring,
+// and cloning it is refused with nothing copied.
+#include "PlotwrightRun.h"
+
+#include "platform/drawkit/BlockCopy.h"
+#include "platform/drawkit/Database.h"
+#include "platform/drawkit/EntityCloner.h"
+#include "platform/drawkit/EntityExtents.h"
+#include "platform/drawkit/EntityFactory.h"
+#include "platform/drawkit/GeometryWalker.h"
+#include "platform/drawkit/render/DisplayBuilder.h"
+#include "platform/drawkit/render/LayerTable.h"
+#include "platform/drawkit/render/LinetypeTable.h"
+#include "platform/drawkit/render/PdfExport.h"
+#include "platform/drawkit/render/StandardFonts.h"
+#include "testing/PdfPages.h"
+#include "testing/TableRow.h"
+#include "viewer/MarkupLayers.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+using kelto::drawkit::Database;
+using kelto::drawkit::DrawingError;
+using kelto::drawkit::GeometryWalker;
+using kelto::drawkit::ObjectId;
+using kelto::drawkit::Point3;
+using kelto::testing::operator<<;
+namespace EntityFactory = kelto::drawkit::EntityFactory;
+
+constexpr int kLimit = GeometryWalker::kDeepestNesting;
+
+struct NestingRow {
+    std::string name;
+    int levels;
+    // Every block shows the next one twice (a tree of 2^levels leaves)
+    // instead of once (a chain).
+    bool wide;
+};
+
+std::string blockName(int level)
+{
+    return "LEVEL" + std::to_string(level);
+}
+
+// Block k holds a unit line from (0, 0) to (1, 0) and shows block k + 1 at
+// (1, 0) (the wide tree a second time at (1, 0.5)); the model space shows
+// block 1 at the origin on `layer`. Level k's line spans x from k - 1 to k,
+// so the drawn width is the number of levels drawn.
+std::unique_ptr<Database> nestedDrawing(const NestingRow& row, const std::string& layer = "0")
+{
+    auto drawing = Database::createNew("AC1018");
+    const EntityFactory::Look look;
+    for (int level = row.levels; level >= 1; --level) {
+        const ObjectId block = drawing->createBlock(blockName(level), {0, 0, 0});
+        drawing->appendEntity(block, EntityFactory::line(look, {0, 0, 0}, {1, 0, 0}));
+        if (level == row.levels)
+            continue;
+        drawing->appendEntity(block, EntityFactory::blockReference(look, blockName(level + 1), {1, 0, 0}, {1, 1, 1}, 0));
+        if (row.wide)
+            drawing->appendEntity(block,
+                                  EntityFactory::blockReference(look, blockName(level + 1), {1, 0.5, 0}, {1, 1, 1}, 0));
+    }
+    if (!layer.empty() && layer != "0")
+        drawing->addLayer(layer, 1);
+    drawing->appendEntity(drawing->modelSpace(),
+                          EntityFactory::blockReference(EntityFactory::Look(layer, 256), blockName(1), {0, 0, 0},
+                                                        {1, 1, 1}, 0));
+    return drawing;
+}
+
+int drawnLevels(const NestingRow& row)
+{
+    return std::min(row.levels, kLimit);
+}
+
+bool clonable(const NestingRow& row)
+{
+    return row.levels <= kLimit;
+}
+
+class DeepNesting : public ::testing::TestWithParam<NestingRow> {};
+
+TEST_P(DeepNesting, ExtentsCoverTheLevelsDrawn)
+{
+    const auto drawing = nestedDrawing(GetParam());
+    const auto box = kelto::drawkit::EntityExtents(*drawing).ofBlock(drawing->modelSpace());
+    ASSERT_FALSE(box.isEmpty());
+    EXPECT_DOUBLE_EQ(box.width(), drawnLevels(GetParam()));
+}
+
+TEST_P(DeepNesting, TheScreenDrawsTheLevelsWithinTheLimit)
+{
+    const auto drawing = nestedDrawing(GetParam());
+    const kelto::drawkit::LayerTable layers(*drawing);
+    const kelto::drawkit::LinetypeTable linetypes(*drawing);
+    kelto::drawkit::DisplayBuilder builder(*drawing, layers, linetypes, kelto::drawkit::StandardFonts::metrics());
+    const auto list = builder.build(drawing->modelSpace());
+    ASSERT_EQ(list.entityCount(), 1u);
+    if (!GetParam().wide)
+        EXPECT_EQ(list.primitiveCount(), static_cast<std::size_t>(drawnLevels(GetParam())));
+    EXPECT_GT(list.primitiveCount(), 0u);
+}
+
+TEST_P(DeepNesting, PdfExportWritesThePage)
+{
+    const auto drawing = nestedDrawing(GetParam());
+    kelto::testing::TempDir folder;
+    const std::string pdf = folder.file("nested.pdf");
+    const auto result = kelto::drawkit::exportPdf(*drawing, drawing->currentLayout(), pdf, 210, 297);
+    ASSERT_EQ(result.code, 0u) << result.description;
+    EXPECT_TRUE(kelto::testing::pdfInfo(QString::fromStdString(pdf)).read);
+}
+
+TEST_P(DeepNesting, PlotwrightConvertsIt)
+{
+    PlotwrightRun plotwright;
+    const std::string input = plotwright.file("nested.dwg");
+    DrawingError error;
+    ASSERT_TRUE(nestedDrawing(GetParam())->writeFile(input, &error)) << error.message;
+    const std::string pdf = plotwright.file("nested.pdf");
+
+    EXPECT_EQ(plotwright.run({QString::fromStdString(input), QString::fromStdString(pdf), "TRUE", "420", "297"}), 0)
+        << plotwright.output();
+
+    EXPECT_EQ(fileText(input + ".txt"), QStringLiteral("true"));
+    EXPECT_TRUE(kelto::testing::pdfInfo(QString::fromStdString(pdf)).read);
+}
+
+TEST_P(DeepNesting, CloningRefusesWhatNestsTooDeep)
+{
+    const auto source = nestedDrawing(GetParam());
+    DrawingError error;
+    const auto copy = kelto::drawkit::copyBlock(*source, source->entities(source->modelSpace()), {0, 0, 0}, &error);
+    if (!clonable(GetParam())) {
+        EXPECT_FALSE(copy);
+        EXPECT_NE(error.message.find("nest deeper than " + std::to_string(kLimit)), std::string::npos) << error.message;
+        return;
+    }
+    ASSERT_TRUE(copy) << error.message;
+    EXPECT_FALSE(copy->findBlock(blockName(GetParam().levels)).isNull());
+}
+
+TEST_P(DeepNesting, AMarkupMergeTakesAllOrNothing)
+{
+    const auto markup = nestedDrawing(GetParam(), MarkupLayers::layerName(QStringLiteral("node1")).toStdString());
+    auto drawing = Database::createNew("AC1018");
+    const std::size_t blocksBefore = drawing->tableRecords("BLOCK_RECORD").size();
+    std::vector<ObjectId> clones;
+    DrawingError error;
+
+    const bool merged = MarkupLayers::mergeMarkupFile(*markup, *drawing, clones, &error);
+
+    EXPECT_EQ(merged, clonable(GetParam())) << error.message;
+    if (!merged) {
+        EXPECT_TRUE(clones.empty());
+        EXPECT_EQ(drawing->tableRecords("BLOCK_RECORD").size(), blocksBefore);
+        EXPECT_TRUE(drawing->entities(drawing->modelSpace()).empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, DeepNesting,
+                         ::testing::Values(NestingRow{"ChainOf10", 10, false}, NestingRow{"ChainOf64", kLimit, false},
+                                           NestingRow{"ChainOf65", kLimit + 1, false},
+                                           NestingRow{"ChainOf10000", 10000, false},
+                                           NestingRow{"WideTreeOf10", 10, true},
+                                           NestingRow{"WideTreeOf64", kLimit, true},
+                                           NestingRow{"WideTreeOf65", kLimit + 1, true},
+                                           NestingRow{"WideTreeOf10000", 10000, true}),
+                         kelto::testing::CaseName());
+
+} // namespace
