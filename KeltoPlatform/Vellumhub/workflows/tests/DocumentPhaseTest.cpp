@@ -2,6 +2,7 @@
 // the new ones added in their classes and written back, their files uploaded
 // and related; against plmsim, on a drawing whose files are real files.
 #include "foundation/CDocPropertyEnum.h"
+#include "foundation/CFuncQHttps.h"
 #include "foundation/CadDataStore.h"
 #include "shared/pipe/PipeCmdEnum.h"
 #include "testing/TableRow.h"
@@ -38,6 +39,7 @@ const QString kClassDefaults = QStringLiteral("/gds-be/inter/changeClassify");
 const QString kRefMeta = QStringLiteral("/gds-be/pub/ref/getRefMeta");
 const QString kLifecycleRules = QStringLiteral("/base-be/inter/getLcTemplatesStAuthByUseIds");
 const QString kDetail = QStringLiteral("/gds-be/inter/getDocDetailByCode");
+const QString kDocsDetail = QStringLiteral("/gds-be/inter/getDocsDetail");
 
 // The codes of the documents a submitDocs body sends as `action`.
 QStringList codesOf(const QJsonObject& body, const char* action)
@@ -534,6 +536,53 @@ TEST_F(DocumentPhaseTest, AnExistingDocumentWithoutItsIdIsNeverPosted)
     ASSERT_EQ(sent.size(), 1);
     EXPECT_EQ(codesOf(sent.at(0), "update"), QStringList{"DWG-1001"});
     EXPECT_TRUE(requestsTo(kRelateFiles).isEmpty());
+}
+
+TEST_F(DocumentPhaseTest, DetailsOfAnotherDocumentAreRefusedAndNothingIsUpdated)
+{
+    saveAndStartAgain();
+    const QJsonObject drawing = storedDocument("DWG-2001");
+    const QJsonObject shaft = storedDocument("DWG-1001");
+    // plmsim's own answer to the document step's query, its elements swapped.
+    const auto item = [](const QJsonObject& document) {
+        return QJsonObject{{"code", document.value("code")}, {"revision", document.value("revision")}, {"id", ""},
+                           {"file", "1"}};
+    };
+    CFuncQHttps http(nullptr);
+    QString swapped;
+    ASSERT_EQ(http.postJsonSync(url(kDocsDetail), {{"data", QJsonArray{item(shaft), item(drawing)}}}, 20000, swapped),
+              200);
+    replyNext(kDocsDetail, 200, swapped);
+    m_answers->push(closeNotice());  // the reply is refused
+
+    openOnDocuments();
+
+    ASSERT_EQ(m_answers->records().size(), m_earlierNotices + 1);
+    EXPECT_TRUE(m_answers->records().last().texts.join(" ").contains("Analysis")) << "the user sees an error";
+    EXPECT_FALSE(docItem("0").enumFlagBit1(PropKind_Doc));
+    EXPECT_EQ(documentValue(docItem("0"), "code"), QStringLiteral("DWG-2001"));
+    EXPECT_TRUE(documentValue(docItem("0"), "id").isEmpty()) << "no other document's id";
+
+    const int documents = storedCount("documents");
+    // Not known to be on the server, each document is offered as new, which
+    // the server refuses, and the phase stops before the files.
+    submit(3);
+
+    // (laterNotices() starts after the refusal, with "Submit Sucess!".)
+    const QStringList expected{"Submit Sucess!", "document DWG-2001 B exists already", "document DWG-1001 A exists already",
+                               "1" + kNotOnServer};
+    ASSERT_EQ(laterNotices().size(), expected.size()) << laterNotices().join(" | ").toStdString();
+    for (int i = 0; i < expected.size(); ++i)
+        EXPECT_TRUE(laterNotices().at(i).contains(expected.at(i))) << laterNotices().at(i).toStdString();
+    EXPECT_TRUE(requestsTo(kRelateFiles).isEmpty());
+    for (const QJsonObject& body : bodies(kSubmitDocs))
+        EXPECT_TRUE(body.value("update").toArray().isEmpty()) << compact(body).toStdString();
+    for (const QJsonObject& before : {drawing, shaft}) {
+        const QJsonObject after = storedDocument(before.value("code").toString());
+        EXPECT_EQ(after.value("id"), before.value("id"));
+        EXPECT_EQ(after.value("name"), before.value("name"));
+    }
+    EXPECT_EQ(storedCount("documents"), documents);
 }
 
 // --- the state refresh before an update ----------------------------------
