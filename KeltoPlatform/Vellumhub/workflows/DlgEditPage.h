@@ -9,6 +9,7 @@
 
 #include <QPair>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 class CFunTransferFile;
@@ -81,6 +82,8 @@ protected:
     // may be used.
     bool takeReply(CFuncHttpsDataProcesser& processer, reply_check::Analyzer analyze, const int& code,
                    const QString& message, int status, const QString& reply);
+    // Lists problems in the error table, waiting for the user.
+    static void showErrorLines(const QStringList& lines);
     // False, told to the user, without the right to download files.
     bool mayDownload() const;
     // Downloads the server files into the folder (cover 1) with a progress
