@@ -622,6 +622,30 @@ TEST_F(DownloadPagesTest, TickedMaterialsBringTheirRelatedDocumentsOnceAndOpenTh
     EXPECT_EQ(m_page->result(), QDialog::Accepted);
 }
 
+TEST_F(DownloadPagesTest, AMaterialTheServerCouldNotAnswerForIsListedAndNothingIsDownloaded)
+{
+    relate("m-1001", savedDocument("Shaft model", {{"shaft.sldprt", "shaft model", "2"}}));
+    openPage(PageKind::Material, gearboxAssembly());
+    tick({"1", "2"});
+    // The second line, under an id the server does not know: plmsim lists it in "failed".
+    BOMInfo unknown;
+    ASSERT_TRUE(tree().getItemData(QStringLiteral("2"), unknown));
+    unknown.setProperty(PropKind_Mat, QStringLiteral("id"), CBasePropertyUnit(QStringLiteral("m-gone")));
+    ASSERT_TRUE(tree().setItemDataByKey(QStringLiteral("2"), unknown));
+    answerList();
+    pressOk();
+
+    const QVector<ScriptedAnswerer::Record>& shown = m_answers->records();
+    ASSERT_EQ(shown.size(), 1) << notices();
+    EXPECT_EQ(shown[0].dialogClass, QStringLiteral("DlgErrorTipTable"));
+    EXPECT_TRUE(shown[0].texts.join(" | ").contains(QStringLiteral("P-1002:no such material")))
+        << shown[0].texts.join(" | ").toStdString();
+    EXPECT_TRUE(filesWritten().isEmpty()) << "the files of the shaft are not the whole of what was asked";
+    EXPECT_TRUE(m_openRequests.isEmpty());
+    EXPECT_TRUE(m_page->isVisible());
+    EXPECT_EQ(m_page->result(), 0);
+}
+
 TEST_F(DownloadPagesTest, TheMenuTicksOrInvertsAWholeBranch)
 {
     openPage(PageKind::Material, gearboxAssembly());
