@@ -41,7 +41,8 @@ DlgProgressBar::DlgProgressBar(const QString& title, QWidget* parent)
     m_status->setTextFormat(Qt::PlainText);
     layout->addWidget(body);
 
-    setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    // A window of its own also when it has a parent (the dialog it reports for).
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     auto* titleBar = new CMyOnlyLableTitleBar(this);
     titleBar->setTitle(title, QString());
     layout->insertWidget(0, titleBar);

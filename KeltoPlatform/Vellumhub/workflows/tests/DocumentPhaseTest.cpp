@@ -15,7 +15,9 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -23,6 +25,7 @@
 #include <tuple>
 #include <vector>
 
+#include "ProgressCanceller.h"
 #include "SaveWizardTest.h"
 
 namespace workflows_tests {
@@ -536,6 +539,37 @@ TEST_F(DocumentPhaseTest, AnExistingDocumentWithoutItsIdIsNeverPosted)
     ASSERT_EQ(sent.size(), 1);
     EXPECT_EQ(codesOf(sent.at(0), "update"), QStringList{"DWG-1001"});
     EXPECT_TRUE(requestsTo(kRelateFiles).isEmpty());
+}
+
+TEST_F(DocumentPhaseTest, CancelReachesTheUploadWhileTheWizardRunsModally)
+{
+    // The first of the two uploads to arrive waits two minutes for its answer.
+    ASSERT_TRUE(m_server.setFault(R"({"path": "/kelto-drawings/*", "delayMs": 120000, "times": 1})"));
+    ProgressCanceller user(&ProgressCanceller::aFileIsThrough);
+    QElapsedTimer clock;
+    bool stayedOpen = false;
+    // The main window runs the wizard modally; the user goes to the
+    // document step and presses Submit there.
+    m_wizard = new DlgSaveToCloud();
+    QTimer::singleShot(0, m_wizard.data(), [&] {
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(kelto::testing::waitUntil([] { return !overlayRunning(); }, kLimit));
+        click(*m_wizard, "pushButton_next");
+        m_answers->push(closeNotice());  // "Submit Sucess!"
+        clock.start();
+        click(docStep(), "pushButton_submit");
+        // The EBOM's reply runs the document phase, the upload with it.
+        EXPECT_TRUE(settled());
+        stayedOpen = m_wizard->isVisible();
+        m_wizard->close();
+    });
+    m_wizard->QDialog::exec();  // as the built-in answerer runs it: shown, waiting for the user
+
+    EXPECT_TRUE(user.clicked());
+    EXPECT_LT(clock.elapsed(), 30000) << "the slow upload was stopped, not waited out";
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(m_answers->records().size(), 1) << "a cancel asked for is not reported";
+    EXPECT_TRUE(requestsTo(kRelateFiles).isEmpty()) << "no file is related";
 }
 
 TEST_F(DocumentPhaseTest, DetailsOfAnotherDocumentAreRefusedAndNothingIsUpdated)

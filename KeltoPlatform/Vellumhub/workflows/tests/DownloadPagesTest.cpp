@@ -39,6 +39,7 @@
 #include <memory>
 
 #include "CFuncQHttpsFixture.h"
+#include "ProgressCanceller.h"
 #include "tools/plmsim/testing/PlmSimProcess.h"
 
 namespace workflows_tests {
@@ -668,6 +669,31 @@ TEST_F(DownloadPagesTest, TheMenuTicksOrInvertsAWholeBranch)
     BOMInfoNode read;
     tree().getTreeData(read, true);
     EXPECT_EQ(read.child(1)->child(0)->record.type(), 2) << "the records carry the ticks";
+}
+
+TEST_F(DownloadPagesTest, CancelReachesADownloadWhileThePageRunsModally)
+{
+    const BOMInfo document = savedDocument("Bracket", kBracketFiles);
+    // Two of the three files wait two minutes for their answer.
+    ASSERT_TRUE(m_server.setFault(R"({"path": "/kelto-drawings/*", "delayMs": 120000, "times": 2})"));
+    openPage(PageKind::Document, document);
+    tick({"0"});
+    ProgressCanceller user(&ProgressCanceller::aFileIsThrough);
+    QElapsedTimer clock;
+    clock.start();
+    // The open-from-server dialog runs the page modally; the user presses OK in it.
+    m_page->hide();
+    QTimer::singleShot(0, m_page.get(), [this] {
+        pressOk();
+        m_page->reject();
+    });
+    m_page->QDialog::exec();  // as the built-in answerer runs it: shown, waiting for the user
+
+    EXPECT_TRUE(user.clicked());
+    EXPECT_LT(clock.elapsed(), 30000) << "the slow download was stopped, not waited out";
+    EXPECT_TRUE(m_answers->records().isEmpty()) << "a cancel asked for is not reported";
+    EXPECT_EQ(filesWritten().size(), 1) << "only the file that came before the cancel";
+    EXPECT_TRUE(m_openRequests.isEmpty());
 }
 
 TEST_F(DownloadPagesTest, ACancelledDownloadStopsAndWritesNoRecordFile)
