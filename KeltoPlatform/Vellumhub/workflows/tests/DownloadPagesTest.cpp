@@ -12,6 +12,7 @@
 #include "testing/TempDir.h"
 #include "testing/WaitUntil.h"
 #include "testsupport/ScriptedAnswerer.h"
+#include "foundation/CFunTransferFile.h"
 #include "widgets/DlgProgressBar.h"
 #include "widgets/View_TreeWidget_Gen.h"
 
@@ -694,6 +695,41 @@ TEST_F(DownloadPagesTest, CancelReachesADownloadWhileThePageRunsModally)
     EXPECT_TRUE(m_answers->records().isEmpty()) << "a cancel asked for is not reported";
     EXPECT_EQ(filesWritten().size(), 1) << "only the file that came before the cancel";
     EXPECT_TRUE(m_openRequests.isEmpty());
+}
+
+TEST_F(DownloadPagesTest, ASecondOkDuringADownloadIsRefusedAndQueuesNothing)
+{
+    const BOMInfo document = savedDocument("Bracket", kBracketFiles);
+    // Two of the three files wait two minutes for their answer.
+    ASSERT_TRUE(m_server.setFault(R"({"path": "/kelto-drawings/*", "delayMs": 120000, "times": 2})"));
+    openPage(PageKind::Document, document);
+    tick({"0"});
+    const auto* transfer = m_page->findChild<CFunTransferFile*>();
+    ASSERT_NE(transfer, nullptr);
+    int queuedAfterSecondOk = -1;
+    // Once a file is through, OK is pressed again; then the user stops the download.
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            auto* progress = qobject_cast<DlgProgressBar*>(window);
+            if (!progress || !progress->isVisible() || !ProgressCanceller::aFileIsThrough(*progress))
+                continue;
+            user.stop();
+            pressOk();
+            queuedAfterSecondOk = transfer->downloadCount();
+            progress->findChild<QPushButton*>("pushButton")->click();
+            return;
+        }
+    });
+    user.start(10);
+    pressOk();
+
+    EXPECT_FALSE(user.isActive()) << "OK was pressed again";
+    EXPECT_EQ(queuedAfterSecondOk, 0);
+    EXPECT_TRUE(m_answers->records().isEmpty()) << notices();
+    EXPECT_EQ(filesWritten().size(), 1) << "only the file that came before the cancel";
+    EXPECT_EQ(transfer->downloadCount(), 0) << "nothing waits for the next download";
+    EXPECT_TRUE(m_page->isVisible());
 }
 
 TEST_F(DownloadPagesTest, ACancelledDownloadStopsAndWritesNoRecordFile)
