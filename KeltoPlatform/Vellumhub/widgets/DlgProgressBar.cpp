@@ -5,6 +5,7 @@
 #include "widgets/CMyOnlyLableTitleBar.h"
 
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -70,6 +71,16 @@ void DlgProgressBar::setCancellable(bool cancellable)
     m_cancel->setVisible(cancellable);
     if (m_close)
         m_close->setVisible(cancellable);
+}
+
+void DlgProgressBar::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() != Qt::Key_Escape) {
+        CMyRoundShadowBGDlg::keyPressEvent(event);
+        return;
+    }
+    if (m_cancel->isVisible())
+        emit sig_Cancel();
 }
 
 void DlgProgressBar::slot_IncreaseValue(QString str)
