@@ -134,9 +134,26 @@ void DlgSingleMatAndDocEdit::slot_clickOK()
     // OK: then its relation (or the reason it could not be asked for) has
     // the last word, not the unchanged-record path.
     if (materialDone && !m_relationAsked) {
+        if (m_remaining != Remaining::Nothing) {
+            finishRemaining();
+            return;
+        }
         releaseLocks();
         CMyRoundShadowBGDlg::reject();
     }
+}
+
+void DlgSingleMatAndDocEdit::finishRemaining()
+{
+    m_relationAsked = true;
+    if (m_remaining == Remaining::Relation) {
+        collectRecord();
+        requestRelation(record);
+        return;
+    }
+    m_finishing = true;
+    const auto finished = qScopeGuard([this] { m_finishing = false; });
+    uploadFiles();
 }
 
 void DlgSingleMatAndDocEdit::submitMaterialIfNeeded()
@@ -177,9 +194,8 @@ void DlgSingleMatAndDocEdit::slot_SubmitRes(QString text)
         return;
     }
     if (materialDone && documentDone) {
-        m_relationAsked = true;
-        collectRecord();
-        requestRelation(record);
+        m_remaining = Remaining::Relation;
+        finishRemaining();
     }
 }
 
@@ -236,8 +252,15 @@ void DlgSingleMatAndDocEdit::slot_submitMatAndDocRel(int status, QString reply)
     // The plug-in's answer to a write-back tells nothing about its outcome;
     // a missing answer or a broken link is reported by the main window.
     emit sig_WriteBack(PipeCmd_WriteDocument);
+    m_remaining = Remaining::Upload;
+    uploadFiles();
+}
+
+void DlgSingleMatAndDocEdit::uploadFiles()
+{
     if (!CFuncCommon::instance()->submitDocsWithFiles({record}))
         return;
+    m_remaining = Remaining::Nothing;
     releaseLocks();
     accept();
 }

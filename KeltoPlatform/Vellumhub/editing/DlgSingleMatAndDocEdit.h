@@ -17,7 +17,8 @@ class ViewMaterialEdit;
 // document on the server, has the CAD side write the document's values back
 // (sig_WriteBack 110) and uploads the document's files; success accepts. A
 // failing step leaves the dialog open with what succeeded kept, so the next
-// OK submits only what still needs it. Every way out releases the locks the
+// OK submits only what still needs it, then relates, writes back and uploads
+// what an earlier OK could not. Every way out releases the locks the
 // views took, material first; a lock that was refused is never released.
 //
 // Use: setData(record), connect sig_WriteBack, exec().
@@ -56,7 +57,15 @@ private:
     // Stores both views' records into the record.
     void collectRecord();
     void requestRelation(const BOMInfo& record);
+    // Uploads and relates the document's files; success releases the locks
+    // and accepts.
+    void uploadFiles();
+    // Runs what a failure left of the steps after both saves.
+    void finishRemaining();
     void releaseLocks();
+
+    // What is left to do once both saves went through.
+    enum class Remaining { Nothing, Relation, Upload };
 
     BOMInfo record;
     QTabWidget* m_tabs;
@@ -69,6 +78,9 @@ private:
     bool m_finishing = false;
     // This OK has asked for the relation (sent or refused as incomplete).
     bool m_relationAsked = false;
+    // Left by a relation request or an upload that failed: the next OK runs
+    // it, instead of closing as if there were nothing to do.
+    Remaining m_remaining = Remaining::Nothing;
     std::unique_ptr<CFuncQHttps> m_https;
     std::unique_ptr<CFuncHttpsDataProcesser> m_processer;
 };

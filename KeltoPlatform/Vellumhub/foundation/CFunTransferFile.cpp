@@ -170,6 +170,9 @@ bool CFunTransferFile::runBatch(Kind kind, const QString& batchId, QString& erro
     if (queue.isEmpty())
         return false;
     if (m_running.isRunning()) {
+        // The files queued for this refused batch would otherwise go with
+        // the next one, which did not ask for them.
+        queue.clear();
         error = tr("A file transfer is already running");
         return false;
     }

@@ -42,7 +42,8 @@ public:
     // Runs the queued batch and empties its queue. True when every file was
     // moved (uploads: `results` gets one record per file); false with the
     // failure records in `results` and the reason in `error`. An empty queue
-    // gives false and leaves both untouched.
+    // gives false and leaves both untouched. While a batch runs (from the
+    // events it keeps flowing) another is refused and its queue emptied.
     bool uploadFiles(const QString& batchId, QString& error, QVector<TransResInfo>& results);
     // As uploadFiles; on success `results` is left as it was.
     bool downloadFiles(const QString& batchId, QString& error, QVector<TransResInfo>& results);

@@ -230,6 +230,8 @@ public:
     int downloadResultCode = 0;
     QString downloadResultMessage;
     BOMInfo relatedDocs;
+    // The materials the server could not answer for, each as its key-to-text map.
+    QVector<TextMap> downloadResultFailed;
 
     // Result slots of the configuration, reference, lifecycle, login and
     // submission result analyzers.
@@ -256,6 +258,8 @@ public:
     int submitEBomResCode = 0;
     QString submitEBomResMessage;
     bool submitEBomResSuccess = false;
+    // The lines the server refused, each as its key-to-text map.
+    QVector<TextMap> submitEBomResFailed;
     int submitDocFilesResCode = 0;
     QString submitDocFilesResMessage;
     bool submitDocFilesResSuccess = false;
@@ -283,6 +287,11 @@ protected:
     const QString resultErrorText;
 
 private:
+    // Present with a value: neither absent nor null.
+    static bool isPresent(const JsonValue* member);
+    // The entries of a list of failures: each object as its key-to-text map,
+    // any other value as its text under "message".
+    static QVector<TextMap> failureEntries(const JsonValue& list);
     // The member reached from `root` through `names`, one member after the
     // other; null when one is missing.
     static const JsonValue* memberAt(const JsonValue& root, std::initializer_list<const char*> names);

@@ -136,8 +136,13 @@ bool CFuncHttpsDataProcesser::readBizLock(const QString& text, int& code, QStrin
     lock.clear();
     if (!mapAtPath({QStringLiteral("data")}, lock))
         return false;
-    if (lock.contains(QStringLiteral("lockCode")))
-        lockCode = lock.value(QStringLiteral("lockCode")).toInt();
+    if (lock.contains(QStringLiteral("lockCode"))) {
+        // A lock code that is no whole number grants nothing.
+        bool number = false;
+        lockCode = lock.value(QStringLiteral("lockCode")).toInt(&number);
+        if (!number)
+            return false;
+    }
     if (lock.contains(QStringLiteral("msg")))
         message = lock.value(QStringLiteral("msg"));
     return true;

@@ -13,6 +13,23 @@ const CJsonParse::JsonValue* CFuncHttpsDataProcesser::memberAt(const JsonValue& 
     return current;
 }
 
+bool CFuncHttpsDataProcesser::isPresent(const JsonValue* member)
+{
+    return member && !member->IsNull();
+}
+
+QVector<CJsonParse::TextMap> CFuncHttpsDataProcesser::failureEntries(const JsonValue& list)
+{
+    QVector<TextMap> entries;
+    for (const JsonValue& entry : list.GetArray()) {
+        TextMap fields;
+        if (!objectToMap(entry, fields))
+            fields.insert(QStringLiteral("message"), valueToText(entry));
+        entries.append(fields);
+    }
+    return entries;
+}
+
 const CJsonParse::JsonValue* CFuncHttpsDataProcesser::firstDataObject() const
 {
     const JsonValue* data = findMember(document(), "data");

@@ -153,7 +153,18 @@ bool CFuncHttpsDataProcesser::analyzeSubmitEBomRes(const QString& text)
     const ReplyState state = readReply(text, submitEBomResCode, submitEBomResMessage);
     if (state != ReplyState::Accepted)
         return state == ReplyState::Refused;
-    submitEBomResSuccess = !hasElement(memberAt(document(), {"data", "failed"}));
+    submitEBomResFailed.clear();
+    // An absent "failed" is a success; one of another type than a list, or
+    // a "data" that holds no object, says nothing about the lines.
+    const JsonValue* data = findMember(document(), "data");
+    if (isPresent(data) && !data->IsObject())
+        return false;
+    const JsonValue* failed = data ? findMember(*data, "failed") : nullptr;
+    if (isPresent(failed) && !failed->IsArray())
+        return false;
+    submitEBomResSuccess = !hasElement(failed);
+    if (!submitEBomResSuccess)
+        submitEBomResFailed = failureEntries(*failed);
     return true;
 }
 

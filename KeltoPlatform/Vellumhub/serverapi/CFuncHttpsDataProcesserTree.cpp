@@ -268,32 +268,41 @@ bool CFuncHttpsDataProcesser::analyzeDownloadResult(const QString& text)
     if (state != ReplyState::Accepted)
         return state == ReplyState::Refused;
     relatedDocs = BOMInfo();
+    downloadResultFailed.clear();
     const JsonValue* success = memberAt(document(), {"data", "success"});
     const JsonValue* failed = memberAt(document(), {"data", "failed"});
     if (!success || !success->IsArray() || !failed || !failed->IsArray())
         return false;
+    downloadResultFailed = failureEntries(*failed);
     CDocPropertyEnum& files = documentFiles(relatedDocs);
-    // A malformed entry ends the reading; the files read before it stay.
+    // An absent list holds no file; a list of another type is a reply that
+    // cannot be trusted for the files it does list.
     auto addFiles = [&files](const JsonValue* list) {
-        if (!list || !list->IsArray())
+        if (!isPresent(list))
+            return true;
+        if (!list->IsArray())
             return false;
         for (const JsonValue& entry : list->GetArray())
             files.addFile(serverFile(mapOf(entry)));
         return true;
     };
     for (const JsonValue& entry : success->GetArray()) {
-        const JsonValue* docs = findMember(entry, "docs");
-        if (!docs || !docs->IsArray())
-            return true;
+        if (!entry.IsObject())
+            return false;
         // A material without documents has nothing to add; the materials
         // after it still have theirs.
-        if (docs->Empty())
+        const JsonValue* docs = findMember(entry, "docs");
+        if (!isPresent(docs))
             continue;
+        if (!docs->IsArray())
+            return false;
         for (const JsonValue& doc : docs->GetArray()) {
-            if (!findMember(doc, "docFileList"))
+            if (!doc.IsObject())
+                return false;
+            if (!isPresent(findMember(doc, "docFileList")))
                 continue;
             if (!addFiles(findMember(doc, "docFileList")) || !addFiles(findMember(doc, "shadow")))
-                return true;
+                return false;
         }
     }
     return true;

@@ -136,21 +136,37 @@ void CCadDataProcesser::run()
 void CCadDataProcesser::slot_PlantCommond(int iCmd, const QString& str)
 {
     if (isAnsweredCommand(iCmd) || iCmd == PipeCmd_CadClose) {
+        // Once the finish frame is out, the pipe is the reader's again.
+        sendWaitingWriteBacks();
         sendOneWay(PipeCmd_Finish, 0, str);
         setReading(true);
-    } else if (iCmd == PipeCmd_ConnectInfo) {
+        return;
+    }
+    if (iCmd == PipeCmd_ConnectInfo) {
         // Registration gets no answer.
     } else if (iCmd >= 100 && iCmd <= PipeCmd_ReadDrawing) {
         m_replyText = requestReply(iCmd, 1, str);
     } else if (iCmd >= PipeCmd_ReadActiveModel && iCmd <= PipeCmd_ReadAssembly) {
         m_replyText = requestReply(iCmd, 1, QString());
     } else if (iCmd >= PipeCmd_WriteMaterial && iCmd <= PipeCmd_WriteEbomAlt) {
-        requestReply(iCmd, 0, str);
         m_replyText.clear();
+        if (m_awaitingAnswer)
+            m_waitingWriteBacks.append({iCmd, str});
+        else
+            requestReply(iCmd, 0, str);
     } else if (iCmd == PipeCmd_OpenFile) {
         m_replyText = requestReply(iCmd, 1, str);
     } else {
         sendOneWay(PipeCmd_Finish, 1, QString());
+    }
+    sendWaitingWriteBacks();
+}
+
+void CCadDataProcesser::sendWaitingWriteBacks()
+{
+    while (!m_awaitingAnswer && !m_waitingWriteBacks.isEmpty()) {
+        const QPair<int, QString> writeBack = m_waitingWriteBacks.takeFirst();
+        requestReply(writeBack.first, 0, writeBack.second);
     }
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 #include "shared/pipe/CDraxelPipe.h"
 
+#include <QPair>
 #include <QString>
+#include <QVector>
 #include <QThread>
 
 #include <atomic>
@@ -31,6 +33,10 @@
 // limit passes) shuts the plant pipe down: the frames are out of step from
 // then on, so the link counts as lost. Later requests are refused, and once
 // the command ends the reader reports the lost link as PipeCmd_CadClose.
+//
+// A write-back (108 to 111) asked for while a request waits for its answer,
+// from the events that wait keeps flowing, is sent once the pipe is free, in
+// the order asked; only a lost link keeps it from the plug-in.
 //
 // Texts cross the pipe as UTF-8, the local 8-bit encoding here. Everything but
 // run and the answer reads belongs to the GUI thread.
@@ -107,6 +113,8 @@ private:
     std::optional<std::string> awaitAnswer(int code);
     // The worker's read: frames until one of `code` (or a failure).
     AnswerRead readAnswer(int code);
+    // Sends the write-backs that came while a request waited, oldest first.
+    void sendWaitingWriteBacks();
     // Ends the link after a request that got no answer.
     void loseLink(RequestFailure failure);
     bool waitWhilePaused();
@@ -120,6 +128,8 @@ private:
     std::atomic<bool> m_stopRequested{false};
     RequestFailure m_requestFailure = RequestFailure::None;
     bool m_awaitingAnswer = false;
+    // Write-backs (code, text) asked for while a request waited.
+    QVector<QPair<int, QString>> m_waitingWriteBacks;
     bool m_closeWhenAnswered = false;
     std::mutex m_pauseMutex;
     std::condition_variable m_pauseChanged;

@@ -5,6 +5,7 @@
 #include "widgets/CMyOnlyLableTitleBar.h"
 
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -41,7 +42,8 @@ DlgProgressBar::DlgProgressBar(const QString& title, QWidget* parent)
     m_status->setTextFormat(Qt::PlainText);
     layout->addWidget(body);
 
-    setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    // A window of its own also when it has a parent (the dialog it reports for).
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     auto* titleBar = new CMyOnlyLableTitleBar(this);
     titleBar->setTitle(title, QString());
     layout->insertWidget(0, titleBar);
@@ -69,6 +71,16 @@ void DlgProgressBar::setCancellable(bool cancellable)
     m_cancel->setVisible(cancellable);
     if (m_close)
         m_close->setVisible(cancellable);
+}
+
+void DlgProgressBar::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() != Qt::Key_Escape) {
+        CMyRoundShadowBGDlg::keyPressEvent(event);
+        return;
+    }
+    if (m_cancel->isVisible())
+        emit sig_Cancel();
 }
 
 void DlgProgressBar::slot_IncreaseValue(QString str)

@@ -1,6 +1,7 @@
 #pragma once
 #include "widgets/CMyRoundShadowBGDlg.h"
 
+class QKeyEvent;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -25,6 +26,11 @@ public:
 
 signals:
     void sig_Cancel();
+
+protected:
+    // Escape is the user's cancel, not a close: a window closed while its
+    // transfer goes on would leave nothing to stop it with.
+    void keyPressEvent(QKeyEvent* event) override;
 
 public slots:
     void slot_cancelclicked();

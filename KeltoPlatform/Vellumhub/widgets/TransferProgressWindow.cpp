@@ -2,13 +2,32 @@
 
 #include "foundation/CFunTransferFile.h"
 #include "widgets/DlgProgressBar.h"
+#include "widgets/DlgLoading_Gen.h"
+
+#include <QApplication>
+
+namespace {
+
+// The dialog the transfer runs for: the modal one the user is in, which the
+// window stays above. Not the loading overlay, which closes by itself and
+// would take the window with it.
+QWidget* runningDialog()
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    return qobject_cast<DlgLoading_Gen*>(modal) ? nullptr : modal;
+}
+
+} // namespace
 
 TransferProgressWindow::TransferProgressWindow(CFunTransferFile* transfer)
-    : m_dialog(new DlgProgressBar(tr("File Transfer")))
+    : m_dialog(new DlgProgressBar(tr("File Transfer"), runningDialog()))
     , m_transfer(transfer)
 {
     connect(m_dialog.data(), &DlgProgressBar::sig_Cancel, this, &TransferProgressWindow::cancel);
-    m_dialog->setWindowModality(Qt::NonModal);
+    // Every caller runs inside a modal dialog, which blocks input to any
+    // window that is not modal above it: without this, Cancel could not be
+    // clicked, and the caller's own buttons could start a second transfer.
+    m_dialog->setWindowModality(Qt::ApplicationModal);
     m_dialog->show();
     m_dialog->setMaximum(100);
     m_dialog->setValue(1, tr("Start Prepare Data!"));

@@ -6,8 +6,9 @@
 class CFunTransferFile;
 class DlgProgressBar;
 
-// The progress window of one transfer batch, "File Transfer", shown without
-// modality from construction at "Start Prepare Data!". Once the files are
+// The progress window of one transfer batch, "File Transfer", shown modal
+// from construction at "Start Prepare Data!", above the modal dialog the
+// transfer runs for, so that its Cancel stays within the user's reach. Once the files are
 // queued it counts one step per finished file after "Start Translate File!".
 // Its Cancel (or its title bar's close) stops the batch, and from then on the
 // window offers no cancel. The window closes when this object goes, or

@@ -20,6 +20,7 @@
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QPushButton>
 #include <QSettings>
 #include <QSpacerItem>
@@ -295,6 +296,8 @@ bool DlgEditPage::takeReply(CFuncHttpsDataProcesser& processer, reply_check::Ana
 
 bool DlgEditPage::mayDownload() const
 {
+    if (m_downloading)
+        return false;
     if (SessionStore::instance()->hasFuncPermission(QStringLiteral("imp_gds_doc"),
                                                    QStringLiteral("IMP_GDS_DOC_download")))
         return true;
@@ -329,6 +332,11 @@ void DlgEditPage::showPlanProblems(const DownloadPlan& plan)
     for (const QString& path : plan.clashes())
         lines << QStringLiteral("%1:%2").arg(path, tr("Several different files would be written to this file; "
                                                       "nothing is downloaded"));
+    showErrorLines(lines);
+}
+
+void DlgEditPage::showErrorLines(const QStringList& lines)
+{
     DlgErrorTipTable table;
     table.setErrorList(lines);
     ModalAnswerer::exec(table);
@@ -336,6 +344,8 @@ void DlgEditPage::showPlanProblems(const DownloadPlan& plan)
 
 bool DlgEditPage::runDownloads(const DownloadPlan& plan)
 {
+    m_downloading = true;
+    const auto done = qScopeGuard([this] { m_downloading = false; });
     TransferProgressWindow progress(m_transfer);
     connect(this, &DlgEditPage::sig_SetProcessValue, &progress, &TransferProgressWindow::slot_IncreaseValue);
     progress.startTransfer(plan.items().size());

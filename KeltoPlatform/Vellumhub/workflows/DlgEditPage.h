@@ -9,6 +9,7 @@
 
 #include <QPair>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 class CFunTransferFile;
@@ -81,7 +82,10 @@ protected:
     // may be used.
     bool takeReply(CFuncHttpsDataProcesser& processer, reply_check::Analyzer analyze, const int& code,
                    const QString& message, int status, const QString& reply);
-    // False, told to the user, without the right to download files.
+    // Lists problems in the error table, waiting for the user.
+    static void showErrorLines(const QStringList& lines);
+    // False without the right to download files (told to the user), and
+    // while this page's download runs: a second OK waits for its end.
     bool mayDownload() const;
     // Downloads the server files into the folder (cover 1) with a progress
     // window and asks the CAD program to open `mainFile` when it was
@@ -117,4 +121,5 @@ private:
     CMyOnlyLableTitleBar* m_titleBar = nullptr;
     QComboBox* m_verRule = nullptr;
     QPushButton* m_pathLine = nullptr;
+    bool m_downloading = false;
 };

@@ -72,6 +72,15 @@ void restoreEbomLines(const BOMInfoNode& ebom, const BOMInfoNode& documents, BOM
     }
 }
 
+// The places of the nodes whose material is `materialId`, pre-order.
+void collectMaterialPaths(const BOMInfoNode& node, const QString& materialId, QStringList& paths)
+{
+    if (node.record.enumOf(PropKind_Mat)->group(1).value(QStringLiteral("id")).getValue() == materialId)
+        paths << node.indexPath();
+    for (const BOMInfoNode* child : node.children())
+        collectMaterialPaths(*child, materialId, paths);
+}
+
 } // namespace
 
 DlgSaveToCloud::DlgSaveToCloud(QWidget* parent)
@@ -188,14 +197,43 @@ void DlgSaveToCloud::slot_Submit()
     if (m_stack->currentIndex() == kDocPage)
         slot_EbomClicked();
     BOMInfoNode tree;
-    m_ebomStep->getEbomTree(tree);
     LOG(INFO) << "StartSubmitEbom";
     {
         const Waiting waiting(*this);
+        if (m_ebomPosted)
+            searchLinksAgain();
+        m_ebomStep->getEbomTree(tree);
         if (!PreSubmitEbom(tree))
             return;
     }
     submitEbom(tree);
+}
+
+void DlgSaveToCloud::searchLinksAgain()
+{
+    SessionStore::instance()->clearBomLinks();
+    DlgLoading_Gen* overlay = DlgLoading_Gen::getInstance();
+    overlay->startLoading(this, server_call::kLoadingAnimation, false, false);
+    m_ebomStep->refreshBomLinks();
+    overlay->stopLoading();
+}
+
+QStringList DlgSaveToCloud::refusedLines() const
+{
+    BOMInfoNode tree;
+    m_ebomStep->getEbomTree(tree);
+    QStringList lines;
+    for (const QMap<QString, QString>& refused : m_processer->submitEBomResFailed) {
+        const QString id = refused.value(QStringLiteral("id"));
+        QStringList paths;
+        if (!id.isEmpty())
+            collectMaterialPaths(tree, id, paths);
+        const QString place = paths.isEmpty() ? refused.value(QStringLiteral("code")) : paths.join(QStringLiteral(", "));
+        lines << tr("%1: %2 %3")
+                     .arg(place, refused.value(QStringLiteral("code")), refused.value(QStringLiteral("message")))
+                     .trimmed();
+    }
+    return lines;
 }
 
 void DlgSaveToCloud::submitEbom(const BOMInfoNode& tree)
@@ -212,6 +250,7 @@ void DlgSaveToCloud::submitEbom(const BOMInfoNode& tree)
     const QJsonObject body{{QStringLiteral("data"), data}};
     LOG(INFO) << QJsonDocument(body).toJson(QJsonDocument::Compact).toStdString();
     m_https->postJobSyn(server_call::url(QStringLiteral("/psdm-be/inter/submitEBom")), body, 1);
+    m_ebomPosted = true;
     connect(m_https.get(), &CFuncQHttps::sig_RequesResult, this, &DlgSaveToCloud::slot_SubmitEbomRes);
     DlgLoading_Gen::getInstance()->startLoading(this, server_call::kLoadingAnimation, false, false);
 }
@@ -224,9 +263,15 @@ void DlgSaveToCloud::slot_SubmitEbomRes(int code, QString str)
     const reply_check::Verdict verdict
         = reply_check::judge(*m_processer, &CFuncHttpsDataProcesser::analyzeSubmitEBomRes,
                              m_processer->submitEBomResCode, m_processer->submitEBomResMessage, code, str);
-    if (verdict == reply_check::Verdict::RequestFailed)
+    if (verdict == reply_check::Verdict::RequestFailed) {
+        // The server may have applied the EBOM all the same.
+        searchLinksAgain();
         return;
+    }
     if (verdict != reply_check::Verdict::Usable || !m_processer->submitEBomResSuccess) {
+        searchLinksAgain();
+        if (verdict == reply_check::Verdict::Usable)
+            showErrorList(refusedLines());
         if (DlgMessageBox::question(QString(), tr("Submit Fail!Did you want continue submit File?")) == 1)
             continueWithDocuments();
         return;

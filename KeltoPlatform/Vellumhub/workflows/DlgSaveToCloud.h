@@ -144,6 +144,13 @@ private:
     // Lists the lines in the error table, waiting for the user.
     static void showErrorList(const QStringList& lines);
     void waitForDocumentQuery();
+    // The EBOM step's links searched on the server again, so that lines an
+    // earlier post applied are updated, not added twice, and links it
+    // removed are not deleted again.
+    void searchLinksAgain();
+    // The lines of the EBOM that the server refused, by their place in the
+    // EBOM step's tree.
+    QStringList refusedLines() const;
     // After the EBOM: the document step shown, its documents submitted.
     void continueWithDocuments();
     // Adds the documents of the node and those below it, pre-order; a
@@ -166,4 +173,7 @@ private:
     std::unique_ptr<CFuncQHttps> m_https;
     std::unique_ptr<CFuncHttpsDataProcesser> m_processer;
     int m_waits = 0;
+    // An EBOM was posted in this wizard; whatever came of it, the server's
+    // links may no longer be those the EBOM step found.
+    bool m_ebomPosted = false;
 };

@@ -133,6 +133,17 @@ void ViewEditMatPage::slot_GetMatsRelatedDocs(int code, QString text)
                    m_relatedDocsProcesser->downloadResultCode, m_relatedDocsProcesser->downloadResultMessage, code,
                    text))
         return;
+    // A material the server could not answer for may have files it did not
+    // list: a download of the rest would not be the whole of what was asked.
+    const QVector<QMap<QString, QString>>& unanswered = m_relatedDocsProcesser->downloadResultFailed;
+    if (!unanswered.isEmpty()) {
+        QStringList lines;
+        for (const QMap<QString, QString>& material : unanswered)
+            lines << QStringLiteral("%1:%2").arg(material.value(QStringLiteral("code"), material.value(QStringLiteral("id"))),
+                                                 material.value(QStringLiteral("message")));
+        showErrorLines(lines);
+        return;
+    }
     const auto* documents =
         dynamic_cast<const CDocPropertyEnum*>(m_relatedDocsProcesser->relatedDocs.enumOf(PropKind_Doc));
     const DocFileList files = documents ? documents->getCloudFiles() : DocFileList();

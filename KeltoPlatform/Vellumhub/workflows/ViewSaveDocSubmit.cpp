@@ -1,4 +1,5 @@
 #include "workflows/ViewSaveDocSubmit.h"
+#include "workflows/DetailOrder.h"
 #include "workflows/StepEdit.h"
 #include "workflows/StepForm.h"
 
@@ -227,13 +228,13 @@ void ViewSaveDocSubmit::queryDocsDetail()
 {
     BOMInfoNode tree;
     getDocTree(tree);
-    QJsonObject body;
+    m_queryBody = QJsonObject();
     m_queryKeys.clear();
-    CJsonParse::buildDocsDetailRequest(tree, body, m_queryKeys);
+    CJsonParse::buildDocsDetailRequest(tree, m_queryBody, m_queryKeys);
     DlgLoading_Gen* overlay = DlgLoading_Gen::getInstance();
     overlay->startLoading(this, server_call::kLoadingAnimation, false, false);
     QString reply;
-    const int status = m_https->postJsonSync(server_call::url(QStringLiteral("/gds-be/inter/getDocsDetail")), body,
+    const int status = m_https->postJsonSync(server_call::url(QStringLiteral("/gds-be/inter/getDocsDetail")), m_queryBody,
                                              server_call::kTimeoutMs, reply);
     slot_BatchQueryDoc(status, reply);
     overlay->stopLoading();
@@ -245,6 +246,12 @@ void ViewSaveDocSubmit::slot_BatchQueryDoc(int code, QString str)
                              m_processer->docFilesStateCode, m_processer->docFilesStateMessage, code, str))
         return;
     const QVector<QMap<QString, QString>> details = m_processer->docStates;
+    // A document taken by position from an element that describes another
+    // one would be saved under that other's identity.
+    if (!detailsFollowRequests(details, m_queryBody)) {
+        m_processer->showAnalysisError(str, QString());
+        return;
+    }
     const QMap<int, QVector<DocFileMap>> files = m_processer->docStateFiles;
     QVector<JsonRes> headers;
     m_tree->getHeaders(headers);

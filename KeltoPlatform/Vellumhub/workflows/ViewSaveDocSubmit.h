@@ -2,6 +2,7 @@
 #include "foundation/BOMInfo.h"
 #include "foundation/BOMInfoNode.h"
 
+#include <QJsonObject>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -74,6 +75,8 @@ private:
     std::unique_ptr<CFuncQHttps> m_https;
     std::unique_ptr<CFuncHttpsDataProcesser> m_processer;
     QStringList m_queryKeys;
+    // The body of that query: the documents asked for, in order.
+    QJsonObject m_queryBody;
     QCheckBox* m_expandAll;
     QTableWidget* m_fileTable;
     ViewDocsTreeWidget* m_tree;

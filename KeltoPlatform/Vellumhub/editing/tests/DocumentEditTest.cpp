@@ -283,7 +283,14 @@ INSTANTIATE_TEST_SUITE_P(
                          {{"lockCode", 0}, {"pubts", "p-3"}, {"lock_by_name", "someone"}, {"lock_by", "u-9"}}, true,
                          QString(), "p-3", "designer01"},
         DocLockReplyCase{"WithoutLockCodeIsRefused", {{"pubts", "p-4"}}, false, "Document get Lock Fail:",
-                         "2024-05-22 11:30:00", "designer01"}),
+                         "2024-05-22 11:30:00", "designer01"},
+        // Any whole number but -1 grants; a lock code of another type grants nothing.
+        DocLockReplyCase{"AnotherCodeIsGranted", {{"lockCode", 1}, {"pubts", "p-5"}}, true, QString(), "p-5",
+                         "designer01"},
+        DocLockReplyCase{"CodeAsAWordIsRefused", {{"lockCode", "x"}, {"pubts", "p-6"}}, false, "Analysis  Error !",
+                         "2024-05-22 11:30:00", "designer01"},
+        DocLockReplyCase{"CodeNullIsRefused", {{"lockCode", QJsonValue::Null}, {"pubts", "p-7"}}, false,
+                         "Analysis  Error !", "2024-05-22 11:30:00", "designer01"}),
     kelto::testing::CaseName());
 
 struct DocComparisonCase {

@@ -300,6 +300,52 @@ TEST_F(MatAndDocEditTest, ARelationWithFailuresIsReportedAndTheWriteBackAndUploa
                                            "release document"}));
 }
 
+TEST_F(MatAndDocEditTest, ARelationThatFailedIsSentByTheNextOkWithTheWriteBackAndTheUpload)
+{
+    open(model(foundMaterial(), foundDocument()));
+    ASSERT_NO_FATAL_FAILURE(renameDocument(QStringLiteral("Gearbox drawing, revised")));
+    replyNext(kRelationPath, 200, R"({"code":500,"message":"relations are offline"})");
+    m_answers->push(closeNotice());
+
+    ASSERT_NO_FATAL_FAILURE(clickOk());
+
+    EXPECT_EQ(m_finished->count(), 0);
+    EXPECT_EQ(m_writeBacks->count(), 0);
+    EXPECT_EQ(steps().mid(4), QStringList{"relate"});
+
+    ASSERT_NO_FATAL_FAILURE(clickOk());
+
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_EQ(m_dialog->result(), QDialog::Accepted) << "not closed as a cancel";
+    EXPECT_EQ(m_writeBacks->count(), 1);
+    EXPECT_EQ(steps().mid(4), (QStringList{"relate", "relate", kWriteBack, "relate files", "release material",
+                                           "release document"}));
+    EXPECT_TRUE(related(kFoundId, kFoundDocumentId));
+}
+
+TEST_F(MatAndDocEditTest, AnUploadThatFailedIsDoneByTheNextOkWithoutRelatingAgain)
+{
+    open(model(foundMaterial(), foundDocument()));
+    ASSERT_NO_FATAL_FAILURE(renameDocument(QStringLiteral("Gearbox drawing, revised")));
+    ASSERT_TRUE(m_server.setFault(R"({"path": "/kelto-drawings/*", "status": 500, "times": 1})"));
+    m_answers->push(ScriptedAnswerer::click(QStringLiteral("pushButton_ok")));  // the transfer's failures
+
+    ASSERT_NO_FATAL_FAILURE(clickOk());
+
+    EXPECT_EQ(m_finished->count(), 0);
+    ASSERT_EQ(m_answers->records().size(), 1);
+    EXPECT_EQ(m_answers->records().at(0).dialogClass, QStringLiteral("DlgErrorTipTable"));
+    EXPECT_EQ(steps().mid(4), (QStringList{"relate", kWriteBack}));
+
+    ASSERT_NO_FATAL_FAILURE(clickOk());
+
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_EQ(m_dialog->result(), QDialog::Accepted) << "not closed as a cancel";
+    EXPECT_EQ(m_writeBacks->count(), 1);
+    EXPECT_EQ(steps().mid(4),
+              (QStringList{"relate", kWriteBack, "relate files", "release material", "release document"}));
+}
+
 TEST_F(MatAndDocEditTest, WithoutALocalFileTheDialogStaysOpenWithBothLocks)
 {
     open(model(foundMaterial(), foundDocument(), false));

@@ -87,7 +87,13 @@ INSTANTIATE_TEST_SUITE_P(
                       true, QString(), "p-3", "designer01"},
         // A reply that does not say the lock was granted grants nothing.
         LockReplyCase{"WithoutLockCodeIsRefused", kHolder, false, "Mat get Lock Fail:", "2024-05-20 14:40:12",
-                      "designer01"}),
+                      "designer01"},
+        // Any whole number but -1 grants; a lock code of another type grants nothing.
+        LockReplyCase{"AnotherCodeIsGranted", with(kHolder, {{"lockCode", 1}}), true, QString(), "p-2", "someone"},
+        LockReplyCase{"CodeAsAWordIsRefused", with(kHolder, {{"lockCode", "x"}}), false, "Analysis  Error !",
+                      "2024-05-20 14:40:12", "designer01"},
+        LockReplyCase{"CodeNullIsRefused", with(kHolder, {{"lockCode", QJsonValue::Null}}), false, "Analysis  Error !",
+                      "2024-05-20 14:40:12", "designer01"}),
     kelto::testing::CaseName());
 
 struct ComparisonCase {

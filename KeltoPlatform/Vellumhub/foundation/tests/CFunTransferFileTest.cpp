@@ -339,6 +339,43 @@ TEST_F(TransferTest, CancelStopsASlowUploadAndFailsTheBatch)
     EXPECT_TRUE(m_transfer.uploadFiles(SessionStore::newUuid(), error, results)) << "the next batch runs as usual";
 }
 
+TEST_F(TransferTest, ABatchAskedForWhileOneRunsIsRefusedAndLeavesNothingQueued)
+{
+    const QString slow = remoteName("slow.dwg");
+    ASSERT_TRUE(m_server.setFault(R"({"path": "/kelto-drawings/)" + slow.toStdString() + R"(", "delayMs": 120000})"));
+    m_transfer.addUpload(writeLocal("fast.dwg", "fast"), remoteName("fast.dwg"));
+    m_transfer.addUpload(writeLocal("slow.dwg", "slow"), slow);
+
+    // Once the fast file is through, a second batch is asked for; then the
+    // slow one is stopped.
+    EventCollector collector(m_transfer);
+    QString secondError;
+    bool secondRan = true;
+    int queuedAfter = -1;
+    QTimer second;
+    QObject::connect(&second, &QTimer::timeout, [&] {
+        if (collector.events.isEmpty())
+            return;
+        second.stop();
+        m_transfer.addUpload(writeLocal("other.dwg", "other"), remoteName("other.dwg"));
+        QVector<TransResInfo> results;
+        secondRan = m_transfer.uploadFiles(SessionStore::newUuid(), secondError, results);
+        queuedAfter = m_transfer.uploadCount();
+        m_transfer.cancel();
+    });
+    second.start(10);
+    QString error;
+    QVector<TransResInfo> results;
+    EXPECT_FALSE(m_transfer.uploadFiles(SessionStore::newUuid(), error, results));
+
+    EXPECT_FALSE(secondRan);
+    EXPECT_EQ(secondError, "A file transfer is already running");
+    EXPECT_EQ(queuedAfter, 0) << "the refused batch's file does not wait for the next one";
+    m_transfer.addUpload(writeLocal("next.dwg", "next"), remoteName("next.dwg"));
+    ASSERT_TRUE(m_transfer.uploadFiles(SessionStore::newUuid(), error, results)) << error.toStdString();
+    EXPECT_EQ(results.size(), 1) << "the next batch holds its own file only";
+}
+
 TEST_F(TransferTest, EachBatchReportsToTheObjectThatStartedIt)
 {
     CFunTransferFile newer(nullptr);

@@ -245,6 +245,43 @@ TEST_F(CCadDataProcesserTest, RelaysEveryRequestWithItsFlagAndKeepsTheAnswersTha
     EXPECT_EQ(peerRecord(), expectedRecord + "1 0 0 \n1 1 0 \n");
 }
 
+TEST_F(CCadDataProcesserTest, AWriteBackAskedWhileARequestWaitsIsSentOnceThePipeIsFree)
+{
+    // The plug-in answers the material's write-back only once the test says so.
+    link("register AutoCAD\n"
+         "send 3\n"
+         "expect 108\n"
+         "wait-file go\n"
+         "send 108\n"
+         "expect 110\n"
+         "send 110\n"
+         "expect 109\n"
+         "send 109\n"
+         "expect 1\n");
+    ASSERT_TRUE(waitForCommands(2));
+    const QString material = QStringLiteral(R"({"Mat":{"CAD_name":"bracket"},"Parents":[]})");
+    const QString document = QStringLiteral(R"({"CAD_path":"/work/bracket.dwg"})");
+    const QString ebom = QStringLiteral(R"({"CAD_name":"frame","Child":[]})");
+    // While the write-back of the material waits, the user edits a document
+    // and the EBOM is written back too.
+    QTimer user;
+    user.setSingleShot(true);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        m_processer.slot_PlantCommond(PipeCmd_WriteDocument, document);
+        m_processer.slot_PlantCommond(PipeCmd_WriteEbom, ebom);
+        m_runtime.write("go", "");
+    });
+    user.start(0);
+
+    m_processer.slot_PlantCommond(PipeCmd_WriteMaterial, material);
+    m_processer.slot_PlantCommond(PipeCmd_SaveToCloud, QString());
+
+    expectPeerFinished();
+    EXPECT_EQ(m_processer.requestFailure(), CCadDataProcesser::RequestFailure::None);
+    EXPECT_EQ(peerRecord(), recordLine(PipeCmd_WriteMaterial, 0, material) + recordLine(PipeCmd_WriteDocument, 0, document)
+                                + recordLine(PipeCmd_WriteEbom, 0, ebom) + "1 0 0 \n");
+}
+
 TEST_F(CCadDataProcesserTest, ARequestWithoutAnswerEndsAtTheLimitWhileEventsGoOnAndLosesTheLink)
 {
     link("register AutoCAD\nsend 3\nexpect 104\nwait-closed\n");

@@ -297,6 +297,23 @@ TEST_F(ProgressBar, CancelAndCloseAskToCancel)
     EXPECT_TRUE(dialog.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
 }
 
+TEST_F(ProgressBar, EscapeAsksToCancelAndLeavesTheWindowOpen)
+{
+    DlgProgressBar dialog("File Transfer");
+    QSignalSpy cancel(&dialog, &DlgProgressBar::sig_Cancel);
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QTest::keyClick(dialog.windowHandle(), Qt::Key_Escape);
+    EXPECT_EQ(cancel.count(), 1);
+    EXPECT_TRUE(dialog.isVisible()) << "the transfer closes its window when it has stopped";
+
+    dialog.setCancellable(false);
+    QTest::keyClick(dialog.windowHandle(), Qt::Key_Escape);
+    EXPECT_EQ(cancel.count(), 1) << "nothing to stop";
+    EXPECT_TRUE(dialog.isVisible());
+}
+
 TEST_F(ProgressBar, NothingOffersACancelWhileNothingCanBeStopped)
 {
     DlgProgressBar dialog("File Transfer");

@@ -2,6 +2,7 @@
 // the new ones added in their classes and written back, their files uploaded
 // and related; against plmsim, on a drawing whose files are real files.
 #include "foundation/CDocPropertyEnum.h"
+#include "foundation/CFuncQHttps.h"
 #include "foundation/CadDataStore.h"
 #include "shared/pipe/PipeCmdEnum.h"
 #include "testing/TableRow.h"
@@ -14,7 +15,9 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -22,6 +25,7 @@
 #include <tuple>
 #include <vector>
 
+#include "ProgressCanceller.h"
 #include "SaveWizardTest.h"
 
 namespace workflows_tests {
@@ -38,6 +42,7 @@ const QString kClassDefaults = QStringLiteral("/gds-be/inter/changeClassify");
 const QString kRefMeta = QStringLiteral("/gds-be/pub/ref/getRefMeta");
 const QString kLifecycleRules = QStringLiteral("/base-be/inter/getLcTemplatesStAuthByUseIds");
 const QString kDetail = QStringLiteral("/gds-be/inter/getDocDetailByCode");
+const QString kDocsDetail = QStringLiteral("/gds-be/inter/getDocsDetail");
 
 // The codes of the documents a submitDocs body sends as `action`.
 QStringList codesOf(const QJsonObject& body, const char* action)
@@ -534,6 +539,84 @@ TEST_F(DocumentPhaseTest, AnExistingDocumentWithoutItsIdIsNeverPosted)
     ASSERT_EQ(sent.size(), 1);
     EXPECT_EQ(codesOf(sent.at(0), "update"), QStringList{"DWG-1001"});
     EXPECT_TRUE(requestsTo(kRelateFiles).isEmpty());
+}
+
+TEST_F(DocumentPhaseTest, CancelReachesTheUploadWhileTheWizardRunsModally)
+{
+    // The first of the two uploads to arrive waits two minutes for its answer.
+    ASSERT_TRUE(m_server.setFault(R"({"path": "/kelto-drawings/*", "delayMs": 120000, "times": 1})"));
+    ProgressCanceller user(&ProgressCanceller::aFileIsThrough);
+    QElapsedTimer clock;
+    bool stayedOpen = false;
+    // The main window runs the wizard modally; the user goes to the
+    // document step and presses Submit there.
+    m_wizard = new DlgSaveToCloud();
+    QTimer::singleShot(0, m_wizard.data(), [&] {
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(kelto::testing::waitUntil([] { return !overlayRunning(); }, kLimit));
+        click(*m_wizard, "pushButton_next");
+        m_answers->push(closeNotice());  // "Submit Sucess!"
+        clock.start();
+        click(docStep(), "pushButton_submit");
+        // The EBOM's reply runs the document phase, the upload with it.
+        EXPECT_TRUE(settled());
+        stayedOpen = m_wizard->isVisible();
+        m_wizard->close();
+    });
+    m_wizard->QDialog::exec();  // as the built-in answerer runs it: shown, waiting for the user
+
+    EXPECT_TRUE(user.clicked());
+    EXPECT_LT(clock.elapsed(), 30000) << "the slow upload was stopped, not waited out";
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(m_answers->records().size(), 1) << "a cancel asked for is not reported";
+    EXPECT_TRUE(requestsTo(kRelateFiles).isEmpty()) << "no file is related";
+}
+
+TEST_F(DocumentPhaseTest, DetailsOfAnotherDocumentAreRefusedAndNothingIsUpdated)
+{
+    saveAndStartAgain();
+    const QJsonObject drawing = storedDocument("DWG-2001");
+    const QJsonObject shaft = storedDocument("DWG-1001");
+    // plmsim's own answer to the document step's query, its elements swapped.
+    const auto item = [](const QJsonObject& document) {
+        return QJsonObject{{"code", document.value("code")}, {"revision", document.value("revision")}, {"id", ""},
+                           {"file", "1"}};
+    };
+    CFuncQHttps http(nullptr);
+    QString swapped;
+    ASSERT_EQ(http.postJsonSync(url(kDocsDetail), {{"data", QJsonArray{item(shaft), item(drawing)}}}, 20000, swapped),
+              200);
+    replyNext(kDocsDetail, 200, swapped);
+    m_answers->push(closeNotice());  // the reply is refused
+
+    openOnDocuments();
+
+    ASSERT_EQ(m_answers->records().size(), m_earlierNotices + 1);
+    EXPECT_TRUE(m_answers->records().last().texts.join(" ").contains("Analysis")) << "the user sees an error";
+    EXPECT_FALSE(docItem("0").enumFlagBit1(PropKind_Doc));
+    EXPECT_EQ(documentValue(docItem("0"), "code"), QStringLiteral("DWG-2001"));
+    EXPECT_TRUE(documentValue(docItem("0"), "id").isEmpty()) << "no other document's id";
+
+    const int documents = storedCount("documents");
+    // Not known to be on the server, each document is offered as new, which
+    // the server refuses, and the phase stops before the files.
+    submit(3);
+
+    // (laterNotices() starts after the refusal, with "Submit Sucess!".)
+    const QStringList expected{"Submit Sucess!", "document DWG-2001 B exists already", "document DWG-1001 A exists already",
+                               "1" + kNotOnServer};
+    ASSERT_EQ(laterNotices().size(), expected.size()) << laterNotices().join(" | ").toStdString();
+    for (int i = 0; i < expected.size(); ++i)
+        EXPECT_TRUE(laterNotices().at(i).contains(expected.at(i))) << laterNotices().at(i).toStdString();
+    EXPECT_TRUE(requestsTo(kRelateFiles).isEmpty());
+    for (const QJsonObject& body : bodies(kSubmitDocs))
+        EXPECT_TRUE(body.value("update").toArray().isEmpty()) << compact(body).toStdString();
+    for (const QJsonObject& before : {drawing, shaft}) {
+        const QJsonObject after = storedDocument(before.value("code").toString());
+        EXPECT_EQ(after.value("id"), before.value("id"));
+        EXPECT_EQ(after.value("name"), before.value("name"));
+    }
+    EXPECT_EQ(storedCount("documents"), documents);
 }
 
 // --- the state refresh before an update ----------------------------------

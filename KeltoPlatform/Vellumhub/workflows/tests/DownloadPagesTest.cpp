@@ -12,6 +12,7 @@
 #include "testing/TempDir.h"
 #include "testing/WaitUntil.h"
 #include "testsupport/ScriptedAnswerer.h"
+#include "foundation/CFunTransferFile.h"
 #include "widgets/DlgProgressBar.h"
 #include "widgets/View_TreeWidget_Gen.h"
 
@@ -39,6 +40,7 @@
 #include <memory>
 
 #include "CFuncQHttpsFixture.h"
+#include "ProgressCanceller.h"
 #include "tools/plmsim/testing/PlmSimProcess.h"
 
 namespace workflows_tests {
@@ -622,6 +624,30 @@ TEST_F(DownloadPagesTest, TickedMaterialsBringTheirRelatedDocumentsOnceAndOpenTh
     EXPECT_EQ(m_page->result(), QDialog::Accepted);
 }
 
+TEST_F(DownloadPagesTest, AMaterialTheServerCouldNotAnswerForIsListedAndNothingIsDownloaded)
+{
+    relate("m-1001", savedDocument("Shaft model", {{"shaft.sldprt", "shaft model", "2"}}));
+    openPage(PageKind::Material, gearboxAssembly());
+    tick({"1", "2"});
+    // The second line, under an id the server does not know: plmsim lists it in "failed".
+    BOMInfo unknown;
+    ASSERT_TRUE(tree().getItemData(QStringLiteral("2"), unknown));
+    unknown.setProperty(PropKind_Mat, QStringLiteral("id"), CBasePropertyUnit(QStringLiteral("m-gone")));
+    ASSERT_TRUE(tree().setItemDataByKey(QStringLiteral("2"), unknown));
+    answerList();
+    pressOk();
+
+    const QVector<ScriptedAnswerer::Record>& shown = m_answers->records();
+    ASSERT_EQ(shown.size(), 1) << notices();
+    EXPECT_EQ(shown[0].dialogClass, QStringLiteral("DlgErrorTipTable"));
+    EXPECT_TRUE(shown[0].texts.join(" | ").contains(QStringLiteral("P-1002:no such material")))
+        << shown[0].texts.join(" | ").toStdString();
+    EXPECT_TRUE(filesWritten().isEmpty()) << "the files of the shaft are not the whole of what was asked";
+    EXPECT_TRUE(m_openRequests.isEmpty());
+    EXPECT_TRUE(m_page->isVisible());
+    EXPECT_EQ(m_page->result(), 0);
+}
+
 TEST_F(DownloadPagesTest, TheMenuTicksOrInvertsAWholeBranch)
 {
     openPage(PageKind::Material, gearboxAssembly());
@@ -644,6 +670,66 @@ TEST_F(DownloadPagesTest, TheMenuTicksOrInvertsAWholeBranch)
     BOMInfoNode read;
     tree().getTreeData(read, true);
     EXPECT_EQ(read.child(1)->child(0)->record.type(), 2) << "the records carry the ticks";
+}
+
+TEST_F(DownloadPagesTest, CancelReachesADownloadWhileThePageRunsModally)
+{
+    const BOMInfo document = savedDocument("Bracket", kBracketFiles);
+    // Two of the three files wait two minutes for their answer.
+    ASSERT_TRUE(m_server.setFault(R"({"path": "/kelto-drawings/*", "delayMs": 120000, "times": 2})"));
+    openPage(PageKind::Document, document);
+    tick({"0"});
+    ProgressCanceller user(&ProgressCanceller::aFileIsThrough);
+    QElapsedTimer clock;
+    clock.start();
+    // The open-from-server dialog runs the page modally; the user presses OK in it.
+    m_page->hide();
+    QTimer::singleShot(0, m_page.get(), [this] {
+        pressOk();
+        m_page->reject();
+    });
+    m_page->QDialog::exec();  // as the built-in answerer runs it: shown, waiting for the user
+
+    EXPECT_TRUE(user.clicked());
+    EXPECT_LT(clock.elapsed(), 30000) << "the slow download was stopped, not waited out";
+    EXPECT_TRUE(m_answers->records().isEmpty()) << "a cancel asked for is not reported";
+    EXPECT_EQ(filesWritten().size(), 1) << "only the file that came before the cancel";
+    EXPECT_TRUE(m_openRequests.isEmpty());
+}
+
+TEST_F(DownloadPagesTest, ASecondOkDuringADownloadIsRefusedAndQueuesNothing)
+{
+    const BOMInfo document = savedDocument("Bracket", kBracketFiles);
+    // Two of the three files wait two minutes for their answer.
+    ASSERT_TRUE(m_server.setFault(R"({"path": "/kelto-drawings/*", "delayMs": 120000, "times": 2})"));
+    openPage(PageKind::Document, document);
+    tick({"0"});
+    const auto* transfer = m_page->findChild<CFunTransferFile*>();
+    ASSERT_NE(transfer, nullptr);
+    int queuedAfterSecondOk = -1;
+    // Once a file is through, OK is pressed again; then the user stops the download.
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            auto* progress = qobject_cast<DlgProgressBar*>(window);
+            if (!progress || !progress->isVisible() || !ProgressCanceller::aFileIsThrough(*progress))
+                continue;
+            user.stop();
+            pressOk();
+            queuedAfterSecondOk = transfer->downloadCount();
+            progress->findChild<QPushButton*>("pushButton")->click();
+            return;
+        }
+    });
+    user.start(10);
+    pressOk();
+
+    EXPECT_FALSE(user.isActive()) << "OK was pressed again";
+    EXPECT_EQ(queuedAfterSecondOk, 0);
+    EXPECT_TRUE(m_answers->records().isEmpty()) << notices();
+    EXPECT_EQ(filesWritten().size(), 1) << "only the file that came before the cancel";
+    EXPECT_EQ(transfer->downloadCount(), 0) << "nothing waits for the next download";
+    EXPECT_TRUE(m_page->isVisible());
 }
 
 TEST_F(DownloadPagesTest, ACancelledDownloadStopsAndWritesNoRecordFile)

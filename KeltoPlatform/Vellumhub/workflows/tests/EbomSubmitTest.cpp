@@ -218,6 +218,9 @@ TEST_F(EbomSubmitTest, TheFirstSubmitCreatesTheLinksAndASecondUpdatesAndDeletes)
     EXPECT_EQ(serverLinks(), (QMap<QString, QString>{{"m-1001", "5"}, {"m-1002", "3"}}));
 }
 
+const QString kRefusedLine
+    = QStringLiteral(R"({"code":200,"data":{"failed":[{"id":"m-1003","code":"P-1003","message":"locked by reviewer02"}]}})");
+
 struct ReplyCase {
     std::string name;
     int status;
@@ -263,12 +266,57 @@ TEST_P(EbomReplyTest, AFailureAsksWhetherTheDocumentsFollow)
 INSTANTIATE_TEST_SUITE_P(
     Replies, EbomReplyTest,
     ::testing::Values(
-        ReplyCase{"RefusedLinesConfirmed", 200, R"({"code":200,"data":{"failed":[{"id":"m-1003"}]}})", 1, {}},
-        ReplyCase{"RefusedLinesDeclined", 200, R"({"code":200,"data":{"failed":[{"id":"m-1003"}]}})", 0, {}},
+        ReplyCase{"RefusedLinesConfirmed", 200, kRefusedLine, 1, {"2: P-1003 locked by reviewer02"}},
+        ReplyCase{"RefusedLinesDeclined", 200, kRefusedLine, 0, {"2: P-1003 locked by reviewer02"}},
+        // A member of the wrong type says nothing about the lines.
+        ReplyCase{"DataAsText", 200, R"({"code":200,"data":"x"})", 0, {"Analysis  Error !"}},
+        ReplyCase{"FailedAsText", 200, R"({"code":200,"data":{"failed":"m-1003"}})", 0, {"Analysis  Error !"}},
+        ReplyCase{"FailedAsObject", 200, R"({"code":200,"data":{"failed":{"id":"m-1003"}}})", 0, {"Analysis  Error !"}},
         ReplyCase{"ServerError", 200, R"({"code":500,"message":"bill locked"})", 0, {"bill locked"}},
         ReplyCase{"Unreadable", 200, "not json", 0, {"Analysis  Error !"}},
         ReplyCase{"TransportFailure", 500, "", -1, {"Request Error :"}}),
     kelto::testing::CaseName());
+
+TEST_F(EbomSubmitTest, AReplyWithoutDataIsASuccess)
+{
+    replyNext(kSubmitPath, 200, R"({"code":200})");
+    m_answers->push(closeNotice());  // "Submit Sucess!"
+    m_answers->push(closeNotice());  // the documents: not on the server
+    submit();
+
+    EXPECT_TRUE(m_answers->records().at(0).texts.join(" ").contains("Submit Sucess!"));
+    EXPECT_EQ(writeBackCodes(), QList<int>{PipeCmd_WriteEbom});
+}
+
+TEST_F(EbomSubmitTest, AnEbomTheServerAppliedBeforeItsReplyWasLostIsNotAddedAgain)
+{
+    // plmsim applies the EBOM, then answers 500.
+    const QJsonObject lost{{"path", kSubmitPath}, {"status", 500}, {"times", 1}};
+    ASSERT_TRUE(m_server.setFault(QJsonDocument(lost).toJson(QJsonDocument::Compact).toStdString()));
+    m_answers->push(closeNotice());  // the request error
+    submit();
+    ASSERT_EQ(submitted().size(), 1);
+    EXPECT_TRUE(m_answers->records().at(0).texts.join(" ").contains("Request Error :"));
+
+    m_answers->push(closeNotice());  // "Submit Sucess!"
+    m_answers->push(closeNotice());  // the documents: not on the server
+    click(*m_wizard, "pushButton_next");
+    click(docStep(), "pushButton_submit");
+    ASSERT_TRUE(settled());
+
+    ASSERT_EQ(submitted().size(), 2);
+    const QMap<QString, QString> second = actionsOf(submitted().at(1));
+    EXPECT_TRUE(second.value("P-1003").startsWith("update bl-sub-")) << second.value("P-1003").toStdString();
+    EXPECT_FALSE(second.contains("P-1002")) << "the link the first post removed is not deleted again";
+    QMap<QPair<QString, QString>, int> pairs;
+    for (const QJsonValue& link : QJsonDocument::fromJson(QByteArray::fromStdString(m_server.ebomLinks())).array())
+        ++pairs[{link.toObject().value("fromPartId").toString(), link.toObject().value("toPartId").toString()}];
+    for (auto pair = pairs.cbegin(); pair != pairs.cend(); ++pair)
+        EXPECT_EQ(pair.value(), 1) << pair.key().first.toStdString() << " -> " << pair.key().second.toStdString();
+    EXPECT_EQ(pairs.value({"m-2001", "m-1003"}), 1);
+    EXPECT_FALSE(pairs.contains({"m-2001", "m-1002"}));
+    EXPECT_EQ(writeBackCodes(), QList<int>{PipeCmd_WriteEbom});
+}
 
 TEST_F(EbomSubmitTest, ClosingWhileTheEbomReplyIsOutstandingDropsIt)
 {

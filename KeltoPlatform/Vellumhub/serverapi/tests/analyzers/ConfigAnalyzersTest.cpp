@@ -157,6 +157,14 @@ TEST(ConfigAnalyzers, LocksReportTheirCodeAndMessage)
                       EXPECT_EQ(p.docsLockCode, -1);
                       EXPECT_EQ(p.docsBizLockMessage, "held by reviewer02");
                   }},
+                 {"granted with another code", json(R"({"code":200,"data":{"lockCode":1,"msg":""}})"), true,
+                  [](const P& p) { EXPECT_EQ(p.docsLockCode, 1); }},
+                 // A lock code that is no whole number grants nothing.
+                 {"code as a word", json(R"({"code":200,"data":{"lockCode":"x","msg":""}})"), false},
+                 {"code null", json(R"({"code":200,"data":{"lockCode":null}})"), false},
+                 {"code as a boolean", json(R"({"code":200,"data":{"lockCode":false}})"), false},
+                 {"code as an object", json(R"({"code":200,"data":{"lockCode":{}}})"), false},
+                 {"code with a fraction", json(R"({"code":200,"data":{"lockCode":0.5}})"), false},
                  {"no data", json(R"({"code":200})"), false},
                  {"data null", json(R"({"code":200,"data":null})"), false},
              });

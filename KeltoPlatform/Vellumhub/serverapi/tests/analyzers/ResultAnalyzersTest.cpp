@@ -161,10 +161,21 @@ TEST(ResultAnalyzers, EachSubmissionReadsItsFailuresWhereItsServiceWritesThem)
                   [](const P& p) { EXPECT_TRUE(p.submitEBomResSuccess); }},
                  {"failed null", json(R"({"code":200,"data":{"failed":null}})"), true,
                   [](const P& p) { EXPECT_TRUE(p.submitEBomResSuccess); }},
-                 {"a failure", json(R"({"code":200,"data":{"failed":[{"id":"m"}]}})"), true,
-                  [](const P& p) { EXPECT_FALSE(p.submitEBomResSuccess); }},
-                 {"failed as false is a value, so a failure", json(R"({"code":200,"data":{"failed":false}})"), true,
-                  [](const P& p) { EXPECT_FALSE(p.submitEBomResSuccess); }},
+                 {"no data", json(R"({"code":200})"), true, [](const P& p) { EXPECT_TRUE(p.submitEBomResSuccess); }},
+                 {"a failure", json(R"({"code":200,"data":{"failed":[{"id":"m","code":"P-1","message":"locked"},"gone"]}})"),
+                  true,
+                  [](const P& p) {
+                      EXPECT_FALSE(p.submitEBomResSuccess);
+                      EXPECT_EQ(p.submitEBomResFailed,
+                                (QVector<CJsonParse::TextMap>{{{"id", "m"}, {"code", "P-1"}, {"message", "locked"}},
+                                                              {{"message", "gone"}}}));
+                  }},
+                 // A member of the wrong type tells nothing about the lines.
+                 {"data as text", json(R"({"code":200,"data":"x"})"), false},
+                 {"data as a list", json(R"({"code":200,"data":[{"failed":[]}]})"), false},
+                 {"failed as text", json(R"({"code":200,"data":{"failed":"m"}})"), false},
+                 {"failed as an object", json(R"({"code":200,"data":{"failed":{"id":"m"}}})"), false},
+                 {"failed as false", json(R"({"code":200,"data":{"failed":false}})"), false},
              });
     runCases([](P& p, const QString& text) { return p.analyzeSubmitDocFilesRes(text); },
              {

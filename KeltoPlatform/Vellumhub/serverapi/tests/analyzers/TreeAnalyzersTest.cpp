@@ -265,18 +265,35 @@ TEST(TreeAnalyzers, RelatedDocumentsGatherTheirFilesIntoOneDocument)
                                 QStringList({"DWG-3001.dwg:2", "DWG-3001-notes.txt:3", "DWG-3001.pdf:0",
                                              "DWG-3001-previous.pdf:0", "MDL-4001.sldasm:2"}));
                   }},
-                 {"an entry without docs ends the reading",
+                 {"an entry without docs is passed over",
                   json(R"({"code":200,"data":{"failed":[],"success":[{"docs":[{"docFileList":[{"name":"a"}],)"
                        R"("shadow":[]}]},{},{"docs":[{"docFileList":[{"name":"b"}],"shadow":[]}]}]}})"),
-                  true, [](const P& p) { EXPECT_EQ(documentOf(p.relatedDocs).getFiles().size(), 1); }},
+                  true, [](const P& p) { EXPECT_EQ(documentOf(p.relatedDocs).getFiles().size(), 2); }},
                  {"a material without documents is passed over",
                   json(R"({"code":200,"data":{"failed":[],"success":[{"docs":[]},)"
                        R"({"docs":[{"docFileList":[{"name":"b"}],"shadow":[]}]}]}})"),
                   true, [](const P& p) { EXPECT_EQ(documentOf(p.relatedDocs).getFiles().size(), 1); }},
-                 {"a shadow list that is no list ends the reading",
+                 {"a document without shadows has its files",
                   json(R"({"code":200,"data":{"failed":[],"success":[{"docs":[{"docFileList":[{"name":"a"}]},)"
                        R"({"docFileList":[{"name":"b"}],"shadow":[]}]}]}})"),
-                  true, [](const P& p) { EXPECT_EQ(documentOf(p.relatedDocs).getFiles().size(), 1); }},
+                  true, [](const P& p) { EXPECT_EQ(documentOf(p.relatedDocs).getFiles().size(), 2); }},
+                 // A member of the wrong type leaves the files unknown.
+                 {"docs as text", json(R"({"code":200,"data":{"failed":[],"success":[{"docs":"d-1"}]}})"), false},
+                 {"a shadow list that is no list",
+                  json(R"({"code":200,"data":{"failed":[],"success":[{"docs":[{"docFileList":[],"shadow":{}}]}]}})"),
+                  false},
+                 {"a file list that is no list",
+                  json(R"({"code":200,"data":{"failed":[],"success":[{"docs":[{"docFileList":"a.dwg"}]}]}})"), false},
+                 {"an entry that is no object", json(R"({"code":200,"data":{"failed":[],"success":["m-1"]}})"), false},
+                 {"materials the server could not answer for",
+                  json(R"({"code":200,"data":{"failed":[{"id":"m-9","code":"P-9","message":"no such material"}],)"
+                       R"("success":[]}})"),
+                  true,
+                  [](const P& p) {
+                      EXPECT_EQ(p.downloadResultFailed,
+                                (QVector<CJsonParse::TextMap>{
+                                    {{"id", "m-9"}, {"code", "P-9"}, {"message", "no such material"}}}));
+                  }},
                  {"nothing related", json(R"({"code":200,"data":{"success":[],"failed":[]}})"), true},
                  {"no failed list", json(R"({"code":200,"data":{"success":[]}})"), false},
                  {"data null", json(R"({"code":200,"data":null})"), false},
