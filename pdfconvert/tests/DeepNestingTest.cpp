@@ -155,13 +155,15 @@ TEST_P(DeepNesting, AMarkupMergeTakesAllOrNothing)
     auto drawing = Database::createNew("AC1018");
     const std::size_t blocksBefore = drawing->tableRecords("BLOCK_RECORD").size();
     std::vector<ObjectId> clones;
+    std::vector<ObjectId> records;
     DrawingError error;
 
-    const bool merged = MarkupLayers::mergeMarkupFile(*markup, *drawing, clones, &error);
+    const bool merged = MarkupLayers::mergeMarkupFile(*markup, *drawing, clones, records, &error);
 
     EXPECT_EQ(merged, clonable(GetParam())) << error.message;
     if (!merged) {
         EXPECT_TRUE(clones.empty());
+        EXPECT_TRUE(records.empty());
         EXPECT_EQ(drawing->tableRecords("BLOCK_RECORD").size(), blocksBefore);
         EXPECT_TRUE(drawing->entities(drawing->modelSpace()).empty());
     }
