@@ -40,8 +40,13 @@ void CLookwellView::OnPageSetup()
     m_document.OnPageSetup();
 }
 
+// While the converter runs the window takes no other command; a close and
+// SIGTERM still reach it.
 void CLookwellView::OnPdfPreview()
 {
     const QString program = QString::fromStdString(kelto::win::currentExecutablePath());
+    QWidget* frame = window();
+    frame->setEnabled(false);
     PdfPreview(QFileInfo(program).absolutePath()).show(m_state.currentDrawing());
+    frame->setEnabled(true);
 }

@@ -8,7 +8,9 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QEventLoop>
 #include <QFileInfo>
+#include <QTimer>
 
 #include <glog/logging.h>
 
@@ -90,10 +92,29 @@ bool PdfPreview::convert(const QString& drawing, const QString& pdf, const Setti
         LOG(ERROR) << "the converter cannot be started: " << error;
         return false;
     }
-    const kelto::win::ProcessEnd end = kelto::win::waitForProcess(*started, kelto::win::kWaitForever);
-    if (!end.ended)
-        LOG(ERROR) << "the converter's end was not seen: " << end.error;
-    return end.ended;
+    return awaitConverter(*started);
+}
+
+bool PdfPreview::awaitConverter(pid_t converter) const
+{
+    constexpr auto kLookEvery = std::chrono::milliseconds(50);
+    const auto deadline = std::chrono::steady_clock::now() + m_limit;
+    kelto::win::ProcessEnd end;
+    QEventLoop loop;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+        end = kelto::win::waitForProcess(converter, std::chrono::milliseconds(0));
+        if (end.ended || std::chrono::steady_clock::now() >= deadline)
+            loop.quit();
+    });
+    look.start(int(kLookEvery.count()));
+    // Ends early too when the program is asked to end: exit() ends every loop.
+    loop.exec();
+    if (end.ended)
+        return true;
+    LOG(ERROR) << "the converter did not end within " << m_limit.count() << " ms or the viewer is ending; it is ended";
+    kelto::win::terminateProcess(converter);
+    return false;
 }
 
 PdfPreview::Outcome PdfPreview::show(const QString& drawing) const

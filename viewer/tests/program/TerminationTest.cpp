@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -87,6 +88,30 @@ TEST(Termination, ARunWaitingForAPointCancelsAndKeepsTheDrawingAsOnDisk)
     EXPECT_LT(terminate(run.pid), kGrace);
     EXPECT_EQ(readAll(drawing + ".txt"), "true") << readAll(run.output + ".err");
     EXPECT_EQ(readAll(drawing), before);
+}
+
+// The PDF preview's converter runs while the window takes SIGTERM: a
+// converter that takes 20 s does not hold the run past its grace.
+TEST(Termination, APdfPreviewWithASlowConverterEndsInTimeWithItsResultFile)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    SheetglassRun folder;
+    const std::string drawing = folder.copyFixture("writeback.dxf", "sheet.dwg");
+    // The run beside a converter that takes 20 s and the converter's settings.
+    const std::string program = folder.file("termination_run");
+    std::filesystem::copy_file(KELTO_VIEWER_TERMINATION_RUN, program);
+    const std::string converter = folder.write("Plotwright", "#!/bin/sh\nexec sleep 20\n");
+    std::filesystem::permissions(converter, std::filesystem::perms::owner_all);
+    folder.write("PlotwrightConfig.ini", "[Settings]\nBlackMode=TRUE\n");
+    qputenv("KELTO_TEST_PDF_PREVIEW", "1");
+    const StartedRun run = start(program, {"flag_front", "-PAPER", drawing}, folder.file("output.txt"));
+    qunsetenv("KELTO_TEST_PDF_PREVIEW");
+    ASSERT_GT(run.pid, 0);
+    ASSERT_TRUE(kelto::testing::waitUntil(
+        [&] { return readAll(run.output).find("converting to PDF") != std::string::npos; }, std::chrono::seconds(60)))
+        << readAll(run.output + ".err");
+    EXPECT_LT(terminate(run.pid), kGrace) << readAll(run.output + ".err");
+    EXPECT_EQ(readAll(drawing + ".txt"), "true") << readAll(run.output + ".err");
 }
 
 } // namespace

@@ -2,7 +2,9 @@
 // the command line given; once the options are applied it signs the title
 // block's node "设计" (so the drawing holds unsaved changes and the run has a
 // result), starts a command that waits for a point and then prints "waiting
-// for a point". Boxes are answered as the program answers them.
+// for a point" — or, with $KELTO_TEST_PDF_PREVIEW set, starts the PDF
+// preview and prints "converting to PDF". Boxes are answered as the program
+// answers them.
 #include "shared/modal/UnattendedAnswerer.h"
 #include "viewer/CLookwellApp.h"
 #include "viewer/CLookwellDoc.h"
@@ -31,12 +33,16 @@ int main(int argc, char* argv[])
     // What the signature command reports for a signed drawing.
     viewer.state().setResultStatus(0);
     frame.document().SetModifiedFlag(true);
-    QTimer::singleShot(0, &frame, [&frame] {
-        QTimer::singleShot(0, [] {
-            std::printf("waiting for a point\n");
+    const bool preview = qEnvironmentVariableIsSet("KELTO_TEST_PDF_PREVIEW");
+    QTimer::singleShot(0, &frame, [&frame, preview] {
+        QTimer::singleShot(0, [preview] {
+            std::printf(preview ? "converting to PDF\n" : "waiting for a point\n");
             std::fflush(stdout);
         });
-        frame.document().ExecuteCommand(QStringLiteral("zoom w "), true);
+        if (preview)
+            frame.activeView()->OnPdfPreview();
+        else
+            frame.document().ExecuteCommand(QStringLiteral("zoom w "), true);
     });
     return QApplication::exec();
 }
