@@ -116,16 +116,7 @@ int CLookwellApp::RunWriteDataMode()
 
 void CLookwellApp::writeResultFile(std::int32_t status, const QString& paper)
 {
-    if (status == -1)
-        return;
-    ResultWord word = ResultWord::False;
-    if (status == 0)
-        word = ResultWord::True;
-    else if (status == 1)
-        word = ResultWord::NotFoundNode;
-    else if (status == 4)
-        word = ResultWord::InvalidPrintParameters;
-    ::writeResultFile(word, paper);
+    writeStatusResultFile(status, paper);
 }
 
 void CLookwellApp::writeBackResultFile(std::int32_t code, const QString& paper)

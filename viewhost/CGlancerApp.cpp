@@ -93,18 +93,7 @@ bool CGlancerApp::ParseViewerOptions(const QStringList& tokens)
 
 bool CGlancerApp::writeResultFile(std::int32_t status, const QString& paper)
 {
-    switch (status) {
-    case -1:
-        return false;
-    case 0:
-        return ::writeResultFile(ResultWord::True, paper);
-    case 1:
-        return ::writeResultFile(ResultWord::NotFoundNode, paper);
-    case 4:
-        return ::writeResultFile(ResultWord::InvalidPrintParameters, paper);
-    default:
-        return ::writeResultFile(ResultWord::False, paper);
-    }
+    return writeStatusResultFile(status, paper);
 }
 
 void CGlancerApp::OnTerminationRequest()

@@ -27,3 +27,19 @@ bool writeResultFile(bool success, const QString& path)
 {
     return writeResultFile(success ? ResultWord::True : ResultWord::False, path);
 }
+
+bool writeStatusResultFile(std::int32_t status, const QString& path)
+{
+    switch (status) {
+    case -1:
+        return false;
+    case 0:
+        return writeResultFile(ResultWord::True, path);
+    case 1:
+        return writeResultFile(ResultWord::NotFoundNode, path);
+    case 4:
+        return writeResultFile(ResultWord::InvalidPrintParameters, path);
+    default:
+        return writeResultFile(ResultWord::False, path);
+    }
+}
