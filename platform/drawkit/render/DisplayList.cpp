@@ -349,7 +349,12 @@ void DisplayList::paintOne(QPainter& painter, const Primitive& primitive, const 
     }
     const QColor color = QColor::fromRgb(style.color(primitive.color));
     if (primitive.kind == Primitive::Kind::Fill) {
+        // Fills are mostly glyphs: without antialiasing small text loses
+        // whole strokes (a Chinese character turns into another).
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing);
         painter.fillPath(primitive.path, color);
+        painter.restore();
         return;
     }
     const double width = style.penWidth(primitive.color, primitive.lineWeight);

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -134,6 +135,25 @@ TEST(TextRendering, ChineseOnAnShxStyleDrawsTheSubstitutesGlyphs)
     EXPECT_GE(ink.top(), box.top() - tolerance);
     EXPECT_LE(ink.bottom(), box.bottom() + tolerance);
     EXPECT_GT(ink.height(), heightPixels * 0.7);
+}
+
+// Glyph edges are blended with the background: pixels between the ink's
+// colour and the background stand at every stroke's edge.
+TEST(TextRendering, GlyphsAreDrawnWithSmoothEdges)
+{
+    auto database = readRenderFixture("render_texts.dxf");
+    ASSERT_TRUE(database);
+    DrawingDevice device(*database);
+    ASSERT_TRUE(showModel(device, *database, kImageArea, kTextsWindow));
+    const QImage image = drawnImage(device);
+    const QRgb background = device.paintStyle().palette().background();
+    const QRect ink = inkBox(image, kImageArea, background);
+    std::map<QRgb, int> colours;
+    for (int y = ink.top(); y <= ink.bottom(); ++y)
+        for (int x = ink.left(); x <= ink.right(); ++x)
+            ++colours[image.pixel(x, y)];
+    // Hard edges give the background and a few ink colours only.
+    EXPECT_GT(colours.size(), 20u);
 }
 
 // gh109's "房间", 3.5 high in a column 8 wide on a big-font style, keeps to
