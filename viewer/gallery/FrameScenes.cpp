@@ -6,33 +6,21 @@
 #include "viewer/CLookwellDoc.h"
 #include "viewer/CLookwellView.h"
 
-#include <QTimer>
 
 namespace {
 
+// A real drawing (gh109's floor plan, with Chinese room names) with the
+// print buttons shown and hidden.
 void shootModelDrawing(Gallery& gallery)
 {
+    GalleryViewer viewer;
+    if (!viewer.openCopy(GalleryViewer::realDrawing(QStringLiteral("2013_gh109_1.dwg"))))
+        return;
     for (const std::int16_t print : {1, 0}) {
-        GalleryViewer viewer;
-        viewer.open(QStringLiteral("title_blocks.dxf"));
         viewer.proxy().EnablePrint(print);
         gallery.shoot(viewer.frame(), print ? QStringLiteral("viewer_model_print_on")
                                             : QStringLiteral("viewer_model_print_off"));
     }
-}
-
-// The window while ZOOM asks for the first corner of its window.
-void shootPointRequest(Gallery& gallery)
-{
-    GalleryViewer viewer;
-    viewer.open(QStringLiteral("title_blocks.dxf"));
-    viewer.proxy().EnablePrint(1);
-    CLookwellFrame& frame = viewer.frame();
-    QTimer::singleShot(0, &frame, [&gallery, &frame] {
-        gallery.shoot(frame, QStringLiteral("viewer_point_request"));
-        frame.activeView()->cancelCommand();
-    });
-    frame.document().ExecuteCommand(QStringLiteral("zoom w "), true);
 }
 
 // The sheet of the drawing with its frame and title block, the detail
@@ -57,6 +45,5 @@ void shootPaperLayout(Gallery& gallery)
 void shootFrameScenes(Gallery& gallery)
 {
     shootModelDrawing(gallery);
-    shootPointRequest(gallery);
     shootPaperLayout(gallery);
 }

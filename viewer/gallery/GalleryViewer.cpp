@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 GalleryViewer::GalleryViewer() : m_frame(m_state), m_proxy(m_state)
 {
@@ -18,12 +19,22 @@ GalleryViewer::GalleryViewer() : m_frame(m_state), m_proxy(m_state)
 
 bool GalleryViewer::open(const QString& name)
 {
-    const QString copy = QDir(m_folder.path()).filePath(name);
+    return openCopy(fixture(name));
+}
+
+bool GalleryViewer::openCopy(const QString& path)
+{
+    const QString copy = QDir(m_folder.path()).filePath(QFileInfo(path).fileName());
     QFile::remove(copy);
-    return QFile::copy(fixture(name), copy) && m_proxy.OpenDrawing(copy);
+    return QFile::copy(path, copy) && m_proxy.OpenDrawing(copy);
 }
 
 QString GalleryViewer::fixture(const QString& name)
 {
     return QDir(QStringLiteral(KELTO_VIEWER_GALLERY_FIXTURES)).filePath(name);
+}
+
+QString GalleryViewer::realDrawing(const QString& name)
+{
+    return QDir(QStringLiteral(KELTO_GALLERY_DWG_DRAWINGS)).filePath(name);
 }

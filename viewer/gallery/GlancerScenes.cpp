@@ -25,7 +25,10 @@ bool waitForDrawing(const CGlancerDlg& dialog)
     QDeadlineTimer deadline(30000);
     while (control && !control->frame().activeView()->drawingOpen() && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    return control && control->frame().activeView()->drawingOpen();
+    if (!control || !control->frame().activeView()->drawingOpen())
+        return false;
+    QCoreApplication::processEvents();
+    return true;
 }
 
 } // namespace
@@ -36,8 +39,8 @@ void shootGlancerScenes(Gallery& gallery)
     QTemporaryDir folder;
     const QByteArray registry = qgetenv("KELTO_REGISTRY_DIR");
     qputenv("KELTO_REGISTRY_DIR", QDir(folder.path()).filePath(QStringLiteral("registry")).toUtf8());
-    const QString drawing = QDir(folder.path()).filePath(QStringLiteral("装配图-A1.dwg"));
-    QFile::copy(GalleryViewer::fixture(QStringLiteral("title_blocks.dxf")), drawing);
+    const QString drawing = QDir(folder.path()).filePath(QStringLiteral("底层平面图.dwg"));
+    QFile::copy(GalleryViewer::realDrawing(QStringLiteral("2013_gh109_1.dwg")), drawing);
 
     LookwellControl::registerClass();
     CGlancerApp glancer;

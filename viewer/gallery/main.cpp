@@ -8,6 +8,7 @@
 #include "MarkupScenes.h"
 #include "PrintScenes.h"
 #include "Gallery.h"
+#include "platform/drawkit/DwgReaderProgram.h"
 #include "shared/modal/UnattendedAnswerer.h"
 
 #include <QApplication>
@@ -30,6 +31,9 @@ int main(int argc, char** argv)
     // A box a scene did not expect is printed and takes its default answer.
     const UnattendedAnswerer unattended(
         [](const QString& text) { std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData()); });
+    // The gallery runs from the build folder: its DWG scenes read through the
+    // staged reader.
+    kelto::drawkit::DwgReaderProgram::setFolder(KELTO_STAGED_DWG_READER);
     Gallery gallery(options.value(out));
     shootFrameScenes(gallery);
     shootDialogScenes(gallery);
