@@ -45,12 +45,32 @@ const Value& member(const Value& object, const char* name, const std::string& wh
     return found->value;
 }
 
+// A text of the reply: control characters other than TAB are no part of any
+// drawing's text and would reach the file's structure.
+std::string checkedText(const Value& value, const std::string& where)
+{
+    if (!value.IsString())
+        refuse(where, "is not a text");
+    std::string text(value.GetString(), value.GetStringLength());
+    const auto control = std::find_if(text.begin(), text.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 && byte != '\t';
+    });
+    if (control != text.end())
+        refuse(where, "holds the control character " + std::to_string(static_cast<unsigned char>(*control)));
+    return text;
+}
+
 std::string textOf(const Value& object, const char* name, const std::string& where)
 {
-    const Value& value = member(object, name, where);
-    if (!value.IsString())
-        refuse(where + "." + name, "is not a text");
-    return std::string(value.GetString(), value.GetStringLength());
+    return checkedText(member(object, name, where), where + "." + name);
+}
+
+// Codes that tie an object to others by handle: the drawing gives kept
+// entities handles and owners of its own, so these would duplicate or dangle.
+bool isStructuralCode(int code)
+{
+    return code == 5 || code == 105 || code == 102 || code == 330 || code == 360;
 }
 
 double numberOf(const Value& object, const char* name, const std::string& where)
@@ -389,7 +409,9 @@ void Builder::keepPairs(ObjectId record, const std::string& type, const Value& e
         const int code = pair[0].GetInt();
         if (code < 0 || code > 1071 || (i == 0) != (code == 0))
             refuse(at, "has the group code " + std::to_string(code) + " out of place");
-        std::string value(pair[1].GetString(), pair[1].GetStringLength());
+        if (isStructuralCode(code))
+            refuse(at, "has the group code " + std::to_string(code) + ", which ties it to other objects");
+        std::string value = checkedText(pair[1], at);
         if (code == 8)
             value = raw(value);
         kept.emplace_back(code, std::move(value));
