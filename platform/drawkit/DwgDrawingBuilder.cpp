@@ -163,6 +163,7 @@ private:
     void keepPairs(ObjectId record, const std::string& type, const Value& entity, const std::string& where);
     EntityFactory::Pairs attributeOf(const Value& attribute, const std::string& where);
     std::vector<EntityFactory::HatchPath> hatchPaths(const Value& entity, const std::string& where);
+    EntityFactory::HatchPattern hatchPattern(const Value& entity, const std::string& where);
     ObjectId append(ObjectId record, EntityFactory::Pairs pairs, const std::string& where);
 
     const Value& m_root;
@@ -471,6 +472,29 @@ std::vector<EntityFactory::HatchPath> Builder::hatchPaths(const Value& entity, c
     return paths;
 }
 
+EntityFactory::HatchPattern Builder::hatchPattern(const Value& entity, const std::string& where)
+{
+    EntityFactory::HatchPattern pattern;
+    pattern.angleDegrees = numberOf(entity, "patternAngle", where);
+    pattern.scale = numberOf(entity, "patternScale", where);
+    const Value& lines = arrayOf(entity, "patternLines", where);
+    for (rapidjson::SizeType i = 0; i < lines.Size(); ++i) {
+        const std::string at = itemWhere(where + ".patternLines", i);
+        EntityFactory::HatchPatternLine line;
+        line.angleDegrees = numberOf(lines[i], "angle", at);
+        line.base = pointOf(lines[i], "base", at);
+        line.offset = pointOf(lines[i], "offset", at);
+        const Value& dashes = arrayOf(lines[i], "dashes", at);
+        for (rapidjson::SizeType d = 0; d < dashes.Size(); ++d) {
+            if (!dashes[d].IsNumber() || !std::isfinite(dashes[d].GetDouble()))
+                refuse(itemWhere(at + ".dashes", d), "is not a finite number");
+            line.dashes.push_back(dashes[d].GetDouble());
+        }
+        pattern.lines.push_back(std::move(line));
+    }
+    return pattern;
+}
+
 void Builder::addEntity(ObjectId record, const Value& entity, const std::string& where)
 {
     const std::string type = textOf(entity, "type", where);
@@ -537,7 +561,7 @@ void Builder::addEntity(ObjectId record, const Value& entity, const std::string&
                where);
     } else if (type == "HATCH") {
         append(record, hatch(look, raw(textOf(entity, "pattern", where)), flagOf(entity, "solid", where),
-                             hatchPaths(entity, where)), where);
+                             hatchPaths(entity, where), hatchPattern(entity, where)), where);
     } else if (type == "DIMENSION") {
         DimensionData data;
         // Constraint dimensions of dynamic blocks have no block of their own.

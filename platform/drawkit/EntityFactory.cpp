@@ -91,6 +91,24 @@ void addHatchPolyline(Pairs& pairs, const HatchPath& path)
     }
 }
 
+void addPatternLines(Pairs& pairs, const HatchPattern& pattern)
+{
+    pairs.emplace_back(52, real(pattern.angleDegrees));
+    pairs.emplace_back(41, real(pattern.scale));
+    pairs.emplace_back(77, "0");
+    pairs.emplace_back(78, integer(static_cast<long long>(pattern.lines.size())));
+    for (const HatchPatternLine& line : pattern.lines) {
+        pairs.emplace_back(53, real(line.angleDegrees));
+        pairs.emplace_back(43, real(line.base.x));
+        pairs.emplace_back(44, real(line.base.y));
+        pairs.emplace_back(45, real(line.offset.x));
+        pairs.emplace_back(46, real(line.offset.y));
+        pairs.emplace_back(79, integer(static_cast<long long>(line.dashes.size())));
+        for (double dash : line.dashes)
+            pairs.emplace_back(49, real(dash));
+    }
+}
+
 } // namespace
 
 Pairs line(const Look& look, const Point3& start, const Point3& end)
@@ -217,7 +235,8 @@ Pairs vertex(const Look& look, const Point3& position, bool threeD)
     return pairs;
 }
 
-Pairs hatch(const Look& look, std::string_view pattern, bool solidFill, const std::vector<HatchPath>& paths)
+Pairs hatch(const Look& look, std::string_view pattern, bool solidFill, const std::vector<HatchPath>& paths,
+            const HatchPattern& lines)
 {
     Pairs pairs = begin("HATCH", look, "AcDbHatch");
     addPoint(pairs, 10, Point3{});
@@ -235,12 +254,8 @@ Pairs hatch(const Look& look, std::string_view pattern, bool solidFill, const st
     }
     pairs.emplace_back(75, "0");
     pairs.emplace_back(76, "1");
-    if (!solidFill) {
-        pairs.emplace_back(52, "0.0");
-        pairs.emplace_back(41, "1.0");
-        pairs.emplace_back(77, "0");
-        pairs.emplace_back(78, "0");
-    }
+    if (!solidFill)
+        addPatternLines(pairs, lines);
     pairs.emplace_back(98, "0");
     return pairs;
 }

@@ -55,6 +55,21 @@ struct HatchPath {
     std::vector<HatchEdge> edges;
 };
 
+// One line family of a hatch pattern, as the drawing keeps it: already
+// turned by the pattern's angle and sized by its scale.
+struct HatchPatternLine {
+    double angleDegrees = 0.0;
+    Point3 base;
+    Point3 offset;
+    std::vector<double> dashes;  // dash (positive) and gap (negative) lengths; none: a solid line
+};
+
+struct HatchPattern {
+    double angleDegrees = 0.0;
+    double scale = 1.0;
+    std::vector<HatchPatternLine> lines;
+};
+
 struct TextPlacement {
     double rotationDegrees = 0.0;
     double widthFactor = 1.0;
@@ -100,7 +115,9 @@ Pairs bulgePolyline(const Look& look, const std::vector<BulgeVertex>& vertices, 
 // A POLYLINE (2D or 3D) whose vertices follow as sub-entities (vertex).
 Pairs polylineHead(const Look& look, bool threeD, bool closed);
 Pairs vertex(const Look& look, const Point3& position, bool threeD);
-Pairs hatch(const Look& look, std::string_view pattern, bool solidFill, const std::vector<HatchPath>& paths);
+// `lines` of the pattern are drawn only when `solidFill` is false.
+Pairs hatch(const Look& look, std::string_view pattern, bool solidFill, const std::vector<HatchPath>& paths,
+            const HatchPattern& lines = {});
 Pairs dimension(const Look& look, const DimensionData& data);
 Pairs viewport(const Look& look, const ViewportData& data);
 Pairs multilineText(const Look& look, std::string_view text, const Point3& position, double height,

@@ -122,6 +122,13 @@ function hatchPath(path) {
     };
 }
 
+// A line family of a hatch pattern, already turned and scaled as the
+// drawing keeps it.
+function patternLine(line) {
+    return { angle: degrees(line.angle), base: point(line.base), offset: point(line.offset),
+        dashes: (Array.isArray(line.dashLengths) ? line.dashLengths : []).map((length) => num(length)) };
+}
+
 function entityOf(entity) {
     const type = entity.type;
     const base = { type, ...look(entity) };
@@ -163,7 +170,9 @@ function entityOf(entity) {
         return { ...base, ...attribute(entity), prompt: text(entity.prompt) };
     case 'HATCH':
         return { ...base, pattern: text(entity.patternName) || 'SOLID', solid: num(entity.solidFill) === 1,
-            paths: (entity.boundaryPaths || []).map(hatchPath) };
+            paths: (entity.boundaryPaths || []).map(hatchPath), patternAngle: degrees(entity.patternAngle),
+            patternScale: num(entity.patternScale, 1),
+            patternLines: (entity.definitionLines || []).map(patternLine) };
     case 'DIMENSION':
         return { ...base, block: text(entity.name), style: text(entity.styleName) || 'Standard',
             kind: num(entity.dimensionType), definition: point(entity.definitionPoint),
