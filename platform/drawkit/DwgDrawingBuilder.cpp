@@ -21,6 +21,9 @@ namespace {
 using Value = rapidjson::Value;
 
 constexpr std::string_view kFormat = "kelto-dwgread 1";
+// The flags of a layer record that the reader carries.
+constexpr int kFrozenLayer = 1;
+constexpr int kLockedLayer = 4;
 // More than any drawing holds; a count beyond it is a damaged reply.
 constexpr rapidjson::SizeType kMaxItems = 10'000'000;
 
@@ -125,6 +128,25 @@ Point3 pointOf(const Value& object, const char* name, const std::string& where)
     return pointIn(member(object, name, where), where + "." + name);
 }
 
+// In 1/100 mm, or -1 by layer, -2 by block, -3 the default.
+int lineWeightOf(const Value& object, const std::string& where)
+{
+    const int weight = integerOf(object, "lineWeight", where);
+    if (weight < -3 || weight > 211)
+        refuse(where, "has the line weight " + std::to_string(weight) + ", not one from -3 to 211");
+    return weight;
+}
+
+// The pairs with the first value of `code` replaced.
+EntityFactory::Pairs withValue(EntityFactory::Pairs pairs, int code, std::string value)
+{
+    const auto found =
+        std::find_if(pairs.begin(), pairs.end(), [code](const GroupPair& pair) { return pair.code == code; });
+    if (found != pairs.end())
+        found->value = std::move(value);
+    return pairs;
+}
+
 std::string itemWhere(const std::string& list, rapidjson::SizeType index)
 {
     return list + "[" + std::to_string(index) + "]";
@@ -205,14 +227,16 @@ void Builder::addLayers()
         if (flagOf(layers[i], "off", where))
             color = -std::abs(color);
         const std::string lineType = textOf(layers[i], "lineType", where);
-        const ObjectId existing = m_database->findRecord("LAYER", name);
-        if (existing.isNull()) {
-            m_database->addLayer(name, color, lineType.empty() ? "Continuous" : lineType);
-        } else {
-            const std::string plotStyle(m_database->object(existing)->value(390));
-            m_database->replacePairs(
-                existing, RecordFactory::layer(raw(name), color, raw(lineType.empty() ? "Continuous" : lineType), plotStyle));
-        }
+        const int flags = (flagOf(layers[i], "frozen", where) ? kFrozenLayer : 0) |
+                          (flagOf(layers[i], "locked", where) ? kLockedLayer : 0);
+        const int weight = lineWeightOf(layers[i], where);
+        ObjectId existing = m_database->findRecord("LAYER", name);
+        if (existing.isNull())
+            existing = m_database->addLayer(name, color, lineType.empty() ? "Continuous" : lineType);
+        const std::string plotStyle(m_database->object(existing)->value(390));
+        auto record = RecordFactory::layer(raw(name), color, raw(lineType.empty() ? "Continuous" : lineType), plotStyle);
+        record = withValue(std::move(record), 70, ValueText::fromInteger(flags));
+        m_database->replacePairs(existing, withValue(std::move(record), 370, ValueText::fromInteger(weight)));
     }
 }
 
@@ -338,6 +362,12 @@ EntityFactory::Look Builder::lookOf(const Value& entity, const std::string& wher
     const std::string lineType = textOf(entity, "lineType", where);
     if (!lineType.empty() && !m_database->findRecord("LTYPE", lineType).isNull())
         look.lineType = raw(lineType);
+    look.trueColor = integerOf(entity, "trueColor", where);
+    if (look.trueColor < -1 || look.trueColor > 0xFFFFFF)
+        refuse(where, "has the true colour " + std::to_string(look.trueColor) + ", not -1 or one of 24 bits");
+    look.lineWeight = lineWeightOf(entity, where);
+    look.lineTypeScale = numberOf(entity, "lineTypeScale", where);
+    look.visible = flagOf(entity, "visible", where);
     return look;
 }
 

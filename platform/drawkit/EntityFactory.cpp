@@ -18,6 +18,14 @@ Pairs begin(std::string_view type, const Look& look, std::string_view subclass)
         pairs.emplace_back(6, look.lineType);
     if (look.color != 256)
         pairs.emplace_back(62, ValueText::fromInteger(look.color));
+    if (look.trueColor >= 0)
+        pairs.emplace_back(420, ValueText::fromInteger(look.trueColor));
+    if (look.lineWeight != -1)
+        pairs.emplace_back(370, ValueText::fromInteger(look.lineWeight));
+    if (look.lineTypeScale != 1.0)
+        pairs.emplace_back(48, real(look.lineTypeScale));
+    if (!look.visible)
+        pairs.emplace_back(60, "1");
     pairs.emplace_back(100, std::string(subclass));
     return pairs;
 }

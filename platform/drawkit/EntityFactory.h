@@ -25,6 +25,10 @@ struct Look {
     std::string layer = "0";
     int color = 256;
     std::string lineType;  // empty: by layer
+    int trueColor = -1;    // 0xRRGGBB beside the colour index; -1: none
+    int lineWeight = -1;   // 1/100 mm; -1 by layer, -2 by block, -3 the default
+    double lineTypeScale = 1.0;
+    bool visible = true;
 };
 
 // A vertex of a polyline or of a hatch boundary, with the bulge of the

@@ -41,11 +41,32 @@ function point(value) {
     return [num(value.x), num(value.y), num(value.z)];
 }
 
+// Line weights come as the file's index; drawings name them in 1/100 mm,
+// with -1 by layer, -2 by block and -3 the default.
+const LINE_WEIGHTS = [0, 5, 9, 13, 15, 18, 20, 25, 30, 35, 40, 50, 53, 60, 70, 80, 90, 100, 106, 120, 140, 158, 200,
+    211];
+const LINE_WEIGHT_CHOICES = { 29: -1, 30: -2, 31: -3 };
+
+function lineWeight(index) {
+    if (Number.isInteger(index) && index >= 0 && index < LINE_WEIGHTS.length)
+        return LINE_WEIGHTS[index];
+    return LINE_WEIGHT_CHOICES[index] ?? -3;
+}
+
+// The package names a true colour only where the entity has one.
+function trueColor(entity) {
+    return Number.isInteger(entity.color) && entity.color >= 0 ? entity.color : -1;
+}
+
 function look(entity) {
     return {
         layer: text(entity.layer) || '0',
         color: Number.isInteger(entity.colorIndex) ? entity.colorIndex : 256,
         lineType: text(entity.lineType),
+        trueColor: trueColor(entity),
+        lineWeight: lineWeight(entity.lineweight),
+        lineTypeScale: num(entity.lineTypeScale, 1),
+        visible: entity.isVisible !== false,
     };
 }
 
@@ -74,9 +95,18 @@ function attribute(entity) {
 }
 
 function pairsOf(type, entity, data) {
-    const common = [[0, type], [100, 'AcDbEntity'], [8, text(entity.layer) || '0']];
-    if (Number.isInteger(entity.colorIndex) && entity.colorIndex !== 256)
-        common.push([62, String(entity.colorIndex)]);
+    const { layer, color, trueColor: rgb, lineWeight: weight, lineTypeScale, visible } = look(entity);
+    const common = [[0, type], [100, 'AcDbEntity'], [8, layer]];
+    if (color !== 256)
+        common.push([62, String(color)]);
+    if (rgb >= 0)
+        common.push([420, String(rgb)]);
+    if (weight !== -1)
+        common.push([370, String(weight)]);
+    if (lineTypeScale !== 1)
+        common.push([48, String(lineTypeScale)]);
+    if (!visible)
+        common.push([60, '1']);
     return common.concat(data.map(([code, value]) => [code, typeof value === 'number' ? String(value) : value]));
 }
 
@@ -222,7 +252,9 @@ function drawingOf(database, version, codePage) {
         layers: records(database.tables.LAYER, (layer) => ({
             name: text(layer.name), color: Number.isInteger(layer.colorIndex) ? layer.colorIndex : 7,
             lineType: text(layer.lineType) || 'Continuous', off: !!layer.off, frozen: !!layer.frozen,
-            locked: !!layer.locked })),
+            // The package's own "locked" is read from a field LibreDWG does not
+            // have, so it is always set; the layer's flags say it (4).
+            locked: (num(layer.standardFlag) & 4) !== 0, lineWeight: lineWeight(layer.lineweight) })),
         lineTypes: records(database.tables.LTYPE, (type) => ({ name: text(type.name),
             description: text(type.description) })),
         textStyles: records(database.tables.STYLE, (style) => ({ name: text(style.name), font: text(style.font),

@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
 #include <string>
 
 using namespace kelto::drawkit;
@@ -29,7 +28,7 @@ std::string stagedReader()
 
 // The facts the kit must carry over from the package, as both scripts name
 // them.
-const QStringList kSections = {"hatches"};
+const QStringList kSections = {"hatches", "invisible", "layers", "lineweights"};
 
 // What a program printed on its standard output, or why it failed.
 std::string outputOf(const QString& program, const QStringList& arguments)
@@ -57,6 +56,51 @@ std::string ezdxfFacts(const std::string& drawing)
     return outputOf("/usr/bin/python3", QStringList{QString::fromStdString(kFactsFolder + "/dxf_facts.py"),
                                                     QString::fromStdString(drawing)}
                                             + kSections);
+}
+
+// Where the saved drawing differs from the package on purpose: by drawing
+// (empty: any), the package's fact line and the saved drawing's (empty: none).
+struct AllowedDifference {
+    const char* file;
+    const char* package;
+    const char* saved;
+    const char* reason;
+};
+
+const char* const kLeftOutKinds =
+    "seven entities of kinds the kit leaves out (3DSOLID, ACAD_TABLE, MLINE, MULTILEADER, TOLERANCE, WIPEOUT x2), "
+    "named in the drawing's read warning";
+
+const AllowedDifference kAllowedDifferences[] = {
+    {"", "", "layer Defpoints frozen=false locked=false off=false lineweight=-3 x1",
+     "every new drawing of the kit has the layer that dimensions put their definition points on"},
+    {"example_2000.dwg", "lineweight -1 x147", "lineweight -1 x140", kLeftOutKinds},
+    {"example_2007.dwg", "lineweight -1 x147", "lineweight -1 x140", kLeftOutKinds},
+    {"example_2010.dwg", "lineweight -1 x147", "lineweight -1 x140", kLeftOutKinds},
+};
+
+// Where the line starts in the facts; npos when they do not hold it.
+std::size_t lineAt(const std::string& facts, const std::string& line)
+{
+    for (std::size_t at = facts.find(line + "\n"); at != std::string::npos; at = facts.find(line + "\n", at + 1)) {
+        if (at == 0 || facts[at - 1] == '\n')
+            return at;
+    }
+    return std::string::npos;
+}
+
+// Takes the allowed difference out of both sides when they show exactly it.
+void dropAllowed(const AllowedDifference& allowed, std::string& packageFacts, std::string& savedFacts)
+{
+    const std::string package = allowed.package;
+    const std::string saved = allowed.saved;
+    const std::size_t inPackage = package.empty() ? lineAt(packageFacts, saved) : lineAt(packageFacts, package);
+    const std::size_t inSaved = lineAt(savedFacts, saved);
+    if (inSaved == std::string::npos || (package.empty() ? inPackage != std::string::npos : inPackage == std::string::npos))
+        return;
+    savedFacts.erase(inSaved, saved.size() + 1);
+    if (!package.empty())
+        packageFacts.erase(inPackage, package.size() + 1);
 }
 
 struct FidelityCase {
@@ -95,7 +139,14 @@ TEST_P(DrawkitDwgFidelity, TheSavedDrawingHoldsWhatThePackageReads)
     kelto::testing::TempDir folder;
     const std::string saved = folder.file("saved.dxf");
     ASSERT_TRUE(drawing->writeFile(saved, &error)) << error.message;
-    EXPECT_EQ(ezdxfFacts(saved), packageFacts(dwg));
+    std::string savedFacts = ezdxfFacts(saved);
+    std::string readFacts = packageFacts(dwg);
+    for (const AllowedDifference& allowed : kAllowedDifferences) {
+        if (*allowed.file != '\0' && std::string(allowed.file) != GetParam().file)
+            continue;
+        dropAllowed(allowed, readFacts, savedFacts);
+    }
+    EXPECT_EQ(savedFacts, readFacts);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, DrawkitDwgFidelity, ::testing::ValuesIn(kFidelityCases), CaseName());

@@ -19,7 +19,8 @@ std::string answerWith(const std::string& entity)
     return R"({"format":"kelto-dwgread 1","version":"AC1032","codePage":"ANSI_1252",)"
            R"("header":{"INSBASE":[0,0,0],"EXTMIN":[0,0,0],"EXTMAX":[10,10,0],"LTSCALE":1,"TILEMODE":1,)"
            R"("MEASUREMENT":1,"INSUNITS":4,"CLAYER":"0","TEXTSTYLE":"Standard","DIMSTYLE":"Standard"},)"
-           R"("layers":[{"name":"0","color":7,"lineType":"Continuous","off":false,"frozen":false,"locked":false}],)"
+           R"("layers":[{"name":"0","color":7,"lineType":"Continuous","off":false,"frozen":false,"locked":false,)"
+           R"("lineWeight":-3}],)"
            R"("lineTypes":[{"name":"Continuous","description":"Solid line"}],)"
            R"("textStyles":[{"name":"Standard","font":"arial.ttf","bigFont":"","height":0,"widthFactor":1}],)"
            R"("dimensionStyles":[{"name":"Standard"}],)"
@@ -39,7 +40,8 @@ std::string xlineWith(const std::string& pair)
 
 std::string textWith(const std::string& value)
 {
-    return R"({"type":"TEXT","layer":"0","color":256,"lineType":"","text":")" + value +
+    return R"({"type":"TEXT","layer":"0","color":256,"lineType":"","trueColor":-1,"lineWeight":-1,)"
+           R"("lineTypeScale":1,"visible":true,"text":")" + value +
            R"(","position":[0,0,0],"alignment":[0,0,0],"height":2.5,"rotation":0,"widthFactor":1,)"
            R"("style":"Standard","horizontal":0,"vertical":0})";
 }

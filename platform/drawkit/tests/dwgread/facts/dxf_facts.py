@@ -8,6 +8,7 @@ import math
 import sys
 
 import ezdxf
+from ezdxf.lldxf.tagger import ascii_tags_loader
 
 
 def number(value):
@@ -24,11 +25,30 @@ def all_entities(doc):
             yield entity
 
 
+def hidden_handles(path):
+    """The handles of entities whose common part says invisible (60 1), from
+    ezdxf's tag reader: ezdxf names the edge flags of 3DFACE (70) with the
+    same attribute name, so that its object model hides the 60."""
+    hidden, handle, common = set(), None, False
+    with open(path, encoding="utf-8", errors="surrogateescape") as stream:
+        for tag in ascii_tags_loader(stream):
+            if tag.code == 0:
+                handle, common = None, False
+            elif tag.code == 5:
+                handle = tag.value
+            elif tag.code == 100:
+                common = tag.value == "AcDbEntity"
+            elif tag.code == 60 and common and int(tag.value) == 1:
+                hidden.add(handle)
+    return hidden
+
+
 def facts(doc, section):
     if section == "entities":
         return [f"entity {e.dxftype()} {e.dxf.layer}" for e in all_entities(doc)]
     if section == "invisible":
-        return [f"invisible {e.dxftype()}" for e in all_entities(doc) if e.dxf.get("invisible", 0)]
+        hidden = hidden_handles(doc.filename)
+        return [f"invisible {e.dxftype()}" for e in all_entities(doc) if e.dxf.handle in hidden]
     if section == "hatches":
         return [f"hatch {e.dxf.pattern_name} lines={len(e.pattern.lines) if e.pattern else 0} "
                 f"scale={text(number(e.dxf.pattern_scale))} angle={text(number(e.dxf.pattern_angle))}"

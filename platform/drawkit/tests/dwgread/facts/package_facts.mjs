@@ -34,8 +34,10 @@ const facts = {
     hatches: () => entities.filter((e) => e.type === 'HATCH' && e.solidFill !== 1).map((e) =>
         `hatch ${e.patternName} lines=${(e.definitionLines || []).length} scale=${number(e.patternScale)} ` +
         `angle=${degrees(e.patternAngle)}`),
+    // The package's "locked" comes from a field name LibreDWG does not have
+    // and is always set; the layer's own flags (4) say whether it is locked.
     layers: () => database.tables.LAYER.entries.map((layer) =>
-        `layer ${layer.name} frozen=${!!layer.frozen} locked=${!!layer.locked} off=${!!layer.off} ` +
+        `layer ${layer.name} frozen=${!!layer.frozen} locked=${(layer.standardFlag & 4) !== 0} off=${!!layer.off} ` +
         `lineweight=${weight(layer.lineweight)}`),
     lineweights: () => entities.map((e) => `lineweight ${weight(e.lineweight)}`),
     layouts: () => ((database.objects && database.objects.LAYOUT) || []).filter((l) => l.layoutName !== 'Model')
