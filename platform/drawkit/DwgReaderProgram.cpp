@@ -19,6 +19,10 @@ namespace fs = std::filesystem;
 constexpr const char* kFolderInTree = "common/platform/dwgread";
 constexpr const char* kProgram = "dwgread.mjs";
 constexpr const char* kPackage = "node_modules/@mlightcad/libredwg-web/package.json";
+// The reader runs the package's large WebAssembly module once: compiling it
+// only with V8's quick compiler costs far less time and memory than its
+// optimizing one would win back.
+constexpr const char* kQuickCompile = "--liftoff-only";
 // How much of the reader's error output a message quotes.
 constexpr std::size_t kQuotedErrorBytes = 600;
 // How often the output size is looked at while the reader runs.
@@ -186,7 +190,7 @@ std::optional<std::string> DwgReaderProgram::run(const std::string& path, std::s
     options.standardErrorFile = scratch.path() + "/messages.txt";
     std::string reason;
     const auto pid = kelto::win::spawnProcess(
-        {"node", (fs::path(*readerFolder) / kProgram).string(), path}, options, &reason);
+        {"node", kQuickCompile, (fs::path(*readerFolder) / kProgram).string(), path}, options, &reason);
     if (!pid) {
         fail(error, "cannot start the DWG reader with Node.js (node 18 or newer must be on the PATH): " + reason);
         return std::nullopt;
