@@ -2,6 +2,7 @@
 
 #include "platform/drawkit/BlockReference.h"
 #include "platform/drawkit/Database.h"
+#include "platform/drawkit/Dictionary.h"
 #include "platform/drawkit/EntityFactory.h"
 #include "platform/drawkit/RecordFactory.h"
 #include "platform/drawkit/ValueText.h"
@@ -137,11 +138,16 @@ int lineWeightOf(const Value& object, const std::string& where)
     return weight;
 }
 
-// The pairs with the first value of `code` replaced.
-EntityFactory::Pairs withValue(EntityFactory::Pairs pairs, int code, std::string value)
+// The pairs with the first value of `code` replaced, in the part of the
+// subclass named (empty: anywhere).
+EntityFactory::Pairs withValue(EntityFactory::Pairs pairs, int code, std::string value,
+                               std::string_view subclass = {})
 {
-    const auto found =
-        std::find_if(pairs.begin(), pairs.end(), [code](const GroupPair& pair) { return pair.code == code; });
+    auto from = pairs.begin();
+    if (!subclass.empty())
+        from = std::find_if(pairs.begin(), pairs.end(),
+                            [subclass](const GroupPair& pair) { return pair.code == 100 && pair.value == subclass; });
+    const auto found = std::find_if(from, pairs.end(), [code](const GroupPair& pair) { return pair.code == code; });
     if (found != pairs.end())
         found->value = std::move(value);
     return pairs;
@@ -174,7 +180,9 @@ private:
     void addBlocks();
     void fillBlocks();
     void setHeader();
-    void checkLayouts();
+    void addLayouts();
+    void addLayout(const EntityFactory::Pairs& sheet, ObjectId dictionary, const Value& layout,
+                   const std::string& where);
 
     void addEntity(ObjectId record, const Value& entity, const std::string& where);
     EntityFactory::Look lookOf(const Value& entity, const std::string& where);
@@ -317,17 +325,58 @@ void Builder::fillBlocks()
     }
 }
 
-// Layouts bring no plot settings from the reader; each must show a block of
-// the drawing.
-void Builder::checkLayouts()
+// The drawing's own sheets, by their names, tab orders, blocks and limits.
+// The reader gives no plot settings: each sheet takes the new drawing's.
+void Builder::addLayouts()
 {
     const Value& layouts = arrayOf(m_root, "layouts", "the reply");
+    const ObjectId newSheet = m_database->findLayout("Layout1");
+    const ObjectId dictionary = Dictionary(*m_database, m_database->rootDictionary()).find("ACAD_LAYOUT");
+    if (newSheet.isNull() || dictionary.isNull())
+        refuse("layouts", "cannot be kept: the new drawing has no sheet to take them");
+    const EntityFactory::Pairs sheet = m_database->object(newSheet)->pairs();
+    // The drawing's own sheet of the paper space takes the new one's place.
     for (rapidjson::SizeType i = 0; i < layouts.Size(); ++i) {
         const std::string where = itemWhere("layouts", i);
-        textOf(layouts[i], "name", where);
-        integerOf(layouts[i], "tabOrder", where);
-        knownName(layouts[i], "block", "BLOCK_RECORD", where);
+        if (m_database->findBlock(textOf(layouts[i], "block", where)) == m_database->paperSpace()) {
+            Dictionary(*m_database, dictionary).remove("Layout1");
+            break;
+        }
     }
+    for (rapidjson::SizeType i = 0; i < layouts.Size(); ++i)
+        addLayout(sheet, dictionary, layouts[i], itemWhere("layouts", i));
+}
+
+void Builder::addLayout(const EntityFactory::Pairs& sheet, ObjectId dictionary, const Value& layout,
+                        const std::string& where)
+{
+    const std::string name = textOf(layout, "name", where);
+    const int tabOrder = integerOf(layout, "tabOrder", where);
+    const ObjectId block =
+        m_database->findBlock(m_database->decodeText(knownName(layout, "block", "BLOCK_RECORD", where)));
+    const Point3 lower = pointOf(layout, "lowerLimit", where);
+    const Point3 upper = pointOf(layout, "upperLimit", where);
+    if (block == m_database->modelSpace())
+        return;  // the model tab is the new drawing's own
+    if (name.empty() || !m_database->findLayout(name).isNull())
+        refuse(where, "names the layout '" + name + "' that is empty or there already");
+    EntityFactory::Pairs pairs = sheet;
+    const struct {
+        int code;
+        std::string value;
+    } values[] = {{1, raw(name)},
+                  {71, ValueText::fromInteger(tabOrder)},
+                  {10, ValueText::fromReal(lower.x)},
+                  {20, ValueText::fromReal(lower.y)},
+                  {11, ValueText::fromReal(upper.x)},
+                  {21, ValueText::fromReal(upper.y)},
+                  {330, ValueText::fromHandle(m_database->object(block)->handle())}};
+    for (const auto& value : values)
+        pairs = withValue(std::move(pairs), value.code, value.value, "AcDbLayout");
+    const ObjectId added = m_database->appendObject(std::move(pairs), m_database->object(dictionary)->handle());
+    Dictionary(*m_database, dictionary).set(name, added);
+    m_database->replacePairs(block, withValue(m_database->object(block)->pairs(), 340,
+                                              ValueText::fromHandle(m_database->object(added)->handle())));
 }
 
 void Builder::setHeader()
@@ -645,7 +694,7 @@ std::unique_ptr<Database> Builder::build()
     addDimensionStyles();
     addBlocks();
     fillBlocks();
-    checkLayouts();
+    addLayouts();
     setHeader();
     return std::move(m_database);
 }

@@ -263,7 +263,8 @@ function drawingOf(database, version, codePage) {
         blocks: blocks.map(({ handle, ...block }) => block),
         layouts: ((database.objects && database.objects.LAYOUT) || []).map((layout) => ({
             name: text(layout.layoutName), tabOrder: num(layout.tabOrder),
-            block: blockNames.get(text(layout.paperSpaceTableId)) || '' })),
+            block: blockNames.get(text(layout.paperSpaceTableId)) || '',
+            lowerLimit: point(layout.minLimit), upperLimit: point(layout.maxLimit) })),
     };
 }
 

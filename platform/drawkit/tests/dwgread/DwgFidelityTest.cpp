@@ -28,7 +28,7 @@ std::string stagedReader()
 
 // The facts the kit must carry over from the package, as both scripts name
 // them.
-const QStringList kSections = {"hatches", "invisible", "layers", "lineweights"};
+const QStringList kSections = {"hatches", "invisible", "layers", "lineweights", "layouts"};
 
 // What a program printed on its standard output, or why it failed.
 std::string outputOf(const QString& program, const QStringList& arguments)

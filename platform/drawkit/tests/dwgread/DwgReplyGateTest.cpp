@@ -27,8 +27,9 @@ std::string answerWith(const std::string& entity)
            R"("blocks":[{"name":"*Model_Space","basePoint":[0,0,0],"entities":[)" +
            entity +
            R"(]},{"name":"*Paper_Space","basePoint":[0,0,0],"entities":[]}],)"
-           R"("layouts":[{"name":"Model","tabOrder":0,"block":"*Model_Space"},)"
-           R"({"name":"Layout1","tabOrder":1,"block":"*Paper_Space"}]})";
+           R"("layouts":[{"name":"Model","tabOrder":0,"block":"*Model_Space",)"
+           R"("lowerLimit":[0,0,0],"upperLimit":[12,9,0]},)"
+           R"({"name":"Layout1","tabOrder":1,"block":"*Paper_Space","lowerLimit":[0,0,0],"upperLimit":[12,9,0]}]})";
 }
 
 // An entity kept as its DXF pairs, with one pair of the case's own.

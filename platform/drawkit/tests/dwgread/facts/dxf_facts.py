@@ -60,9 +60,9 @@ def facts(doc, section):
     if section == "lineweights":
         return [f"lineweight {e.dxf.lineweight}" for e in all_entities(doc)]
     if section == "layouts":
-        return [f"layout {layout.name} limits={text(number(layout.dxf.limmax[0] - layout.dxf.limmin[0]))}x"
-                f"{text(number(layout.dxf.limmax[1] - layout.dxf.limmin[1]))}"
-                for layout in doc.layouts if not layout.is_modelspace]
+        sheets = [layout.dxf_layout.dxf for layout in doc.layouts if not layout.is_modelspace]
+        return [f"layout {sheet.name} limits={text(number(sheet.limmax[0] - sheet.limmin[0]))}x"
+                f"{text(number(sheet.limmax[1] - sheet.limmin[1]))}" for sheet in sheets]
     raise SystemExit(f"unknown section {section}")
 
 
