@@ -28,7 +28,7 @@ std::string stagedReader()
 
 // The facts the kit must carry over from the package, as both scripts name
 // them.
-const QStringList kSections = {"hatches", "invisible", "layers", "lineweights", "layouts"};
+const QStringList kSections = {"entities", "hatches", "invisible", "layers", "lineweights", "layouts"};
 
 // What a program printed on its standard output, or why it failed.
 std::string outputOf(const QString& program, const QStringList& arguments)
@@ -68,12 +68,18 @@ struct AllowedDifference {
 };
 
 const char* const kLeftOutKinds =
-    "seven entities of kinds the kit leaves out (3DSOLID, ACAD_TABLE, MLINE, MULTILEADER, TOLERANCE, WIPEOUT x2), "
-    "named in the drawing's read warning";
+    "entities of kinds the kit leaves out (3DSOLID, ACAD_TABLE, MLINE, MULTILEADER, TOLERANCE, WIPEOUT), named in "
+    "the drawing's read warning";
 
 const AllowedDifference kAllowedDifferences[] = {
     {"", "", "layer Defpoints frozen=false locked=false off=false lineweight=-3 x1",
      "every new drawing of the kit has the layer that dimensions put their definition points on"},
+    {"", "entity 3DSOLID Tavolo 3 x1", "", kLeftOutKinds},
+    {"", "entity ACAD_TABLE Tavolo 3 x1", "", kLeftOutKinds},
+    {"", "entity MLINE Tavolo 3 x1", "", kLeftOutKinds},
+    {"", "entity MULTILEADER Tavolo 3 x1", "", kLeftOutKinds},
+    {"", "entity TOLERANCE Tavolo 3 x1", "", kLeftOutKinds},
+    {"", "entity WIPEOUT Tavolo 3 x2", "", kLeftOutKinds},
     {"example_2000.dwg", "lineweight -1 x147", "lineweight -1 x140", kLeftOutKinds},
     {"example_2007.dwg", "lineweight -1 x147", "lineweight -1 x140", kLeftOutKinds},
     {"example_2010.dwg", "lineweight -1 x147", "lineweight -1 x140", kLeftOutKinds},
@@ -89,16 +95,20 @@ std::size_t lineAt(const std::string& facts, const std::string& line)
     return std::string::npos;
 }
 
-// Takes the allowed difference out of both sides when they show exactly it.
+// Takes the allowed difference out of both sides when they show exactly it:
+// a line of one side only must be missing from the other.
 void dropAllowed(const AllowedDifference& allowed, std::string& packageFacts, std::string& savedFacts)
 {
     const std::string package = allowed.package;
     const std::string saved = allowed.saved;
-    const std::size_t inPackage = package.empty() ? lineAt(packageFacts, saved) : lineAt(packageFacts, package);
-    const std::size_t inSaved = lineAt(savedFacts, saved);
-    if (inSaved == std::string::npos || (package.empty() ? inPackage != std::string::npos : inPackage == std::string::npos))
+    const std::size_t inPackage = lineAt(packageFacts, package.empty() ? saved : package);
+    const std::size_t inSaved = lineAt(savedFacts, saved.empty() ? package : saved);
+    const bool shown = (package.empty() ? inPackage == std::string::npos : inPackage != std::string::npos) &&
+                       (saved.empty() ? inSaved == std::string::npos : inSaved != std::string::npos);
+    if (!shown)
         return;
-    savedFacts.erase(inSaved, saved.size() + 1);
+    if (!saved.empty())
+        savedFacts.erase(inSaved, saved.size() + 1);
     if (!package.empty())
         packageFacts.erase(inPackage, package.size() + 1);
 }
