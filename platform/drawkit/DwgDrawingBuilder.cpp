@@ -2,6 +2,7 @@
 
 #include "platform/drawkit/BlockReference.h"
 #include "platform/drawkit/Database.h"
+#include "platform/drawkit/Dictionary.h"
 #include "platform/drawkit/EntityFactory.h"
 #include "platform/drawkit/RecordFactory.h"
 #include "platform/drawkit/ValueText.h"
@@ -21,6 +22,9 @@ namespace {
 using Value = rapidjson::Value;
 
 constexpr std::string_view kFormat = "kelto-dwgread 1";
+// The flags of a layer record that the reader carries.
+constexpr int kFrozenLayer = 1;
+constexpr int kLockedLayer = 4;
 // More than any drawing holds; a count beyond it is a damaged reply.
 constexpr rapidjson::SizeType kMaxItems = 10'000'000;
 
@@ -45,12 +49,32 @@ const Value& member(const Value& object, const char* name, const std::string& wh
     return found->value;
 }
 
+// A text of the reply: control characters other than TAB are no part of any
+// drawing's text and would reach the file's structure.
+std::string checkedText(const Value& value, const std::string& where)
+{
+    if (!value.IsString())
+        refuse(where, "is not a text");
+    std::string text(value.GetString(), value.GetStringLength());
+    const auto control = std::find_if(text.begin(), text.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 && byte != '\t';
+    });
+    if (control != text.end())
+        refuse(where, "holds the control character " + std::to_string(static_cast<unsigned char>(*control)));
+    return text;
+}
+
 std::string textOf(const Value& object, const char* name, const std::string& where)
 {
-    const Value& value = member(object, name, where);
-    if (!value.IsString())
-        refuse(where + "." + name, "is not a text");
-    return std::string(value.GetString(), value.GetStringLength());
+    return checkedText(member(object, name, where), where + "." + name);
+}
+
+// Codes that tie an object to others by handle: the drawing gives kept
+// entities handles and owners of its own, so these would duplicate or dangle.
+bool isStructuralCode(int code)
+{
+    return code == 5 || code == 105 || code == 102 || code == 330 || code == 360;
 }
 
 double numberOf(const Value& object, const char* name, const std::string& where)
@@ -105,6 +129,30 @@ Point3 pointOf(const Value& object, const char* name, const std::string& where)
     return pointIn(member(object, name, where), where + "." + name);
 }
 
+// In 1/100 mm, or -1 by layer, -2 by block, -3 the default.
+int lineWeightOf(const Value& object, const std::string& where)
+{
+    const int weight = integerOf(object, "lineWeight", where);
+    if (weight < -3 || weight > 211)
+        refuse(where, "has the line weight " + std::to_string(weight) + ", not one from -3 to 211");
+    return weight;
+}
+
+// The pairs with the first value of `code` replaced, in the part of the
+// subclass named (empty: anywhere).
+EntityFactory::Pairs withValue(EntityFactory::Pairs pairs, int code, std::string value,
+                               std::string_view subclass = {})
+{
+    auto from = pairs.begin();
+    if (!subclass.empty())
+        from = std::find_if(pairs.begin(), pairs.end(),
+                            [subclass](const GroupPair& pair) { return pair.code == 100 && pair.value == subclass; });
+    const auto found = std::find_if(from, pairs.end(), [code](const GroupPair& pair) { return pair.code == code; });
+    if (found != pairs.end())
+        found->value = std::move(value);
+    return pairs;
+}
+
 std::string itemWhere(const std::string& list, rapidjson::SizeType index)
 {
     return list + "[" + std::to_string(index) + "]";
@@ -132,7 +180,9 @@ private:
     void addBlocks();
     void fillBlocks();
     void setHeader();
-    void checkLayouts();
+    void addLayouts();
+    void addLayout(const EntityFactory::Pairs& sheet, ObjectId dictionary, const Value& layout,
+                   const std::string& where);
 
     void addEntity(ObjectId record, const Value& entity, const std::string& where);
     EntityFactory::Look lookOf(const Value& entity, const std::string& where);
@@ -143,6 +193,7 @@ private:
     void keepPairs(ObjectId record, const std::string& type, const Value& entity, const std::string& where);
     EntityFactory::Pairs attributeOf(const Value& attribute, const std::string& where);
     std::vector<EntityFactory::HatchPath> hatchPaths(const Value& entity, const std::string& where);
+    EntityFactory::HatchPattern hatchPattern(const Value& entity, const std::string& where);
     ObjectId append(ObjectId record, EntityFactory::Pairs pairs, const std::string& where);
 
     const Value& m_root;
@@ -184,14 +235,16 @@ void Builder::addLayers()
         if (flagOf(layers[i], "off", where))
             color = -std::abs(color);
         const std::string lineType = textOf(layers[i], "lineType", where);
-        const ObjectId existing = m_database->findRecord("LAYER", name);
-        if (existing.isNull()) {
-            m_database->addLayer(name, color, lineType.empty() ? "Continuous" : lineType);
-        } else {
-            const std::string plotStyle(m_database->object(existing)->value(390));
-            m_database->replacePairs(
-                existing, RecordFactory::layer(raw(name), color, raw(lineType.empty() ? "Continuous" : lineType), plotStyle));
-        }
+        const int flags = (flagOf(layers[i], "frozen", where) ? kFrozenLayer : 0) |
+                          (flagOf(layers[i], "locked", where) ? kLockedLayer : 0);
+        const int weight = lineWeightOf(layers[i], where);
+        ObjectId existing = m_database->findRecord("LAYER", name);
+        if (existing.isNull())
+            existing = m_database->addLayer(name, color, lineType.empty() ? "Continuous" : lineType);
+        const std::string plotStyle(m_database->object(existing)->value(390));
+        auto record = RecordFactory::layer(raw(name), color, raw(lineType.empty() ? "Continuous" : lineType), plotStyle);
+        record = withValue(std::move(record), 70, ValueText::fromInteger(flags));
+        m_database->replacePairs(existing, withValue(std::move(record), 370, ValueText::fromInteger(weight)));
     }
 }
 
@@ -272,17 +325,58 @@ void Builder::fillBlocks()
     }
 }
 
-// Layouts bring no plot settings from the reader; each must show a block of
-// the drawing.
-void Builder::checkLayouts()
+// The drawing's own sheets, by their names, tab orders, blocks and limits.
+// The reader gives no plot settings: each sheet takes the new drawing's.
+void Builder::addLayouts()
 {
     const Value& layouts = arrayOf(m_root, "layouts", "the reply");
+    const ObjectId newSheet = m_database->findLayout("Layout1");
+    const ObjectId dictionary = Dictionary(*m_database, m_database->rootDictionary()).find("ACAD_LAYOUT");
+    if (newSheet.isNull() || dictionary.isNull())
+        refuse("layouts", "cannot be kept: the new drawing has no sheet to take them");
+    const EntityFactory::Pairs sheet = m_database->object(newSheet)->pairs();
+    // The drawing's own sheet of the paper space takes the new one's place.
     for (rapidjson::SizeType i = 0; i < layouts.Size(); ++i) {
         const std::string where = itemWhere("layouts", i);
-        textOf(layouts[i], "name", where);
-        integerOf(layouts[i], "tabOrder", where);
-        knownName(layouts[i], "block", "BLOCK_RECORD", where);
+        if (m_database->findBlock(textOf(layouts[i], "block", where)) == m_database->paperSpace()) {
+            Dictionary(*m_database, dictionary).remove("Layout1");
+            break;
+        }
     }
+    for (rapidjson::SizeType i = 0; i < layouts.Size(); ++i)
+        addLayout(sheet, dictionary, layouts[i], itemWhere("layouts", i));
+}
+
+void Builder::addLayout(const EntityFactory::Pairs& sheet, ObjectId dictionary, const Value& layout,
+                        const std::string& where)
+{
+    const std::string name = textOf(layout, "name", where);
+    const int tabOrder = integerOf(layout, "tabOrder", where);
+    const ObjectId block =
+        m_database->findBlock(m_database->decodeText(knownName(layout, "block", "BLOCK_RECORD", where)));
+    const Point3 lower = pointOf(layout, "lowerLimit", where);
+    const Point3 upper = pointOf(layout, "upperLimit", where);
+    if (block == m_database->modelSpace())
+        return;  // the model tab is the new drawing's own
+    if (name.empty() || !m_database->findLayout(name).isNull())
+        refuse(where, "names the layout '" + name + "' that is empty or there already");
+    EntityFactory::Pairs pairs = sheet;
+    const struct {
+        int code;
+        std::string value;
+    } values[] = {{1, raw(name)},
+                  {71, ValueText::fromInteger(tabOrder)},
+                  {10, ValueText::fromReal(lower.x)},
+                  {20, ValueText::fromReal(lower.y)},
+                  {11, ValueText::fromReal(upper.x)},
+                  {21, ValueText::fromReal(upper.y)},
+                  {330, ValueText::fromHandle(m_database->object(block)->handle())}};
+    for (const auto& value : values)
+        pairs = withValue(std::move(pairs), value.code, value.value, "AcDbLayout");
+    const ObjectId added = m_database->appendObject(std::move(pairs), m_database->object(dictionary)->handle());
+    Dictionary(*m_database, dictionary).set(name, added);
+    m_database->replacePairs(block, withValue(m_database->object(block)->pairs(), 340,
+                                              ValueText::fromHandle(m_database->object(added)->handle())));
 }
 
 void Builder::setHeader()
@@ -317,6 +411,12 @@ EntityFactory::Look Builder::lookOf(const Value& entity, const std::string& wher
     const std::string lineType = textOf(entity, "lineType", where);
     if (!lineType.empty() && !m_database->findRecord("LTYPE", lineType).isNull())
         look.lineType = raw(lineType);
+    look.trueColor = integerOf(entity, "trueColor", where);
+    if (look.trueColor < -1 || look.trueColor > 0xFFFFFF)
+        refuse(where, "has the true colour " + std::to_string(look.trueColor) + ", not -1 or one of 24 bits");
+    look.lineWeight = lineWeightOf(entity, where);
+    look.lineTypeScale = numberOf(entity, "lineTypeScale", where);
+    look.visible = flagOf(entity, "visible", where);
     return look;
 }
 
@@ -389,7 +489,9 @@ void Builder::keepPairs(ObjectId record, const std::string& type, const Value& e
         const int code = pair[0].GetInt();
         if (code < 0 || code > 1071 || (i == 0) != (code == 0))
             refuse(at, "has the group code " + std::to_string(code) + " out of place");
-        std::string value(pair[1].GetString(), pair[1].GetStringLength());
+        if (isStructuralCode(code))
+            refuse(at, "has the group code " + std::to_string(code) + ", which ties it to other objects");
+        std::string value = checkedText(pair[1], at);
         if (code == 8)
             value = raw(value);
         kept.emplace_back(code, std::move(value));
@@ -447,6 +549,29 @@ std::vector<EntityFactory::HatchPath> Builder::hatchPaths(const Value& entity, c
         paths.push_back(std::move(path));
     }
     return paths;
+}
+
+EntityFactory::HatchPattern Builder::hatchPattern(const Value& entity, const std::string& where)
+{
+    EntityFactory::HatchPattern pattern;
+    pattern.angleDegrees = numberOf(entity, "patternAngle", where);
+    pattern.scale = numberOf(entity, "patternScale", where);
+    const Value& lines = arrayOf(entity, "patternLines", where);
+    for (rapidjson::SizeType i = 0; i < lines.Size(); ++i) {
+        const std::string at = itemWhere(where + ".patternLines", i);
+        EntityFactory::HatchPatternLine line;
+        line.angleDegrees = numberOf(lines[i], "angle", at);
+        line.base = pointOf(lines[i], "base", at);
+        line.offset = pointOf(lines[i], "offset", at);
+        const Value& dashes = arrayOf(lines[i], "dashes", at);
+        for (rapidjson::SizeType d = 0; d < dashes.Size(); ++d) {
+            if (!dashes[d].IsNumber() || !std::isfinite(dashes[d].GetDouble()))
+                refuse(itemWhere(at + ".dashes", d), "is not a finite number");
+            line.dashes.push_back(dashes[d].GetDouble());
+        }
+        pattern.lines.push_back(std::move(line));
+    }
+    return pattern;
 }
 
 void Builder::addEntity(ObjectId record, const Value& entity, const std::string& where)
@@ -515,7 +640,7 @@ void Builder::addEntity(ObjectId record, const Value& entity, const std::string&
                where);
     } else if (type == "HATCH") {
         append(record, hatch(look, raw(textOf(entity, "pattern", where)), flagOf(entity, "solid", where),
-                             hatchPaths(entity, where)), where);
+                             hatchPaths(entity, where), hatchPattern(entity, where)), where);
     } else if (type == "DIMENSION") {
         DimensionData data;
         // Constraint dimensions of dynamic blocks have no block of their own.
@@ -569,7 +694,7 @@ std::unique_ptr<Database> Builder::build()
     addDimensionStyles();
     addBlocks();
     fillBlocks();
-    checkLayouts();
+    addLayouts();
     setHeader();
     return std::move(m_database);
 }

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <system_error>
 
 namespace kelto::drawkit {
@@ -18,6 +19,10 @@ namespace fs = std::filesystem;
 constexpr const char* kFolderInTree = "common/platform/dwgread";
 constexpr const char* kProgram = "dwgread.mjs";
 constexpr const char* kPackage = "node_modules/@mlightcad/libredwg-web/package.json";
+// The reader runs the package's large WebAssembly module once: compiling it
+// only with V8's quick compiler costs far less time and memory than its
+// optimizing one would win back.
+constexpr const char* kQuickCompile = "--liftoff-only";
 // How much of the reader's error output a message quotes.
 constexpr std::size_t kQuotedErrorBytes = 600;
 // How often the output size is looked at while the reader runs.
@@ -27,6 +32,7 @@ struct Settings {
     std::string folder;
     std::chrono::milliseconds timeLimit = DwgReaderProgram::kDefaultTimeLimit;
     std::size_t outputLimit = DwgReaderProgram::kDefaultOutputLimit;
+    std::size_t errorLimit = DwgReaderProgram::kDefaultErrorLimit;
 };
 
 Settings& settings()
@@ -78,12 +84,15 @@ std::uintmax_t sizeOf(const std::string& path)
     return failed ? 0 : size;
 }
 
-std::string readAll(const std::string& path, std::size_t limit)
+// What the ended reader wrote, no more than `limit` bytes of it.
+std::optional<std::string> readWritten(const std::string& path, std::size_t limit)
 {
+    const std::uintmax_t size = sizeOf(path);
+    if (size > limit)
+        return std::nullopt;
     std::ifstream in(path, std::ios::binary);
-    std::string text;
-    text.resize(limit);
-    in.read(text.data(), static_cast<std::streamsize>(limit));
+    std::string text(static_cast<std::size_t>(size), '\0');
+    in.read(text.data(), static_cast<std::streamsize>(size));
     text.resize(static_cast<std::size_t>(in.gcount()));
     return text;
 }
@@ -101,9 +110,14 @@ std::string quotedError(const std::string& path)
     return text.empty() ? std::string("no message") : text;
 }
 
-std::string tooLargeMessage(std::size_t limit)
+// The stream of the reader past its limit, if any: a message saying which.
+std::optional<std::string> overLimit(const kelto::win::SpawnOptions& streams, const Settings& limits)
 {
-    return "the DWG reader's output is larger than " + std::to_string(limit) + " bytes";
+    if (sizeOf(streams.standardOutputFile) > limits.outputLimit)
+        return "the DWG reader's output is larger than " + std::to_string(limits.outputLimit) + " bytes";
+    if (sizeOf(streams.standardErrorFile) > limits.errorLimit)
+        return "the DWG reader's error output is larger than " + std::to_string(limits.errorLimit) + " bytes";
+    return std::nullopt;
 }
 } // namespace
 
@@ -120,6 +134,11 @@ void DwgReaderProgram::setTimeLimit(std::chrono::milliseconds limit)
 void DwgReaderProgram::setOutputLimit(std::size_t bytes)
 {
     settings().outputLimit = bytes;
+}
+
+void DwgReaderProgram::setErrorLimit(std::size_t bytes)
+{
+    settings().errorLimit = bytes;
 }
 
 std::optional<std::string> DwgReaderProgram::folder(std::string* error)
@@ -171,7 +190,7 @@ std::optional<std::string> DwgReaderProgram::run(const std::string& path, std::s
     options.standardErrorFile = scratch.path() + "/messages.txt";
     std::string reason;
     const auto pid = kelto::win::spawnProcess(
-        {"node", (fs::path(*readerFolder) / kProgram).string(), path}, options, &reason);
+        {"node", kQuickCompile, (fs::path(*readerFolder) / kProgram).string(), path}, options, &reason);
     if (!pid) {
         fail(error, "cannot start the DWG reader with Node.js (node 18 or newer must be on the PATH): " + reason);
         return std::nullopt;
@@ -180,17 +199,21 @@ std::optional<std::string> DwgReaderProgram::run(const std::string& path, std::s
     const Settings& limits = settings();
     const auto deadline = std::chrono::steady_clock::now() + limits.timeLimit;
     kelto::win::ProcessEnd end;
-    bool tooLarge = false;
+    std::optional<std::string> tooLarge;
     while (!end.ended && !tooLarge && std::chrono::steady_clock::now() < deadline) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         end = kelto::win::waitForProcess(*pid, std::min(left, kSizeCheckInterval));
-        tooLarge = sizeOf(options.standardOutputFile) > limits.outputLimit;
+        tooLarge = overLimit(options, limits);
     }
     if (!end.ended) {
         kelto::win::terminateProcess(*pid, std::chrono::seconds(1));
-        fail(error, tooLarge ? tooLargeMessage(limits.outputLimit)
+        fail(error, tooLarge ? *tooLarge
                              : "the DWG reader did not finish within " + std::to_string(limits.timeLimit.count()) +
                                    " ms");
+        return std::nullopt;
+    }
+    if (tooLarge) {
+        fail(error, *tooLarge);
         return std::nullopt;
     }
     if (end.exitCode != 0) {
@@ -199,11 +222,10 @@ std::optional<std::string> DwgReaderProgram::run(const std::string& path, std::s
         fail(error, "the DWG reader " + how + ": " + quotedError(options.standardErrorFile));
         return std::nullopt;
     }
-    if (sizeOf(options.standardOutputFile) > limits.outputLimit) {
-        fail(error, tooLargeMessage(limits.outputLimit));
-        return std::nullopt;
-    }
-    return readAll(options.standardOutputFile, limits.outputLimit);
+    auto answer = readWritten(options.standardOutputFile, limits.outputLimit);
+    if (!answer)
+        fail(error, overLimit(options, limits).value_or("the DWG reader's output could not be read"));
+    return answer;
 }
 
 } // namespace kelto::drawkit

@@ -10,8 +10,9 @@ namespace kelto::drawkit {
 // LibreDWG WebAssembly package beside it, in the reader folder) that reads
 // one DWG file and prints the drawing as JSON. It runs as a separate program,
 // started from an argument list, with its output in a private temporary
-// folder, ended after a time limit and refused beyond an output size limit.
-// Nothing is left running and no temporary file is left behind.
+// folder, ended after a time limit and refused beyond a size limit on either
+// of its output streams. Nothing is left running and no temporary file is left
+// behind.
 //
 // The reader folder is "common/platform/dwgread/" in the first folder, going
 // up from the running program's, that has one (the staged and installed
@@ -19,13 +20,18 @@ namespace kelto::drawkit {
 class DwgReaderProgram {
 public:
     static constexpr std::chrono::milliseconds kDefaultTimeLimit = std::chrono::minutes(3);
-    static constexpr std::size_t kDefaultOutputLimit = std::size_t{512} << 20;
+    // The answer is about three and a half times the size of the DWG file:
+    // this takes drawings of some 70 MB. Only what was written is read.
+    static constexpr std::size_t kDefaultOutputLimit = std::size_t{256} << 20;
+    // The reader's messages are a few lines; more is a reader gone wrong.
+    static constexpr std::size_t kDefaultErrorLimit = std::size_t{1} << 20;
 
     // Settings of the whole program; tests shorten the limits. An empty
     // folder means the one found from the running program.
     static void setFolder(std::string folder);
     static void setTimeLimit(std::chrono::milliseconds limit);
     static void setOutputLimit(std::size_t bytes);
+    static void setErrorLimit(std::size_t bytes);
 
     // The drawing at `path` as the reader's JSON, or nothing with `error`
     // saying why.

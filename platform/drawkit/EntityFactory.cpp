@@ -18,6 +18,14 @@ Pairs begin(std::string_view type, const Look& look, std::string_view subclass)
         pairs.emplace_back(6, look.lineType);
     if (look.color != 256)
         pairs.emplace_back(62, ValueText::fromInteger(look.color));
+    if (look.trueColor >= 0)
+        pairs.emplace_back(420, ValueText::fromInteger(look.trueColor));
+    if (look.lineWeight != -1)
+        pairs.emplace_back(370, ValueText::fromInteger(look.lineWeight));
+    if (look.lineTypeScale != 1.0)
+        pairs.emplace_back(48, real(look.lineTypeScale));
+    if (!look.visible)
+        pairs.emplace_back(60, "1");
     pairs.emplace_back(100, std::string(subclass));
     return pairs;
 }
@@ -88,6 +96,24 @@ void addHatchPolyline(Pairs& pairs, const HatchPath& path)
         addPoint2(pairs, 10, corner.x, corner.y);
         if (bulged)
             pairs.emplace_back(42, real(corner.bulge));
+    }
+}
+
+void addPatternLines(Pairs& pairs, const HatchPattern& pattern)
+{
+    pairs.emplace_back(52, real(pattern.angleDegrees));
+    pairs.emplace_back(41, real(pattern.scale));
+    pairs.emplace_back(77, "0");
+    pairs.emplace_back(78, integer(static_cast<long long>(pattern.lines.size())));
+    for (const HatchPatternLine& line : pattern.lines) {
+        pairs.emplace_back(53, real(line.angleDegrees));
+        pairs.emplace_back(43, real(line.base.x));
+        pairs.emplace_back(44, real(line.base.y));
+        pairs.emplace_back(45, real(line.offset.x));
+        pairs.emplace_back(46, real(line.offset.y));
+        pairs.emplace_back(79, integer(static_cast<long long>(line.dashes.size())));
+        for (double dash : line.dashes)
+            pairs.emplace_back(49, real(dash));
     }
 }
 
@@ -217,7 +243,8 @@ Pairs vertex(const Look& look, const Point3& position, bool threeD)
     return pairs;
 }
 
-Pairs hatch(const Look& look, std::string_view pattern, bool solidFill, const std::vector<HatchPath>& paths)
+Pairs hatch(const Look& look, std::string_view pattern, bool solidFill, const std::vector<HatchPath>& paths,
+            const HatchPattern& lines)
 {
     Pairs pairs = begin("HATCH", look, "AcDbHatch");
     addPoint(pairs, 10, Point3{});
@@ -235,12 +262,8 @@ Pairs hatch(const Look& look, std::string_view pattern, bool solidFill, const st
     }
     pairs.emplace_back(75, "0");
     pairs.emplace_back(76, "1");
-    if (!solidFill) {
-        pairs.emplace_back(52, "0.0");
-        pairs.emplace_back(41, "1.0");
-        pairs.emplace_back(77, "0");
-        pairs.emplace_back(78, "0");
-    }
+    if (!solidFill)
+        addPatternLines(pairs, lines);
     pairs.emplace_back(98, "0");
     return pairs;
 }

@@ -25,6 +25,10 @@ struct Look {
     std::string layer = "0";
     int color = 256;
     std::string lineType;  // empty: by layer
+    int trueColor = -1;    // 0xRRGGBB beside the colour index; -1: none
+    int lineWeight = -1;   // 1/100 mm; -1 by layer, -2 by block, -3 the default
+    double lineTypeScale = 1.0;
+    bool visible = true;
 };
 
 // A vertex of a polyline or of a hatch boundary, with the bulge of the
@@ -53,6 +57,21 @@ struct HatchPath {
     bool closed = true;
     std::vector<BulgeVertex> vertices;
     std::vector<HatchEdge> edges;
+};
+
+// One line family of a hatch pattern, as the drawing keeps it: already
+// turned by the pattern's angle and sized by its scale.
+struct HatchPatternLine {
+    double angleDegrees = 0.0;
+    Point3 base;
+    Point3 offset;
+    std::vector<double> dashes;  // dash (positive) and gap (negative) lengths; none: a solid line
+};
+
+struct HatchPattern {
+    double angleDegrees = 0.0;
+    double scale = 1.0;
+    std::vector<HatchPatternLine> lines;
 };
 
 struct TextPlacement {
@@ -100,7 +119,9 @@ Pairs bulgePolyline(const Look& look, const std::vector<BulgeVertex>& vertices, 
 // A POLYLINE (2D or 3D) whose vertices follow as sub-entities (vertex).
 Pairs polylineHead(const Look& look, bool threeD, bool closed);
 Pairs vertex(const Look& look, const Point3& position, bool threeD);
-Pairs hatch(const Look& look, std::string_view pattern, bool solidFill, const std::vector<HatchPath>& paths);
+// `lines` of the pattern are drawn only when `solidFill` is false.
+Pairs hatch(const Look& look, std::string_view pattern, bool solidFill, const std::vector<HatchPath>& paths,
+            const HatchPattern& lines = {});
 Pairs dimension(const Look& look, const DimensionData& data);
 Pairs viewport(const Look& look, const ViewportData& data);
 Pairs multilineText(const Look& look, std::string_view text, const Point3& position, double height,

@@ -41,11 +41,32 @@ function point(value) {
     return [num(value.x), num(value.y), num(value.z)];
 }
 
+// Line weights come as the file's index; drawings name them in 1/100 mm,
+// with -1 by layer, -2 by block and -3 the default.
+const LINE_WEIGHTS = [0, 5, 9, 13, 15, 18, 20, 25, 30, 35, 40, 50, 53, 60, 70, 80, 90, 100, 106, 120, 140, 158, 200,
+    211];
+const LINE_WEIGHT_CHOICES = { 29: -1, 30: -2, 31: -3 };
+
+function lineWeight(index) {
+    if (Number.isInteger(index) && index >= 0 && index < LINE_WEIGHTS.length)
+        return LINE_WEIGHTS[index];
+    return LINE_WEIGHT_CHOICES[index] ?? -3;
+}
+
+// The package names a true colour only where the entity has one.
+function trueColor(entity) {
+    return Number.isInteger(entity.color) && entity.color >= 0 ? entity.color : -1;
+}
+
 function look(entity) {
     return {
         layer: text(entity.layer) || '0',
         color: Number.isInteger(entity.colorIndex) ? entity.colorIndex : 256,
         lineType: text(entity.lineType),
+        trueColor: trueColor(entity),
+        lineWeight: lineWeight(entity.lineweight),
+        lineTypeScale: num(entity.lineTypeScale, 1),
+        visible: entity.isVisible !== false,
     };
 }
 
@@ -74,9 +95,18 @@ function attribute(entity) {
 }
 
 function pairsOf(type, entity, data) {
-    const common = [[0, type], [100, 'AcDbEntity'], [8, text(entity.layer) || '0']];
-    if (Number.isInteger(entity.colorIndex) && entity.colorIndex !== 256)
-        common.push([62, String(entity.colorIndex)]);
+    const { layer, color, trueColor: rgb, lineWeight: weight, lineTypeScale, visible } = look(entity);
+    const common = [[0, type], [100, 'AcDbEntity'], [8, layer]];
+    if (color !== 256)
+        common.push([62, String(color)]);
+    if (rgb >= 0)
+        common.push([420, String(rgb)]);
+    if (weight !== -1)
+        common.push([370, String(weight)]);
+    if (lineTypeScale !== 1)
+        common.push([48, String(lineTypeScale)]);
+    if (!visible)
+        common.push([60, '1']);
     return common.concat(data.map(([code, value]) => [code, typeof value === 'number' ? String(value) : value]));
 }
 
@@ -122,6 +152,13 @@ function hatchPath(path) {
     };
 }
 
+// A line family of a hatch pattern, already turned and scaled as the
+// drawing keeps it.
+function patternLine(line) {
+    return { angle: degrees(line.angle), base: point(line.base), offset: point(line.offset),
+        dashes: (Array.isArray(line.dashLengths) ? line.dashLengths : []).map((length) => num(length)) };
+}
+
 function entityOf(entity) {
     const type = entity.type;
     const base = { type, ...look(entity) };
@@ -163,7 +200,9 @@ function entityOf(entity) {
         return { ...base, ...attribute(entity), prompt: text(entity.prompt) };
     case 'HATCH':
         return { ...base, pattern: text(entity.patternName) || 'SOLID', solid: num(entity.solidFill) === 1,
-            paths: (entity.boundaryPaths || []).map(hatchPath) };
+            paths: (entity.boundaryPaths || []).map(hatchPath), patternAngle: degrees(entity.patternAngle),
+            patternScale: num(entity.patternScale, 1),
+            patternLines: (entity.definitionLines || []).map(patternLine) };
     case 'DIMENSION':
         return { ...base, block: text(entity.name), style: text(entity.styleName) || 'Standard',
             kind: num(entity.dimensionType), definition: point(entity.definitionPoint),
@@ -213,7 +252,9 @@ function drawingOf(database, version, codePage) {
         layers: records(database.tables.LAYER, (layer) => ({
             name: text(layer.name), color: Number.isInteger(layer.colorIndex) ? layer.colorIndex : 7,
             lineType: text(layer.lineType) || 'Continuous', off: !!layer.off, frozen: !!layer.frozen,
-            locked: !!layer.locked })),
+            // The package's own "locked" is read from a field LibreDWG does not
+            // have, so it is always set; the layer's flags say it (4).
+            locked: (num(layer.standardFlag) & 4) !== 0, lineWeight: lineWeight(layer.lineweight) })),
         lineTypes: records(database.tables.LTYPE, (type) => ({ name: text(type.name),
             description: text(type.description) })),
         textStyles: records(database.tables.STYLE, (style) => ({ name: text(style.name), font: text(style.font),
@@ -222,7 +263,8 @@ function drawingOf(database, version, codePage) {
         blocks: blocks.map(({ handle, ...block }) => block),
         layouts: ((database.objects && database.objects.LAYOUT) || []).map((layout) => ({
             name: text(layout.layoutName), tabOrder: num(layout.tabOrder),
-            block: blockNames.get(text(layout.paperSpaceTableId)) || '' })),
+            block: blockNames.get(text(layout.paperSpaceTableId)) || '',
+            lowerLimit: point(layout.minLimit), upperLimit: point(layout.maxLimit) })),
     };
 }
 

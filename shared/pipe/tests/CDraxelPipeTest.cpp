@@ -4,6 +4,7 @@
 #include "shared/pipe/PipeCmdEnum.h"
 #include "shared/pipe/PipeFrame.h"
 #include "shared/pipe/ZlibGzip.h"
+#include "testing/PeakMemory.h"
 #include "testing/TempDir.h"
 #include "testing/pipepeer/ForkedPeer.h"
 #include "testing/pipepeer/PipePeer.h"
@@ -11,10 +12,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <thread>
 
 using namespace std::chrono_literals;
+using kelto::testing::memoryKb;
+using kelto::testing::resetPeakMemory;
 
 namespace {
 
@@ -78,27 +80,6 @@ std::string bulkyText(std::size_t size)
     }
     text.resize(size);
     return text;
-}
-
-// The process's peak resident memory in kB ("VmHWM"), or its current one ("VmRSS").
-long memoryKb(const std::string& field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind(field + ":", 0) == 0)
-            return std::stol(line.substr(field.size() + 1));
-    }
-    return -1;
-}
-
-// Starts a new peak: the kernel sets the high-water mark back to the current use.
-bool resetPeakMemory()
-{
-    std::ofstream clear("/proc/self/clear_refs");
-    clear << "5";
-    clear.flush();
-    return clear.good();
 }
 
 class CDraxelPipeTest : public ::testing::Test {

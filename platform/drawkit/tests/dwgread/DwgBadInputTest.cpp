@@ -58,7 +58,17 @@ const char* const kNeverEnds =
     "import { writeFileSync } from 'node:fs';\n"
     "writeFileSync(new URL('./pid', import.meta.url), String(process.pid));\n"
     "setInterval(() => {}, 1000);\n";
-const char* const kTalksTooMuch = "process.stdout.write('x'.repeat(100000));\n";
+// Readers that write past a limit and then keep running: they must be ended.
+const char* const kTalksTooMuch =
+    "import { writeFileSync } from 'node:fs';\n"
+    "writeFileSync(new URL('./pid', import.meta.url), String(process.pid));\n"
+    "process.stdout.write('x'.repeat(100000));\n"
+    "setInterval(() => {}, 1000);\n";
+const char* const kComplainsTooMuch =
+    "import { writeFileSync } from 'node:fs';\n"
+    "writeFileSync(new URL('./pid', import.meta.url), String(process.pid));\n"
+    "process.stderr.write('warning\\n'.repeat(20000));\n"
+    "setInterval(() => {}, 1000);\n";
 
 struct BadDwgCase {
     const char* name;
@@ -102,6 +112,13 @@ std::string readerThatTalksTooMuch(const kelto::testing::TempDir& folder)
     return dwgFixturePath("2018_Line.dwg");
 }
 
+std::string readerThatComplainsTooMuch(const kelto::testing::TempDir& folder)
+{
+    DwgReaderProgram::setFolder(fakeReader(folder, kComplainsTooMuch));
+    DwgReaderProgram::setErrorLimit(1000);
+    return dwgFixturePath("2018_Line.dwg");
+}
+
 std::string emptyReaderFolder(const kelto::testing::TempDir& folder)
 {
     std::filesystem::create_directories(folder.file("empty"));
@@ -115,6 +132,7 @@ const BadDwgCase kBadDwgCases[] = {
     {"Release14", release14Drawing, "binary DWG drawing (version AC1014)"},
     {"ReaderNeverEnds", readerThatNeverEnds, "the DWG reader did not finish within 1500 ms"},
     {"OutputOverTheLimit", readerThatTalksTooMuch, "the DWG reader's output is larger than 1000 bytes"},
+    {"ErrorOutputOverTheLimit", readerThatComplainsTooMuch, "the DWG reader's error output is larger than 1000 bytes"},
     {"EmptyReaderFolder", emptyReaderFolder, "the DWG reader program"},
 };
 
@@ -130,6 +148,7 @@ protected:
         DwgReaderProgram::setFolder({});
         DwgReaderProgram::setTimeLimit(DwgReaderProgram::kDefaultTimeLimit);
         DwgReaderProgram::setOutputLimit(DwgReaderProgram::kDefaultOutputLimit);
+        DwgReaderProgram::setErrorLimit(DwgReaderProgram::kDefaultErrorLimit);
     }
 
     // Reads the drawing and says whether a temporary file was left behind.

@@ -12,6 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -171,3 +175,12 @@ TEST_P(DrawkitDwgDrawing, OpensWithItsVersionAndContentsAndSavesAsDxf)
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, DrawkitDwgDrawing, ::testing::ValuesIn(kDwgCases), CaseName());
+
+TEST(DrawkitDwgReader, PackageNamesItsOwnProgramAsMain)
+{
+    QFile manifest(QString::fromStdString(stagedReader() + "/package.json"));
+    ASSERT_TRUE(manifest.open(QIODevice::ReadOnly));
+    const QString main = QJsonDocument::fromJson(manifest.readAll()).object().value("main").toString();
+    ASSERT_FALSE(main.isEmpty());
+    EXPECT_TRUE(std::filesystem::is_regular_file(stagedReader() + "/" + main.toStdString())) << main.toStdString();
+}
