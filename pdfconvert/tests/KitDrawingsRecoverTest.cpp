@@ -1,12 +1,16 @@
 // Every drawing the kit makes from scratch (a new drawing, a markup file, a
-// block copy) is sound by ezdxf's recover mode, which mends the structure of
-// damaged files and says what it mended: it must find nothing to mend.
+// block copy, a binary DWG drawing saved as DXF) is sound by ezdxf's recover
+// mode, which mends the structure of damaged files and says what it mended:
+// it must find nothing to mend.
 #include "platform/drawkit/BlockCopy.h"
 #include "platform/drawkit/Database.h"
+#include "platform/drawkit/DwgReaderProgram.h"
 #include "platform/drawkit/EntityFactory.h"
+#include "platform/drawkit/tests/DrawkitFixtures.h"
 #include "platform/drawkit/tests/EzdxfCheck.h"
 #include "testing/TableRow.h"
 #include "testing/TempDir.h"
+#include "testing/TestPaths.h"
 #include "viewer/MarkupFile.h"
 #include "viewer/MarkupLayers.h"
 
@@ -69,6 +73,21 @@ bool writeMarkupFile(const std::string& path, std::string& error)
     return saved;
 }
 
+// The DWG fixture read through the staged reader and written as DXF.
+std::function<bool(const std::string&, std::string&)> writeDwgImport(const std::string& fixture)
+{
+    return [fixture](const std::string& path, std::string& error) {
+        kelto::drawkit::DwgReaderProgram::setFolder(kelto::testing::stageDir() + "/common/platform/dwgread");
+        DrawingError failure;
+        const auto drawing = Database::readFile(kelto::drawkit::test::dwgFixturePath(fixture), &failure);
+        kelto::drawkit::DwgReaderProgram::setFolder({});
+        if (drawing && drawing->writeFile(path, &failure))
+            return true;
+        error = failure.message;
+        return false;
+    };
+}
+
 class KitDrawings : public ::testing::TestWithParam<MadeDrawing> {};
 
 TEST_P(KitDrawings, RecoverFindsNothingToMend)
@@ -85,7 +104,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         MadeDrawing{"NewDrawing2018", [](const std::string& path, std::string& error) { return writeNew("AC1032", path, error); }},
         MadeDrawing{"NewDrawing2004", [](const std::string& path, std::string& error) { return writeNew("AC1018", path, error); }},
-        MadeDrawing{"MarkupFile", writeMarkupFile}, MadeDrawing{"BlockCopy", writeBlockCopy}),
+        MadeDrawing{"MarkupFile", writeMarkupFile}, MadeDrawing{"BlockCopy", writeBlockCopy},
+        MadeDrawing{"DwgImportGh109", writeDwgImport("2013_gh109_1.dwg")},
+        MadeDrawing{"DwgImportExample2000", writeDwgImport("example_2000.dwg")},
+        MadeDrawing{"DwgImportSample2018", writeDwgImport("sample_2018.dwg")}),
     kelto::testing::CaseName());
 
 } // namespace
