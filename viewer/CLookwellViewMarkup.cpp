@@ -111,13 +111,7 @@ bool CLookwellView::offerToSaveMarkup()
     const Database* database = m_document.database();
     if (!database || !m_markupActive || m_markupSaved)
         return true;
-    const std::string own = MarkupLayers::layerName(m_state.reviewer()).toStdString();
-    bool unsavedMarks = false;
-    for (const auto record : database->tableRecords("BLOCK_RECORD")) {
-        for (const auto entity : database->entities(record))
-            unsavedMarks = unsavedMarks || MarkupLayers::layerOf(*database, entity) == own;
-    }
-    if (!unsavedMarks)
+    if (MarkupLayers::marksOn(*database, MarkupLayers::layerName(m_state.reviewer()).toStdString()).empty())
         return true;
     switch (ViewerBox::show(QStringLiteral("Your markup is not saved and the drawing is saved without it. "
                                            "Save the markup first?"),

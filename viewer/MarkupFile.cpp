@@ -22,18 +22,6 @@ int extensionDot(const QString& path)
     return dot >= nameStart ? dot : -1;
 }
 
-std::vector<ObjectId> marksOn(const Database& database, const std::string& layer)
-{
-    std::vector<ObjectId> marks;
-    for (const ObjectId record : database.tableRecords("BLOCK_RECORD")) {
-        for (const ObjectId entity : database.entities(record)) {
-            if (MarkupLayers::layerOf(database, entity) == layer)
-                marks.push_back(entity);
-        }
-    }
-    return marks;
-}
-
 QString describe(const DrawingError& error)
 {
     return QString::fromStdString(error.message);
@@ -77,9 +65,9 @@ bool save(const Database& drawing, const QString& reviewer, const QString& targe
             markup->setHeaderValue("$MEASUREMENT", 70, *measurement);
     }
     const std::string layer = MarkupLayers::layerName(reviewer).toStdString();
-    for (const ObjectId old : marksOn(*markup, layer))
+    for (const ObjectId old : MarkupLayers::marksOn(*markup, layer))
         markup->erase(old);
-    const std::vector<ObjectId> marks = marksOn(drawing, layer);
+    const std::vector<ObjectId> marks = MarkupLayers::marksOn(drawing, layer);
     if (!marks.empty()) {
         kelto::drawkit::EntityCloner cloner(drawing, *markup, MarkupLayers::duplicateChoice());
         for (const ObjectId clone : cloner.clone(marks, MarkupLayers::currentSpace(*markup), &failure)) {

@@ -31,6 +31,18 @@ std::string layerOf(const Database& database, ObjectId entity)
     return object ? database.decodeText(object->value(8)) : std::string();
 }
 
+std::vector<ObjectId> marksOn(const Database& database, const std::string& layer)
+{
+    std::vector<ObjectId> marks;
+    for (const ObjectId record : database.tableRecords("BLOCK_RECORD")) {
+        for (const ObjectId entity : database.entities(record)) {
+            if (layerOf(database, entity) == layer)
+                marks.push_back(entity);
+        }
+    }
+    return marks;
+}
+
 ObjectId currentSpace(const Database& database)
 {
     const ObjectId space = database.layoutBlock(database.currentLayout());

@@ -25,6 +25,8 @@ QString layerName(const QString& reviewer);
 bool isMarkupLayer(const std::string& name);
 // The layer an entity lies on, as text.
 std::string layerOf(const kelto::drawkit::Database& database, kelto::drawkit::ObjectId entity);
+// The entities on `layer` (exact name), in every block of the drawing.
+std::vector<kelto::drawkit::ObjectId> marksOn(const kelto::drawkit::Database& database, const std::string& layer);
 // Where new entities go: the current layout's block, or model space when the
 // sheet shows a viewport's model view.
 kelto::drawkit::ObjectId currentSpace(const kelto::drawkit::Database& database);

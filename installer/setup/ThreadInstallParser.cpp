@@ -72,15 +72,17 @@ void ThreadInstallParser::collectOutsideFile(const QString& source, const QStrin
 }
 
 // A folder the install makes above the installation folder gets a record,
-// an empty file, so that the last uninstall knows it may remove it.
+// an empty file, so that the last uninstall knows it may remove it. A marker
+// that could not be written fails the record's copy, which takes the install
+// back.
 void ThreadInstallParser::collectFoldersAboveRoot(const QStringList& ancestors)
 {
-    const QString scratch = scratchFolder();
-    const QString marker = scratch + QStringLiteral("placed-folder");
+    const QString marker = scratchFolder() + QStringLiteral("placed-folder");
     for (const QString& folder : foldersAboveRoot(ancestors)) {
-        if (exists(folder) || scratch.isEmpty())
+        if (exists(folder))
             continue;
-        QFile(marker).open(QIODevice::WriteOnly);
+        if (!exists(marker))
+            QFile(marker).open(QIODevice::WriteOnly);
         const QString placed = outsidePlacedOf(folder);
         appendOnce(m_apWork->m_lstDirs1, QFileInfo(placed).path() + QLatin1Char('/'));
         m_apWork->m_lstFiles1.append({marker, placed});

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -99,13 +100,32 @@ INSTANTIATE_TEST_SUITE_P(Texts, GlyphBoxes,
                                            GlyphBoxCase{"MultilineText", "MTEXT", 5.0}),
                          kelto::testing::CaseName());
 
+// render_texts.dxf drawn over its texts' window; no device when the drawing
+// did not read or show.
+struct TextsDrawn {
+    std::unique_ptr<Database> database = readRenderFixture("render_texts.dxf");
+    std::unique_ptr<DrawingDevice> device;
+    QImage image;
+
+    TextsDrawn()
+    {
+        if (!database)
+            return;
+        device = std::make_unique<DrawingDevice>(*database);
+        if (!showModel(*device, *database, kImageArea, kTextsWindow))
+            device.reset();
+        else
+            image = drawnImage(*device);
+    }
+};
+
 TEST(TextRendering, ChineseOnAnShxStyleDrawsTheSubstitutesGlyphs)
 {
-    auto database = readRenderFixture("render_texts.dxf");
-    ASSERT_TRUE(database);
-    DrawingDevice device(*database);
-    ASSERT_TRUE(showModel(device, *database, kImageArea, kTextsWindow));
-    const QImage image = drawnImage(device);
+    TextsDrawn drawn;
+    ASSERT_TRUE(drawn.device);
+    const std::unique_ptr<Database>& database = drawn.database;
+    const DrawingDevice& device = *drawn.device;
+    const QImage& image = drawn.image;
     // The second text of model space is "轴承座" on style HZ (txt.shx, gbcbig.shx).
     ObjectId chinese;
     for (ObjectId id : database->entities(database->modelSpace()))
@@ -141,12 +161,10 @@ TEST(TextRendering, ChineseOnAnShxStyleDrawsTheSubstitutesGlyphs)
 // colour and the background stand at every stroke's edge.
 TEST(TextRendering, GlyphsAreDrawnWithSmoothEdges)
 {
-    auto database = readRenderFixture("render_texts.dxf");
-    ASSERT_TRUE(database);
-    DrawingDevice device(*database);
-    ASSERT_TRUE(showModel(device, *database, kImageArea, kTextsWindow));
-    const QImage image = drawnImage(device);
-    const QRgb background = device.paintStyle().palette().background();
+    TextsDrawn drawn;
+    ASSERT_TRUE(drawn.device);
+    const QImage& image = drawn.image;
+    const QRgb background = drawn.device->paintStyle().palette().background();
     const QRect ink = inkBox(image, kImageArea, background);
     std::map<QRgb, int> colours;
     for (int y = ink.top(); y <= ink.bottom(); ++y)
