@@ -33,12 +33,12 @@ bool CLookwellDoc::OnNewDocument()
     return m_database != nullptr;
 }
 
-bool CLookwellDoc::OnOpenDocument(const QString& path)
+bool CLookwellDoc::OnOpenDocument(const QString& path, kelto::drawkit::ProgressMeter* meter)
 {
     DrawingError error;
     m_context.reset();
     m_modified = false;
-    m_database = Database::readFile(path.toStdString(), &error);
+    m_database = Database::readFile(path.toStdString(), &error, meter);
     if (!m_database) {
         reportError(QStringLiteral("Loading Error..."), error);
         return false;

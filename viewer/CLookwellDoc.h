@@ -15,6 +15,7 @@ class CommandConsole;
 class CommandContext;
 class Database;
 class MacroInput;
+class ProgressMeter;
 class SelectionSet;
 } // namespace kelto::drawkit
 class CLookwellView;
@@ -42,8 +43,9 @@ public:
 
     // A new, empty drawing.
     bool OnNewDocument();
-    // Reads the drawing; "Loading Error..." with the reason when it cannot be read.
-    bool OnOpenDocument(const QString& path);
+    // Reads the drawing, its progress on `meter` when one is given;
+    // "Loading Error..." with the reason when it cannot be read.
+    bool OnOpenDocument(const QString& path, kelto::drawkit::ProgressMeter* meter = nullptr);
     // "Error Saving Document..." with the reason when it cannot be written.
     bool OnSaveDocument(const QString& path);
     // Drops the drawing and the command context made for it.

@@ -3,14 +3,17 @@
 #include "viewer/CLookwellBar.h"
 #include "viewer/CLookwellDoc.h"
 #include "viewer/CLookwellView.h"
+#include "viewer/LookwellAppState.h"
 #include "viewer/ViewerBox.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QStatusBar>
 
 CLookwellFrame::CLookwellFrame(LookwellAppState& state, QWidget* parent)
     : QMainWindow(parent),
+      m_state(state),
       m_document(std::make_unique<CLookwellDoc>()),
       m_view(new CLookwellView(*m_document, state, this)),
       m_bar(new CLookwellBar(this))
@@ -24,12 +27,25 @@ CLookwellFrame::CLookwellFrame(LookwellAppState& state, QWidget* parent)
     CLookwellView* view = m_view;
     m_bar->setTarget([view](int id) { return view->isCommandEnabled(id); }, [view](int id) { view->runCommand(id); });
     connect(m_view, &CLookwellView::commandStatesChanged, m_bar, &CMyToolBar::refreshStates);
+    showProgressInStatusBar();
 }
 
 // The view goes with the window's children, before the document it shows.
 CLookwellFrame::~CLookwellFrame()
 {
+    m_state.hostServices().setProgressDisplay({});
     delete m_view;
+}
+
+// A read holds the window's thread, so the bar is painted at once rather
+// than when the read is over.
+void CLookwellFrame::showProgressInStatusBar()
+{
+    QStatusBar* bar = statusBar();
+    m_state.hostServices().setProgressDisplay([bar](const QString& text) {
+        bar->showMessage(text);
+        bar->repaint();
+    });
 }
 
 void CLookwellFrame::EnablePrintButtons(std::uint32_t flag)

@@ -53,6 +53,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void showProgressInStatusBar();
     // True once no command runs; else a command waiting for input is asked
     // to end.
     bool commandEnded();
@@ -60,6 +61,7 @@ private:
     bool saveModified();
     static void rejectModalWindows();
 
+    LookwellAppState& m_state;
     std::unique_ptr<CLookwellDoc> m_document;
     CLookwellView* m_view;
     CLookwellBar* m_bar;

@@ -78,7 +78,7 @@ void CLookwellView::takeDrawingDown()
 CLookwellView::Loaded CLookwellView::loadDrawing(const QString& path)
 {
     m_drawingPath = path;
-    if (!m_document.OnOpenDocument(path)) {
+    if (!m_document.OnOpenDocument(path, m_state.hostServices().progressMeter())) {
         setDrawingOpen(false);
         return Loaded::LoadFailed;
     }

@@ -56,3 +56,8 @@ void ViewerHostServices::setPlotStylePathVariable() const
 {
     ::setenv("DDPLOTSTYLEPATHS", m_profile.readAcadProfileValue("PrinterStyleSheetDir").c_str(), 1);
 }
+
+kelto::drawkit::ProgressMeter* ViewerHostServices::progressMeter()
+{
+    return std::this_thread::get_id() == m_ownerThread ? &m_meter : nullptr;
+}

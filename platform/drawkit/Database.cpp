@@ -5,11 +5,13 @@
 #include "platform/drawkit/DwgImport.h"
 #include "platform/drawkit/DxfReader.h"
 #include "platform/drawkit/DxfWriter.h"
+#include "platform/drawkit/MeteredRead.h"
 #include "platform/drawkit/RecordFactory.h"
 #include "platform/drawkit/ValueText.h"
 #include "platform/win/AtomicFile.h"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace kelto::drawkit {
 
@@ -50,12 +52,20 @@ std::unique_ptr<Database> Database::createNew(std::string_view acadVersion, std:
     return readText(DefaultDrawing::text(acadVersion, codePage), nullptr);
 }
 
-std::unique_ptr<Database> Database::readFile(const std::string& path, DrawingError* error)
+std::unique_ptr<Database> Database::readFile(const std::string& path, DrawingError* error, ProgressMeter* meter)
 {
+    std::error_code unknownSize;
+    const auto size = std::filesystem::file_size(path, unknownSize);
+    MeteredRead progress(meter, "Loading " + std::filesystem::path(path).filename().string(),
+                         unknownSize ? 0 : static_cast<std::size_t>(size));
     const std::string version = dwgVersionTag(path);
-    if (version >= "AC1015" && version <= "AC1032")
-        return readDwgFile(path, error);
-    return DxfReader::readFile(path, error);
+    if (version < "AC1015" || version > "AC1032")
+        return DxfReader::readFile(path, error, &progress);
+    // The reader answers all at once: the drawing is there or it is not.
+    auto database = readDwgFile(path, error);
+    if (database)
+        progress.reached(static_cast<std::size_t>(size));
+    return database;
 }
 
 std::unique_ptr<Database> Database::readText(std::string text, DrawingError* error)

@@ -17,6 +17,8 @@
 
 namespace kelto::drawkit {
 
+class ProgressMeter;
+
 class DatabaseReactor;
 
 // A drawing: every object of a DXF file in file order, plus the structure
@@ -46,7 +48,9 @@ public:
                                                std::string_view codePage = "ANSI_936");
     // Reads a DXF drawing, or a DWG drawing from AutoCAD 2000 to 2018
     // through the DWG reader (DwgReaderProgram); saving always writes DXF.
-    static std::unique_ptr<Database> readFile(const std::string& path, DrawingError* error);
+    // The read's progress goes to `meter` when one is given.
+    static std::unique_ptr<Database> readFile(const std::string& path, DrawingError* error,
+                                              ProgressMeter* meter = nullptr);
     static std::unique_ptr<Database> readText(std::string text, DrawingError* error);
 
     std::string writeText() const;

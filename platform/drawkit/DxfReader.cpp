@@ -2,6 +2,7 @@
 
 #include "platform/drawkit/Database.h"
 #include "platform/drawkit/DxfSyntaxError.h"
+#include "platform/drawkit/MeteredRead.h"
 #include "platform/drawkit/ValueText.h"
 
 #include <cctype>
@@ -67,12 +68,12 @@ std::optional<std::string> formatProblem(std::string_view text)
 }
 } // namespace
 
-DxfReader::DxfReader(Database& database, std::string_view text, bool crlf)
-    : m_database(database), m_text(text), m_crlf(crlf)
+DxfReader::DxfReader(Database& database, std::string_view text, bool crlf, MeteredRead* progress)
+    : m_database(database), m_text(text), m_crlf(crlf), m_progress(progress)
 {
 }
 
-std::unique_ptr<Database> DxfReader::readFile(const std::string& path, DrawingError* error)
+std::unique_ptr<Database> DxfReader::readFile(const std::string& path, DrawingError* error, MeteredRead* progress)
 {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
@@ -83,13 +84,13 @@ std::unique_ptr<Database> DxfReader::readFile(const std::string& path, DrawingEr
     std::ostringstream content;
     content << in.rdbuf();
     DrawingError reason;
-    auto database = read(content.str(), &reason);
+    auto database = read(content.str(), &reason, progress);
     if (!database && error)
         *error = DrawingError{"cannot read the drawing '" + path + "': " + reason.message, reason.line};
     return database;
 }
 
-std::unique_ptr<Database> DxfReader::read(std::string text, DrawingError* error)
+std::unique_ptr<Database> DxfReader::read(std::string text, DrawingError* error, MeteredRead* progress)
 {
     if (const auto problem = formatProblem(text)) {
         if (error)
@@ -109,7 +110,7 @@ std::unique_ptr<Database> DxfReader::read(std::string text, DrawingError* error)
         database->m_prefix = prefix;
         database->m_crlf = crlf;
         try {
-            DxfReader reader(*database, body, crlf);
+            DxfReader reader(*database, body, crlf, progress);
             reader.parse();
             database->buildIndex();
             reader.checkDrawing();
@@ -271,6 +272,8 @@ ObjectId DxfReader::add(DbObject object)
         }
         object.m_owner = object.handleAt(330).value_or(0);
     }
+    if (m_progress)
+        m_progress->reached(m_position);
     return m_database.addObject(std::move(object));
 }
 

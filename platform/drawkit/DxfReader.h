@@ -10,6 +10,7 @@
 namespace kelto::drawkit {
 
 class Database;
+class MeteredRead;
 
 // Reads ASCII DXF text into a database, keeping every pair as it stands and
 // how the file spells its lines (line ends, code-line layout, bytes after the
@@ -19,13 +20,15 @@ class Database;
 // the block definition of every block record.
 class DxfReader {
 public:
-    static std::unique_ptr<Database> readFile(const std::string& path, DrawingError* error);
-    static std::unique_ptr<Database> read(std::string text, DrawingError* error);
+    // `progress`, when given, follows the read through the text.
+    static std::unique_ptr<Database> readFile(const std::string& path, DrawingError* error,
+                                              MeteredRead* progress = nullptr);
+    static std::unique_ptr<Database> read(std::string text, DrawingError* error, MeteredRead* progress = nullptr);
 
 private:
     struct LineEndMismatch {};
 
-    DxfReader(Database& database, std::string_view text, bool crlf);
+    DxfReader(Database& database, std::string_view text, bool crlf, MeteredRead* progress);
     void parse();
     bool nextLine(std::string_view& line, bool& ended);
     bool nextPair(GroupPair& pair);
@@ -52,6 +55,7 @@ private:
     std::optional<GroupPair> m_pending;
     long m_pendingLine = 0;
     std::optional<DbObject> m_peeked;
+    MeteredRead* m_progress;
 };
 
 } // namespace kelto::drawkit
