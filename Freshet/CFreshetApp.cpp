@@ -5,11 +5,11 @@
 #include "Freshet/SelfReplacement.h"
 #include "Freshet/UpdateCommandLine.h"
 #include "Freshet/UpdateEngine.h"
-#include "Freshet/UpdaterBox.h"
 #include "Freshet/UpdaterFiles.h"
 #include "platform/win/FileLock.h"
 #include "platform/win/Process.h"
 #include "shared/modal/ModalAnswerer.h"
+#include "shared/modal/ModalBox.h"
 
 #include <cstdio>
 
@@ -92,6 +92,6 @@ void CFreshetApp::runPluginMode(UpdateEngine& engine, const UpdaterFiles& files)
 
 void CFreshetApp::tellOutcome(const UpdaterFiles& files, const char* textKey) const
 {
-    UpdaterBox::show(files.LoadResText(QStringLiteral("IDS_STRIING_PROMPT")),
-                     m_request.cadName + files.LoadResText(QLatin1String(textKey)), QMessageBox::Ok);
+    ModalBox::show(nullptr, files.LoadResText(QStringLiteral("IDS_STRIING_PROMPT")),
+                   m_request.cadName + files.LoadResText(QLatin1String(textKey)), QMessageBox::Ok);
 }

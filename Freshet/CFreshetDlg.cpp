@@ -6,8 +6,8 @@
 #include "Freshet/ManifestGenerator.h"
 #include "Freshet/UpdateCommandLine.h"
 #include "Freshet/UpdateEngine.h"
-#include "Freshet/UpdaterBox.h"
 #include "shared/modal/ModalAnswerer.h"
+#include "shared/modal/ModalBox.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -100,20 +100,19 @@ QPushButton* CFreshetDlg::addButton(const char* id, const QString& text, const Q
 
 bool CFreshetDlg::refuse(const QString& text)
 {
-    UpdaterBox::showOver(this, QStringLiteral("提示"), text, QMessageBox::Ok, QMessageBox::Information);
+    ModalBox::show(this, QStringLiteral("提示"), text, QMessageBox::Ok, QMessageBox::Information);
     return false;
 }
 
 void CFreshetDlg::inform(const QString& text)
 {
-    UpdaterBox::show(QStringLiteral("提示"), text, QMessageBox::Ok, QMessageBox::Information);
+    ModalBox::show(nullptr, QStringLiteral("提示"), text, QMessageBox::Ok, QMessageBox::Information);
 }
 
 bool CFreshetDlg::askToGoOn()
 {
-    return UpdaterBox::show(QStringLiteral("询问"), QStringLiteral("检查到更新，是否自动更新？"),
-                            QMessageBox::Yes | QMessageBox::No, QMessageBox::Question)
-           == QMessageBox::Yes;
+    return ModalBox::show(nullptr, QStringLiteral("询问"), QStringLiteral("检查到更新，是否自动更新？"),
+                          QMessageBox::Yes | QMessageBox::No, QMessageBox::Question) == QMessageBox::Yes;
 }
 
 bool CFreshetDlg::takeValues()
@@ -121,10 +120,10 @@ bool CFreshetDlg::takeValues()
     bool number = false;
     const int port = m_port->text().trimmed().toInt(&number);
     if (!number || port < 0 || port > kHighestPort) {
-        UpdaterBox::showOver(this, windowTitle(),
-                             number ? QStringLiteral("请输入介于 0 和 %1 之间的整数。").arg(kHighestPort)
-                                    : QStringLiteral("请输入一个整数。"),
-                             QMessageBox::Ok, QMessageBox::Warning);
+        ModalBox::show(this, windowTitle(),
+                       number ? QStringLiteral("请输入介于 0 和 %1 之间的整数。").arg(kHighestPort)
+                              : QStringLiteral("请输入一个整数。"),
+                       QMessageBox::Ok, QMessageBox::Warning);
         m_port->setFocus();
         m_port->selectAll();
         return false;

@@ -1,8 +1,8 @@
 #include "Freshet/CadProcessCheck.h"
 
 #include "Freshet/GroupSelection.h"
-#include "Freshet/UpdaterBox.h"
 #include "platform/win/ProcessList.h"
+#include "shared/modal/ModalBox.h"
 
 #include <map>
 #include <thread>
@@ -101,9 +101,8 @@ bool CadProcessCheck::CloseRunningCadPrograms() const
             return false;
         if (running->isEmpty())
             return true;
-        if (UpdaterBox::show(m_files.LoadResText(QStringLiteral("IDS_STRIING_PROMPT")), prompt(*running),
-                             QMessageBox::Retry | QMessageBox::Cancel)
-            != QMessageBox::Retry)
+        if (ModalBox::show(nullptr, m_files.LoadResText(QStringLiteral("IDS_STRIING_PROMPT")), prompt(*running),
+                           QMessageBox::Retry | QMessageBox::Cancel) != QMessageBox::Retry)
             return false;
         for (int check = 0; check < kChecksPerPrompt; ++check) {
             running = FindRunningProcesses(names);

@@ -2,10 +2,10 @@
 
 #include "Freshet/ManifestPath.h"
 #include "Freshet/UpdateSteps.h"
-#include "Freshet/UpdaterBox.h"
 #include "platform/win/CaseInsensitive.h"
 #include "platform/win/IniDocument.h"
 #include "platform/win/IniProfile.h"
+#include "shared/modal/ModalBox.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -80,7 +80,7 @@ bool FileManifest::LoadManifest(const QString& path)
 {
     QFile file(path);
     if (!QFileInfo::exists(path))
-        UpdaterBox::show(QString(), QStringLiteral("文件路径无效！\n") + path, QMessageBox::Ok);
+        ModalBox::show(nullptr, QString(), QStringLiteral("文件路径无效！\n") + path, QMessageBox::Ok);
     const bool opened = file.open(QIODevice::ReadOnly);
     if (opened && file.size() > kLargestManifest) {
         LOG(ERROR) << "manifest " << path.toStdString() << " is larger than " << kLargestManifest << " bytes";

@@ -2,10 +2,10 @@
 
 #include "Freshet/FileManifest.h"
 #include "Freshet/ManifestPath.h"
-#include "Freshet/UpdaterBox.h"
 #include "Freshet/XmlConfigParser.h"
 #include "platform/win/AtomicFile.h"
 #include "platform/win/IniDocument.h"
+#include "shared/modal/ModalBox.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -24,11 +24,10 @@ bool ManifestGenerator::confirmReplace(const QString& target) const
 {
     if (!QFileInfo::exists(target))
         return true;
-    if (UpdaterBox::show(QStringLiteral("询问"), QStringLiteral("更新配置文件已经存在，是否替换？"),
-                         QMessageBox::Yes | QMessageBox::No, QMessageBox::Question)
-        != QMessageBox::Yes) {
-        UpdaterBox::show(QStringLiteral("提示"), QStringLiteral("生成操作未执行！"), QMessageBox::Ok,
-                         QMessageBox::Information);
+    if (ModalBox::show(nullptr, QStringLiteral("询问"), QStringLiteral("更新配置文件已经存在，是否替换？"),
+                       QMessageBox::Yes | QMessageBox::No, QMessageBox::Question) != QMessageBox::Yes) {
+        ModalBox::show(nullptr, QStringLiteral("提示"), QStringLiteral("生成操作未执行！"), QMessageBox::Ok,
+                       QMessageBox::Information);
         return false;
     }
     return true;

@@ -1,7 +1,7 @@
 #include "Freshet/ManifestPair.h"
 
 #include "Freshet/FileManifest.h"
-#include "Freshet/UpdaterBox.h"
+#include "shared/modal/ModalBox.h"
 
 #include <QFileInfo>
 
@@ -11,7 +11,7 @@ namespace {
 
 bool refuse(const QString& text, const QString& path)
 {
-    UpdaterBox::show(QString(), text + path, QMessageBox::Ok);
+    ModalBox::show(nullptr, QString(), text + path, QMessageBox::Ok);
     return false;
 }
 

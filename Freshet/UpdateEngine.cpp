@@ -9,10 +9,10 @@
 #include "Freshet/UpdateCommandLine.h"
 #include "Freshet/UpdateLog.h"
 #include "Freshet/UpdateSteps.h"
-#include "Freshet/UpdaterBox.h"
 #include "platform/win/AtomicFile.h"
 #include "platform/win/CodeSignature.h"
 #include "platform/win/Process.h"
+#include "shared/modal/ModalBox.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,7 +35,7 @@ QString withSlashes(QString path)
 
 void tell(const QString& text)
 {
-    UpdaterBox::show(QString(), text, QMessageBox::Ok);
+    ModalBox::show(nullptr, QString(), text, QMessageBox::Ok);
 }
 
 bool replaced(const QString& from, const QString& to)
@@ -194,8 +194,8 @@ bool UpdateEngine::downloadAll(CProgressDlg& progress)
     if (failures.isEmpty())
         return true;
     progress.close();
-    UpdaterBox::show(QStringLiteral("提示"), QStringLiteral("以下文件下载失败:\n") + failures, QMessageBox::Ok,
-                     QMessageBox::Information);
+    ModalBox::show(nullptr, QStringLiteral("提示"), QStringLiteral("以下文件下载失败:\n") + failures, QMessageBox::Ok,
+                   QMessageBox::Information);
     m_commit.clearWorkFiles();
     return false;
 }

@@ -4,7 +4,7 @@
 #include "Freshet/ManifestPair.h"
 #include "Freshet/SignedCodeList.h"
 #include "Freshet/UpdateCommandLine.h"
-#include "Freshet/UpdaterBox.h"
+#include "shared/modal/ModalBox.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -20,7 +20,7 @@ QString withSlashes(QString path)
 
 void inform(const QString& text)
 {
-    UpdaterBox::show(QStringLiteral("提示"), text, QMessageBox::Ok, QMessageBox::Information);
+    ModalBox::show(nullptr, QStringLiteral("提示"), text, QMessageBox::Ok, QMessageBox::Information);
 }
 
 } // namespace
@@ -93,7 +93,7 @@ bool UploadSession::UploadLocalChanges()
     }
     if (!publishCodeList() || !publishManifest()) {
         progress.close();
-        UpdaterBox::show(QString(), QStringLiteral("更新本地更新配置文件失败，自动更新失败！"), QMessageBox::Ok);
+        ModalBox::show(nullptr, QString(), QStringLiteral("更新本地更新配置文件失败，自动更新失败！"), QMessageBox::Ok);
         return false;
     }
     progress.close();
@@ -153,7 +153,7 @@ bool UploadSession::uploadItem(const QString& key, bool changed)
     if (!relativePath)
         return false;
     if (changed && m_remote.itemPath(key) != relativePath) {
-        UpdaterBox::show(QString(), QStringLiteral("文件相对路径不一致！"), QMessageBox::Ok);
+        ModalBox::show(nullptr, QString(), QStringLiteral("文件相对路径不一致！"), QMessageBox::Ok);
         return false;
     }
     FtpTransfer& transfer = FtpTransfer::instance();

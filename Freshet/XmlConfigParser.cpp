@@ -1,7 +1,7 @@
 #include "Freshet/XmlConfigParser.h"
 
-#include "Freshet/UpdaterBox.h"
 #include "platform/xml/XmlError.h"
+#include "shared/modal/ModalBox.h"
 
 #include <glog/logging.h>
 
@@ -16,7 +16,7 @@ QString text(const std::string& utf8)
 
 void tellUser(const std::string& caption, const std::string& message)
 {
-    UpdaterBox::show(text(caption), text(message), QMessageBox::Ok, QMessageBox::Information);
+    ModalBox::show(nullptr, text(caption), text(message), QMessageBox::Ok, QMessageBox::Information);
 }
 
 } // namespace

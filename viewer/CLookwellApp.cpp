@@ -1,10 +1,10 @@
 #include "viewer/CLookwellApp.h"
 
 #include "pdfconvert/resultfile/ResultFile.h"
+#include "shared/modal/ModalBox.h"
 #include "viewer/CLookwellDoc.h"
 #include "viewer/CLookwellFrame.h"
 #include "viewer/TerminationSignal.h"
-#include "viewer/ViewerBox.h"
 
 #include <QCoreApplication>
 
@@ -61,8 +61,9 @@ bool CLookwellApp::ApplyFrontOptions()
     m_proxy.EnablePrint(static_cast<std::int16_t>(options.ENABLEPRINT));
     if (options.ENABLEPRINT != 0) {
         if (options.printCountCapped)
-            ViewerBox::show(QStringLiteral("The print count is limited to %1 copies; %1 copies will be printed.")
-                                .arg(DWGCommandMgr::kMaxPrintCount));
+            ModalBox::show(nullptr, QString(),
+                           QStringLiteral("The print count is limited to %1 copies; %1 copies will be printed.")
+                               .arg(DWGCommandMgr::kMaxPrintCount));
         m_proxy.SetPrintCount(options.PRINTCOUNT);
     }
     if (options.pageSizeGiven) {
@@ -70,7 +71,8 @@ bool CLookwellApp::ApplyFrontOptions()
         if (turn.compare(QLatin1String("V"), Qt::CaseInsensitive) != 0
             && turn.compare(QLatin1String("H"), Qt::CaseInsensitive) != 0) {
             m_state.setResultStatus(4);
-            ViewerBox::show(QStringLiteral("Invalid parameters for automatic printing,please reset it."));
+            ModalBox::show(nullptr, QString(),
+                           QStringLiteral("Invalid parameters for automatic printing,please reset it."));
             return false;
         }
         m_proxy.AutoPrint(options.pageName, turn);

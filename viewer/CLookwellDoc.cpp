@@ -4,7 +4,7 @@
 #include "platform/drawkit/Database.h"
 #include "platform/drawkit/MacroInput.h"
 #include "platform/drawkit/widgets/CommandConsole.h"
-#include "viewer/ViewerBox.h"
+#include "shared/modal/ModalBox.h"
 
 #include <QFileInfo>
 
@@ -17,7 +17,7 @@ namespace {
 
 void reportError(const QString& caption, const DrawingError& error)
 {
-    ViewerBox::show(QString::fromStdString(error.message), caption, QMessageBox::Critical);
+    ModalBox::show(nullptr, caption, QString::fromStdString(error.message), QMessageBox::Ok, QMessageBox::Critical);
 }
 
 } // namespace
@@ -51,7 +51,8 @@ bool CLookwellDoc::OnOpenDocument(const QString& path, kelto::drawkit::ProgressM
 bool CLookwellDoc::OnSaveDocument(const QString& path)
 {
     if (!m_database) {
-        ViewerBox::show(QStringLiteral("Error while writing DB."), {}, QMessageBox::Critical);
+        ModalBox::show(nullptr, QString(), QStringLiteral("Error while writing DB."), QMessageBox::Ok,
+                       QMessageBox::Critical);
         return false;
     }
     DrawingError error;

@@ -9,9 +9,9 @@
 #include "platform/drawkit/SelectionSet.h"
 #include "platform/drawkit/ValueText.h"
 #include "platform/drawkit/widgets/CommandConsole.h"
+#include "shared/modal/ModalBox.h"
 #include "viewer/CLookwellView.h"
 #include "viewer/CmdReactor.h"
-#include "viewer/ViewerBox.h"
 
 #include <QGuiApplication>
 
@@ -116,14 +116,14 @@ void CLookwellDoc::runCommand(const QString& command, bool echo)
     } catch (const KitError& error) {
         if (error.code() != KitErrorCode::Cancelled && error.code() != KitErrorCode::EmptyInput) {
             if (!m_consoleMode)
-                ViewerBox::show(QString::fromStdString(error.description()),
-                                QStringLiteral("Command: %1").arg(command), QMessageBox::Critical);
+                ModalBox::show(nullptr, QStringLiteral("Command: %1").arg(command),
+                               QString::fromStdString(error.description()), QMessageBox::Ok, QMessageBox::Critical);
             putString(error.description());
         }
     } catch (const std::exception& error) {
         if (!m_consoleMode)
-            ViewerBox::show(QString::fromUtf8(error.what()), QStringLiteral("Command: %1").arg(command),
-                            QMessageBox::Critical);
+            ModalBox::show(nullptr, QStringLiteral("Command: %1").arg(command), QString::fromUtf8(error.what()),
+                           QMessageBox::Ok, QMessageBox::Critical);
         putString(error.what());
     }
     m_macro.reset();

@@ -1,10 +1,10 @@
 #include "viewer/CLookwellFrame.h"
 
+#include "shared/modal/ModalBox.h"
 #include "viewer/CLookwellBar.h"
 #include "viewer/CLookwellDoc.h"
 #include "viewer/CLookwellView.h"
 #include "viewer/LookwellAppState.h"
-#include "viewer/ViewerBox.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -102,8 +102,9 @@ bool CLookwellFrame::saveModified()
     if (!m_document->IsModified() || m_unattended)
         return true;
     const QString name = QFileInfo(m_view->drawingPath()).fileName();
-    switch (ViewerBox::show(QStringLiteral("Save changes to %1?").arg(name.isEmpty() ? QStringLiteral("Untitled") : name),
-                            {}, QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this)) {
+    switch (ModalBox::show(
+        this, QString(), QStringLiteral("Save changes to %1?").arg(name.isEmpty() ? QStringLiteral("Untitled") : name),
+        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Warning)) {
     case QMessageBox::Yes:
         return m_view->offerToSaveMarkup() && m_view->SaveDrawing();
     case QMessageBox::No:

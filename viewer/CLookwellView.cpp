@@ -3,11 +3,11 @@
 #include "platform/drawkit/Database.h"
 #include "platform/drawkit/render/DrawingDevice.h"
 #include "platform/drawkit/render/Editor.h"
+#include "shared/modal/ModalBox.h"
 #include "viewer/CLookwellDoc.h"
 #include "viewer/LookwellAppState.h"
 #include "viewer/MarkupLayers.h"
 #include "viewer/TitleBlockEditor.h"
-#include "viewer/ViewerBox.h"
 
 #include <QFileInfo>
 
@@ -39,7 +39,7 @@ bool fileExists(const QString& path)
 
 void showFileNotFound(const QString& text, const QString& path)
 {
-    ViewerBox::show(text.arg(path));
+    ModalBox::show(nullptr, QString(), text.arg(path));
 }
 
 const QString interactiveNotFound = QStringLiteral("File not found, This file may been deleted or moved.\nPath:%1");
@@ -118,8 +118,9 @@ bool CLookwellView::OpenDrawing(const QString& given, const QString& markupPath,
     const QString path = given.trimmed();
     const QString kind = kindOf(path);
     if (!isDrawingKind(kind)) {
-        ViewerBox::show(QStringLiteral("Unsupported file format,please use another browser to open."),
-                        QStringLiteral("Infomation..."), QMessageBox::Information);
+        ModalBox::show(nullptr, QStringLiteral("Infomation..."),
+                       QStringLiteral("Unsupported file format,please use another browser to open."), QMessageBox::Ok,
+                       QMessageBox::Information);
         takeDrawingDown();
         setDrawingOpen(false);
         return false;
@@ -141,13 +142,15 @@ bool CLookwellView::OpenDrawing(const QString& given, const QString& markupPath,
             showFileNotFound(interactiveNotFound, markupPath);
         } else {
             if (QFileInfo(markupPath).size() == 0)
-                ViewerBox::show(QStringLiteral("Path:%1\nFile size is 0KB.This is a wrong file.").arg(markupPath));
+                ModalBox::show(nullptr, QString(),
+                               QStringLiteral("Path:%1\nFile size is 0KB.This is a wrong file.").arg(markupPath));
             bool unreadable = false;
             const QString failure = mergeMarkup(markupPath, &unreadable);
             if (!failure.isEmpty()) {
                 // The drawing shows without the markup rather than not at all.
                 takeMergedMarkupBack();
-                ViewerBox::show(failure + QStringLiteral("\nThe drawing is shown without the markup."));
+                ModalBox::show(nullptr, QString(),
+                               failure + QStringLiteral("\nThe drawing is shown without the markup."));
                 finishOpen(QString(), zoomAfterOpen);
                 return true;
             }
@@ -226,7 +229,7 @@ bool CLookwellView::SaveDrawing()
         bool unreadable = false;
         const QString failure = mergeMarkup(m_markupFilePath, &unreadable);
         if (!failure.isEmpty())
-            ViewerBox::show(failure);
+            ModalBox::show(nullptr, QString(), failure);
         m_markupSavePath = m_markupFilePath;
     }
     refreshDisplay();

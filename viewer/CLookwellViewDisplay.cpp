@@ -13,9 +13,9 @@
 #include "platform/drawkit/render/Editor.h"
 #include "platform/win/RegistryStore.h"
 #include "shared/acadprofile/AcadProfile.h"
+#include "shared/modal/ModalBox.h"
 #include "viewer/CLookwellDoc.h"
 #include "viewer/LookwellAppState.h"
-#include "viewer/ViewerBox.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -113,8 +113,10 @@ bool CLookwellView::initGraphics()
     } catch (const std::exception& error) {
         m_editor.reset();
         m_device.reset();
-        ViewerBox::show(QStringLiteral("Failed to initiate the graphic system.\n%1").arg(QString::fromUtf8(error.what())),
-                        QString(), QMessageBox::Critical);
+        ModalBox::show(
+            nullptr, QString(),
+            QStringLiteral("Failed to initiate the graphic system.\n%1").arg(QString::fromUtf8(error.what())),
+            QMessageBox::Ok, QMessageBox::Critical);
         return false;
     }
     setViewportBorders();
@@ -219,12 +221,12 @@ void CLookwellView::OnRedraw()
         setViewportBorders();
         renderFrame();
     } catch (const kelto::drawkit::KitError& error) {
-        ViewerBox::show(QString::fromStdString(error.description()), QStringLiteral("Graphics rendering aborted"),
-                        QMessageBox::Critical);
+        ModalBox::show(nullptr, QStringLiteral("Graphics rendering aborted"),
+                       QString::fromStdString(error.description()), QMessageBox::Ok, QMessageBox::Critical);
         QMetaObject::invokeMethod(window(), &QWidget::close, Qt::QueuedConnection);
     } catch (const std::exception&) {
-        ViewerBox::show(QStringLiteral("Unknown exception is caught..."), QStringLiteral("Rendering aborted"),
-                        QMessageBox::Critical);
+        ModalBox::show(nullptr, QStringLiteral("Rendering aborted"), QStringLiteral("Unknown exception is caught..."),
+                       QMessageBox::Ok, QMessageBox::Critical);
         QMetaObject::invokeMethod(window(), &QWidget::close, Qt::QueuedConnection);
     }
     m_redrawRunning = false;
@@ -284,7 +286,8 @@ void CLookwellView::OnSwitchSpace()
             throw kelto::drawkit::KitError(kelto::drawkit::KitErrorCode::InvalidInput, "The layout cannot be shown.");
         m_document.ExecuteCommand(QStringLiteral("zoom e "), true);
     } catch (const std::exception& error) {
-        ViewerBox::show(QString::fromUtf8(error.what()), QStringLiteral("Error Setting Layout..."), QMessageBox::Critical);
+        ModalBox::show(nullptr, QStringLiteral("Error Setting Layout..."), QString::fromUtf8(error.what()),
+                       QMessageBox::Ok, QMessageBox::Critical);
         database->setUndoRecording(false);
         database->undo();
         database->setUndoRecording(true);

@@ -8,8 +8,8 @@
 #include "platform/drawkit/InputTracker.h"
 #include "platform/drawkit/render/DrawingDevice.h"
 #include "platform/drawkit/render/Editor.h"
+#include "shared/modal/ModalBox.h"
 #include "viewer/CLookwellDoc.h"
-#include "viewer/ViewerBox.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -22,7 +22,8 @@ using kelto::drawkit::Point3;
 
 void CLookwellView::warnCommandRunning()
 {
-    ViewerBox::show(QStringLiteral("命令正在执行，可通过ESC键退出当前命令执行。"), QString(), QMessageBox::Warning);
+    ModalBox::show(nullptr, QString(), QStringLiteral("命令正在执行，可通过ESC键退出当前命令执行。"), QMessageBox::Ok,
+                   QMessageBox::Warning);
 }
 
 void CLookwellView::registerCommands()

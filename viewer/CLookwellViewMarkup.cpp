@@ -4,6 +4,7 @@
 
 #include "platform/drawkit/Database.h"
 #include "platform/drawkit/render/DrawingDevice.h"
+#include "shared/modal/ModalBox.h"
 #include "viewer/CLookwellDoc.h"
 #include "viewer/CapproveDlg.h"
 #include "viewer/LookwellAppState.h"
@@ -11,7 +12,6 @@
 #include "viewer/MarkupLayers.h"
 #include "viewer/PromptOpenFileName.h"
 #include "viewer/TitleBlockEditor.h"
-#include "viewer/ViewerBox.h"
 
 #include <QImageReader>
 
@@ -49,7 +49,7 @@ void CLookwellView::OnSaveMarkup()
     const QString target = MarkupFile::withExtension(m_markupSavePath);
     QString error;
     if (!MarkupFile::save(*database, m_state.reviewer(), target, &error)) {
-        ViewerBox::show(error, {}, QMessageBox::Critical, QMessageBox::Ok, this);
+        ModalBox::show(this, QString(), error, QMessageBox::Ok, QMessageBox::Critical);
         return;
     }
     m_markupSaved = true;
@@ -67,7 +67,7 @@ void CLookwellView::OnLoadMarkup()
     bool unreadable = false;
     const QString failure = mergeMarkup(m_markupFilePath, &unreadable);
     if (!failure.isEmpty()) {
-        ViewerBox::show(failure, {}, QMessageBox::Critical, QMessageBox::Ok, this);
+        ModalBox::show(this, QString(), failure, QMessageBox::Ok, QMessageBox::Critical);
         return;
     }
     m_markupSavePath = m_markupFilePath;
@@ -113,9 +113,10 @@ bool CLookwellView::offerToSaveMarkup()
         return true;
     if (MarkupLayers::marksOn(*database, MarkupLayers::layerName(m_state.reviewer()).toStdString()).empty())
         return true;
-    switch (ViewerBox::show(QStringLiteral("Your markup is not saved and the drawing is saved without it. "
-                                           "Save the markup first?"),
-                            {}, QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this)) {
+    switch (ModalBox::show(this, QString(),
+                           QStringLiteral("Your markup is not saved and the drawing is saved without it. "
+                                          "Save the markup first?"),
+                           QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Warning)) {
     case QMessageBox::Yes:
         OnSaveMarkup();
         return m_markupSaved;
@@ -131,19 +132,19 @@ void CLookwellView::OnSignature()
     if (refusedWhileInput())
         return;
     if (m_markupPerson.isEmpty() || m_markupNode.isEmpty()) {
-        ViewerBox::show(QStringLiteral("No signature information"), {}, QMessageBox::NoIcon, QMessageBox::Ok, this);
+        ModalBox::show(this, QString(), QStringLiteral("No signature information"), QMessageBox::Ok);
         m_document.SetModifiedFlag(false);
         return;
     }
     m_state.setResultStatus(0);
     switch (signAndSave(m_markupNode, m_markupPerson, m_dateText)) {
     case SignOutcome::InvalidDate:
-        ViewerBox::show(QStringLiteral("No signature information"), {}, QMessageBox::NoIcon, QMessageBox::Ok, this);
+        ModalBox::show(this, QString(), QStringLiteral("No signature information"), QMessageBox::Ok);
         break;
     case SignOutcome::PictureUnreadable:
         m_state.setResultStatus(TitleBlockEditor::NothingWritten);
-        ViewerBox::show(QStringLiteral("The signature picture cannot be read: ") + m_markupPerson, {},
-                        QMessageBox::Critical, QMessageBox::Ok, this);
+        ModalBox::show(this, QString(), QStringLiteral("The signature picture cannot be read: ") + m_markupPerson,
+                       QMessageBox::Ok, QMessageBox::Critical);
         return;
     case SignOutcome::SaveFailed:
         // The flag stays, so that closing still asks.
@@ -161,7 +162,7 @@ void CLookwellView::OnShowApprovalInfo()
     if (!database)
         return;
     if (m_markupFilePath.isEmpty()) {
-        ViewerBox::show(QStringLiteral("No approval information"), {}, QMessageBox::NoIcon, QMessageBox::Ok, this);
+        ModalBox::show(this, QString(), QStringLiteral("No approval information"), QMessageBox::Ok);
         return;
     }
     CapproveDlg dialog(*database, this);

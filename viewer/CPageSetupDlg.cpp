@@ -14,7 +14,7 @@
 #include "platform/drawkit/render/PrinterDirectory.h"
 #include "platform/drawkit/widgets/PlotStyleTableEditor.h"
 #include "shared/modal/ModalAnswerer.h"
-#include "viewer/ViewerBox.h"
+#include "shared/modal/ModalBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -174,8 +174,7 @@ void CPageSetupDlg::remember(const char* key, const QString& value)
                  << error.toStdString();
     // Nothing in an automatic print waits for a user.
     if (!m_presetActive)
-        ViewerBox::show(QStringLiteral("Could not open history file."), QString(), QMessageBox::NoIcon,
-                        QMessageBox::Ok, this);
+        ModalBox::show(this, QString(), QStringLiteral("Could not open history file."), QMessageBox::Ok);
 }
 
 bool CPageSetupDlg::isModelLayout() const

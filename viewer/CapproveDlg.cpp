@@ -2,8 +2,8 @@
 
 #include "platform/drawkit/Database.h"
 #include "shared/modal/ModalAnswerer.h"
+#include "shared/modal/ModalBox.h"
 #include "viewer/MarkupLayers.h"
-#include "viewer/ViewerBox.h"
 
 #include <QGridLayout>
 #include <QHeaderView>
@@ -90,8 +90,7 @@ void CapproveDlg::OnBtnOk()
         accept();
         return;
     }
-    if (ViewerBox::show(QStringLiteral("No approval information be chosen, Exit setup?"), QStringLiteral("Tips"),
-                        QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No, this)
-        == QMessageBox::Yes)
+    if (ModalBox::show(this, QStringLiteral("Tips"), QStringLiteral("No approval information be chosen, Exit setup?"),
+                       QMessageBox::Yes | QMessageBox::No, QMessageBox::Warning) == QMessageBox::Yes)
         accept();
 }

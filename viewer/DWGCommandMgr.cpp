@@ -1,6 +1,6 @@
 #include "viewer/DWGCommandMgr.h"
 
-#include "viewer/ViewerBox.h"
+#include "shared/modal/ModalBox.h"
 
 #include <algorithm>
 
@@ -60,7 +60,8 @@ bool DWGCommandMgr::IsOption(const QString& text) const
 
 void DWGCommandMgr::showInvalidParameters()
 {
-    ViewerBox::show(QStringLiteral("Invalid parameters"), QStringLiteral("Error"), QMessageBox::Critical);
+    ModalBox::show(nullptr, QStringLiteral("Error"), QStringLiteral("Invalid parameters"), QMessageBox::Ok,
+                   QMessageBox::Critical);
 }
 
 bool DWGCommandMgr::Dispatch(const QStringList& given)
@@ -100,7 +101,8 @@ bool DWGCommandMgr::Dispatch(const QStringList& given)
         m_mode = WriteData;
         return true;
     }
-    ViewerBox::show(QStringLiteral("Invalid business flag!"), QStringLiteral("Error"), QMessageBox::Critical);
+    ModalBox::show(nullptr, QStringLiteral("Error"), QStringLiteral("Invalid business flag!"), QMessageBox::Ok,
+                   QMessageBox::Critical);
     return false;
 }
 

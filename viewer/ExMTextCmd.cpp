@@ -5,11 +5,11 @@
 #include "platform/drawkit/KitError.h"
 #include "platform/drawkit/UserIO.h"
 #include "platform/drawkit/ValueText.h"
+#include "shared/modal/ModalBox.h"
 #include "viewer/CMarkupText.h"
 #include "viewer/LookwellAppState.h"
 #include "viewer/MarkupDrawing.h"
 #include "viewer/MarkupLayers.h"
-#include "viewer/ViewerBox.h"
 
 using kelto::drawkit::Database;
 using kelto::drawkit::ObjectId;
@@ -57,6 +57,6 @@ void ExMTextCmd::execute(kelto::drawkit::CommandContext& context)
         MarkupDrawing::writeNote(drawing, note, dialog.text(), dialog.font(), 1.0 / scale, scale);
         MarkupDrawing::attachNote(drawing, leader, note);
     } catch (const kelto::drawkit::KitError& error) {
-        ViewerBox::show(QString::fromStdString(error.description()));
+        ModalBox::show(nullptr, QString(), QString::fromStdString(error.description()));
     }
 }

@@ -7,8 +7,8 @@
 #include "platform/drawkit/render/PlotSettingsValidator.h"
 #include "platform/drawkit/render/PrinterDirectory.h"
 #include "shared/modal/ModalAnswerer.h"
+#include "shared/modal/ModalBox.h"
 #include "viewer/CMyPrintDialog.h"
-#include "viewer/ViewerBox.h"
 #include "viewer/ViewerPrinting.h"
 
 #include <QPageLayout>
@@ -73,11 +73,12 @@ bool LayoutPrintJob::OnPreparePrinting(kelto::drawkit::Database& database, const
     } else {
         const auto description = printers.printer(device.toStdString());
         if (!description || !printers.aim(m_printer, device.toStdString())) {
-            ViewerBox::show(device == QLatin1String(PlotSettingsValidator::kNoDevice.data())
-                                ? QStringLiteral("The printer is not set, please setup the printer before this setp.")
-                                : device + QStringLiteral(": This print configuration cannot be used. Please configure "
-                                                          "the correct printer"),
-                            QString(), QMessageBox::NoIcon, QMessageBox::Ok, owner);
+            ModalBox::show(owner, QString(),
+                           device == QLatin1String(PlotSettingsValidator::kNoDevice.data())
+                               ? QStringLiteral("The printer is not set, please setup the printer before this setp.")
+                               : device + QStringLiteral(": This print configuration cannot be used. Please configure "
+                                                         "the correct printer"),
+                           QMessageBox::Ok);
             return false;
         }
         m_monochrome = !description->color;
@@ -100,7 +101,7 @@ bool LayoutPrintJob::OnPreparePrinting(kelto::drawkit::Database& database, const
     if (dialog.run() != QDialog::Accepted)
         return false;
     if (dialog.copies() != copies)
-        ViewerBox::show(copiesMessage(dialog.copies(), copies), QString(), QMessageBox::NoIcon, QMessageBox::Ok, owner);
+        ModalBox::show(owner, QString(), copiesMessage(dialog.copies(), copies), QMessageBox::Ok);
     m_printer.setCopyCount(copies);
     m_printer.setCollateCopies(dialog.collate());
     return true;
@@ -122,7 +123,7 @@ bool LayoutPrintJob::OnPrint(kelto::drawkit::Database& database, const QString& 
     const int pages = m_printer.supportsMultipleCopies() ? 1 : m_printer.copyCount();
     if (const auto error = kelto::drawkit::LayoutPrinter::print(m_printer, database, layout, options, pages)) {
         LOG(ERROR) << "the layout was not printed: " << *error;
-        ViewerBox::show(QStringLiteral("Can't initialize GS for printing..."));
+        ModalBox::show(nullptr, QString(), QStringLiteral("Can't initialize GS for printing..."));
         return false;
     }
     return true;

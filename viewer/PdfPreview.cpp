@@ -3,7 +3,7 @@
 #include "platform/win/IniProfile.h"
 #include "platform/win/Process.h"
 #include "platform/win/ShellOpen.h"
-#include "viewer/ViewerBox.h"
+#include "shared/modal/ModalBox.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -125,12 +125,12 @@ PdfPreview::Outcome PdfPreview::show(const QString& drawing) const
         return Outcome::Opened;
     }
     if (!QFileInfo::exists(settingsFile())) {
-        ViewerBox::show(QStringLiteral("Config file PlotwrightConfig.ini not exist!"));
+        ModalBox::show(nullptr, QString(), QStringLiteral("Config file PlotwrightConfig.ini not exist!"));
         return Outcome::NoSettings;
     }
     const Settings settings = readSettings(settingsFile());
     if (!QFileInfo(converter()).isFile()) {
-        ViewerBox::show(QStringLiteral("Can not find Plotwright.exe!"));
+        ModalBox::show(nullptr, QString(), QStringLiteral("Can not find Plotwright.exe!"));
         return Outcome::NoConverter;
     }
     // A stale PDF must not be taken for the converter's work.
@@ -140,6 +140,6 @@ PdfPreview::Outcome PdfPreview::show(const QString& drawing) const
         open(pdf);
         return Outcome::Opened;
     }
-    ViewerBox::show(QStringLiteral("Convert to pdf failed!"));
+    ModalBox::show(nullptr, QString(), QStringLiteral("Convert to pdf failed!"));
     return Outcome::ConversionFailed;
 }

@@ -1,8 +1,8 @@
 #include "viewhost/CGlancerApp.h"
 
 #include "pdfconvert/resultfile/ResultFile.h"
+#include "shared/modal/ModalBox.h"
 #include "viewer/DWGCommandMgr.h"
-#include "viewer/ViewerBox.h"
 #include "viewhost/CGlancerDlg.h"
 #include "viewhost/EndingAnswerer.h"
 
@@ -65,7 +65,8 @@ bool CGlancerApp::ParseViewerOptions(const QStringList& tokens)
     // flag: the same options, the same refusals and boxes. Fewer than three
     // tokens never name a drawing, so they are refused as well.
     if (endsWithPaperName(tokens)) {
-        ViewerBox::show(QStringLiteral("Invalid parameters"), QStringLiteral("Error"), QMessageBox::Critical);
+        ModalBox::show(nullptr, QStringLiteral("Error"), QStringLiteral("Invalid parameters"), QMessageBox::Ok,
+                       QMessageBox::Critical);
         return false;
     }
     QStringList front = tokens;

@@ -1,7 +1,7 @@
 #include "viewhost/CGlancerDlg.h"
 
 #include "shared/modal/ModalAnswerer.h"
-#include "viewer/ViewerBox.h"
+#include "shared/modal/ModalBox.h"
 #include "viewhost/CAboutDlg.h"
 #include "viewhost/CGlancerApp.h"
 #include "viewhost/GlancerIcon.h"
@@ -112,8 +112,9 @@ void CGlancerDlg::pushOptionsToControl()
         m_ctrl.SetPrintCount(options.printCount);
     if (options.pageSizeGiven) {
         if (!isPrintOrientation(options.orientation)) {
-            ViewerBox::show(QStringLiteral("Invalid parameters for automatic printing,please reset it."), QString(),
-                            QMessageBox::NoIcon, QMessageBox::Ok, this);
+            ModalBox::show(this, QString(),
+                           QStringLiteral("Invalid parameters for automatic printing,please reset it."),
+                           QMessageBox::Ok);
             m_app.setResultStatus(4);
             return;
         }
