@@ -207,10 +207,8 @@ public:
 
     std::string raw(const std::string& utf8) const { return m_database->encodeText(utf8); }
     std::string knownName(const Value& object, const char* name, std::string_view table, const std::string& where);
-    bool isKnown(std::string_view table, const std::string& name) const
-    {
-        return !m_database->findRecord(table, name).isNull();
-    }
+    // The stored text of a record's name, or null where the drawing lacks it.
+    const std::string* recordText(std::string_view table, const std::string& name);
     void leaveOut(const std::string& what) { ++m_leftOut[what]; }
     // Items written as sub-entities once their entity has been placed.
     void later(const Value& items, const std::string& kind) { m_subEntities.push_back({&items, kind}); }
@@ -247,6 +245,9 @@ private:
     std::map<std::string, int> m_kept;
     std::map<std::string, int> m_leftOut;
     std::vector<std::string> m_unnamedFields;
+    // Names found, by table: entities name the same few records thousands
+    // of times, and the tables are complete before any entity is built.
+    std::map<std::string, std::map<std::string, std::string>, std::less<>> m_records;
 };
 
 const Value* fieldOf(const Value& object, const Row& row)
@@ -440,8 +441,8 @@ void lineType(Builder& builder, const Kind&, const Row& row, const Value& object
               const std::string& where)
 {
     const std::string name = fieldOf(object, row) ? textOf(object, row.field, where) : std::string();
-    if (!name.empty() && builder.isKnown("LTYPE", name))
-        pairs.emplace_back(row.code, builder.raw(name));
+    if (const std::string* known = name.empty() ? nullptr : builder.recordText("LTYPE", name))
+        pairs.emplace_back(row.code, *known);
 }
 
 void colorIndex(Builder&, const Kind&, const Row& row, const Value& object, EntityFactory::Pairs& pairs,
@@ -1031,9 +1032,23 @@ std::string Builder::knownName(const Value& object, const char* name, std::strin
                                const std::string& where)
 {
     const std::string value = textOf(object, name, where);
-    if (m_database->findRecord(table, value).isNull())
+    const std::string* known = recordText(table, value);
+    if (!known)
         refuse(where, std::string("names the ") + name + " '" + value + "' that the drawing does not have");
-    return raw(value);
+    return *known;
+}
+
+const std::string* Builder::recordText(std::string_view table, const std::string& name)
+{
+    auto records = m_records.find(table);
+    if (records == m_records.end())
+        records = m_records.emplace(std::string(table), std::map<std::string, std::string>()).first;
+    const auto found = records->second.find(name);
+    if (found != records->second.end())
+        return &found->second;
+    if (m_database->findRecord(table, name).isNull())
+        return nullptr;
+    return &records->second.emplace(name, raw(name)).first->second;
 }
 
 ObjectId Builder::append(ObjectId record, EntityFactory::Pairs pairs, const std::string& where)
