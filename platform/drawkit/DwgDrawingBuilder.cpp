@@ -21,7 +21,7 @@ namespace {
 
 using Value = rapidjson::Value;
 
-constexpr std::string_view kFormat = "kelto-dwgread 1";
+constexpr std::string_view kFormat = "kelto-dwgread 2";
 // The flags of a layer record that the reader carries.
 constexpr int kFrozenLayer = 1;
 constexpr int kLockedLayer = 4;
@@ -68,13 +68,6 @@ std::string checkedText(const Value& value, const std::string& where)
 std::string textOf(const Value& object, const char* name, const std::string& where)
 {
     return checkedText(member(object, name, where), where + "." + name);
-}
-
-// Codes that tie an object to others by handle: the drawing gives kept
-// entities handles and owners of its own, so these would duplicate or dangle.
-bool isStructuralCode(int code)
-{
-    return code == 5 || code == 105 || code == 102 || code == 330 || code == 360;
 }
 
 double numberOf(const Value& object, const char* name, const std::string& where)
@@ -129,13 +122,21 @@ Point3 pointOf(const Value& object, const char* name, const std::string& where)
     return pointIn(member(object, name, where), where + "." + name);
 }
 
-// In 1/100 mm, or -1 by layer, -2 by block, -3 the default.
-int lineWeightOf(const Value& object, const std::string& where)
+// Line weights come as the file's index; drawings name them in 1/100 mm,
+// with -1 by layer, -2 by block and -3 the default, which an index the
+// file does not use (24 to 28) also means.
+int lineWeightOf(const Value& object, const char* name, const std::string& where)
 {
-    const int weight = integerOf(object, "lineWeight", where);
-    if (weight < -3 || weight > 211)
-        refuse(where, "has the line weight " + std::to_string(weight) + ", not one from -3 to 211");
-    return weight;
+    static constexpr int kWeights[] = {0,  5,  9,  13, 15, 18,  20,  25,  30,  35,  40,  50,
+                                       53, 60, 70, 80, 90, 100, 106, 120, 140, 158, 200, 211};
+    static constexpr int kByLayer = 29;
+    static constexpr int kDefault = 31;
+    const int index = object.HasMember(name) ? integerOf(object, name, where) : kDefault;
+    if (index < 0 || index > kDefault)
+        refuse(where + "." + name, "is the line weight " + std::to_string(index) + ", which no drawing has");
+    if (index < static_cast<int>(std::size(kWeights)))
+        return kWeights[index];
+    return index < kByLayer ? -3 : kByLayer - index - 1;
 }
 
 // The pairs with the first value of `code` replaced, in the part of the
@@ -163,13 +164,57 @@ bool isLayoutSpace(const std::string& name)
     return ValueText::equalsNoCase(name, "*Model_Space") || ValueText::equalsNoCase(name, "*Paper_Space");
 }
 
+class Builder;
+
+// How one field of the package's object becomes group pairs.
+struct Row;
+struct Kind;
+using Write = void (*)(Builder& builder, const Kind& kind, const Row& row, const Value& object,
+                       EntityFactory::Pairs& pairs, const std::string& where);
+using When = bool (*)(const Builder& builder, const Value& object);
+
+// One line of a kind's mapping table: the package's field (none for a pair
+// of the kit's own), the group code it becomes, how, and when.
+struct Row {
+    const char* field;
+    int code;
+    Write write;
+    // The fixed pair's value, the table of a name, or the kind of nested items.
+    const char* parameter = nullptr;
+    double otherwise = 0.0;  // the value where the package gives none
+    When when = nullptr;     // none: always
+};
+
+// The mapping table of one kind of the package's objects.
+struct Kind {
+    std::string dxfType;  // empty: a part of an entity, written inside it
+    std::vector<Row> rows;
+    bool modelled = true;  // false: kept as its DXF data, not modelled by the kit
+    bool parentLook = false;  // a sub-entity drawn as its parent: layer, colour, ...
+    When keep = nullptr;      // none: every item is kept
+};
+
+const std::map<std::string, Kind>& kinds();
+
 class Builder {
 public:
     explicit Builder(const Value& root) : m_root(root) {}
 
     std::unique_ptr<Database> build();
-    // The kinds kept as pairs or left out, for the caller.
+    // The kinds kept as pairs or left out, and the fields the reader could
+    // not name, for the caller.
     std::string warning() const;
+
+    std::string raw(const std::string& utf8) const { return m_database->encodeText(utf8); }
+    std::string knownName(const Value& object, const char* name, std::string_view table, const std::string& where);
+    // The stored text of a record's name, or null where the drawing lacks it.
+    const std::string* recordText(std::string_view table, const std::string& name);
+    void leaveOut(const std::string& what) { ++m_leftOut[what]; }
+    // Items written as sub-entities once their entity has been placed.
+    void later(const Value& items, const std::string& kind) { m_subEntities.push_back({&items, kind}); }
+    void writeRows(const Kind& kind, const Value& object, EntityFactory::Pairs& pairs, const std::string& where);
+
+    bool bulged = false;  // the hatch boundary being written has bulges
 
 private:
     void checkFormat();
@@ -183,24 +228,605 @@ private:
     void addLayouts();
     void addLayout(const EntityFactory::Pairs& sheet, ObjectId dictionary, const Value& layout,
                    const std::string& where);
+    void checkFieldNames();
 
     void addEntity(ObjectId record, const Value& entity, const std::string& where);
-    EntityFactory::Look lookOf(const Value& entity, const std::string& where);
-    std::string knownName(const Value& entity, const char* name, std::string_view table, const std::string& where);
-    std::string raw(const std::string& utf8) const { return m_database->encodeText(utf8); }
-    void addInsert(ObjectId record, const EntityFactory::Look& look, const Value& entity, const std::string& where);
-    void addPolyline(ObjectId record, const EntityFactory::Look& look, const Value& entity, const std::string& where);
-    void keepPairs(ObjectId record, const std::string& type, const Value& entity, const std::string& where);
-    EntityFactory::Pairs attributeOf(const Value& attribute, const std::string& where);
-    std::vector<EntityFactory::HatchPath> hatchPaths(const Value& entity, const std::string& where);
-    EntityFactory::HatchPattern hatchPattern(const Value& entity, const std::string& where);
+    EntityFactory::Pairs pairsOf(const Kind& kind, const Value& object, const Value& look, const std::string& where);
     ObjectId append(ObjectId record, EntityFactory::Pairs pairs, const std::string& where);
+
+    struct SubEntities {
+        const Value* items;
+        std::string kind;
+    };
 
     const Value& m_root;
     std::unique_ptr<Database> m_database;
+    std::vector<SubEntities> m_subEntities;
     std::map<std::string, int> m_kept;
     std::map<std::string, int> m_leftOut;
+    std::vector<std::string> m_unnamedFields;
+    // Names found, by table: entities name the same few records thousands
+    // of times, and the tables are complete before any entity is built.
+    std::map<std::string, std::map<std::string, std::string>, std::less<>> m_records;
 };
+
+const Value* fieldOf(const Value& object, const Row& row)
+{
+    const auto found = object.FindMember(row.field);
+    return found == object.MemberEnd() ? nullptr : &found->value;
+}
+
+std::string fieldWhere(const std::string& where, const Row& row)
+{
+    return where + "." + row.field;
+}
+
+double numberIn(const Value& object, const Row& row, const std::string& where)
+{
+    return fieldOf(object, row) ? numberOf(object, row.field, where) : row.otherwise;
+}
+
+int integerIn(const Value& object, const Row& row, const std::string& where)
+{
+    return fieldOf(object, row) ? integerOf(object, row.field, where) : static_cast<int>(row.otherwise);
+}
+
+constexpr double kPi = 3.14159265358979323846;
+
+double degrees(double radians)
+{
+    return radians * 180.0 / kPi;
+}
+
+void addPoint(EntityFactory::Pairs& pairs, int code, const Point3& point, int dimensions = 3)
+{
+    const double coordinates[] = {point.x, point.y, point.z};
+    for (int i = 0; i < dimensions; ++i)
+        pairs.emplace_back(code + 10 * i, ValueText::fromReal(coordinates[i]));
+}
+
+Point3 pointIn(const Value& object, const Row& row, const std::string& where)
+{
+    return fieldOf(object, row) ? pointOf(object, row.field, where) : Point3{};
+}
+
+// The writers of the rows.
+
+void fixedPair(Builder&, const Kind&, const Row& row, const Value&, EntityFactory::Pairs& pairs, const std::string&)
+{
+    pairs.emplace_back(row.code, row.parameter);
+}
+
+void real(Builder&, const Kind&, const Row& row, const Value& object, EntityFactory::Pairs& pairs,
+          const std::string& where)
+{
+    pairs.emplace_back(row.code, ValueText::fromReal(numberIn(object, row, where)));
+}
+
+void addUnlessPlain(EntityFactory::Pairs& pairs, int code, double value, double plain)
+{
+    if (value != plain)
+        pairs.emplace_back(code, ValueText::fromReal(value));
+}
+
+// Left out where it is the format's own default.
+void realUnlessPlain(Builder&, const Kind&, const Row& row, const Value& object, EntityFactory::Pairs& pairs,
+                     const std::string& where)
+{
+    addUnlessPlain(pairs, row.code, numberIn(object, row, where), row.otherwise);
+}
+
+void angle(Builder&, const Kind&, const Row& row, const Value& object, EntityFactory::Pairs& pairs,
+           const std::string& where)
+{
+    pairs.emplace_back(row.code, ValueText::fromReal(degrees(numberIn(object, row, where))));
+}
+
+void angleUnlessNone(Builder&, const Kind&, const Row& row, const Value& object, EntityFactory::Pairs& pairs,
+                     const std::string& where)
+{
+    addUnlessPlain(pairs, row.code, degrees(numberIn(object, row, where)), 0.0);
+}
+
+void integer(Builder&, const Kind&, const Row& row, const Value& object, EntityFactory::Pairs& pairs,
+             const std::string& where)
+{
+    pairs.emplace_back(row.code, ValueText::fromInteger(integerIn(object, row, where)));
+}
+
+void integerUnlessPlain(Builder&, const Kind&, const Row& row, const Value& object, EntityFactory::Pairs& pairs,
+                        const std::string& where)
+{
+    const int value = integerIn(object, row, where);
+    if (value != static_cast<int>(row.otherwise))
+        pairs.emplace_back(row.code, ValueText::fromInteger(value));
+}
+
+// The file keeps a light polyline's flags in bits of its own: closed (512)
+// and line type through the vertices (256).
+void lightPolylineFlags(Builder&, const Kind&, const Row& row, const Value& object, EntityFactory::Pairs& pairs,
+                        const std::string& where)
+{
+    const int flags = integerIn(object, row, where);
+    pairs.emplace_back(row.code, ValueText::fromInteger(((flags & 512) ? 1 : 0) | ((flags & 256) ? 128 : 0)));
+}
+
+// A 3D polyline's flags say so (8) whatever the package's do.
+void polyline3dFlags(Builder&, const Kind&, const Row& row, const Value& object, EntityFactory::Pairs& pairs,
+                     const std::string& where)
+{
+    pairs.emplace_back(row.code, ValueText::fromInteger(integerIn(object, row, where) | 8));
+}
+
+void point3(Builder&, const Kind&, const Row& row, const Value& object, EntityFactory::Pairs& pairs,
+            const std::string& where)
+{
+    addPoint(pairs, row.code, pointIn(object, row, where));
+}
+
+void point2(Builder&, const Kind&, const Row& row, const Value& object, EntityFactory::Pairs& pairs,
+            const std::string& where)
+{
+    addPoint(pairs, row.code, pointIn(object, row, where), 2);
+}
+
+// A point of a hatch pattern line: x and y at two codes in a row.
+void patternPoint(Builder&, const Kind&, const Row& row, const Value& object, EntityFactory::Pairs& pairs,
+                  const std::string& where)
+{
+    const Point3 point = pointIn(object, row, where);
+    pairs.emplace_back(row.code, ValueText::fromReal(point.x));
+    pairs.emplace_back(row.code + 1, ValueText::fromReal(point.y));
+}
+
+// A point the package gives as all zeros where the drawing has none.
+void pointUnlessNone(Builder&, const Kind&, const Row& row, const Value& object, EntityFactory::Pairs& pairs,
+                     const std::string& where)
+{
+    const Point3 point = pointIn(object, row, where);
+    if (point.x != 0.0 || point.y != 0.0 || point.z != 0.0)
+        addPoint(pairs, row.code, point);
+}
+
+// The view direction of a viewport: from above where the package gives none.
+void direction(Builder&, const Kind&, const Row& row, const Value& object, EntityFactory::Pairs& pairs,
+               const std::string& where)
+{
+    addPoint(pairs, row.code, fieldOf(object, row) ? pointOf(object, row.field, where) : Point3{0, 0, 1});
+}
+
+void text(Builder& builder, const Kind&, const Row& row, const Value& object, EntityFactory::Pairs& pairs,
+          const std::string& where)
+{
+    const std::string value = fieldOf(object, row) ? textOf(object, row.field, where) : std::string();
+    pairs.emplace_back(row.code, builder.raw(value.empty() ? std::string(row.parameter) : value));
+}
+
+// A record the drawing has, named in the table the row names.
+void recordName(Builder& builder, const Kind&, const Row& row, const Value& object, EntityFactory::Pairs& pairs,
+                const std::string& where)
+{
+    pairs.emplace_back(row.code, builder.knownName(object, row.field, row.parameter, where));
+}
+
+// A text style the drawing has; "Standard" where the package names none.
+void styleName(Builder& builder, const Kind&, const Row& row, const Value& object, EntityFactory::Pairs& pairs,
+               const std::string& where)
+{
+    const Value* name = fieldOf(object, row);
+    const bool unnamed = !name || (name->IsString() && name->GetStringLength() == 0);
+    pairs.emplace_back(row.code, unnamed ? std::string("Standard") : builder.knownName(object, row.field, "STYLE", where));
+}
+
+// The block of a dimension: constraint dimensions of dynamic blocks have none.
+void dimensionBlock(Builder& builder, const Kind&, const Row& row, const Value& object, EntityFactory::Pairs& pairs,
+                    const std::string& where)
+{
+    const Value* name = fieldOf(object, row);
+    const bool unblocked = !name || (name->IsString() && name->GetStringLength() == 0);
+    pairs.emplace_back(row.code, unblocked ? std::string() : builder.knownName(object, row.field, "BLOCK_RECORD", where));
+}
+
+void layer(Builder& builder, const Kind&, const Row& row, const Value& object, EntityFactory::Pairs& pairs,
+           const std::string& where)
+{
+    const Value* name = fieldOf(object, row);
+    pairs.emplace_back(row.code, name && !(name->IsString() && name->GetStringLength() == 0)
+                                     ? builder.knownName(object, row.field, "LAYER", where)
+                                     : std::string("0"));
+}
+
+// By layer where the entity names none or one the drawing lacks.
+void lineType(Builder& builder, const Kind&, const Row& row, const Value& object, EntityFactory::Pairs& pairs,
+              const std::string& where)
+{
+    const std::string name = fieldOf(object, row) ? textOf(object, row.field, where) : std::string();
+    if (const std::string* known = name.empty() ? nullptr : builder.recordText("LTYPE", name))
+        pairs.emplace_back(row.code, *known);
+}
+
+void colorIndex(Builder&, const Kind&, const Row& row, const Value& object, EntityFactory::Pairs& pairs,
+                const std::string& where)
+{
+    const int color = integerIn(object, row, where);
+    if (color < 0 || color > 257)
+        refuse(where, "has the colour " + std::to_string(color) + ", not one from 0 to 257");
+    if (color != 256)
+        pairs.emplace_back(row.code, ValueText::fromInteger(color));
+}
+
+// The package gives a negative true colour where the entity has none.
+void trueColor(Builder&, const Kind&, const Row& row, const Value& object, EntityFactory::Pairs& pairs,
+               const std::string& where)
+{
+    const int color = integerIn(object, row, where);
+    if (color > 0xFFFFFF)
+        refuse(where, "has the true colour " + std::to_string(color) + ", not one of 24 bits");
+    if (color >= 0)
+        pairs.emplace_back(row.code, ValueText::fromInteger(color));
+}
+
+void lineWeight(Builder&, const Kind&, const Row& row, const Value& object, EntityFactory::Pairs& pairs,
+                const std::string& where)
+{
+    const int weight = lineWeightOf(object, row.field, where);
+    if (weight != -1)
+        pairs.emplace_back(row.code, ValueText::fromInteger(weight));
+}
+
+void invisibility(Builder&, const Kind&, const Row& row, const Value& object, EntityFactory::Pairs& pairs,
+                  const std::string& where)
+{
+    if (fieldOf(object, row) && !flagOf(object, row.field, where))
+        pairs.emplace_back(row.code, "1");
+}
+
+const Value* listIn(const Value& object, const char* field, const std::string& where)
+{
+    return object.HasMember(field) ? &arrayOf(object, field, where) : nullptr;
+}
+
+void items(Builder& builder, const Kind&, const Row& row, const Value& object, EntityFactory::Pairs& pairs,
+           const std::string& where);
+
+// The number of kept items in the list the row names.
+void countOf(Builder& builder, const Kind& kind, const Row& row, const Value& object, EntityFactory::Pairs& pairs,
+             const std::string& where)
+{
+    const auto listRow = std::find_if(kind.rows.begin(), kind.rows.end(), [&row](const Row& other) {
+        return other.field && std::string_view(other.field) == row.parameter;
+    });
+    const Value* list = listIn(object, row.parameter, where);
+    long long count = list ? list->Size() : 0;
+    const When keep = listRow->write == items ? kinds().at(listRow->parameter).keep : nullptr;
+    if (list && keep)
+        count = std::count_if(list->Begin(), list->End(), [&](const Value& item) { return keep(builder, item); });
+    pairs.emplace_back(row.code, ValueText::fromInteger(count));
+}
+
+// Each item of a list through the table of its kind; items the kind does
+// not keep are named in the drawing's read warning.
+void items(Builder& builder, const Kind&, const Row& row, const Value& object, EntityFactory::Pairs& pairs,
+           const std::string& where)
+{
+    const Value* list = listIn(object, row.field, where);
+    if (!list)
+        return;
+    const Kind& kind = kinds().at(row.parameter);
+    for (rapidjson::SizeType i = 0; i < list->Size(); ++i) {
+        if (kind.keep && !kind.keep(builder, (*list)[i])) {
+            builder.leaveOut(std::string(row.parameter) + " of a kind the kit cannot draw");
+            continue;
+        }
+        builder.writeRows(kind, (*list)[i], pairs, itemWhere(fieldWhere(where, row), i));
+    }
+}
+
+// A list of numbers, one pair each.
+void numbers(Builder&, const Kind&, const Row& row, const Value& object, EntityFactory::Pairs& pairs,
+             const std::string& where)
+{
+    const Value* list = listIn(object, row.field, where);
+    for (rapidjson::SizeType i = 0; list && i < list->Size(); ++i) {
+        if (!(*list)[i].IsNumber() || !std::isfinite((*list)[i].GetDouble()))
+            refuse(itemWhere(fieldWhere(where, row), i), "is not a finite number");
+        pairs.emplace_back(row.code, ValueText::fromReal((*list)[i].GetDouble()));
+    }
+}
+
+// A list of points, one group each; `parameter` "2" keeps x and y only.
+void points(Builder&, const Kind&, const Row& row, const Value& object, EntityFactory::Pairs& pairs,
+            const std::string& where)
+{
+    const Value* list = listIn(object, row.field, where);
+    const int dimensions = row.parameter ? 2 : 3;
+    for (rapidjson::SizeType i = 0; list && i < list->Size(); ++i)
+        addPoint(pairs, row.code, pointIn((*list)[i], itemWhere(fieldWhere(where, row), i)), dimensions);
+}
+
+// A nested object written inside its entity.
+void inside(Builder& builder, const Kind&, const Row& row, const Value& object, EntityFactory::Pairs& pairs,
+            const std::string& where)
+{
+    const Value* nested = fieldOf(object, row);
+    if (nested && !nested->IsObject())
+        refuse(fieldWhere(where, row), "is not an object");
+    static const Value kEmpty(rapidjson::kObjectType);
+    builder.writeRows(kinds().at(row.parameter), nested ? *nested : kEmpty, pairs, fieldWhere(where, row));
+}
+
+void subEntities(Builder& builder, const Kind&, const Row& row, const Value& object, EntityFactory::Pairs&,
+                 const std::string& where)
+{
+    if (const Value* list = listIn(object, row.field, where))
+        builder.later(*list, row.parameter);
+}
+
+// Whether a polyline boundary has bulges: its own flag or any vertex's.
+void bulgeFlag(Builder& builder, const Kind&, const Row& row, const Value& object, EntityFactory::Pairs& pairs,
+               const std::string& where)
+{
+    builder.bulged = integerIn(object, row, where) != 0;
+    if (const Value* vertices = listIn(object, "vertices", where)) {
+        for (const Value& vertex : vertices->GetArray())
+            builder.bulged = builder.bulged || (vertex.IsObject() && vertex.HasMember("bulge") &&
+                                                vertex["bulge"].IsNumber() && vertex["bulge"].GetDouble() != 0.0);
+    }
+    pairs.emplace_back(row.code, builder.bulged ? "1" : "0");
+}
+
+// The conditions of rows.
+
+int memberInteger(const Value& object, const char* name, int otherwise)
+{
+    const auto found = object.FindMember(name);
+    return found != object.MemberEnd() && found->value.IsInt() ? found->value.GetInt() : otherwise;
+}
+
+bool isPattern(const Builder&, const Value& hatch)
+{
+    return memberInteger(hatch, "solidFill", 0) != 1;
+}
+
+bool isPolylinePath(const Builder&, const Value& path)
+{
+    return (memberInteger(path, "boundaryPathTypeFlag", 0) & 2) != 0;
+}
+
+bool isEdgePath(const Builder& builder, const Value& path)
+{
+    return !isPolylinePath(builder, path);
+}
+
+bool isLineEdge(const Builder&, const Value& edge)
+{
+    return memberInteger(edge, "type", 0) == 1;
+}
+
+bool isArcEdge(const Builder&, const Value& edge)
+{
+    return memberInteger(edge, "type", 0) == 2;
+}
+
+bool isDrawnEdge(const Builder& builder, const Value& edge)
+{
+    return isLineEdge(builder, edge) || isArcEdge(builder, edge);
+}
+
+bool isBulged(const Builder& builder, const Value&)
+{
+    return builder.bulged;
+}
+
+bool isAligned(const Builder&, const Value& text)
+{
+    return memberInteger(text, "halign", 0) != 0 || memberInteger(text, "valign", 0) != 0;
+}
+
+bool isLinearDimension(const Builder&, const Value& dimension)
+{
+    return (memberInteger(dimension, "dimensionType", 0) & 7) <= 1;
+}
+
+bool isRotatedDimension(const Builder&, const Value& dimension)
+{
+    return (memberInteger(dimension, "dimensionType", 0) & 7) == 0;
+}
+
+// The mapping tables, one per kind the reader lets through. A row's field is
+// the package's name; the order of the rows is the order of the pairs.
+
+// What every entity carries, in the pairs of AcDbEntity.
+const std::vector<Row> kLookRows = {
+    {"layer", 8, layer},
+    {"lineType", 6, lineType},
+    {"colorIndex", 62, colorIndex, nullptr, 256},
+    {"color", 420, trueColor, nullptr, -1},
+    {"lineweight", 370, lineWeight},
+    {"lineTypeScale", 48, realUnlessPlain, nullptr, 1},
+    {"isVisible", 60, invisibility},
+};
+
+// The text part of TEXT, ATTRIB and ATTDEF; `between` comes before the
+// vertical alignment, whose code differs.
+std::vector<Row> textRows(std::vector<Row> between, int verticalCode)
+{
+    std::vector<Row> rows = {
+        {"startPoint", 10, point3},
+        {"textHeight", 40, real},
+        {"text", 1, text, ""},
+        {"rotation", 50, angleUnlessNone},
+        {"xScale", 41, realUnlessPlain, nullptr, 1},
+        {"obliqueAngle", 51, angleUnlessNone},
+        {"styleName", 7, styleName},
+        {"generationFlag", 71, integerUnlessPlain},
+        {"halign", 72, integerUnlessPlain},
+        {"endPoint", 11, point3, nullptr, 0, isAligned},
+    };
+    rows.insert(rows.end(), between.begin(), between.end());
+    rows.push_back({"valign", verticalCode, integerUnlessPlain});
+    return rows;
+}
+
+std::vector<Row> rowsOf(std::initializer_list<std::vector<Row>> parts)
+{
+    std::vector<Row> rows;
+    for (const auto& part : parts)
+        rows.insert(rows.end(), part.begin(), part.end());
+    return rows;
+}
+
+Kind entityKind(std::string dxfType, std::vector<Row> rows, bool modelled = true)
+{
+    return Kind{std::move(dxfType), std::move(rows), modelled};
+}
+
+Kind partKind(std::vector<Row> rows, When keep = nullptr)
+{
+    return Kind{std::string(), std::move(rows), true, false, keep};
+}
+
+const std::map<std::string, Kind>& kinds()
+{
+    static const std::map<std::string, Kind> kTables = {
+        {"LINE", entityKind("LINE", {{nullptr, 100, fixedPair, "AcDbLine"}, {"startPoint", 10, point3},
+                                     {"endPoint", 11, point3}})},
+        {"CIRCLE", entityKind("CIRCLE", {{nullptr, 100, fixedPair, "AcDbCircle"}, {"center", 10, point3},
+                                         {"radius", 40, real}})},
+        {"ARC", entityKind("ARC", {{nullptr, 100, fixedPair, "AcDbCircle"}, {"center", 10, point3},
+                                   {"radius", 40, real}, {nullptr, 100, fixedPair, "AcDbArc"},
+                                   {"startAngle", 50, angle}, {"endAngle", 51, angle}})},
+        {"ELLIPSE", entityKind("ELLIPSE", {{nullptr, 100, fixedPair, "AcDbEllipse"}, {"center", 10, point3},
+                                           {"majorAxisEndPoint", 11, point3}, {"axisRatio", 40, real, nullptr, 1},
+                                           {"startAngle", 41, real}, {"endAngle", 42, real, nullptr, 2 * kPi}})},
+        {"POINT", entityKind("POINT", {{nullptr, 100, fixedPair, "AcDbPoint"}, {"position", 10, point3}})},
+        {"SOLID", entityKind("SOLID", {{nullptr, 100, fixedPair, "AcDbTrace"}, {"corner1", 10, point3},
+                                       {"corner2", 11, point3}, {"corner3", 12, point3}, {"corner4", 13, point3}})},
+        {"3DFACE", entityKind("3DFACE", {{nullptr, 100, fixedPair, "AcDbFace"}, {"corner1", 10, point3},
+                                         {"corner2", 11, point3}, {"corner3", 12, point3}, {"corner4", 13, point3},
+                                         {"flag", 70, integer}}, false)},
+        {"XLINE", entityKind("XLINE", {{nullptr, 100, fixedPair, "AcDbXline"}, {"firstPoint", 10, point3},
+                                       {"unitDirection", 11, point3}}, false)},
+        {"RAY", entityKind("RAY", {{nullptr, 100, fixedPair, "AcDbRay"}, {"firstPoint", 10, point3},
+                                   {"unitDirection", 11, point3}}, false)},
+        {"SPLINE", entityKind("SPLINE", {{nullptr, 100, fixedPair, "AcDbSpline"}, {"flag", 70, integer},
+                                         {"degree", 71, integer, nullptr, 3}, {nullptr, 72, countOf, "knots"},
+                                         {nullptr, 73, countOf, "controlPoints"}, {nullptr, 74, countOf, "fitPoints"},
+                                         {"knotTolerance", 42, realUnlessPlain},
+                                         {"controlTolerance", 43, realUnlessPlain},
+                                         {"fitTolerance", 44, realUnlessPlain},
+                                         {"startTangent", 12, pointUnlessNone}, {"endTangent", 13, pointUnlessNone},
+                                         {"knots", 40, numbers}, {"weights", 41, numbers},
+                                         {"controlPoints", 10, points}, {"fitPoints", 11, points}}, false)},
+        {"LWPOLYLINE", entityKind("LWPOLYLINE", {{nullptr, 100, fixedPair, "AcDbPolyline"},
+                                                 {nullptr, 90, countOf, "vertices"}, {"flag", 70, lightPolylineFlags},
+                                                 {"constantWidth", 43, real}, {"elevation", 38, realUnlessPlain},
+                                                 {"vertices", 10, items, "LWPOLYLINE vertex"}})},
+        {"LWPOLYLINE vertex", partKind({{"x", 10, real}, {"y", 20, real}, {"startWidth", 40, realUnlessPlain},
+                                        {"endWidth", 41, realUnlessPlain}, {"bulge", 42, realUnlessPlain}})},
+        {"POLYLINE2D", entityKind("POLYLINE", {{nullptr, 100, fixedPair, "AcDb2dPolyline"},
+                                               {nullptr, 66, fixedPair, "1"}, {nullptr, 10, fixedPair, "0.0"},
+                                               {nullptr, 20, fixedPair, "0.0"}, {nullptr, 30, fixedPair, "0.0"},
+                                               {"flag", 70, integer}, {"startWidth", 40, realUnlessPlain},
+                                               {"endWidth", 41, realUnlessPlain},
+                                               {"smoothType", 75, integerUnlessPlain},
+                                               {"vertices", 0, subEntities, "POLYLINE2D vertex"}})},
+        {"POLYLINE2D vertex", Kind{"VERTEX", {{nullptr, 100, fixedPair, "AcDbVertex"},
+                                              {nullptr, 100, fixedPair, "AcDb2dVertex"}, {"x", 10, real},
+                                              {"y", 20, real}, {"z", 30, real}, {"startWidth", 40, realUnlessPlain},
+                                              {"endWidth", 41, realUnlessPlain}, {"bulge", 42, realUnlessPlain},
+                                              {"flag", 70, integer}}, true, true}},
+        {"POLYLINE3D", entityKind("POLYLINE", {{nullptr, 100, fixedPair, "AcDb3dPolyline"},
+                                               {nullptr, 66, fixedPair, "1"}, {nullptr, 10, fixedPair, "0.0"},
+                                               {nullptr, 20, fixedPair, "0.0"}, {nullptr, 30, fixedPair, "0.0"},
+                                               {"flag", 70, polyline3dFlags}, {"smoothType", 75, integerUnlessPlain},
+                                               {"vertices", 0, subEntities, "POLYLINE3D vertex"}})},
+        {"POLYLINE3D vertex", Kind{"VERTEX", {{nullptr, 100, fixedPair, "AcDbVertex"},
+                                              {nullptr, 100, fixedPair, "AcDb3dPolylineVertex"}, {"x", 10, real},
+                                              {"y", 20, real}, {"z", 30, real}, {"flag", 70, integer, nullptr, 32}},
+                                   true, true}},
+        {"TEXT", entityKind("TEXT", rowsOf({{{nullptr, 100, fixedPair, "AcDbText"}},
+                                             textRows({{nullptr, 100, fixedPair, "AcDbText"}}, 73)}))},
+        {"attribute text", partKind(textRows({}, 74))},
+        {"MTEXT", entityKind("MTEXT", {{nullptr, 100, fixedPair, "AcDbMText"}, {"insertionPoint", 10, point3},
+                                       {"textHeight", 40, real}, {"rectWidth", 41, real},
+                                       {"rectHeight", 46, realUnlessPlain}, {"attachmentPoint", 71, integer, nullptr, 1},
+                                       {"drawingDirection", 72, integerUnlessPlain, nullptr, 1}, {"text", 1, text, ""},
+                                       {"styleName", 7, styleName}, {"direction", 11, pointUnlessNone},
+                                       {"rotation", 50, angleUnlessNone},
+                                       {"lineSpacingStyle", 73, integerUnlessPlain, nullptr, 1},
+                                       {"lineSpacing", 44, realUnlessPlain, nullptr, 1}})},
+        {"INSERT", entityKind("INSERT", {{nullptr, 100, fixedPair, "AcDbBlockReference"},
+                                         {"name", 2, recordName, "BLOCK_RECORD"}, {"insertionPoint", 10, point3},
+                                         {"xScale", 41, real, nullptr, 1}, {"yScale", 42, real, nullptr, 1},
+                                         {"zScale", 43, real, nullptr, 1}, {"rotation", 50, angle},
+                                         {"columnCount", 70, integerUnlessPlain}, {"rowCount", 71, integerUnlessPlain},
+                                         {"columnSpacing", 44, realUnlessPlain}, {"rowSpacing", 45, realUnlessPlain},
+                                         {"attribs", 0, subEntities, "ATTRIB"}})},
+        {"ATTRIB", entityKind("ATTRIB", {{nullptr, 100, fixedPair, "AcDbText"}, {"text", 0, inside, "attribute text"},
+                                         {nullptr, 100, fixedPair, "AcDbAttribute"}, {"tag", 2, text, ""},
+                                         {"flags", 70, integer}, {"fieldLength", 73, integer}})},
+        {"ATTDEF", entityKind("ATTDEF", {{nullptr, 100, fixedPair, "AcDbText"}, {"text", 0, inside, "attribute text"},
+                                         {nullptr, 100, fixedPair, "AcDbAttributeDefinition"}, {"prompt", 3, text, ""},
+                                         {"tag", 2, text, ""}, {"flags", 70, integer}, {"fieldLength", 73, integer}})},
+        {"HATCH", entityKind("HATCH", {{nullptr, 100, fixedPair, "AcDbHatch"}, {nullptr, 10, fixedPair, "0.0"},
+                                       {nullptr, 20, fixedPair, "0.0"}, {nullptr, 30, fixedPair, "0.0"},
+                                       {nullptr, 210, fixedPair, "0.0"}, {nullptr, 220, fixedPair, "0.0"},
+                                       {nullptr, 230, fixedPair, "1.0"}, {"patternName", 2, text, "SOLID"},
+                                       {"solidFill", 70, integer}, {"associativity", 71, integer},
+                                       {nullptr, 91, countOf, "boundaryPaths"},
+                                       {"boundaryPaths", 0, items, "HATCH path"}, {"hatchStyle", 75, integer},
+                                       {"patternType", 76, integer, nullptr, 1},
+                                       {"patternAngle", 52, angle, nullptr, 0, isPattern},
+                                       {"patternScale", 41, real, nullptr, 1, isPattern},
+                                       {nullptr, 77, fixedPair, "0", 0, isPattern},
+                                       {nullptr, 78, countOf, "definitionLines", 0, isPattern},
+                                       {"definitionLines", 0, items, "HATCH pattern line", 0, isPattern},
+                                       {"pixelSize", 47, realUnlessPlain}, {nullptr, 98, countOf, "seedPoints"},
+                                       {"seedPoints", 10, points, "2"}})},
+        {"HATCH path", partKind({{"boundaryPathTypeFlag", 92, integer, nullptr, 1},
+                                 {"hasBulge", 72, bulgeFlag, nullptr, 0, isPolylinePath},
+                                 {"isClosed", 73, integer, nullptr, 1, isPolylinePath},
+                                 {nullptr, 93, countOf, "vertices", 0, isPolylinePath},
+                                 {"vertices", 0, items, "HATCH vertex", 0, isPolylinePath},
+                                 {nullptr, 93, countOf, "edges", 0, isEdgePath},
+                                 {"edges", 0, items, "HATCH edge", 0, isEdgePath}, {nullptr, 97, fixedPair, "0"}})},
+        {"HATCH vertex", partKind({{"x", 10, real}, {"y", 20, real}, {"bulge", 42, real, nullptr, 0, isBulged}})},
+        {"HATCH edge", partKind({{"type", 72, integer}, {"start", 10, point2, nullptr, 0, isLineEdge},
+                                 {"end", 11, point2, nullptr, 0, isLineEdge},
+                                 {"center", 10, point2, nullptr, 0, isArcEdge},
+                                 {"radius", 40, real, nullptr, 0, isArcEdge},
+                                 {"startAngle", 50, angle, nullptr, 0, isArcEdge},
+                                 {"endAngle", 51, angle, nullptr, 0, isArcEdge},
+                                 {"isCCW", 73, integer, nullptr, 1, isArcEdge}},
+                                isDrawnEdge)},
+        {"HATCH pattern line", partKind({{"angle", 53, angle}, {"base", 43, patternPoint}, {"offset", 45, patternPoint},
+                                         {nullptr, 79, countOf, "dashLengths"}, {"dashLengths", 49, numbers}})},
+        {"DIMENSION", entityKind("DIMENSION", {{nullptr, 100, fixedPair, "AcDbDimension"},
+                                               {"name", 2, dimensionBlock}, {"definitionPoint", 10, point3},
+                                               {"textPoint", 11, point3}, {"dimensionType", 70, integer},
+                                               {"attachmentPoint", 71, integerUnlessPlain},
+                                               {"textLineSpacingStyle", 72, integerUnlessPlain},
+                                               {"textLineSpacingFactor", 41, realUnlessPlain, nullptr, 1},
+                                               {"measurement", 42, realUnlessPlain}, {"text", 1, text, ""},
+                                               {"styleName", 3, text, "Standard"},
+                                               {nullptr, 100, fixedPair, "AcDbAlignedDimension", 0, isLinearDimension},
+                                               {"subDefinitionPoint1", 13, point3, nullptr, 0, isLinearDimension},
+                                               {"subDefinitionPoint2", 14, point3, nullptr, 0, isLinearDimension},
+                                               {"rotationAngle", 50, angle, nullptr, 0, isRotatedDimension},
+                                               {"obliqueAngle", 52, angleUnlessNone, nullptr, 0, isRotatedDimension},
+                                               {nullptr, 100, fixedPair, "AcDbRotatedDimension", 0,
+                                                isRotatedDimension}})},
+        {"VIEWPORT", entityKind("VIEWPORT", {{nullptr, 100, fixedPair, "AcDbViewport"},
+                                             {"viewportCenter", 10, point3}, {"width", 40, real},
+                                             {"height", 41, real}, {nullptr, 68, fixedPair, "1"},
+                                             {"viewportId", 69, integer, nullptr, 1}, {"displayCenter", 12, point2},
+                                             {"viewDirection", 16, direction}, {"targetPoint", 17, point3},
+                                             {"viewHeight", 45, real}, {"viewTwistAngle", 51, angleUnlessNone},
+                                             {"statusBitFlags", 90, integer, nullptr, 32864}})},
+    };
+    return kTables;
+}
 
 void Builder::checkFormat()
 {
@@ -231,13 +857,14 @@ void Builder::addLayers()
         const std::string name = textOf(layers[i], "name", where);
         if (name.empty())
             refuse(where, "has no name");
-        int color = integerOf(layers[i], "color", where);
+        int color = integerOf(layers[i], "colorIndex", where);
         if (flagOf(layers[i], "off", where))
             color = -std::abs(color);
         const std::string lineType = textOf(layers[i], "lineType", where);
+        // The package's own "locked" is always set; the layer's flags say it.
         const int flags = (flagOf(layers[i], "frozen", where) ? kFrozenLayer : 0) |
-                          (flagOf(layers[i], "locked", where) ? kLockedLayer : 0);
-        const int weight = lineWeightOf(layers[i], where);
+                          (integerOf(layers[i], "standardFlag", where) & kLockedLayer);
+        const int weight = lineWeightOf(layers[i], "lineweight", where);
         ObjectId existing = m_database->findRecord("LAYER", name);
         if (existing.isNull())
             existing = m_database->addLayer(name, color, lineType.empty() ? "Continuous" : lineType);
@@ -401,32 +1028,27 @@ void Builder::setHeader()
     }
 }
 
-EntityFactory::Look Builder::lookOf(const Value& entity, const std::string& where)
-{
-    EntityFactory::Look look;
-    look.layer = knownName(entity, "layer", "LAYER", where);
-    look.color = integerOf(entity, "color", where);
-    if (look.color < 0 || look.color > 257)
-        refuse(where, "has the colour " + std::to_string(look.color) + ", not one from 0 to 257");
-    const std::string lineType = textOf(entity, "lineType", where);
-    if (!lineType.empty() && !m_database->findRecord("LTYPE", lineType).isNull())
-        look.lineType = raw(lineType);
-    look.trueColor = integerOf(entity, "trueColor", where);
-    if (look.trueColor < -1 || look.trueColor > 0xFFFFFF)
-        refuse(where, "has the true colour " + std::to_string(look.trueColor) + ", not -1 or one of 24 bits");
-    look.lineWeight = lineWeightOf(entity, where);
-    look.lineTypeScale = numberOf(entity, "lineTypeScale", where);
-    look.visible = flagOf(entity, "visible", where);
-    return look;
-}
-
-std::string Builder::knownName(const Value& entity, const char* name, std::string_view table,
+std::string Builder::knownName(const Value& object, const char* name, std::string_view table,
                                const std::string& where)
 {
-    const std::string value = textOf(entity, name, where);
-    if (m_database->findRecord(table, value).isNull())
+    const std::string value = textOf(object, name, where);
+    const std::string* known = recordText(table, value);
+    if (!known)
         refuse(where, std::string("names the ") + name + " '" + value + "' that the drawing does not have");
-    return raw(value);
+    return *known;
+}
+
+const std::string* Builder::recordText(std::string_view table, const std::string& name)
+{
+    auto records = m_records.find(table);
+    if (records == m_records.end())
+        records = m_records.emplace(std::string(table), std::map<std::string, std::string>()).first;
+    const auto found = records->second.find(name);
+    if (found != records->second.end())
+        return &found->second;
+    if (m_database->findRecord(table, name).isNull())
+        return nullptr;
+    return &records->second.emplace(name, raw(name)).first->second;
 }
 
 ObjectId Builder::append(ObjectId record, EntityFactory::Pairs pairs, const std::string& where)
@@ -437,141 +1059,36 @@ ObjectId Builder::append(ObjectId record, EntityFactory::Pairs pairs, const std:
     return entity;
 }
 
-EntityFactory::Pairs Builder::attributeOf(const Value& attribute, const std::string& where)
+// Every member of the object is a field of the kind's table: nothing
+// crosses that the kit would drop unnoticed.
+void Builder::writeRows(const Kind& kind, const Value& object, EntityFactory::Pairs& pairs, const std::string& where)
 {
-    const EntityFactory::Look look = lookOf(attribute, where);
-    return EntityFactory::attribute(look, raw(textOf(attribute, "tag", where)), raw(textOf(attribute, "text", where)),
-                                    pointOf(attribute, "position", where), numberOf(attribute, "height", where),
-                                    numberOf(attribute, "widthFactor", where), numberOf(attribute, "rotation", where),
-                                    knownName(attribute, "style", "STYLE", where),
-                                    integerOf(attribute, "fieldLength", where));
-}
-
-void Builder::addInsert(ObjectId record, const EntityFactory::Look& look, const Value& entity, const std::string& where)
-{
-    const std::string block = knownName(entity, "block", "BLOCK_RECORD", where);
-    const Value& scale = member(entity, "scale", where);
-    const ObjectId reference =
-        append(record, EntityFactory::blockReference(look, block, pointOf(entity, "position", where),
-                                                     pointIn(scale, where + ".scale"), numberOf(entity, "rotation", where)),
-               where);
-    const Value& attributes = arrayOf(entity, "attributes", where);
-    for (rapidjson::SizeType i = 0; i < attributes.Size(); ++i) {
-        const std::string at = itemWhere(where + ".attributes", i);
-        if (m_database->appendSubEntity(reference, attributeOf(attributes[i], at)).isNull())
-            refuse(at, "could not be added to its insert");
+    if (!object.IsObject())
+        refuse(where, "is not an object");
+    const bool entity = !kind.dxfType.empty() && !kind.parentLook;
+    for (const auto& member : object.GetObject()) {
+        const std::string_view name(member.name.GetString(), member.name.GetStringLength());
+        const auto named = [name](const Row& row) { return row.field && name == row.field; };
+        const bool mapped = std::any_of(kind.rows.begin(), kind.rows.end(), named) ||
+                            (entity && (name == "type" || std::any_of(kLookRows.begin(), kLookRows.end(), named)));
+        if (!mapped)
+            refuse(where, "has the field '" + std::string(name) + "', which the kit does not map");
+    }
+    for (const Row& row : kind.rows) {
+        if (!row.when || row.when(*this, object))
+            row.write(*this, kind, row, object, pairs, where);
     }
 }
 
-void Builder::addPolyline(ObjectId record, const EntityFactory::Look& look, const Value& entity,
-                          const std::string& where)
+EntityFactory::Pairs Builder::pairsOf(const Kind& kind, const Value& object, const Value& look,
+                                      const std::string& where)
 {
-    const bool threeD = integerOf(entity, "space", where) == 3;
-    const ObjectId head = append(record, EntityFactory::polylineHead(look, threeD, flagOf(entity, "closed", where)), where);
-    const Value& vertices = arrayOf(entity, "vertices", where);
-    for (rapidjson::SizeType i = 0; i < vertices.Size(); ++i) {
-        const Point3 corner = pointIn(vertices[i], itemWhere(where + ".vertices", i));
-        m_database->appendSubEntity(head, EntityFactory::vertex(look, corner, threeD));
-    }
-}
-
-// The DXF pairs of a kind the kit does not build itself: a type pair first,
-// then codes the format knows with their value texts.
-void Builder::keepPairs(ObjectId record, const std::string& type, const Value& entity, const std::string& where)
-{
-    const Value& pairs = arrayOf(entity, "pairs", where);
-    EntityFactory::Pairs kept;
-    for (rapidjson::SizeType i = 0; i < pairs.Size(); ++i) {
-        const std::string at = itemWhere(where + ".pairs", i);
-        const Value& pair = pairs[i];
-        if (!pair.IsArray() || pair.Size() != 2 || !pair[0].IsInt() || !pair[1].IsString())
-            refuse(at, "is not a pair of a group code and a text");
-        const int code = pair[0].GetInt();
-        if (code < 0 || code > 1071 || (i == 0) != (code == 0))
-            refuse(at, "has the group code " + std::to_string(code) + " out of place");
-        if (isStructuralCode(code))
-            refuse(at, "has the group code " + std::to_string(code) + ", which ties it to other objects");
-        std::string value = checkedText(pair[1], at);
-        if (code == 8)
-            value = raw(value);
-        kept.emplace_back(code, std::move(value));
-    }
-    if (kept.empty() || kept.front().value != type)
-        refuse(where, "does not begin with its type");
-    if (m_database->findRecord("LAYER", m_database->decodeText(kept.size() > 2 ? kept[2].value : "")).isNull())
-        refuse(where, "names a layer that the drawing does not have");
-    append(record, std::move(kept), where);
-    ++m_kept[type];
-}
-
-std::vector<EntityFactory::HatchPath> Builder::hatchPaths(const Value& entity, const std::string& where)
-{
-    std::vector<EntityFactory::HatchPath> paths;
-    const Value& list = arrayOf(entity, "paths", where);
-    for (rapidjson::SizeType i = 0; i < list.Size(); ++i) {
-        const std::string at = itemWhere(where + ".paths", i);
-        EntityFactory::HatchPath path;
-        if (list[i].IsObject() && list[i].HasMember("vertices")) {
-            path.isPolyline = true;
-            path.closed = flagOf(list[i], "closed", at);
-            const Value& vertices = arrayOf(list[i], "vertices", at);
-            for (rapidjson::SizeType v = 0; v < vertices.Size(); ++v) {
-                const Point3 corner = pointIn(vertices[v], itemWhere(at + ".vertices", v));
-                path.vertices.push_back({corner.x, corner.y, corner.z});
-            }
-        } else {
-            const Value& edges = arrayOf(list[i], "edges", at);
-            for (rapidjson::SizeType e = 0; e < edges.Size(); ++e) {
-                const std::string edgeWhere = itemWhere(at + ".edges", e);
-                EntityFactory::HatchEdge edge;
-                if (edges[e].IsObject() && edges[e].HasMember("line")) {
-                    const Value& ends = arrayOf(edges[e], "line", edgeWhere);
-                    if (ends.Size() != 2)
-                        refuse(edgeWhere, "is a line without two ends");
-                    edge.start = pointIn(ends[0], edgeWhere);
-                    edge.end = pointIn(ends[1], edgeWhere);
-                } else if (edges[e].IsObject() && edges[e].HasMember("arc")) {
-                    const Value& arc = edges[e]["arc"];
-                    edge.isArc = true;
-                    edge.center = pointOf(arc, "center", edgeWhere);
-                    edge.radius = numberOf(arc, "radius", edgeWhere);
-                    edge.startDegrees = numberOf(arc, "start", edgeWhere);
-                    edge.endDegrees = numberOf(arc, "end", edgeWhere);
-                    edge.counterClockwise = flagOf(arc, "counterClockwise", edgeWhere);
-                } else {
-                    // The boundary closes over an edge the kit cannot draw.
-                    ++m_leftOut["HATCH boundary edge (ellipse or spline)"];
-                    continue;
-                }
-                path.edges.push_back(edge);
-            }
-        }
-        paths.push_back(std::move(path));
-    }
-    return paths;
-}
-
-EntityFactory::HatchPattern Builder::hatchPattern(const Value& entity, const std::string& where)
-{
-    EntityFactory::HatchPattern pattern;
-    pattern.angleDegrees = numberOf(entity, "patternAngle", where);
-    pattern.scale = numberOf(entity, "patternScale", where);
-    const Value& lines = arrayOf(entity, "patternLines", where);
-    for (rapidjson::SizeType i = 0; i < lines.Size(); ++i) {
-        const std::string at = itemWhere(where + ".patternLines", i);
-        EntityFactory::HatchPatternLine line;
-        line.angleDegrees = numberOf(lines[i], "angle", at);
-        line.base = pointOf(lines[i], "base", at);
-        line.offset = pointOf(lines[i], "offset", at);
-        const Value& dashes = arrayOf(lines[i], "dashes", at);
-        for (rapidjson::SizeType d = 0; d < dashes.Size(); ++d) {
-            if (!dashes[d].IsNumber() || !std::isfinite(dashes[d].GetDouble()))
-                refuse(itemWhere(at + ".dashes", d), "is not a finite number");
-            line.dashes.push_back(dashes[d].GetDouble());
-        }
-        pattern.lines.push_back(std::move(line));
-    }
-    return pattern;
+    EntityFactory::Pairs pairs = {GroupPair(0, kind.dxfType), GroupPair(100, "AcDbEntity")};
+    static const Kind kLook{std::string(), kLookRows};
+    for (const Row& row : kLookRows)
+        row.write(*this, kLook, row, look, pairs, where);
+    writeRows(kind, object, pairs, where);
+    return pairs;
 }
 
 void Builder::addEntity(ObjectId record, const Value& entity, const std::string& where)
@@ -581,92 +1098,32 @@ void Builder::addEntity(ObjectId record, const Value& entity, const std::string&
         ++m_leftOut[type];
         return;
     }
-    if (entity.HasMember("pairs"))
-        return keepPairs(record, type, entity, where);
-    const EntityFactory::Look look = lookOf(entity, where);
-    using namespace EntityFactory;
-    if (type == "LINE") {
-        append(record, line(look, pointOf(entity, "start", where), pointOf(entity, "end", where)), where);
-    } else if (type == "CIRCLE") {
-        append(record, circle(look, pointOf(entity, "center", where), numberOf(entity, "radius", where)), where);
-    } else if (type == "ARC") {
-        append(record, arc(look, pointOf(entity, "center", where), numberOf(entity, "radius", where),
-                           numberOf(entity, "start", where), numberOf(entity, "end", where)), where);
-    } else if (type == "ELLIPSE") {
-        append(record, ellipse(look, pointOf(entity, "center", where), pointOf(entity, "majorAxis", where),
-                               numberOf(entity, "ratio", where), numberOf(entity, "start", where),
-                               numberOf(entity, "end", where)), where);
-    } else if (type == "POINT") {
-        append(record, point(look, pointOf(entity, "position", where)), where);
-    } else if (type == "SOLID") {
-        const Value& corners = arrayOf(entity, "corners", where);
-        std::vector<Point3> points;
-        for (rapidjson::SizeType i = 0; i < corners.Size() && i < 4; ++i)
-            points.push_back(pointIn(corners[i], itemWhere(where + ".corners", i)));
-        if (points.size() < 3)
-            refuse(where, "has fewer than three corners");
-        append(record, solid(look, points), where);
-    } else if (type == "LWPOLYLINE") {
-        const Value& list = arrayOf(entity, "vertices", where);
-        std::vector<BulgeVertex> vertices;
-        for (rapidjson::SizeType i = 0; i < list.Size(); ++i) {
-            const Point3 corner = pointIn(list[i], itemWhere(where + ".vertices", i));
-            vertices.push_back({corner.x, corner.y, corner.z});
+    const auto kind = kinds().find(type);
+    if (kind == kinds().end() || kind->second.dxfType.empty() || kind->second.parentLook)
+        refuse(where, "is of the kind '" + type + "', which the kit has no table for");
+    m_subEntities.clear();
+    const ObjectId placed = append(record, pairsOf(kind->second, entity, entity, where), where);
+    if (!kind->second.modelled)
+        ++m_kept[type];
+    const std::vector<SubEntities> subEntities = std::move(m_subEntities);
+    for (const SubEntities& list : subEntities) {
+        const Kind& itemKind = kinds().at(list.kind);
+        for (rapidjson::SizeType i = 0; i < list.items->Size(); ++i) {
+            const std::string at = itemWhere(where + "." + list.kind, i);
+            const Value& item = (*list.items)[i];
+            if (m_database->appendSubEntity(placed, pairsOf(itemKind, item, itemKind.parentLook ? entity : item, at))
+                    .isNull())
+                refuse(at, "could not be added to its entity");
         }
-        append(record, bulgePolyline(look, vertices, flagOf(entity, "closed", where), numberOf(entity, "width", where),
-                                     numberOf(entity, "elevation", where)), where);
-    } else if (type == "POLYLINE") {
-        addPolyline(record, look, entity, where);
-    } else if (type == "TEXT") {
-        TextPlacement placement;
-        placement.rotationDegrees = numberOf(entity, "rotation", where);
-        placement.widthFactor = numberOf(entity, "widthFactor", where);
-        placement.horizontal = integerOf(entity, "horizontal", where);
-        placement.vertical = integerOf(entity, "vertical", where);
-        placement.alignment = pointOf(entity, "alignment", where);
-        append(record, placedText(look, raw(textOf(entity, "text", where)), pointOf(entity, "position", where),
-                                  numberOf(entity, "height", where), knownName(entity, "style", "STYLE", where),
-                                  placement), where);
-    } else if (type == "MTEXT") {
-        append(record, multilineText(look, raw(textOf(entity, "text", where)), pointOf(entity, "position", where),
-                                     numberOf(entity, "height", where), numberOf(entity, "width", where),
-                                     knownName(entity, "style", "STYLE", where)), where);
-    } else if (type == "INSERT") {
-        addInsert(record, look, entity, where);
-    } else if (type == "ATTDEF") {
-        append(record, attributeDefinition(look, raw(textOf(entity, "tag", where)), raw(textOf(entity, "prompt", where)),
-                                           raw(textOf(entity, "text", where)), pointOf(entity, "position", where),
-                                           numberOf(entity, "height", where), integerOf(entity, "fieldLength", where)),
-               where);
-    } else if (type == "HATCH") {
-        append(record, hatch(look, raw(textOf(entity, "pattern", where)), flagOf(entity, "solid", where),
-                             hatchPaths(entity, where), hatchPattern(entity, where)), where);
-    } else if (type == "DIMENSION") {
-        DimensionData data;
-        // Constraint dimensions of dynamic blocks have no block of their own.
-        const bool unblocked = member(entity, "block", where).IsString() && entity["block"].GetStringLength() == 0;
-        data.blockName = unblocked ? std::string() : knownName(entity, "block", "BLOCK_RECORD", where);
-        data.style = raw(textOf(entity, "style", where));
-        data.kind = integerOf(entity, "kind", where);
-        data.definition = pointOf(entity, "definition", where);
-        data.textPosition = pointOf(entity, "textPosition", where);
-        data.text = raw(textOf(entity, "text", where));
-        data.first = pointOf(entity, "first", where);
-        data.second = pointOf(entity, "second", where);
-        data.rotationDegrees = numberOf(entity, "rotation", where);
-        append(record, dimension(look, data), where);
-    } else if (type == "VIEWPORT") {
-        ViewportData data;
-        data.center = pointOf(entity, "center", where);
-        data.width = numberOf(entity, "width", where);
-        data.height = numberOf(entity, "height", where);
-        data.number = integerOf(entity, "number", where);
-        data.viewCenter = pointOf(entity, "viewCenter", where);
-        data.viewHeight = numberOf(entity, "viewHeight", where);
-        append(record, viewport(look, data), where);
-    } else {
-        refuse(where, "is of the kind '" + type + "' with neither data nor pairs");
     }
+}
+
+// Fields the reader met that its allow-list does not name.
+void Builder::checkFieldNames()
+{
+    const Value& fields = arrayOf(m_root, "unnamedFields", "the reply");
+    for (rapidjson::SizeType i = 0; i < fields.Size(); ++i)
+        m_unnamedFields.push_back(checkedText(fields[i], itemWhere("unnamedFields", i)));
 }
 
 std::string Builder::warning() const
@@ -682,12 +1139,18 @@ std::string Builder::warning() const
         text += "kept as their DXF data, not modelled: " + listed(m_kept);
     if (!m_leftOut.empty())
         text += std::string(text.empty() ? "" : "; ") + "left out, the kit cannot keep them: " + listed(m_leftOut);
+    if (!m_unnamedFields.empty()) {
+        text += std::string(text.empty() ? "" : "; ") + "fields of the DWG reader's package that it does not name:";
+        for (const std::string& field : m_unnamedFields)
+            text += " " + field;
+    }
     return text;
 }
 
 std::unique_ptr<Database> Builder::build()
 {
     checkFormat();
+    checkFieldNames();
     addLineTypes();
     addLayers();
     addTextStyles();
@@ -700,6 +1163,24 @@ std::unique_ptr<Database> Builder::build()
 }
 
 } // namespace
+
+std::map<std::string, std::vector<std::string>> DwgDrawingBuilder::mappedFields()
+{
+    std::map<std::string, std::vector<std::string>> fields;
+    for (const auto& [name, kind] : kinds()) {
+        std::vector<std::string>& list = fields[name];
+        const auto add = [&list](const std::vector<Row>& rows) {
+            for (const Row& row : rows) {
+                if (row.field)
+                    list.emplace_back(row.field);
+            }
+        };
+        if (!kind.dxfType.empty() && !kind.parentLook)
+            add(kLookRows);
+        add(kind.rows);
+    }
+    return fields;
+}
 
 std::unique_ptr<Database> DwgDrawingBuilder::build(const std::string& json, DrawingError* error)
 {

@@ -1,8 +1,10 @@
 #pragma once
 #include "platform/drawkit/DrawingError.h"
 
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace kelto::drawkit {
 
@@ -17,13 +19,18 @@ class Database;
 // entities). A text that fails a check gives no drawing, never half of one.
 // Texts arrive as UTF-8 and are stored in the drawing's encoding.
 //
-// Entity kinds the kit does not model come either as DXF pairs, which are
-// kept, or by name only; both are listed in the drawing's read warning.
+// Each entity comes as the package's object cut to the reader's allow-list;
+// one mapping table per kind turns its fields into group pairs, and a field
+// no table maps refuses the reply. Kinds the kit keeps without modelling
+// them, kinds left out and fields the reader could not name are listed in
+// the drawing's read warning.
 class DwgDrawingBuilder {
 public:
     static constexpr unsigned kMaxDepth = 16;
 
     static std::unique_ptr<Database> build(const std::string& json, DrawingError* error);
+    // The package's fields each kind's table maps, by kind.
+    static std::map<std::string, std::vector<std::string>> mappedFields();
 };
 
 } // namespace kelto::drawkit

@@ -2,13 +2,16 @@
 // drawing kit needs of it as one JSON document on standard output:
 //
 //   node dwgread.mjs DRAWING.dwg
+//   node dwgread.mjs --fields      (the allow-list below, as JSON)
 //
 // On failure a message goes to standard error and the exit code is not 0.
-// Angles of arcs, texts, inserts and dimensions are in degrees; ellipse
-// parameters stay in radians, as drawings keep them. Entity kinds the kit
-// builds itself come as named members; a few others come as the group pairs
-// of their DXF form ("pairs"); the rest come with their type only
-// ("unmodelled"), so the kit can say what it left out.
+// Each entity crosses as the package's own object cut to the fields the
+// allow-list names for its kind, values as the package gives them (angles in
+// radians, line weights as the file's index); points become [x, y, z]. The
+// kit maps each kind's fields with a table of its own. A field the package
+// gives that the allow-list neither lets through nor leaves out with a reason
+// is named in "unnamedFields", so that it cannot vanish unnoticed; a kind
+// the allow-list lacks comes with its type only ("unmodelled").
 import { readFileSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
 
@@ -18,207 +21,182 @@ console.log = console.error;
 console.info = console.error;
 console.warn = console.error;
 
-const FORMAT = 'kelto-dwgread 1';
+const FORMAT = 'kelto-dwgread 2';
 // Error codes of LibreDWG from this value on mean the drawing was not read.
 const CRITICAL_ERROR = 128;
 const CODE_PAGES = { 30: 'ANSI_1252', 39: 'ANSI_936', 38: 'ANSI_932', 40: 'ANSI_949', 41: 'ANSI_950',
     29: 'ANSI_1251', 31: 'ANSI_1250', 32: 'ANSI_1253', 33: 'ANSI_1254', 34: 'ANSI_1255', 35: 'ANSI_1256',
     36: 'ANSI_1257', 37: 'ANSI_874' };
 
-const degrees = (radians) => (num(radians) * 180) / Math.PI;
+const text = (value) => (typeof value === 'string' ? value : '');
 
-function num(value, otherwise = 0) {
-    return typeof value === 'number' && Number.isFinite(value) ? value : otherwise;
-}
+// What the kit leaves out of every entity, and why.
+const ENTITY_LEFT_OUT = {
+    type: 'the kind itself, sent as "type"',
+    handle: 'the kit gives entities handles of its own',
+    ownerDictionaryHardId: 'the kit gives entities owners of its own',
+    ownerBlockRecordSoftId: 'the kit gives entities owners of its own',
+    subclassMarker: 'the kit writes the subclass markers of its own tables',
+    colorName: 'a colour book name; the colour index and true colour stay',
+    transparency: 'the kit draws no transparency',
+    transparencyType: 'the kit draws no transparency',
+    xdata: 'data of other applications, which the kit does not carry',
+};
+const FLAT = {
+    thickness: 'the kit draws flat drawings',
+    extrusionDirection: 'the kit draws in the plan of the world',
+};
+const LENGTH = 'the length of the list that follows';
 
-function text(value) {
-    return typeof value === 'string' ? value : '';
-}
+const ENTITY_FIELDS = ['layer', 'colorIndex', 'color', 'lineType', 'lineweight', 'lineTypeScale', 'isVisible'];
+const entity = (fields, leftOut = {}, nested = {}) =>
+    ({ fields: [...ENTITY_FIELDS, ...fields], leftOut: { ...ENTITY_LEFT_OUT, ...leftOut }, nested });
+const part = (fields, leftOut = {}, nested = {}) => ({ fields, leftOut, nested });
 
-function point(value) {
-    if (!value || typeof value !== 'object')
-        return [0, 0, 0];
-    return [num(value.x), num(value.y), num(value.z)];
-}
-
-// Line weights come as the file's index; drawings name them in 1/100 mm,
-// with -1 by layer, -2 by block and -3 the default.
-const LINE_WEIGHTS = [0, 5, 9, 13, 15, 18, 20, 25, 30, 35, 40, 50, 53, 60, 70, 80, 90, 100, 106, 120, 140, 158, 200,
-    211];
-const LINE_WEIGHT_CHOICES = { 29: -1, 30: -2, 31: -3 };
-
-function lineWeight(index) {
-    if (Number.isInteger(index) && index >= 0 && index < LINE_WEIGHTS.length)
-        return LINE_WEIGHTS[index];
-    return LINE_WEIGHT_CHOICES[index] ?? -3;
-}
-
-// The package names a true colour only where the entity has one.
-function trueColor(entity) {
-    return Number.isInteger(entity.color) && entity.color >= 0 ? entity.color : -1;
-}
-
-function look(entity) {
-    return {
-        layer: text(entity.layer) || '0',
-        color: Number.isInteger(entity.colorIndex) ? entity.colorIndex : 256,
-        lineType: text(entity.lineType),
-        trueColor: trueColor(entity),
-        lineWeight: lineWeight(entity.lineweight),
-        lineTypeScale: num(entity.lineTypeScale, 1),
-        visible: entity.isVisible !== false,
-    };
-}
-
-function textData(entity, data) {
-    return {
-        text: text(data.text),
-        position: point(data.startPoint),
-        alignment: point(data.endPoint),
-        height: num(data.textHeight),
-        rotation: num(data.rotation),
-        widthFactor: num(data.xScale, 1),
-        style: text(data.styleName) || 'Standard',
-        horizontal: num(data.halign),
-        vertical: num(data.valign),
-    };
-}
-
-function attribute(entity) {
-    return {
-        ...look(entity),
-        ...textData(entity, entity.text || {}),
-        tag: text(entity.tag),
-        flags: num(entity.flags),
-        fieldLength: num(entity.fieldLength),
-    };
-}
-
-function pairsOf(type, entity, data) {
-    const { layer, color, trueColor: rgb, lineWeight: weight, lineTypeScale, visible } = look(entity);
-    const common = [[0, type], [100, 'AcDbEntity'], [8, layer]];
-    if (color !== 256)
-        common.push([62, String(color)]);
-    if (rgb >= 0)
-        common.push([420, String(rgb)]);
-    if (weight !== -1)
-        common.push([370, String(weight)]);
-    if (lineTypeScale !== 1)
-        common.push([48, String(lineTypeScale)]);
-    if (!visible)
-        common.push([60, '1']);
-    return common.concat(data.map(([code, value]) => [code, typeof value === 'number' ? String(value) : value]));
-}
-
-function pointPairs(code, value) {
-    const [x, y, z] = point(value);
-    return [[code, x], [code + 10, y], [code + 20, z]];
-}
-
-// The kinds the kit keeps as their DXF pairs.
-const AS_PAIRS = {
-    XLINE: (e) => pairsOf('XLINE', e, [[100, 'AcDbXline'], ...pointPairs(10, e.firstPoint),
-        ...pointPairs(11, e.unitDirection)]),
-    RAY: (e) => pairsOf('RAY', e, [[100, 'AcDbRay'], ...pointPairs(10, e.firstPoint),
-        ...pointPairs(11, e.unitDirection)]),
-    '3DFACE': (e) => pairsOf('3DFACE', e, [[100, 'AcDbFace'], ...pointPairs(10, e.corner1),
-        ...pointPairs(11, e.corner2), ...pointPairs(12, e.corner3), ...pointPairs(13, e.corner4),
-        [70, num(e.flag)]]),
-    SPLINE: (e) => {
-        const knots = Array.isArray(e.knots) ? e.knots : [];
-        const controls = Array.isArray(e.controlPoints) ? e.controlPoints : [];
-        const fits = Array.isArray(e.fitPoints) ? e.fitPoints : [];
-        return pairsOf('SPLINE', e, [[100, 'AcDbSpline'], [70, num(e.flag)], [71, num(e.degree, 3)],
-            [72, knots.length], [73, controls.length], [74, fits.length],
-            ...knots.map((k) => [40, num(k)]), ...controls.flatMap((p) => pointPairs(10, p)),
-            ...fits.flatMap((p) => pointPairs(11, p))]);
-    },
+const TEXT_FIELDS = ['text', 'startPoint', 'endPoint', 'textHeight', 'rotation', 'xScale', 'obliqueAngle',
+    'styleName', 'generationFlag', 'halign', 'valign'];
+const ATTRIBUTE_LEFT_OUT = {
+    lockPositionFlag: 'a lock for editors; the kit moves attributes only with their insert',
+    duplicateRecordCloningFlag: 'a rule for copying between drawings, which the kit does not do',
+    isReallyLocked: 'a lock for editors; the kit moves attributes only with their insert',
+    mtextFlag: 'multiline attributes keep their one-line text',
+    mtext: 'multiline attributes keep their one-line text',
+    numberOfSecondaryAttrs: 'part of multiline attributes, which keep their one-line text',
+    secondaryAttrsHardId: 'part of multiline attributes, which keep their one-line text',
+    alignmentPoint: 'the same point as the text\'s own endPoint',
+    annotationScale: 'the kit keeps no annotation scales',
+    attrTag: 'the same name as tag',
 };
 
-function hatchPath(path) {
-    const vertices = Array.isArray(path.vertices) ? path.vertices : null;
-    if (vertices)
-        return { closed: !!path.isClosed, vertices: vertices.map((v) => [num(v.x), num(v.y), num(v.bulge)]) };
-    const edges = Array.isArray(path.edges) ? path.edges : [];
-    return {
-        edges: edges.map((edge) => {
-            switch (edge.type) {
-            case 1: return { line: [point(edge.start), point(edge.end)] };
-            case 2: return { arc: { center: point(edge.center), radius: num(edge.radius),
-                start: degrees(edge.startAngle), end: degrees(edge.endAngle), counterClockwise: !!edge.isCCW } };
-            default: return { other: num(edge.type) };
-            }
-        }),
-    };
+// The allow-list: per kind of entity (or of a part of one), the fields that
+// cross, those left out with the reason, and the kinds of nested objects.
+const KINDS = {
+    LINE: entity(['startPoint', 'endPoint'], FLAT),
+    CIRCLE: entity(['center', 'radius'], FLAT),
+    ARC: entity(['center', 'radius', 'startAngle', 'endAngle'], FLAT),
+    ELLIPSE: entity(['center', 'majorAxisEndPoint', 'axisRatio', 'startAngle', 'endAngle'], FLAT),
+    POINT: entity(['position'], { ...FLAT, angle: 'turns point styles, which the kit does not draw' }),
+    SOLID: entity(['corner1', 'corner2', 'corner3', 'corner4'], FLAT),
+    '3DFACE': entity(['corner1', 'corner2', 'corner3', 'corner4', 'flag']),
+    XLINE: entity(['firstPoint', 'unitDirection']),
+    RAY: entity(['firstPoint', 'unitDirection']),
+    SPLINE: entity(['flag', 'degree', 'knotTolerance', 'controlTolerance', 'fitTolerance', 'startTangent',
+        'endTangent', 'knots', 'weights', 'controlPoints', 'fitPoints'],
+    { numberOfKnots: LENGTH, numberOfControlPoints: LENGTH, numberOfFitPoints: LENGTH }),
+    LWPOLYLINE: entity(['flag', 'constantWidth', 'elevation', 'vertices'], { ...FLAT, numberOfVertices: LENGTH },
+        { vertices: 'LWPOLYLINE vertex' }),
+    'LWPOLYLINE vertex': part(['x', 'y', 'bulge', 'startWidth', 'endWidth'], { id: 'the vertex\'s place in the list' }),
+    POLYLINE2D: entity(['flag', 'smoothType', 'startWidth', 'endWidth', 'vertices'], FLAT,
+        { vertices: 'POLYLINE2D vertex' }),
+    'POLYLINE2D vertex': part(['x', 'y', 'z', 'bulge', 'startWidth', 'endWidth', 'flag']),
+    POLYLINE3D: entity(['flag', 'smoothType', 'vertices'],
+        { ...FLAT, startWidth: 'a 3D polyline has no width', endWidth: 'a 3D polyline has no width' },
+        { vertices: 'POLYLINE3D vertex' }),
+    'POLYLINE3D vertex': part(['x', 'y', 'z', 'flag']),
+    TEXT: entity(TEXT_FIELDS, FLAT),
+    'attribute text': part(TEXT_FIELDS, FLAT),
+    MTEXT: entity(['text', 'insertionPoint', 'textHeight', 'rectWidth', 'rectHeight', 'attachmentPoint',
+        'drawingDirection', 'styleName', 'direction', 'rotation', 'lineSpacingStyle', 'lineSpacing'], {
+        extrusionDirection: FLAT.extrusionDirection,
+        extentsHeight: 'the size of the laid-out text, which the kit measures itself',
+        extentsWidth: 'the size of the laid-out text, which the kit measures itself',
+        backgroundFill: 'the kit draws texts without a background',
+        fillBoxScale: 'the kit draws texts without a background',
+        backgroundFillColor: 'the kit draws texts without a background',
+        backgroundFillTransparency: 'the kit draws texts without a background',
+        columnType: 'the kit lays out multiline texts in one column',
+        columnFlowReversed: 'the kit lays out multiline texts in one column',
+        columnAutoHeight: 'the kit lays out multiline texts in one column',
+        columnWidth: 'the kit lays out multiline texts in one column',
+        columnGutter: 'the kit lays out multiline texts in one column',
+        columnHeightCount: 'the kit lays out multiline texts in one column',
+        columnHeights: 'the kit lays out multiline texts in one column',
+    }),
+    INSERT: entity(['name', 'insertionPoint', 'xScale', 'yScale', 'zScale', 'rotation', 'columnCount', 'rowCount',
+        'columnSpacing', 'rowSpacing', 'attribs'], { extrusionDirection: FLAT.extrusionDirection },
+    { attribs: 'ATTRIB' }),
+    ATTRIB: entity(['text', 'tag', 'flags', 'fieldLength'], ATTRIBUTE_LEFT_OUT, { text: 'attribute text' }),
+    ATTDEF: entity(['text', 'prompt', 'tag', 'flags', 'fieldLength'], ATTRIBUTE_LEFT_OUT,
+        { text: 'attribute text' }),
+    HATCH: entity(['patternName', 'solidFill', 'associativity', 'boundaryPaths', 'hatchStyle', 'patternType',
+        'patternAngle', 'patternScale', 'definitionLines', 'pixelSize', 'seedPoints'], {
+        extrusionDirection: FLAT.extrusionDirection,
+        numberOfBoundaryPaths: LENGTH, numberOfDefinitionLines: LENGTH, numberOfSeedPoints: LENGTH,
+        gradientFlag: 'the kit fills gradients with the hatch\'s colour',
+        gradientColorFlag: 'the kit fills gradients with the hatch\'s colour',
+        gradientName: 'the kit fills gradients with the hatch\'s colour',
+        gradientRotation: 'the kit fills gradients with the hatch\'s colour',
+        gradientDefinition: 'the kit fills gradients with the hatch\'s colour',
+        colorTint: 'the kit fills gradients with the hatch\'s colour',
+        gradientColors: 'the kit fills gradients with the hatch\'s colour',
+    }, { boundaryPaths: 'HATCH path', definitionLines: 'HATCH pattern line' }),
+    'HATCH path': part(['boundaryPathTypeFlag', 'hasBulge', 'isClosed', 'vertices', 'edges'],
+        { numberOfVertices: LENGTH, numberOfEdges: LENGTH }, { vertices: 'HATCH vertex', edges: 'HATCH edge' }),
+    'HATCH vertex': part(['x', 'y', 'bulge']),
+    'HATCH edge': part(['type', 'start', 'end', 'center', 'radius', 'startAngle', 'endAngle', 'isCCW']),
+    'HATCH pattern line': part(['angle', 'base', 'offset', 'dashLengths'], { numberOfDashLengths: LENGTH }),
+    DIMENSION: entity(['name', 'styleName', 'dimensionType', 'definitionPoint', 'textPoint', 'text',
+        'attachmentPoint', 'textLineSpacingStyle', 'textLineSpacingFactor', 'measurement', 'subDefinitionPoint1',
+        'subDefinitionPoint2', 'rotationAngle', 'obliqueAngle'], {
+        extrusionDirection: FLAT.extrusionDirection,
+        version: 'the version of the dimension\'s object, which the kit writes its own',
+        textRotation: 'drawn from the dimension\'s block, which holds the text as the drawing shows it',
+        ocsRotation: 'drawn from the dimension\'s block, which holds the text as the drawing shows it',
+        insertionPoint: 'drawn from the dimension\'s block, which is placed where the drawing shows it',
+        centerPoint: 'a point of angular and ordinate dimensions, which the kit draws from their block',
+        arcPoint: 'a point of angular and ordinate dimensions, which the kit draws from their block',
+    }),
+    VIEWPORT: entity(['viewportCenter', 'width', 'height', 'viewportId', 'displayCenter', 'viewDirection',
+        'targetPoint', 'viewHeight', 'viewTwistAngle', 'statusBitFlags'], Object.fromEntries([
+        'status', 'snapBase', 'snapSpacing', 'gridSpacing', 'perspectiveLensLength', 'frontClipZ', 'backClipZ',
+        'snapAngle', 'circleZoomPercent', 'sheetName', 'renderMode', 'ucsPerViewport', 'ucsOrigin', 'ucsXAxis',
+        'ucsYAxis', 'ucsId', 'ucsBaseId', 'orthographicType', 'elevation', 'shadePlotMode', 'majorGridFrequency',
+        'backgroundId', 'shadePlotId', 'visualStyleId', 'isDefaultLighting', 'defaultLightingType', 'brightness',
+        'contrast', 'sunId'].map((field) => [field, 'editing, 3D and rendering settings of the view; the kit '
+            + 'shows each sheet viewport from its centre, size, view and height'])),
+    ),
+};
+
+function isPoint(value) {
+    return typeof value.x === 'number' && typeof value.y === 'number' && Object.keys(value).length <= 3;
 }
 
-// A line family of a hatch pattern, already turned and scaled as the
-// drawing keeps it.
-function patternLine(line) {
-    return { angle: degrees(line.angle), base: point(line.base), offset: point(line.offset),
-        dashes: (Array.isArray(line.dashLengths) ? line.dashLengths : []).map((length) => num(length)) };
-}
-
-function entityOf(entity) {
-    const type = entity.type;
-    const base = { type, ...look(entity) };
-    switch (type) {
-    case 'LINE':
-        return { ...base, start: point(entity.startPoint), end: point(entity.endPoint) };
-    case 'CIRCLE':
-        return { ...base, center: point(entity.center), radius: num(entity.radius) };
-    case 'ARC':
-        return { ...base, center: point(entity.center), radius: num(entity.radius),
-            start: degrees(entity.startAngle), end: degrees(entity.endAngle) };
-    case 'ELLIPSE':
-        return { ...base, center: point(entity.center), majorAxis: point(entity.majorAxisEndPoint),
-            ratio: num(entity.axisRatio, 1), start: num(entity.startAngle), end: num(entity.endAngle, 2 * Math.PI) };
-    case 'POINT':
-        return { ...base, position: point(entity.position) };
-    case 'SOLID':
-        return { ...base, corners: [point(entity.corner1), point(entity.corner2), point(entity.corner3),
-            point(entity.corner4)] };
-    case 'LWPOLYLINE':
-        return { ...base, closed: (num(entity.flag) & 1) !== 0, width: num(entity.constantWidth),
-            elevation: num(entity.elevation),
-            vertices: (entity.vertices || []).map((v) => [num(v.x), num(v.y), num(v.bulge)]) };
-    case 'POLYLINE2D':
-    case 'POLYLINE3D':
-        return { ...base, type: 'POLYLINE', space: type === 'POLYLINE3D' ? 3 : 2,
-            closed: (num(entity.flag) & 1) !== 0, vertices: (entity.vertices || []).map(point) };
-    case 'TEXT':
-        return { ...base, ...textData(entity, entity) };
-    case 'MTEXT':
-        return { ...base, text: text(entity.text), position: point(entity.insertionPoint),
-            height: num(entity.textHeight), width: num(entity.rectWidth), style: text(entity.styleName) || 'Standard',
-            attachment: num(entity.attachmentPoint, 1), rotation: degrees(entity.rotation) };
-    case 'INSERT':
-        return { ...base, block: text(entity.name), position: point(entity.insertionPoint),
-            scale: [num(entity.xScale, 1), num(entity.yScale, 1), num(entity.zScale, 1)],
-            rotation: degrees(entity.rotation), attributes: (entity.attribs || []).map(attribute) };
-    case 'ATTDEF':
-        return { ...base, ...attribute(entity), prompt: text(entity.prompt) };
-    case 'HATCH':
-        return { ...base, pattern: text(entity.patternName) || 'SOLID', solid: num(entity.solidFill) === 1,
-            paths: (entity.boundaryPaths || []).map(hatchPath), patternAngle: degrees(entity.patternAngle),
-            patternScale: num(entity.patternScale, 1),
-            patternLines: (entity.definitionLines || []).map(patternLine) };
-    case 'DIMENSION':
-        return { ...base, block: text(entity.name), style: text(entity.styleName) || 'Standard',
-            kind: num(entity.dimensionType), definition: point(entity.definitionPoint),
-            textPosition: point(entity.textPoint), text: text(entity.text),
-            first: point(entity.subDefinitionPoint1), second: point(entity.subDefinitionPoint2),
-            rotation: num(entity.rotationAngle) };
-    case 'VIEWPORT':
-        return { ...base, center: point(entity.viewportCenter), width: num(entity.width),
-            height: num(entity.height), number: num(entity.viewportId), viewCenter: point(entity.displayCenter),
-            viewHeight: num(entity.viewHeight) };
-    default:
-        if (AS_PAIRS[type])
-            return { type, pairs: AS_PAIRS[type](entity) };
-        return { type: String(type), unmodelled: true };
+// The object cut to its kind's allow-list; a field neither let through nor
+// left out goes into `unnamed`.
+function cut(kind, object, unnamed) {
+    const { fields, leftOut, nested } = KINDS[kind];
+    for (const field of Object.keys(object)) {
+        if (!fields.includes(field) && !(field in leftOut))
+            unnamed.add(`${kind}.${field}`);
     }
+    const kept = {};
+    for (const field of fields) {
+        const value = object[field];
+        if (value !== undefined && value !== null)
+            kept[field] = valueOf(value, nested[field], unnamed);
+    }
+    return kept;
 }
+
+function valueOf(value, kind, unnamed) {
+    if (Array.isArray(value))
+        return value.map((item) => valueOf(item, kind, unnamed));
+    if (typeof value !== 'object')
+        return value;
+    if (kind)
+        return cut(kind, value, unnamed);
+    return isPoint(value) ? [value.x, value.y, typeof value.z === 'number' ? value.z : 0] : {};
+}
+
+function entityOf(object, unnamed) {
+    const type = text(object.type);
+    if (!KINDS[type] || !KINDS[type].fields.includes('layer'))
+        return { type, unmodelled: true };
+    return { type, ...cut(type, object, unnamed) };
+}
+
+const point = (value) => (value && typeof value === 'object' ? valueOf(value, undefined, new Set()) : [0, 0, 0]);
+const num = (value, otherwise = 0) => (typeof value === 'number' && Number.isFinite(value) ? value : otherwise);
 
 function records(table, build) {
     return ((table && table.entries) || []).map(build);
@@ -226,11 +204,12 @@ function records(table, build) {
 
 function drawingOf(database, version, codePage) {
     const header = database.header || {};
+    const unnamed = new Set();
     const blocks = records(database.tables.BLOCK_RECORD, (record) => ({
         name: text(record.name),
         handle: text(record.handle),
         basePoint: point(record.basePoint),
-        entities: (record.entities || []).filter((e) => e.type !== 'ATTRIB').map(entityOf),
+        entities: (record.entities || []).filter((e) => e.type !== 'ATTRIB').map((e) => entityOf(e, unnamed)),
     }));
     const blockNames = new Map(blocks.map((block) => [block.handle, block.name]));
     return {
@@ -249,12 +228,12 @@ function drawingOf(database, version, codePage) {
             TEXTSTYLE: text(header.TEXTSTYLE) || 'Standard',
             DIMSTYLE: text(header.DIMSTYLE) || 'Standard',
         },
+        // The package's own "locked" is read from a field LibreDWG does not
+        // have, so it is always set; the layer's flags say it (4).
         layers: records(database.tables.LAYER, (layer) => ({
-            name: text(layer.name), color: Number.isInteger(layer.colorIndex) ? layer.colorIndex : 7,
-            lineType: text(layer.lineType) || 'Continuous', off: !!layer.off, frozen: !!layer.frozen,
-            // The package's own "locked" is read from a field LibreDWG does not
-            // have, so it is always set; the layer's flags say it (4).
-            locked: (num(layer.standardFlag) & 4) !== 0, lineWeight: lineWeight(layer.lineweight) })),
+            name: text(layer.name), colorIndex: num(layer.colorIndex, 7), lineType: text(layer.lineType),
+            off: !!layer.off, frozen: !!layer.frozen, standardFlag: num(layer.standardFlag),
+            lineweight: num(layer.lineweight, 31) })),
         lineTypes: records(database.tables.LTYPE, (type) => ({ name: text(type.name),
             description: text(type.description) })),
         textStyles: records(database.tables.STYLE, (style) => ({ name: text(style.name), font: text(style.font),
@@ -265,10 +244,15 @@ function drawingOf(database, version, codePage) {
             name: text(layout.layoutName), tabOrder: num(layout.tabOrder),
             block: blockNames.get(text(layout.paperSpaceTableId)) || '',
             lowerLimit: point(layout.minLimit), upperLimit: point(layout.maxLimit) })),
+        unnamedFields: [...unnamed].sort(),
     };
 }
 
 function main(argv) {
+    if (argv.length === 1 && argv[0] === '--fields') {
+        process.stdout.write(JSON.stringify(KINDS));
+        return 0;
+    }
     if (argv.length !== 1) {
         console.error('usage: node dwgread.mjs DRAWING.dwg');
         return 2;

@@ -1,6 +1,7 @@
 #include "../DrawkitFixtures.h"
 
 #include "platform/drawkit/Database.h"
+#include "platform/drawkit/DwgDrawingBuilder.h"
 #include "platform/drawkit/DwgReaderProgram.h"
 #include "testing/HelperProcess.h"
 #include "testing/TableRow.h"
@@ -9,6 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <set>
+#include <sstream>
 #include <string>
 
 using namespace kelto::drawkit;
@@ -28,7 +35,7 @@ std::string stagedReader()
 
 // The facts the kit must carry over from the package, as both scripts name
 // them.
-const QStringList kSections = {"entities", "hatches", "invisible", "layers", "lineweights", "layouts"};
+const QStringList kSections = {"entities", "hatches", "invisible", "layers", "lineweights", "layouts", "shapes"};
 
 // What a program printed on its standard output, or why it failed.
 std::string outputOf(const QString& program, const QStringList& arguments)
@@ -44,11 +51,27 @@ std::string outputOf(const QString& program, const QStringList& arguments)
     return helper.output().toStdString();
 }
 
-std::string packageFacts(const std::string& drawing)
+std::string packageFacts(const std::string& drawing, const QStringList& sections = kSections)
 {
     return outputOf("node", QStringList{QString::fromStdString(kFactsFolder + "/package_facts.mjs"),
                                         QString::fromStdString(stagedReader()), QString::fromStdString(drawing)}
-                                + kSections);
+                                + sections);
+}
+
+// The reader's allow-list by kind, as `node dwgread.mjs --fields` prints it.
+QJsonObject allowList()
+{
+    const std::string printed =
+        outputOf("node", {QString::fromStdString(stagedReader() + "/dwgread.mjs"), QStringLiteral("--fields")});
+    return QJsonDocument::fromJson(QByteArray::fromStdString(printed)).object();
+}
+
+std::set<std::string> namesIn(const QStringList& names)
+{
+    std::set<std::string> set;
+    for (const QString& name : names)
+        set.insert(name.toStdString());
+    return set;
 }
 
 std::string ezdxfFacts(const std::string& drawing)
@@ -160,3 +183,52 @@ TEST_P(DrawkitDwgFidelity, TheSavedDrawingHoldsWhatThePackageReads)
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, DrawkitDwgFidelity, ::testing::ValuesIn(kFidelityCases), CaseName());
+
+// A package field the allow-list lets through but no table maps would be
+// dropped by the builder's refusal; one a table maps that the allow-list
+// holds back would never arrive.
+TEST(DrawkitDwgFields, EveryFieldTheReaderLetsThroughIsMappedByItsKindsTable)
+{
+    const QJsonObject kinds = allowList();
+    ASSERT_FALSE(kinds.isEmpty());
+    const auto mapped = DwgDrawingBuilder::mappedFields();
+    EXPECT_EQ(namesIn(kinds.keys()), [&mapped] {
+        std::set<std::string> names;
+        for (const auto& kind : mapped)
+            names.insert(kind.first);
+        return names;
+    }());
+    for (const auto& [kind, fields] : mapped) {
+        QStringList letThrough;
+        for (const QJsonValue& field : kinds.value(QString::fromStdString(kind)).toObject().value("fields").toArray())
+            letThrough << field.toString();
+        EXPECT_EQ(namesIn(letThrough), std::set<std::string>(fields.begin(), fields.end())) << kind;
+    }
+}
+
+// Every field the package gives an entity is either let through or left
+// out with a reason; the reader names any other in its answer, and the kit
+// in the drawing's read warning.
+TEST_P(DrawkitDwgFidelity, EveryFieldThePackageGivesIsLetThroughOrLeftOutWithAReason)
+{
+    const QJsonObject kinds = allowList();
+    ASSERT_FALSE(kinds.isEmpty());
+    std::istringstream facts(packageFacts(dwgFixturePath(GetParam().file), {QStringLiteral("fields")}));
+    std::string word, kind, field, count;
+    int checked = 0;
+    while (facts >> word >> kind >> field >> count) {
+        const QJsonObject allowed = kinds.value(QString::fromStdString(kind)).toObject();
+        if (allowed.isEmpty())
+            continue;  // a kind left out whole, named in the read warning
+        const QString name = QString::fromStdString(field);
+        const bool letThrough = allowed.value("fields").toArray().contains(name);
+        const bool leftOut = !allowed.value("leftOut").toObject().value(name).toString().isEmpty();
+        EXPECT_TRUE(letThrough || leftOut) << kind << "." << field;
+        ++checked;
+    }
+    EXPECT_GT(checked, 0);
+    DrawingError error;
+    const auto drawing = Database::readFile(dwgFixturePath(GetParam().file), &error);
+    ASSERT_TRUE(drawing) << error.message;
+    EXPECT_EQ(drawing->readWarning().find("does not name"), std::string::npos) << drawing->readWarning();
+}

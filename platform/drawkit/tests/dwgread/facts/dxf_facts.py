@@ -19,6 +19,11 @@ def text(value):
     return str(int(value)) if float(value).is_integer() else str(value)
 
 
+def turn(degrees):
+    """An angle from 0 to 360, to a thousandth."""
+    return text(round(round(degrees, 3) % 360, 3) % 360 + 0.0)
+
+
 def all_entities(doc):
     for block in doc.blocks:
         for entity in block:
@@ -59,6 +64,16 @@ def facts(doc, section):
                 f"lineweight={layer.dxf.lineweight}" for layer in doc.layers]
     if section == "lineweights":
         return [f"lineweight {e.dxf.lineweight}" for e in all_entities(doc)]
+    if section == "shapes":
+        lines = []
+        for e in all_entities(doc):
+            if e.dxftype() == "LWPOLYLINE":
+                lines.append(f"polyline closed={str(e.closed).lower()} vertices={len(e)}")
+            elif e.dxftype() == "TEXT":
+                lines.append(f"text rotation={turn(e.dxf.rotation)}")
+            elif e.dxftype() == "MTEXT":
+                lines.append(f"mtext rotation={turn(e.get_rotation())}")
+        return lines
     if section == "layouts":
         sheets = [layout.dxf_layout.dxf for layout in doc.layouts if not layout.is_modelspace]
         return [f"layout {sheet.name} limits={text(number(sheet.limmax[0] - sheet.limmin[0]))}x"

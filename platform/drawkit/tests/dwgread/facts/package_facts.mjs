@@ -4,8 +4,9 @@
 //
 //   node package_facts.mjs READER_FOLDER DRAWING.dwg SECTION...
 //
-// SECTION is "entities", "invisible", "hatches", "layers", "lineweights" or
-// "layouts".
+// SECTION is "entities", "invisible", "hatches", "layers", "lineweights",
+// "layouts", "shapes" (closed light polylines, turned texts) or "fields"
+// (the fields the package gives each kind of entity).
 import { readFileSync } from 'node:fs';
 import { pathToFileURL } from 'node:url';
 
@@ -25,6 +26,8 @@ const weight = (index) => (index < WEIGHTS.length ? WEIGHTS[index] : { 29: -1, 3
 const KINDS = { POLYLINE2D: 'POLYLINE', POLYLINE3D: 'POLYLINE' };
 const number = (value) => Number((value || 0).toPrecision(6));
 const degrees = (radians) => number(((radians || 0) * 180) / Math.PI);
+// An angle in degrees from 0 to 360, to a thousandth.
+const turn = (radians) => Number((((((radians * 180) / Math.PI) % 360) + 360) % 360).toFixed(3)) % 360;
 
 const entities = database.tables.BLOCK_RECORD.entries.flatMap((block) =>
     (block.entities || []).filter((entity) => entity.type !== 'ATTRIB'));
@@ -40,6 +43,17 @@ const facts = {
         `layer ${layer.name} frozen=${!!layer.frozen} locked=${(layer.standardFlag & 4) !== 0} off=${!!layer.off} ` +
         `lineweight=${weight(layer.lineweight)}`),
     lineweights: () => entities.map((e) => `lineweight ${weight(e.lineweight)}`),
+    // The file keeps a light polyline's "closed" in its flags' bit 512.
+    shapes: () => entities.flatMap((e) => {
+        if (e.type === 'LWPOLYLINE')
+            return [`polyline closed=${(e.flag & 512) !== 0} vertices=${e.vertices.length}`];
+        if (e.type === 'TEXT')
+            return [`text rotation=${turn(e.rotation)}`];
+        if (e.type === 'MTEXT')
+            return [`mtext rotation=${turn(Math.atan2(e.direction.y, e.direction.x))}`];
+        return [];
+    }),
+    fields: () => entities.flatMap((e) => Object.keys(e).map((field) => `field ${e.type} ${field}`)),
     layouts: () => ((database.objects && database.objects.LAYOUT) || []).filter((l) => l.layoutName !== 'Model')
         .map((l) => `layout ${l.layoutName} limits=${number(l.maxLimit.x - l.minLimit.x)}x` +
             `${number(l.maxLimit.y - l.minLimit.y)}`),
