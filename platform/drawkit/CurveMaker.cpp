@@ -303,7 +303,7 @@ const std::vector<std::pair<std::string_view, CurveMaker::Make>>& CurveMaker::ki
         {"LWPOLYLINE", &CurveMaker::lightPolyline}, {"POLYLINE", &CurveMaker::polyline},
         {"SOLID", &CurveMaker::solid},         {"TRACE", &CurveMaker::solid},   {"3DFACE", &CurveMaker::face},
         {"LEADER", &CurveMaker::leader},       {"VIEWPORT", &CurveMaker::viewport},
-        {"HATCH", &CurveMaker::hatch},
+        {"HATCH", &CurveMaker::hatch},        {"IMAGE", &CurveMaker::image},
     };
     return kKinds;
 }
@@ -611,6 +611,22 @@ void CurveMaker::hatch(const DbObject& entity, std::vector<Curve>& curves) const
     }
     if (!boundary.steps.empty())
         curves.push_back(std::move(boundary));
+}
+
+void CurveMaker::image(const DbObject& entity, std::vector<Curve>& curves) const
+{
+    const Point3 origin = entity.point(10).value_or(Point3{});
+    const Point3 u = entity.point(11).value_or(Point3{1, 0, 0});
+    const Point3 v = entity.point(12).value_or(Point3{0, 1, 0});
+    const Point3 size = entity.point(13).value_or(Point3{1, 1, 0});
+    // Pixel rows run down from the top edge: u along a row, v up the picture.
+    Curve& frame = curves.emplace_back();
+    frame.plane = {u, v * -1.0, {0, 0, 1}, origin + v * size.y};
+    frame.moveTo({0, 0, 0});
+    frame.lineTo({size.x, 0, 0});
+    frame.lineTo({size.x, size.y, 0});
+    frame.lineTo({0, size.y, 0});
+    frame.close();
 }
 
 } // namespace kelto::drawkit

@@ -67,7 +67,7 @@ Extents EntityExtents::measure(ObjectId id, int depth)
         {"SPLINE", &EntityExtents::allPoints},      {"TEXT", &EntityExtents::text},
         {"ATTRIB", &EntityExtents::text},           {"ATTDEF", &EntityExtents::text},
         {"MTEXT", &EntityExtents::multilineText},   {"INSERT", &EntityExtents::blockReference},
-        {"DIMENSION", &EntityExtents::dimension},   {"IMAGE", &EntityExtents::image},
+        {"DIMENSION", &EntityExtents::dimension},
     };
     Extents box;
     const DbObject* entity = m_database.object(id);
@@ -183,16 +183,6 @@ void EntityExtents::blockReference(const DbObject& entity, Extents& box)
 void EntityExtents::dimension(const DbObject& entity, Extents& box)
 {
     box.add(contents(m_walker->shownBlock(entity), m_depth + 1));
-}
-
-void EntityExtents::image(const DbObject& entity, Extents& box)
-{
-    const Point3 origin = entity.point(10).value_or(Point3{});
-    const Point3 u = entity.point(11).value_or(Point3{1, 0, 0});
-    const Point3 v = entity.point(12).value_or(Point3{0, 1, 0});
-    const Point3 size = entity.point(13).value_or(Point3{1, 1, 0});
-    for (const Point3& corner : {origin, origin + u * size.x, origin + v * size.y, origin + u * size.x + v * size.y})
-        box.add(corner);
 }
 
 } // namespace kelto::drawkit

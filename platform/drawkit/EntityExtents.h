@@ -54,7 +54,6 @@ private:
     void blockReference(const DbObject& entity, Extents& box);
     void dimension(const DbObject& entity, Extents& box);
     void allPoints(const DbObject& entity, Extents& box);
-    void image(const DbObject& entity, Extents& box);
     double measuredWidth(const DbObject& entity, std::string_view text, double height, double widthFactor);
 
     const Database& m_database;

@@ -385,14 +385,12 @@ QImage DisplayBuilder::picture(const std::string& storedName)
 
 void DisplayBuilder::image(const DbObject& entity, const Context& context, const Look& look)
 {
-    const Point3 origin = entity.point(10).value_or(Point3{});
-    const Point3 u = entity.point(11).value_or(Point3{1, 0, 0});
-    const Point3 v = entity.point(12).value_or(Point3{0, 1, 0});
-    const Point3 size = entity.point(13).value_or(Point3{1, 1, 0});
-    const QTransform pixelsToWorld =
-        QTransform(u.x, u.y, -v.x, -v.y, origin.x + v.x * size.y, origin.y + v.y * size.y) * context.toWorld;
-    QPainterPath frame;
-    frame.addRect(QRectF(0, 0, size.x, size.y));
+    const std::vector<Curve> outline = m_curves.of(entity);
+    if (outline.empty())
+        return;
+    const QTransform pixelsToWorld = planeOf(outline.front().plane) * context.toWorld;
+    const QPainterPath frame = painterPath(outline.front());
+    const QSizeF size = frame.boundingRect().size();
     const DbObject* definition = m_database.object(m_database.idOfHandle(entity.handleAt(340).value_or(0)));
     const QImage shown = definition ? picture(m_database.decodeText(definition->value(1))) : QImage();
     if (shown.isNull() || !spend()) {
@@ -405,7 +403,7 @@ void DisplayBuilder::image(const DbObject& entity, const Context& context, const
     primitive.bounds = primitive.path.controlPointRect();
     primitive.layers = look.chain;
     primitive.image = m_list->placedImage(
-        shown, QTransform::fromScale(size.x / shown.width(), size.y / shown.height()) * pixelsToWorld);
+        shown, QTransform::fromScale(size.width() / shown.width(), size.height() / shown.height()) * pixelsToWorld);
     m_list->add(std::move(primitive));
 }
 

@@ -55,6 +55,19 @@ Factory::Pairs leader(const std::vector<Point3>& points)
     return pairs;
 }
 
+// An image whose picture is missing: its frame is drawn.
+Factory::Pairs turnedImage()
+{
+    Factory::Pairs pairs = {{0, "IMAGE"}, {100, "AcDbEntity"}, {8, "0"}, {100, "AcDbRasterImage"}};
+    for (const auto& [code, point] : {std::pair{10, Point3{20, 10, 0}}, {11, Point3{0.5, 0.5, 0}},
+                                      {12, Point3{-0.5, 0.5, 0}}, {13, Point3{100, 60, 0}}}) {
+        pairs.push_back({code, std::to_string(point.x)});
+        pairs.push_back({code + 10, std::to_string(point.y)});
+        pairs.push_back({code + 20, std::to_string(point.z)});
+    }
+    return pairs;
+}
+
 Factory::HatchPath bulgedSquare()
 {
     Factory::HatchPath path;
@@ -107,6 +120,7 @@ const KindRow kKinds[] = {
      }},
     {"SolidHatchWithBulge", [](Database& d) { add(d, Factory::hatch({}, "SOLID", true, {bulgedSquare()})); }},
     {"SolidHatchOfEdges", [](Database& d) { add(d, Factory::hatch({}, "SOLID", true, {slot()})); }},
+    {"TurnedImageFrame", [](Database& d) { add(d, turnedImage()); }},
     {"ScaledBlockReference", [](Database& d) {
          const ObjectId block = d.createBlock("RING", {0, 0, 0});
          d.appendEntity(block, Factory::circle({}, {10, 0, 0}, 20));
