@@ -40,7 +40,9 @@ struct MtextFormat;
 // and multiline texts, as outlines of their font's glyphs.
 //
 // Where entities lie, whether they show and how deep blocks nest is
-// GeometryWalker's reading, shared with the extents.
+// GeometryWalker's reading, and the shapes of curves, image frames and
+// hatch boundaries are CurveMaker's: both are shared with the extents, so
+// that what is measured is what is drawn.
 //
 // A drawing is outside input, so every draw is bounded: references nest at
 // most GeometryWalker::kDeepestNesting deep (a block that inserts itself is
