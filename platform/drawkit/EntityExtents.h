@@ -11,11 +11,12 @@ namespace kelto::drawkit {
 
 class Database;
 class DbObject;
+class CurveMaker;
 class GeometryWalker;
 class TextMetrics;
 
-// The geometric extents of entities in world coordinates: curves with their
-// arcs and bulges, texts placed and measured as they are drawn (from the
+// The geometric extents of entities in world coordinates: the bounds of the
+// curves CurveMaker makes, which are the ones drawn, texts placed and measured as they are drawn (from the
 // text metrics when given, else an estimate of 0.7 height per character),
 // multiline texts with their wrapped lines, block references (arrayed ones
 // too) with their transformed block contents and attributes, dimensions with their
@@ -48,24 +49,17 @@ private:
     Extents measure(ObjectId entity, int depth);
     Extents contents(ObjectId blockRecord, int depth);
     using Measure = void (EntityExtents::*)(const DbObject&, Extents&);
-    void hatch(const DbObject& entity, Extents& box);
-    void circle(const DbObject& entity, Extents& box);
-    void ellipse(const DbObject& entity, Extents& box);
-    void lightPolyline(const DbObject& entity, Extents& box);
-    void polyline(const DbObject& entity, Extents& box);
     void text(const DbObject& entity, Extents& box);
     void multilineText(const DbObject& entity, Extents& box);
     void blockReference(const DbObject& entity, Extents& box);
     void dimension(const DbObject& entity, Extents& box);
-    void corners(const DbObject& entity, Extents& box);
     void allPoints(const DbObject& entity, Extents& box);
-    void image(const DbObject& entity, Extents& box);
-    void viewport(const DbObject& entity, Extents& box);
     double measuredWidth(const DbObject& entity, std::string_view text, double height, double widthFactor);
 
     const Database& m_database;
     TextMetrics* m_metrics;
     std::unique_ptr<GeometryWalker> m_walker;
+    std::unique_ptr<CurveMaker> m_curves;
     std::unordered_map<BlockLevel, Extents, BlockLevelHash> m_blocks;
     int m_depth = 0;  // of the entity being measured
 };

@@ -20,7 +20,6 @@ namespace kelto::drawkit {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr int kByBlock = 0;
 constexpr int kByLayer = 256;
 constexpr int kLineWeightByLayer = -1;
@@ -61,16 +60,26 @@ double scaleOf(const QTransform& transform)
     return std::sqrt(std::fabs(transform.determinant()));
 }
 
-QPainterPath polygonPath(const std::vector<QPointF>& points, bool closed)
+QPainterPath painterPath(const Curve& curve)
 {
     QPainterPath path;
-    if (points.empty())
-        return path;
-    path.moveTo(points.front());
-    for (std::size_t i = 1; i < points.size(); ++i)
-        path.lineTo(points[i]);
-    if (closed)
-        path.closeSubpath();
+    for (const CurveStep& step : curve.steps) {
+        switch (step.kind) {
+        case CurveStep::Kind::Move: path.moveTo(xy(step.point)); break;
+        case CurveStep::Kind::Line: path.lineTo(xy(step.point)); break;
+        case CurveStep::Kind::Arc: CurvePaths::appendArc(path, xy(step.point), step.radius, step.start, step.sweep); break;
+        case CurveStep::Kind::Ellipse: {
+            const QPainterPath arc =
+                CurvePaths::ellipse(xy(step.point), xy(step.major), xy(step.minor), step.start, step.sweep);
+            if (path.elementCount() == 0)
+                path.addPath(arc);
+            else
+                path.connectPath(arc);
+            break;
+        }
+        case CurveStep::Kind::Close: path.closeSubpath(); break;
+        }
+    }
     return path;
 }
 
@@ -84,13 +93,10 @@ DisplayBuilder::DisplayBuilder(const Database& database, const LayerTable& layer
     , m_metrics(metrics)
     , m_glyphs(metrics)
     , m_walker(database)
+    , m_curves(database)
     , m_extents(database, &metrics)
     , m_drawingFolder(std::move(drawingFolder))
 {
-    const double arrow = ValueText::toReal(database.headerValue("$DIMASZ").value_or("0.18")).value_or(0.18);
-    const double scale = ValueText::toReal(database.headerValue("$DIMSCALE").value_or("1")).value_or(1.0);
-    if (std::isfinite(arrow * scale) && arrow * scale > 0.0)
-        m_arrowSize = arrow * (scale > 0.0 ? scale : 1.0);
     const auto weight = ValueText::toInteger(database.headerValue("$LWDEFAULT").value_or("25"));
     if (weight && *weight >= 0)
         m_defaultLineWeight = static_cast<int>(std::min<long long>(*weight, Primitive::kHeaviestLineWeight));
@@ -170,12 +176,6 @@ void DisplayBuilder::addEntity(ObjectId id, const Context& context)
 {
     using Draw = void (DisplayBuilder::*)(const DbObject&, const Context&, const Look&);
     static const std::unordered_map<std::string_view, Draw> kDraws = {
-        {"LINE", &DisplayBuilder::line},         {"POINT", &DisplayBuilder::point},
-        {"CIRCLE", &DisplayBuilder::circle},     {"ARC", &DisplayBuilder::circle},
-        {"ELLIPSE", &DisplayBuilder::ellipse},   {"LWPOLYLINE", &DisplayBuilder::lightPolyline},
-        {"POLYLINE", &DisplayBuilder::polyline}, {"SOLID", &DisplayBuilder::solid},
-        {"TRACE", &DisplayBuilder::solid},       {"3DFACE", &DisplayBuilder::face},
-        {"LEADER", &DisplayBuilder::leader},     {"VIEWPORT", &DisplayBuilder::viewport},
         {"INSERT", &DisplayBuilder::reference},    {"DIMENSION", &DisplayBuilder::dimension},
         {"HATCH", &DisplayBuilder::hatch},         {"IMAGE", &DisplayBuilder::image},
         {"TEXT", &DisplayBuilder::text},           {"ATTRIB", &DisplayBuilder::text},
@@ -186,9 +186,26 @@ void DisplayBuilder::addEntity(ObjectId id, const Context& context)
     if (!entity || entity->isErased() || !spend())
         return;
     const auto draw = kDraws.find(entity->type());
+    const bool curved = CurveMaker::makes(entity->type());
     Look look;
-    if (draw != kDraws.end() && lookOf(*entity, context, look))
-        (this->*(draw->second))(*entity, context, look);
+    if ((curved || draw != kDraws.end()) && lookOf(*entity, context, look)) {
+        if (draw != kDraws.end())
+            (this->*(draw->second))(*entity, context, look);
+        else
+            curves(*entity, context, look);
+    }
+}
+
+void DisplayBuilder::curves(const DbObject& entity, const Context& context, const Look& look)
+{
+    for (const Curve& curve : m_curves.of(entity)) {
+        const QTransform toWorld = planeOf(curve.plane) * context.toWorld;
+        switch (curve.kind) {
+        case Curve::Kind::Stroke: stroke(painterPath(curve), toWorld, look); break;
+        case Curve::Kind::Fill: fill(painterPath(curve), toWorld, look); break;
+        case Curve::Kind::Dot: dot(toWorld.map(xy(curve.steps.front().point)), look); break;
+        }
+    }
 }
 
 void DisplayBuilder::stroke(const QPainterPath& local, const QTransform& toWorld, const Look& look)
@@ -235,189 +252,6 @@ void DisplayBuilder::dot(const QPointF& world, const Look& look)
     m_list->add(std::move(primitive));
 }
 
-void DisplayBuilder::line(const DbObject& entity, const Context& context, const Look& look)
-{
-    QPainterPath path(xy(entity.point(10).value_or(Point3{})));
-    path.lineTo(xy(entity.point(11).value_or(Point3{})));
-    stroke(path, context.toWorld, look);
-}
-
-void DisplayBuilder::point(const DbObject& entity, const Context& context, const Look& look)
-{
-    dot(context.toWorld.map(xy(entity.point(10).value_or(Point3{}))), look);
-}
-
-void DisplayBuilder::circle(const DbObject& entity, const Context& context, const Look& look)
-{
-    const Point3 center = entity.point(10).value_or(Point3{});
-    const double radius = entity.real(40).value_or(0.0);
-    if (!(radius > 0.0) || !std::isfinite(radius))
-        return;
-    const QTransform toWorld = entityToWorld(entity, context.toWorld, center.z);
-    if (entity.isType("CIRCLE")) {
-        QPainterPath path;
-        path.addEllipse(xy(center), radius, radius);
-        stroke(path, toWorld, look);
-        return;
-    }
-    const double start = entity.real(50).value_or(0.0);
-    double sweep = entity.real(51).value_or(360.0) - start;
-    if (!std::isfinite(sweep))
-        return;
-    sweep = std::fmod(sweep, 360.0);
-    if (sweep <= 0.0)
-        sweep += 360.0;
-    stroke(CurvePaths::arc(xy(center), radius, start, sweep), toWorld, look);
-}
-
-void DisplayBuilder::ellipse(const DbObject& entity, const Context& context, const Look& look)
-{
-    const Point3 major = entity.point(11).value_or(Point3{1, 0, 0});
-    const Point3 n = normalOf(entity);
-    const double ratio = entity.real(40).value_or(1.0);
-    const double start = entity.real(41).value_or(0.0);
-    const double end = entity.real(42).value_or(2.0 * kPi);
-    if (!(ratio > 0.0) || !std::isfinite(start) || !std::isfinite(end) || !std::isfinite(ratio))
-        return;
-    const double length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
-    if (!(length > 0.0))
-        return;
-    const QPointF minor((n.y * major.z - n.z * major.y) / length * ratio, (n.z * major.x - n.x * major.z) / length * ratio);
-    stroke(CurvePaths::ellipse(xy(entity.point(10).value_or(Point3{})), xy(major), minor, start, end),
-           context.toWorld, look);
-}
-
-void DisplayBuilder::polylineVertices(const std::vector<CurvePaths::Vertex>& vertices, bool closed,
-                                      const QTransform& toWorld, const Look& look)
-{
-    if (vertices.empty())
-        return;
-    QPainterPath thin;
-    const std::size_t segments = closed ? vertices.size() : vertices.size() - 1;
-    for (std::size_t i = 0; i < segments; ++i) {
-        const CurvePaths::Vertex& from = vertices[i];
-        const QPointF& to = vertices[(i + 1) % vertices.size()].point;
-        if (from.startWidth > 0.0 || from.endWidth > 0.0) {
-            QPainterPath outline;
-            outline.addPolygon(CurvePaths::wideSegment(from, to));
-            fill(outline, toWorld, look);
-            continue;
-        }
-        if (thin.elementCount() == 0 || thin.currentPosition() != from.point)
-            thin.moveTo(from.point);
-        CurvePaths::appendSegment(thin, from.point, to, from.bulge);
-    }
-    if (vertices.size() == 1)
-        dot(toWorld.map(vertices.front().point), look);
-    else if (thin.elementCount() > 0)
-        stroke(thin, toWorld, look);
-}
-
-void DisplayBuilder::lightPolyline(const DbObject& entity, const Context& context, const Look& look)
-{
-    constexpr std::string_view kPolyline = "AcDbPolyline";
-    const double constantWidth = entity.real(43, kPolyline).value_or(0.0);
-    std::vector<CurvePaths::Vertex> vertices;
-    const auto& pairs = entity.pairs();
-    for (std::size_t index : entity.findAll(10, kPolyline)) {
-        CurvePaths::Vertex vertex;
-        vertex.point.setX(ValueText::toReal(pairs[index].value).value_or(0.0));
-        vertex.startWidth = vertex.endWidth = constantWidth;
-        for (std::size_t k = index + 1; k < pairs.size() && pairs[k].code != 10 && pairs[k].code != 100; ++k) {
-            const double value = ValueText::toReal(pairs[k].value).value_or(0.0);
-            switch (pairs[k].code) {
-            case 20: vertex.point.setY(value); break;
-            case 40: vertex.startWidth = value; break;
-            case 41: vertex.endWidth = value; break;
-            case 42: vertex.bulge = value; break;
-            default: break;
-            }
-        }
-        vertices.push_back(vertex);
-    }
-    const bool closed = (entity.integer(70, kPolyline).value_or(0) & 1) != 0;
-    polylineVertices(vertices, closed, entityToWorld(entity, context.toWorld, entity.real(38).value_or(0.0)), look);
-}
-
-void DisplayBuilder::polyline(const DbObject& entity, const Context& context, const Look& look)
-{
-    constexpr long long kClosed = 1, kSplineFit = 4, kThreeD = 8, kMesh = 16, kPolyface = 64;
-    constexpr long long kFrameControlPoint = 16;
-    const long long flags = entity.integer(70).value_or(0);
-    if (flags & (kMesh | kPolyface))
-        return;
-    const double startWidth = entity.real(40).value_or(0.0);
-    const double endWidth = entity.real(41).value_or(0.0);
-    std::vector<CurvePaths::Vertex> vertices;
-    for (ObjectId child : entity.children()) {
-        const DbObject* vertex = m_database.object(child);
-        if (!vertex || !vertex->isType("VERTEX") || !spend())
-            continue;
-        const long long vertexFlags = vertex->integer(70).value_or(0);
-        if ((flags & kSplineFit) && (vertexFlags & kFrameControlPoint))
-            continue;
-        CurvePaths::Vertex shape;
-        shape.point = xy(vertex->point(10).value_or(Point3{}));
-        shape.startWidth = vertex->real(40).value_or(startWidth);
-        shape.endWidth = vertex->real(41).value_or(endWidth);
-        shape.bulge = vertex->real(42).value_or(0.0);
-        vertices.push_back(shape);
-    }
-    const QTransform toWorld = flags & kThreeD ? context.toWorld
-                                               : entityToWorld(entity, context.toWorld, entity.point(10).value_or(Point3{}).z);
-    polylineVertices(vertices, (flags & kClosed) != 0, toWorld, look);
-}
-
-void DisplayBuilder::solid(const DbObject& entity, const Context& context, const Look& look)
-{
-    const Point3 first = entity.point(10).value_or(Point3{});
-    const Point3 third = entity.point(12).value_or(first);
-    const Point3 fourth = entity.point(13).value_or(third);
-    // The corners go 1, 2, 4, 3 around the outline.
-    fill(polygonPath({xy(first), xy(entity.point(11).value_or(first)), xy(fourth), xy(third)}, true),
-         entityToWorld(entity, context.toWorld, first.z), look);
-}
-
-void DisplayBuilder::face(const DbObject& entity, const Context& context, const Look& look)
-{
-    std::vector<QPointF> corners;
-    for (int code = 10; code <= 13; ++code)
-        corners.push_back(xy(entity.point(code).value_or(entity.point(code - 1).value_or(Point3{}))));
-    const long long hidden = entity.integer(70).value_or(0);
-    QPainterPath path;
-    for (int edge = 0; edge < 4; ++edge) {
-        if (hidden & (1LL << edge))
-            continue;
-        path.moveTo(corners[static_cast<std::size_t>(edge)]);
-        path.lineTo(corners[static_cast<std::size_t>((edge + 1) % 4)]);
-    }
-    stroke(path, context.toWorld, look);
-}
-
-void DisplayBuilder::leader(const DbObject& entity, const Context& context, const Look& look)
-{
-    std::vector<QPointF> points;
-    for (std::size_t index : entity.findAll(10, "AcDbLeader")) {
-        const auto& pairs = entity.pairs();
-        if (index + 1 < pairs.size() && pairs[index + 1].code == 20)
-            points.push_back({ValueText::toReal(pairs[index].value).value_or(0.0),
-                              ValueText::toReal(pairs[index + 1].value).value_or(0.0)});
-    }
-    if (points.size() < 2)
-        return;
-    stroke(polygonPath(points, false), context.toWorld, look);
-    const QPointF along = points[0] - points[1];
-    const double length = std::hypot(along.x(), along.y());
-    if (entity.integer(71).value_or(1) == 0 || !(length > 0.0))
-        return;
-    // A closed arrowhead at the first vertex, one arrow size long and a third as wide.
-    const QPointF direction = along / length;
-    const QPointF side(-direction.y(), direction.x());
-    const QPointF base = points[0] - direction * m_arrowSize;
-    fill(polygonPath({points[0], base + side * (m_arrowSize / 6), base - side * (m_arrowSize / 6)}, true),
-         context.toWorld, look);
-}
-
 void DisplayBuilder::endlessLine(const DbObject& entity, const Context& context, const Look& look)
 {
     const QPointF base = context.toWorld.map(xy(entity.point(10).value_or(Point3{})));
@@ -437,19 +271,6 @@ void DisplayBuilder::endlessLine(const DbObject& entity, const Context& context,
     primitive.pattern = look.pattern;
     primitive.patternScale = look.patternScale * scaleOf(context.toWorld);
     m_list->add(std::move(primitive));
-}
-
-void DisplayBuilder::viewport(const DbObject& entity, const Context& context, const Look& look)
-{
-    // Viewport 1 is the sheet's own view, which has no frame.
-    if (entity.integer(69).value_or(0) == 1)
-        return;
-    const QPointF center = xy(entity.point(10).value_or(Point3{}));
-    const double halfWidth = entity.real(40).value_or(0.0) / 2;
-    const double halfHeight = entity.real(41).value_or(0.0) / 2;
-    QPainterPath frame;
-    frame.addRect(QRectF(center - QPointF(halfWidth, halfHeight), center + QPointF(halfWidth, halfHeight)));
-    stroke(frame, context.toWorld, look);
 }
 
 const LayerStyle& DisplayBuilder::layer(std::string_view rawName)
@@ -527,10 +348,11 @@ void DisplayBuilder::expandBlock(ObjectId record, const QTransform& placed, cons
 
 void DisplayBuilder::hatch(const DbObject& entity, const Context& context, const Look& look)
 {
-    const HatchShape shape = HatchShape::read(entity);
-    if (shape.boundary.isEmpty())
+    const std::vector<Curve> boundary = m_curves.of(entity);
+    if (boundary.empty())
         return;
-    const QTransform toWorld = entityToWorld(entity, context.toWorld, entity.point(10).value_or(Point3{}).z);
+    const HatchShape shape = HatchShape::read(entity, painterPath(boundary.front()));
+    const QTransform toWorld = planeOf(boundary.front().plane) * context.toWorld;
     if (!shape.solid) {
         if (const auto lines = hatchLines(shape, std::min(m_entityLeft, kMostHatchSegments))) {
             Look continuous = look;
@@ -563,14 +385,12 @@ QImage DisplayBuilder::picture(const std::string& storedName)
 
 void DisplayBuilder::image(const DbObject& entity, const Context& context, const Look& look)
 {
-    const Point3 origin = entity.point(10).value_or(Point3{});
-    const Point3 u = entity.point(11).value_or(Point3{1, 0, 0});
-    const Point3 v = entity.point(12).value_or(Point3{0, 1, 0});
-    const Point3 size = entity.point(13).value_or(Point3{1, 1, 0});
-    const QTransform pixelsToWorld =
-        QTransform(u.x, u.y, -v.x, -v.y, origin.x + v.x * size.y, origin.y + v.y * size.y) * context.toWorld;
-    QPainterPath frame;
-    frame.addRect(QRectF(0, 0, size.x, size.y));
+    const std::vector<Curve> outline = m_curves.of(entity);
+    if (outline.empty())
+        return;
+    const QTransform pixelsToWorld = planeOf(outline.front().plane) * context.toWorld;
+    const QPainterPath frame = painterPath(outline.front());
+    const QSizeF size = frame.boundingRect().size();
     const DbObject* definition = m_database.object(m_database.idOfHandle(entity.handleAt(340).value_or(0)));
     const QImage shown = definition ? picture(m_database.decodeText(definition->value(1))) : QImage();
     if (shown.isNull() || !spend()) {
@@ -583,7 +403,7 @@ void DisplayBuilder::image(const DbObject& entity, const Context& context, const
     primitive.bounds = primitive.path.controlPointRect();
     primitive.layers = look.chain;
     primitive.image = m_list->placedImage(
-        shown, QTransform::fromScale(size.x / shown.width(), size.y / shown.height()) * pixelsToWorld);
+        shown, QTransform::fromScale(size.width() / shown.width(), size.height() / shown.height()) * pixelsToWorld);
     m_list->add(std::move(primitive));
 }
 

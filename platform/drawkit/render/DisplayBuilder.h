@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/drawkit/CurveMaker.h"
 #include "platform/drawkit/EntityExtents.h"
 #include "platform/drawkit/GeometryWalker.h"
 #include "platform/drawkit/ObjectId.h"
@@ -39,7 +40,9 @@ struct MtextFormat;
 // and multiline texts, as outlines of their font's glyphs.
 //
 // Where entities lie, whether they show and how deep blocks nest is
-// GeometryWalker's reading, shared with the extents.
+// GeometryWalker's reading, and the shapes of curves, image frames and
+// hatch boundaries are CurveMaker's: both are shared with the extents, so
+// that what is measured is what is drawn.
 //
 // A drawing is outside input, so every draw is bounded: references nest at
 // most GeometryWalker::kDeepestNesting deep (a block that inserts itself is
@@ -90,16 +93,9 @@ private:
     void dot(const QPointF& world, const Look& look);
     bool spend();
 
-    void line(const DbObject& entity, const Context& context, const Look& look);
-    void point(const DbObject& entity, const Context& context, const Look& look);
-    void circle(const DbObject& entity, const Context& context, const Look& look);
-    void ellipse(const DbObject& entity, const Context& context, const Look& look);
-    void lightPolyline(const DbObject& entity, const Context& context, const Look& look);
-    void polyline(const DbObject& entity, const Context& context, const Look& look);
-    void solid(const DbObject& entity, const Context& context, const Look& look);
-    void face(const DbObject& entity, const Context& context, const Look& look);
-    void leader(const DbObject& entity, const Context& context, const Look& look);
-    void viewport(const DbObject& entity, const Context& context, const Look& look);
+    // An entity whose shape is CurveMaker's curves.
+    void curves(const DbObject& entity, const Context& context, const Look& look);
+
     // XLINE and RAY.
     void endlessLine(const DbObject& entity, const Context& context, const Look& look);
     void reference(const DbObject& entity, const Context& context, const Look& look);
@@ -117,8 +113,6 @@ private:
     // already taken off), inside an entity with the look `look`.
     void expandBlock(ObjectId record, const QTransform& placed, const Context& context, const Look& look);
     QImage picture(const std::string& storedName);
-    void polylineVertices(const std::vector<CurvePaths::Vertex>& vertices, bool closed, const QTransform& toWorld,
-                          const Look& look);
     const LayerStyle& layer(std::string_view name);
     std::int32_t dashPattern(const std::string& linetype);
 
@@ -128,6 +122,7 @@ private:
     TextMetrics& m_metrics;
     GlyphPaths m_glyphs;
     GeometryWalker m_walker;
+    CurveMaker m_curves;
     EntityExtents m_extents;
     std::unordered_map<std::string, const LayerStyle*> m_layerNames;
     std::unordered_map<std::string, std::int32_t> m_patterns;
@@ -136,7 +131,6 @@ private:
     DisplayList* m_list = nullptr;
     std::size_t m_entityLeft = 0;
     std::size_t m_listLeft = 0;
-    double m_arrowSize = 0.18;
     int m_defaultLineWeight = 25;
 };
 

@@ -9,10 +9,9 @@ namespace kelto::drawkit {
 class DbObject;
 
 // A hatch as its own data gives it, in its object coordinates: the boundary
-// loops (polyline paths with bulges, or edge paths of lines, arcs, elliptic
-// arcs and splines through their control points) in one path filled
-// odd-even, so islands stay open; whether it is a solid fill (a gradient
-// counts as one); and its pattern lines, already turned and scaled.
+// loops (CurveMaker's, as one path filled odd-even, so islands stay open);
+// whether it is a solid fill (a gradient counts as one); and its pattern
+// lines, already turned and scaled.
 struct HatchShape {
     struct PatternLine {
         double angleDegrees = 0.0;
@@ -21,7 +20,7 @@ struct HatchShape {
         std::vector<double> dashes;  // dash positive, gap negative, dot 0; empty: continuous
     };
 
-    static HatchShape read(const DbObject& hatch);
+    static HatchShape read(const DbObject& hatch, QPainterPath boundary);
 
     QPainterPath boundary;
     bool solid = false;

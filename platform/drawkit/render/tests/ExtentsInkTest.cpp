@@ -1,0 +1,178 @@
+// The extents and the page agree: for each kind of entity alone in a
+// drawing, the ink it leaves on a plotted page (the PDF's plot, on an image)
+// lies within its extents and reaches each of their sides.
+#include "platform/drawkit/Database.h"
+#include "platform/drawkit/EntityFactory.h"
+#include "platform/drawkit/Layout.h"
+#include "platform/drawkit/render/PageMapping.h"
+#include "platform/drawkit/render/LayoutPlotter.h"
+#include "platform/drawkit/render/PlotArea.h"
+#include "platform/drawkit/render/StandardFonts.h"
+#include "testing/TableRow.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <variant>
+
+namespace kelto::drawkit::test {
+namespace {
+
+using kelto::testing::operator<<;
+namespace Factory = EntityFactory;
+
+// Two dots a millimetre on an A3 page.
+constexpr double kDotsPerMm = 2.0;
+constexpr double kPaperWidth = 420;
+constexpr double kPaperHeight = 297;
+constexpr int kInk = 200;
+// A dot and a half: lines a quarter millimetre wide, and the rounding to whole dots.
+constexpr double kSlack = 1.5;
+
+struct KindRow {
+    std::string name;
+    std::function<void(Database&)> draw;
+};
+
+void add(Database& drawing, Factory::Pairs pairs)
+{
+    drawing.appendEntity(drawing.modelSpace(), std::move(pairs));
+}
+
+Factory::Pairs leader(const std::vector<Point3>& points)
+{
+    Factory::Pairs pairs = {{0, "LEADER"}, {100, "AcDbEntity"}, {8, "0"}, {100, "AcDbLeader"}, {71, "1"},
+                            {76, std::to_string(points.size())}};
+    for (const Point3& point : points) {
+        pairs.push_back({10, std::to_string(point.x)});
+        pairs.push_back({20, std::to_string(point.y)});
+        pairs.push_back({30, std::to_string(point.z)});
+    }
+    return pairs;
+}
+
+// An image whose picture is missing: its frame is drawn.
+Factory::Pairs turnedImage()
+{
+    Factory::Pairs pairs = {{0, "IMAGE"}, {100, "AcDbEntity"}, {8, "0"}, {100, "AcDbRasterImage"}};
+    for (const auto& [code, point] : {std::pair{10, Point3{20, 10, 0}}, {11, Point3{0.5, 0.5, 0}},
+                                      {12, Point3{-0.5, 0.5, 0}}, {13, Point3{100, 60, 0}}}) {
+        pairs.push_back({code, std::to_string(point.x)});
+        pairs.push_back({code + 10, std::to_string(point.y)});
+        pairs.push_back({code + 20, std::to_string(point.z)});
+    }
+    return pairs;
+}
+
+Factory::HatchPath bulgedSquare()
+{
+    Factory::HatchPath path;
+    path.isPolyline = true;
+    path.vertices = {{0, 0, 0}, {80, 0, 0.6}, {80, 50, 0}, {0, 50, 0}};
+    return path;
+}
+
+Factory::HatchEdge lineEdge(const Point3& start, const Point3& end)
+{
+    Factory::HatchEdge edge;
+    edge.start = start;
+    edge.end = end;
+    return edge;
+}
+
+Factory::HatchEdge arcEdge(const Point3& center, double radius, double startDegrees, double endDegrees)
+{
+    Factory::HatchEdge edge;
+    edge.isArc = true;
+    edge.center = center;
+    edge.radius = radius;
+    edge.startDegrees = startDegrees;
+    edge.endDegrees = endDegrees;
+    return edge;
+}
+
+// A slot: two lines joined by half circles, as edges.
+Factory::HatchPath slot()
+{
+    Factory::HatchPath path;
+    path.edges = {lineEdge({0, 0, 0}, {60, 0, 0}), arcEdge({60, 25, 0}, 25, 270, 90),
+                  lineEdge({60, 50, 0}, {0, 50, 0}), arcEdge({0, 25, 0}, 25, 90, 270)};
+    return path;
+}
+
+const KindRow kKinds[] = {
+    {"Line", [](Database& d) { add(d, Factory::line({}, {0, 0, 0}, {100, 40, 0})); }},
+    {"Circle", [](Database& d) { add(d, Factory::circle({}, {50, 50, 0}, 40)); }},
+    {"Arc", [](Database& d) { add(d, Factory::arc({}, {0, 0, 0}, 50, 30, 250)); }},
+    {"TurnedEllipseArc", [](Database& d) { add(d, Factory::ellipse({}, {0, 0, 0}, {60, 30, 0}, 0.4, 0.5, 5.0)); }},
+    {"BulgedPolyline",
+     [](Database& d) { add(d, Factory::bulgePolyline({}, {{0, 0, 0.5}, {100, 0, -1}, {100, 50, 0}}, false, 0, 0)); }},
+    {"WidePolyline",
+     [](Database& d) { add(d, Factory::bulgePolyline({}, {{0, 0, 0}, {100, 30, 0.4}, {160, 30, 0}}, false, 12, 0)); }},
+    {"Solid", [](Database& d) { add(d, Factory::solid({}, {{0, 0, 0}, {80, 20, 0}, {10, 60, 0}, {90, 90, 0}})); }},
+    {"LeaderWithArrowhead", [](Database& d) {
+         d.setHeaderValue("$DIMASZ", 40, "30");
+         add(d, leader({{0, 0, 0}, {100, 0, 0}, {140, 20, 0}}));
+     }},
+    {"SolidHatchWithBulge", [](Database& d) { add(d, Factory::hatch({}, "SOLID", true, {bulgedSquare()})); }},
+    {"SolidHatchOfEdges", [](Database& d) { add(d, Factory::hatch({}, "SOLID", true, {slot()})); }},
+    {"TurnedImageFrame", [](Database& d) { add(d, turnedImage()); }},
+    {"ScaledBlockReference", [](Database& d) {
+         const ObjectId block = d.createBlock("RING", {0, 0, 0});
+         d.appendEntity(block, Factory::circle({}, {10, 0, 0}, 20));
+         add(d, Factory::blockReference({}, "RING", {5, 5, 0}, {2, 1, 1}, 0));
+     }},
+};
+
+class ExtentsInk : public ::testing::TestWithParam<KindRow> {};
+
+TEST_P(ExtentsInk, InkLiesWithinAndReachesEverySideOfTheExtents)
+{
+    auto drawing = Database::createNew("AC1018");
+    GetParam().draw(*drawing);
+    const Layout model(*drawing, drawing->findLayout("Model"));
+    const auto extents = PlotArea::extentsOf(model, StandardFonts::metrics());
+    ASSERT_TRUE(extents);
+
+    // The page shows twice the extents each way, so that ink beyond them is seen.
+    PlotPlacement placement;
+    placement.paperWidth = kPaperWidth;
+    placement.paperHeight = kPaperHeight;
+    placement.area = QRectF(extents->topLeft() - QPointF(extents->width(), extents->height()) / 2, extents->size() * 2);
+    placement.fit = true;
+    placement.centered = true;
+    const QRectF sheet(0, 0, kPaperWidth * kDotsPerMm, kPaperHeight * kDotsPerMm);
+    const PageGeometry target{sheet, sheet, kDotsPerMm, kDotsPerMm};
+    const auto mapped = PageMapping::map(placement, target);
+    ASSERT_TRUE(std::holds_alternative<PageMap>(mapped));
+    const QRectF expected = std::get<PageMap>(mapped).worldToDevice.mapRect(*extents);
+
+    QImage page(sheet.size().toSize(), QImage::Format_RGB32);
+    page.fill(Qt::white);
+    {
+        QPainter painter(&page);
+        ASSERT_FALSE(LayoutPlotter::plot(painter, target, *drawing, model.id(), placement, PlotOptions()));
+    }
+    QRect ink;
+    for (int y = 0; y < page.height(); ++y) {
+        for (int x = 0; x < page.width(); ++x) {
+            if (qGray(page.pixel(x, y)) < kInk)
+                ink |= QRect(x, y, 1, 1);
+        }
+    }
+    ASSERT_FALSE(ink.isEmpty());
+    const QRectF inked(ink.left(), ink.top(), ink.width(), ink.height());
+    EXPECT_NEAR(inked.left(), expected.left(), kSlack);
+    EXPECT_NEAR(inked.right(), expected.right(), kSlack);
+    EXPECT_NEAR(inked.top(), expected.top(), kSlack);
+    EXPECT_NEAR(inked.bottom(), expected.bottom(), kSlack);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ExtentsInk, ::testing::ValuesIn(kKinds), kelto::testing::CaseName());
+
+} // namespace
+} // namespace kelto::drawkit::test
