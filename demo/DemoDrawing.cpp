@@ -40,6 +40,14 @@ const QVector<DemoDrawing::Part>& DemoDrawing::parts()
     return list;
 }
 
+QMap<QString, double> DemoDrawing::quantities()
+{
+    QMap<QString, double> lines;
+    for (const Part& part : parts())
+        lines.insert(part.code, part.quantity.toDouble());
+    return lines;
+}
+
 QString DemoDrawing::drawingPath(const QString& folder)
 {
     return folder + QLatin1Char('/') + kFileBase + QStringLiteral(".dwg");

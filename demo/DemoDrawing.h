@@ -1,4 +1,5 @@
 #pragma once
+#include <QMap>
 #include <QString>
 #include <QVector>
 
@@ -26,6 +27,9 @@ public:
     static const QString kDocumentClass;
     static const QString kNodeDocument;
     static const QVector<Part>& parts();
+    // The amounts of parts(), by code: the lines of the detail table of both
+    // AutoCAD drawings.
+    static QMap<QString, double> quantities();
 
     // Makes every file in `folder`; false, with the reason, when one cannot be made.
     static bool make(const QString& folder, QString& error);

@@ -11,7 +11,7 @@
 //       is that client: Vellumhub's own start-up with the demo user at the
 //       keyboard, as the plug-in starts it.
 #include "demo/DemoClient.h"
-#include "demo/DemoScenario.h"
+#include "demo/DemoRunner.h"
 #include "demo/DemoSettings.h"
 #include "testing/TestPaths.h"
 
@@ -61,10 +61,11 @@ int main(int argc, char** argv)
     for (const QString& scenario : scenarios) {
         const QString pictures = QString::fromLocal8Bit(argv[1]) + QLatin1Char('/') + scenario;
         QDir().mkpath(pictures);
-        DemoScenario demo({scenario, QCoreApplication::applicationFilePath(), pictures, {}}, [&scenario](const QString& line) {
-            std::cout << "demo: " << scenario.toStdString() << ": " << line.toStdString() << std::endl;
-        });
-        allPassed = demo.run() && allPassed;
+        const auto demo = DemoRunner::forScenario(
+            {scenario, QCoreApplication::applicationFilePath(), pictures, {}}, [&scenario](const QString& line) {
+                std::cout << "demo: " << scenario.toStdString() << ": " << line.toStdString() << std::endl;
+            });
+        allPassed = demo->run() && allPassed;
     }
     return allPassed ? 0 : 1;
 }

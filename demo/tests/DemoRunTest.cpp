@@ -1,7 +1,7 @@
 // The demo's runs as a user's machine has them: plmsim, the demo client as
 // the installed Vellumhub, and acadhost with Draftlink, swhost with
 // Solidbridge or pipepeer playing a plug-in, each a process of its own.
-#include "demo/DemoScenario.h"
+#include "demo/DemoRunner.h"
 #include "demo/DemoSettings.h"
 #include "testing/TableRow.h"
 #include "testing/TempDir.h"
@@ -21,9 +21,10 @@ Outcome runDemo(const QString& scenario, const QStringList& faults = {})
 {
     kelto::testing::TempDir pictures;
     Outcome outcome;
-    DemoScenario demo({scenario, QStringLiteral(KELTO_DEMO_PROGRAM), QString::fromStdString(pictures.path()), faults},
-                      [&outcome](const QString& line) { outcome.transcript.append(line); });
-    outcome.ok = demo.run();
+    const auto demo = DemoRunner::forScenario(
+        {scenario, QStringLiteral(KELTO_DEMO_PROGRAM), QString::fromStdString(pictures.path()), faults},
+        [&outcome](const QString& line) { outcome.transcript.append(line); });
+    outcome.ok = demo->run();
     return outcome;
 }
 
