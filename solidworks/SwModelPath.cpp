@@ -25,17 +25,4 @@ int typeOf(const std::string& path)
     return ending == "SLDDRW" ? 3 : 0;
 }
 
-std::string folderOf(const std::string& path)
-{
-    const std::size_t separator = path.find_last_of("\\/");
-    return separator == std::string::npos ? std::string() : path.substr(0, separator + 1);
-}
-
-std::string nameOf(const std::string& path)
-{
-    const std::string file = path.substr(folderOf(path).size());
-    const std::size_t stop = file.rfind('.');
-    return stop == std::string::npos ? std::string() : file.substr(0, stop);
-}
-
 } // namespace SwModelPath

@@ -7,8 +7,8 @@
 #include "platform/sldworks/ModelDoc2.h"
 #include "platform/sldworks/ModelDocExtension.h"
 #include "platform/sldworks/SldWorks.h"
+#include "shared/cadlink/CadFilePath.h"
 #include "solidworks/SolidbridgeNotice.h"
-#include "solidworks/SwModelPath.h"
 
 #include <cstdlib>
 
@@ -46,13 +46,11 @@ bool SwModelReader::readComponentNode(SwModelContext& context, CadNode& node)
     if (!ensureModelContext(m_sldWorks, context) && !context.model)
         return false;
     std::string path;
-    if (!context.model->GetPathName(path).isOk() || SwModelPath::folderOf(path).empty()) {
+    if (!context.model->GetPathName(path).isOk() || CadFilePath::folderOf(path).empty()) {
         showAddinNotice(kNeverSavedNotice);
         return false;
     }
-    node.fields["CAD_fullpath"] = path;
-    node.fields["CAD_path"] = SwModelPath::folderOf(path);
-    node.fields["CAD_name"] = SwModelPath::nameOf(path);
+    CadFilePath::setFileFields(node, path);
     const std::string configuration = activeConfigurationName(*context.model);
     node.fields["CAD_config"] = configuration;
 

@@ -1,6 +1,7 @@
 #include "KeltoPlatform/Draftlink/DrawingPath.h"
 
 #include "platform/acad/Application.h"
+#include "shared/cadlink/CadFilePath.h"
 #include "platform/acad/DocumentManager.h"
 
 #include <algorithm>
@@ -8,12 +9,10 @@
 
 std::optional<DrawingPath> DrawingPath::split(const std::string& path)
 {
-    const std::size_t separator = path.find_last_of("\\/");
-    if (separator == std::string::npos)
+    const std::string folder = CadFilePath::folderOf(path);
+    if (folder.empty())
         return std::nullopt;
-    const std::string file = path.substr(separator + 1);
-    const std::size_t dot = file.rfind('.');
-    return DrawingPath{path, path.substr(0, separator + 1), dot == std::string::npos ? std::string() : file.substr(0, dot)};
+    return DrawingPath{path, folder, CadFilePath::nameOf(path)};
 }
 
 std::string DrawingPath::normalised(const std::string& path)

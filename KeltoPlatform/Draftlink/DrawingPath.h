@@ -6,9 +6,9 @@ namespace kelto::acad {
 class Document;
 }
 
-// A drawing's file name as the node documents carry it: the folder up to and
-// including its last separator ("\" or "/", whichever comes last), and the
-// name between it and the name's last "." (empty without a ".").
+// A drawing's file name as the node documents carry it (CadFilePath): the
+// folder up to and including its last separator, and the name up to its
+// last "." (empty without a ".").
 struct DrawingPath {
     std::string fullPath;
     std::string folder;

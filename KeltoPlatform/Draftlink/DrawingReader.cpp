@@ -13,6 +13,7 @@
 #include "platform/acad/BlockTableRecord.h"
 #include "platform/acad/Database.h"
 #include "platform/acad/DocumentManager.h"
+#include "shared/cadlink/CadFilePath.h"
 #include "platform/acad/MessagePump.h"
 
 #include <cmath>
@@ -78,13 +79,6 @@ void readAttributes(const BlockReference& reference, const std::string& block, C
     }
 }
 
-void setFileFields(CadNode& node, const DrawingPath& path)
-{
-    node.fields["CAD_fullpath"] = path.fullPath;
-    node.fields["CAD_path"] = path.folder;
-    node.fields["CAD_name"] = path.name;
-}
-
 void appendRows(CadNode& node, const std::string& detail, const Database& database)
 {
     std::vector<CadNode> rows;
@@ -115,7 +109,7 @@ int DrawingReader::buildNodeTreeFromDrawing(CadNode& root, CadNodeList& mulit,
     if (!title || !path)
         return 0;
     m_currentPath = current->fileName();
-    setFileFields(root, *path);
+    CadFilePath::setFileFields(root, path->fullPath);
     root.fields["CAD_config"] = computeDrawingConfig(*title, working);
     readTitleBlockAttributes(root.properties, *title, working);
     if (const auto detail = m_paper.findDetail(working)) {
@@ -172,7 +166,7 @@ void DrawingReader::readDrawing(CadNode& node, const std::string& path, const st
     const auto parts = DrawingPath::split(path);
     if (!parts || !readTitleBlockAttributes(node.properties, title, database))
         return;
-    setFileFields(node, *parts);
+    CadFilePath::setFileFields(node, path);
     node.fields["CAD_config"] = computeDrawingConfig(title, database);
     if (const auto detail = m_paper.findDetail(database))
         appendRows(node, *detail, database);

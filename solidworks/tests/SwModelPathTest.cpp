@@ -1,3 +1,4 @@
+#include "shared/cadlink/CadFilePath.h"
 #include "solidworks/SwModelPath.h"
 
 #include <gtest/gtest.h>
@@ -28,8 +29,8 @@ TEST(SwModelPath, SplitsAtTheLastSeparatorOfEitherKindAndTypesByTheLastSixCharac
     };
     for (const PathRow& row : rows) {
         SCOPED_TRACE(row.path);
-        EXPECT_EQ(SwModelPath::folderOf(row.path), row.folder);
-        EXPECT_EQ(SwModelPath::nameOf(row.path), row.name);
+        EXPECT_EQ(CadFilePath::folderOf(row.path), row.folder);
+        EXPECT_EQ(CadFilePath::nameOf(row.path), row.name);
         EXPECT_EQ(SwModelPath::typeOf(row.path), row.type);
     }
 }

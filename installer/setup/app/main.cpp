@@ -1,7 +1,7 @@
 // Setwise: the installer's wizard, started by Bootpad from the package.
-#include "installer/setup/QMouseMoveEvent.h"
-#include "installer/setup/QtDlgSetwise.h"
-#include "installer/setup/SetwiseResources.h"
+#include "installer/setup/wizard/QMouseMoveEvent.h"
+#include "installer/setup/wizard/QtDlgSetwise.h"
+#include "installer/setup/wizard/SetwiseResources.h"
 
 #include <QApplication>
 

@@ -1,10 +1,10 @@
 #include "installer/setup/demo/SetwiseDemo.h"
 
 #include "Gallery.h"
-#include "installer/setup/QtDlgSetwise.h"
-#include "installer/setup/drive/InstalledClient.h"
-#include "installer/setup/drive/SetwiseWorkstation.h"
-#include "installer/setup/drive/WizardDriver.h"
+#include "installer/setup/tests/drive/InstalledClient.h"
+#include "installer/setup/tests/drive/SetwiseWorkstation.h"
+#include "installer/setup/tests/drive/WizardDriver.h"
+#include "installer/setup/wizard/QtDlgSetwise.h"
 #include "shared/modal/UnattendedAnswerer.h"
 
 #include <QDir>

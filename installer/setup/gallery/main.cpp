@@ -3,12 +3,12 @@
 // machine (package folders, a registry store with both AutoCAD versions).
 //   build/installer/setup/gallery/setwise_gallery [--out DIR] [--app-dir DIR] [--chinese]
 #include "Gallery.h"
-#include "installer/setup/ComManager.h"
-#include "installer/setup/InstallComponent.h"
-#include "installer/setup/QFileTool.h"
-#include "installer/setup/QToolkit.h"
-#include "installer/setup/QtDlgSetwise.h"
-#include "installer/setup/SetwiseResources.h"
+#include "installer/setup/components/ComManager.h"
+#include "installer/setup/components/InstallComponent.h"
+#include "installer/setup/files/QFileTool.h"
+#include "installer/setup/files/QToolkit.h"
+#include "installer/setup/wizard/QtDlgSetwise.h"
+#include "installer/setup/wizard/SetwiseResources.h"
 #include "platform/win/RegistryStore.h"
 
 #include <QApplication>

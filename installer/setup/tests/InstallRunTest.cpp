@@ -1,14 +1,14 @@
 // Install, modify and uninstall through the component tree and the two
 // worker threads, without the wizard: what the plug-ins and AutoCAD read is
 // there after the install, and the last removal leaves the machine as it was.
-#include "installer/setup/ComManager.h"
-#include "installer/setup/InstallComponent.h"
-#include "installer/setup/Operater.h"
-#include "installer/setup/QRegedit.h"
+#include "installer/setup/components/ComManager.h"
+#include "installer/setup/components/InstallComponent.h"
+#include "installer/setup/files/QRegedit.h"
 #include "installer/setup/tests/RecordingSink.h"
 #include "installer/setup/tests/SetupMachine.h"
-#include "platform/win/TextCodec.h"
+#include "installer/setup/work/Operater.h"
 #include "platform/win/Process.h"
+#include "platform/win/TextCodec.h"
 #include "testing/HelperProcess.h"
 #include "testing/ScopedEnvironment.h"
 #include "testing/WaitUntil.h"

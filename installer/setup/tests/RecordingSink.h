@@ -1,8 +1,8 @@
 #pragma once
-#include "installer/setup/ComManager.h"
-#include "installer/setup/InstallComponent.h"
-#include "installer/setup/InstallProgressSink.h"
-#include "installer/setup/drive/TreeHashes.h"
+#include "installer/setup/components/ComManager.h"
+#include "installer/setup/components/InstallComponent.h"
+#include "installer/setup/tests/drive/TreeHashes.h"
+#include "installer/setup/work/InstallProgressSink.h"
 
 #include <QStringList>
 

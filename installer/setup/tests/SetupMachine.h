@@ -2,7 +2,7 @@
 // A workstation for the installer in a temporary folder: an installation
 // package, the system and Windows folders, two AutoCAD installations and a
 // registry store holding what a real machine has, with the regsvr32 stand-in.
-#include "installer/setup/QFileTool.h"
+#include "installer/setup/files/QFileTool.h"
 #include "platform/win/RegistryStore.h"
 #include "testing/ScopedEnvironment.h"
 #include "testing/TempDir.h"

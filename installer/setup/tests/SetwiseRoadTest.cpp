@@ -2,11 +2,11 @@
 // process with QTest and real workers: install through the licence and
 // component pages, the installed client run, a modify run that adds and one
 // that removes, and the removal of the rest.
-#include "installer/setup/QtDlgSetwise.h"
-#include "installer/setup/drive/InstalledClient.h"
-#include "installer/setup/drive/SetwiseWorkstation.h"
-#include "installer/setup/drive/WizardDriver.h"
 #include "installer/setup/tests/LaidOutPackage.h"
+#include "installer/setup/tests/drive/InstalledClient.h"
+#include "installer/setup/tests/drive/SetwiseWorkstation.h"
+#include "installer/setup/tests/drive/WizardDriver.h"
+#include "installer/setup/wizard/QtDlgSetwise.h"
 #include "platform/win/FileLock.h"
 #include "platform/win/TextCodec.h"
 #include "shared/modal/testsupport/ScriptedAnswerer.h"

@@ -1,0 +1,91 @@
+#pragma once
+#include "installer/setup/work/CommonThread.h"
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QStringList>
+
+class ComManager;
+class InstallWorkContentQueue;
+
+// A collecting worker: turns folders of the package (install) or of the
+// installation (uninstall) into the steps of its plan. Besides the plain copy
+// of a tree, folder names have a meaning: "system32", "windows" and "local"
+// also go to the system, Windows and AutoCAD folders, modules in "register"
+// are registered, and a "backup" folder in a system or Windows tree replaces
+// files of the folder holding it, keeping a ".bak" of each. Folder paths end
+// in "/"; ".svn" entries are never collected.
+//
+// A file that the plain copy places outside the installation folder never
+// destroys what was there: the install saves an existing file below the
+// installation folder first, and the uninstall restores it (see
+// `outsideBackupOf`); a file placed where nothing was is recorded, and the
+// uninstall removes it (see `outsidePlacedOf`).
+class ThreadParser : public CommonThread {
+    Q_OBJECT
+public:
+    ThreadParser(InstallProgressSink* page, ComManager* manager, InstallWorkContentQueue* output);
+
+    bool collectTree(const QString& source, const QString& target);
+    void addDirectories(const QStringList& folders);
+    // Either list may be null. A "backup" folder is walked only with `includeBackup`.
+    bool collectTreeCopy(WeightedList<WorkFilePair>* files, WeightedList<QString>* folders, const QString& source,
+                         const QString& target, bool includeBackup);
+    bool classifySpecialFolder(const QString& source, const QString& target);
+    bool collectBackups(const QString& source, const QString& realTarget, const QString& mirror);
+    // Modules that export "DllRegisterServer" are registered at their target;
+    // anything else is copied. The files are probed, never loaded.
+    bool collectRegisterDlls(const QString& source, const QString& target);
+
+    // "<installation folder>outside-backup/<target path>.bak": one saved copy
+    // for each outside target, so two folders receiving the same file never share one.
+    static QString outsideBackupOf(const QString& target);
+    // "<installation folder>outside-backup/<target path>.placed": the record
+    // that the install placed the outside target where nothing was, so that
+    // neither a second install saves it nor the uninstall keeps it.
+    static QString outsidePlacedOf(const QString& target);
+
+    // The plan being collected.
+    InstallWorkContent& work() { return *m_apWork; }
+    // A file the package must hold is missing: the collection fails naming it.
+    void noteMissingFile(const QString& file);
+    // A folder of this run for files that the collection generates (menus,
+    // LISP files), which then reach their places through file pairs: the
+    // package may be read-only. It goes with the worker.
+    QString scratchFolder();
+
+    // The folders above the installation folder (`ancestors`, shortest
+    // first, the installation folder itself among them): the install records
+    // those it will make, the uninstall removes those recorded once empty.
+    virtual void collectFoldersAboveRoot(const QStringList& ancestors) = 0;
+
+public slots:
+    // `source`: a package "backup" folder; `mirror`: its copy in the
+    // installation; `target`: the real folder whose files it replaces.
+    virtual bool collectDirectory(const QString& source, const QString& mirror, const QString& target) = 0;
+
+protected:
+    // A plain copy of `source` to `target`, which lies outside the installation folder.
+    virtual void collectOutsideFile(const QString& source, const QString& target) = 0;
+    // A copy into `files`, the plain copies going through the outside rule.
+    void appendFile(WeightedList<WorkFilePair>* files, const QString& source, const QString& target);
+    static QStringList outsideBackupFolders(const QString& backup);
+    static void appendOnce(WeightedList<QString>& folders, const QString& folder);
+    static bool exists(const QString& path) { return QFileInfo::exists(path); }
+    // `ancestors` without the installation folder and what lies in it.
+    static QStringList foldersAboveRoot(const QStringList& ancestors);
+
+    // Collects the plan for the whole tree through `collect`, then hands it
+    // on followed by the end item. A failed collection hands on only the end
+    // item, so the executor ends, and shows `failureText`.
+    bool runCollection(bool (ComManager::*collect)(ThreadParser*), const QString& statusText,
+                       const QString& failureText);
+
+    ComManager* m_pComManager;
+    InstallWorkContentQueue* m_pOutput;
+
+private:
+    std::unique_ptr<QTemporaryDir> m_scratch;
+    bool isOutsideInstallation(const QString& target) const;
+    bool collectSpecialFolder(const QFileInfo& entry, const QString& source, const QString& target);
+};
