@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <string>
+#include <tuple>
 #include <variant>
 
 namespace kelto::drawkit::test {
@@ -55,52 +56,93 @@ Factory::Pairs leader(const std::vector<Point3>& points)
     return pairs;
 }
 
+void addPoint(Factory::Pairs& pairs, int code, const Point3& point, bool withZ = true)
+{
+    pairs.push_back({code, std::to_string(point.x)});
+    pairs.push_back({code + 10, std::to_string(point.y)});
+    if (withZ)
+        pairs.push_back({code + 20, std::to_string(point.z)});
+}
+
+Factory::Pairs entity(const char* type, const char* subclass)
+{
+    return {{0, type}, {100, "AcDbEntity"}, {8, "0"}, {100, subclass}};
+}
+
 // An image whose picture is missing: its frame is drawn.
 Factory::Pairs turnedImage()
 {
-    Factory::Pairs pairs = {{0, "IMAGE"}, {100, "AcDbEntity"}, {8, "0"}, {100, "AcDbRasterImage"}};
-    for (const auto& [code, point] : {std::pair{10, Point3{20, 10, 0}}, {11, Point3{0.5, 0.5, 0}},
-                                      {12, Point3{-0.5, 0.5, 0}}, {13, Point3{100, 60, 0}}}) {
-        pairs.push_back({code, std::to_string(point.x)});
-        pairs.push_back({code + 10, std::to_string(point.y)});
-        pairs.push_back({code + 20, std::to_string(point.z)});
-    }
+    Factory::Pairs pairs = entity("IMAGE", "AcDbRasterImage");
+    addPoint(pairs, 10, {20, 10, 0});
+    addPoint(pairs, 11, {0.5, 0.5, 0});
+    addPoint(pairs, 12, {-0.5, 0.5, 0});
+    addPoint(pairs, 13, {100, 60, 0});
     return pairs;
 }
 
-Factory::HatchPath bulgedSquare()
+Factory::Pairs turnedEllipseArc()
 {
-    Factory::HatchPath path;
-    path.isPolyline = true;
-    path.vertices = {{0, 0, 0}, {80, 0, 0.6}, {80, 50, 0}, {0, 50, 0}};
+    Factory::Pairs pairs = entity("ELLIPSE", "AcDbEllipse");
+    addPoint(pairs, 10, {0, 0, 0});
+    addPoint(pairs, 11, {60, 30, 0});
+    pairs.insert(pairs.end(), {{40, "0.4"}, {41, "0.5"}, {42, "5.0"}});
+    return pairs;
+}
+
+Factory::Pairs solid(const std::vector<Point3>& corners)
+{
+    Factory::Pairs pairs = entity("SOLID", "AcDbTrace");
+    for (std::size_t i = 0; i < corners.size(); ++i)
+        addPoint(pairs, 10 + static_cast<int>(i), corners[i]);
+    return pairs;
+}
+
+// A solid hatch of one boundary path, given as its pairs from 92 on.
+Factory::Pairs solidHatch(const Factory::Pairs& path)
+{
+    Factory::Pairs pairs = entity("HATCH", "AcDbHatch");
+    addPoint(pairs, 10, {0, 0, 0});
+    addPoint(pairs, 210, {0, 0, 1});
+    pairs.insert(pairs.end(), {{2, "SOLID"}, {70, "1"}, {71, "0"}, {91, "1"}});
+    pairs.insert(pairs.end(), path.begin(), path.end());
+    pairs.insert(pairs.end(), {{97, "0"}, {75, "0"}, {76, "1"}, {98, "0"}});
+    return pairs;
+}
+
+// A closed polyline path with a bulge on its second side.
+Factory::Pairs bulgedSquare()
+{
+    Factory::Pairs path = {{92, "3"}, {72, "1"}, {73, "1"}, {93, "4"}};
+    for (const auto& [x, y, bulge] : {std::tuple{0, 0, 0.0}, {80, 0, 0.6}, {80, 50, 0.0}, {0, 50, 0.0}}) {
+        addPoint(path, 10, {double(x), double(y), 0}, false);
+        path.push_back({42, std::to_string(bulge)});
+    }
     return path;
 }
 
-Factory::HatchEdge lineEdge(const Point3& start, const Point3& end)
+void lineEdge(Factory::Pairs& path, const Point3& start, const Point3& end)
 {
-    Factory::HatchEdge edge;
-    edge.start = start;
-    edge.end = end;
-    return edge;
+    path.push_back({72, "1"});
+    addPoint(path, 10, start, false);
+    addPoint(path, 11, end, false);
 }
 
-Factory::HatchEdge arcEdge(const Point3& center, double radius, double startDegrees, double endDegrees)
+void arcEdge(Factory::Pairs& path, const Point3& center, double radius, double startDegrees, double endDegrees)
 {
-    Factory::HatchEdge edge;
-    edge.isArc = true;
-    edge.center = center;
-    edge.radius = radius;
-    edge.startDegrees = startDegrees;
-    edge.endDegrees = endDegrees;
-    return edge;
+    path.push_back({72, "2"});
+    addPoint(path, 10, center, false);
+    path.insert(path.end(), {{40, std::to_string(radius)}, {50, std::to_string(startDegrees)},
+                             {51, std::to_string(endDegrees)}, {73, "1"}});
 }
 
 // A slot: two lines joined by half circles, as edges.
-Factory::HatchPath slot()
+Factory::Pairs slot()
 {
-    Factory::HatchPath path;
-    path.edges = {lineEdge({0, 0, 0}, {60, 0, 0}), arcEdge({60, 25, 0}, 25, 270, 90),
-                  lineEdge({60, 50, 0}, {0, 50, 0}), arcEdge({0, 25, 0}, 25, 90, 270)};
+    Factory::Pairs path = {{92, "1"}, {93, "4"}};
+    lineEdge(path, {0, 0, 0}, {60, 0, 0});
+    arcEdge(path, {60, 25, 0}, 25, 270, 90);
+    lineEdge(path, {60, 50, 0}, {0, 50, 0});
+    arcEdge(path, {0, 25, 0}, 25, 90, 270);
     return path;
 }
 
@@ -108,18 +150,18 @@ const KindRow kKinds[] = {
     {"Line", [](Database& d) { add(d, Factory::line({}, {0, 0, 0}, {100, 40, 0})); }},
     {"Circle", [](Database& d) { add(d, Factory::circle({}, {50, 50, 0}, 40)); }},
     {"Arc", [](Database& d) { add(d, Factory::arc({}, {0, 0, 0}, 50, 30, 250)); }},
-    {"TurnedEllipseArc", [](Database& d) { add(d, Factory::ellipse({}, {0, 0, 0}, {60, 30, 0}, 0.4, 0.5, 5.0)); }},
+    {"TurnedEllipseArc", [](Database& d) { add(d, turnedEllipseArc()); }},
     {"BulgedPolyline",
      [](Database& d) { add(d, Factory::bulgePolyline({}, {{0, 0, 0.5}, {100, 0, -1}, {100, 50, 0}}, false, 0, 0)); }},
     {"WidePolyline",
      [](Database& d) { add(d, Factory::bulgePolyline({}, {{0, 0, 0}, {100, 30, 0.4}, {160, 30, 0}}, false, 12, 0)); }},
-    {"Solid", [](Database& d) { add(d, Factory::solid({}, {{0, 0, 0}, {80, 20, 0}, {10, 60, 0}, {90, 90, 0}})); }},
+    {"Solid", [](Database& d) { add(d, solid({{0, 0, 0}, {80, 20, 0}, {10, 60, 0}, {90, 90, 0}})); }},
     {"LeaderWithArrowhead", [](Database& d) {
          d.setHeaderValue("$DIMASZ", 40, "30");
          add(d, leader({{0, 0, 0}, {100, 0, 0}, {140, 20, 0}}));
      }},
-    {"SolidHatchWithBulge", [](Database& d) { add(d, Factory::hatch({}, "SOLID", true, {bulgedSquare()})); }},
-    {"SolidHatchOfEdges", [](Database& d) { add(d, Factory::hatch({}, "SOLID", true, {slot()})); }},
+    {"SolidHatchWithBulge", [](Database& d) { add(d, solidHatch(bulgedSquare())); }},
+    {"SolidHatchOfEdges", [](Database& d) { add(d, solidHatch(slot())); }},
     {"TurnedImageFrame", [](Database& d) { add(d, turnedImage()); }},
     {"ScaledBlockReference", [](Database& d) {
          const ObjectId block = d.createBlock("RING", {0, 0, 0});
