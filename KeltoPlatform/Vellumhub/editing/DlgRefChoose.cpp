@@ -2,7 +2,7 @@
 
 #include "editing/DlgReferenceTable.h"
 #include "editing/DlgReferenceTree.h"
-#include "editing/ReferenceReply.h"
+#include "serverapi/ReferenceReply.h"
 #include "foundation/CfunLanguageManager.h"
 #include "serverapi/CJsonParse.h"
 #include "widgets/DlgMessageBox.h"

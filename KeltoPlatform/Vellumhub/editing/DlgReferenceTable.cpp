@@ -1,6 +1,6 @@
 #include "editing/DlgReferenceTable.h"
 
-#include "editing/ReferenceReply.h"
+#include "serverapi/ReferenceReply.h"
 #include "foundation/SessionStore.h"
 #include "foundation/SkinQssPath.h"
 #include "widgets/DlgMessageBox.h"

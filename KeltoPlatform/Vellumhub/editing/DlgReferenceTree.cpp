@@ -1,6 +1,6 @@
 #include "editing/DlgReferenceTree.h"
 
-#include "editing/ReferenceReply.h"
+#include "serverapi/ReferenceReply.h"
 #include "foundation/CBasePropertyUnitNode.h"
 #include "foundation/SessionStore.h"
 #include "foundation/SkinQssPath.h"

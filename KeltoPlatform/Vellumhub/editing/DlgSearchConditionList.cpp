@@ -1,7 +1,7 @@
 #include "editing/DlgSearchConditionList.h"
 
 #include "editing/DlgRefChoose.h"
-#include "editing/ReferenceReply.h"
+#include "serverapi/ReferenceReply.h"
 #include "foundation/CfunLanguageManager.h"
 #include "foundation/SessionStore.h"
 #include "foundation/SkinQssPath.h"

@@ -1,7 +1,7 @@
 #include "editing/DlgSingleMatAndDocEdit.h"
 
-#include "editing/ReplyCheck.h"
-#include "editing/ServerCall.h"
+#include "serverapi/ReplyCheck.h"
+#include "serverapi/ServerCall.h"
 #include "editing/ViewDocumentEdit.h"
 #include "editing/ViewMaterialEdit.h"
 #include "foundation/CFuncQHttps.h"

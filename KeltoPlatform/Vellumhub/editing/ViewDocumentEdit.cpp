@@ -1,8 +1,8 @@
 // ViewDocumentEdit: the form, loading the document and its class's defaults.
 #include "editing/ViewDocumentEdit.h"
 
-#include "editing/ReplyCheck.h"
-#include "editing/ServerCall.h"
+#include "serverapi/ReplyCheck.h"
+#include "serverapi/ServerCall.h"
 #include "foundation/CFuncQHttps.h"
 #include "foundation/SessionStore.h"
 #include "foundation/SkinQssPath.h"

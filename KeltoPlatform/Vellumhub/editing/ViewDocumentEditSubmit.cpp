@@ -1,8 +1,8 @@
 // ViewDocumentEdit: the lock, the checks against the server and the submission.
 #include "editing/ViewDocumentEdit.h"
 
-#include "editing/ReplyCheck.h"
-#include "editing/ServerCall.h"
+#include "serverapi/ReplyCheck.h"
+#include "serverapi/ServerCall.h"
 #include "foundation/CBizDocValidator.h"
 #include "foundation/CFuncQHttps.h"
 #include "foundation/CLifeStaValidator.h"

@@ -1,8 +1,8 @@
 // ViewMaterialEdit: the form, loading the material and coding it.
 #include "editing/ViewMaterialEdit.h"
 
-#include "editing/ReplyCheck.h"
-#include "editing/ServerCall.h"
+#include "serverapi/ReplyCheck.h"
+#include "serverapi/ServerCall.h"
 #include "foundation/CFuncQHttps.h"
 #include "foundation/SessionStore.h"
 #include "foundation/SkinQssPath.h"

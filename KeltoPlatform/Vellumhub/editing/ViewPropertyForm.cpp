@@ -1,7 +1,7 @@
 #include "editing/ViewPropertyForm.h"
 
 #include "editing/DlgRefChoose.h"
-#include "editing/ServerCall.h"
+#include "serverapi/ServerCall.h"
 #include "foundation/CBizValidateException.h"
 #include "foundation/CBizValidator.h"
 #include "foundation/CFuncQHttps.h"

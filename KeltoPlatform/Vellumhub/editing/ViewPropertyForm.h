@@ -1,5 +1,5 @@
 #pragma once
-#include "editing/ReplyCheck.h"
+#include "serverapi/ReplyCheck.h"
 #include "foundation/CBasePropertyEnum.h"
 #include "foundation/JsonRes.h"
 

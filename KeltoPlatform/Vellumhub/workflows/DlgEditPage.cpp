@@ -1,6 +1,6 @@
 #include "workflows/DlgEditPage.h"
 
-#include "editing/ServerCall.h"
+#include "serverapi/ServerCall.h"
 #include "foundation/CFunTransferFile.h"
 #include "foundation/CFuncQHttps.h"
 #include "foundation/SessionStore.h"

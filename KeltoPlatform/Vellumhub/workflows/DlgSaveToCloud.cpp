@@ -1,8 +1,8 @@
 #include "workflows/DlgSaveToCloud.h"
 
 #include "foundation/CDocPropertyEnum.h"
-#include "editing/ReplyCheck.h"
-#include "editing/ServerCall.h"
+#include "serverapi/ReplyCheck.h"
+#include "serverapi/ServerCall.h"
 #include "foundation/CFuncQHttps.h"
 #include "foundation/CadDataStore.h"
 #include "foundation/SessionStore.h"

@@ -3,8 +3,8 @@
 // user in a state that may be reused in a bill.
 #include "workflows/DlgSaveToCloud.h"
 
-#include "editing/ReplyCheck.h"
-#include "editing/ServerCall.h"
+#include "serverapi/ReplyCheck.h"
+#include "serverapi/ServerCall.h"
 #include "foundation/CFuncQHttps.h"
 #include "foundation/CLifeStaValidator.h"
 #include "foundation/SessionStore.h"

@@ -3,8 +3,8 @@
 // server holds every document their files are uploaded and related.
 #include "workflows/DlgSaveToCloud.h"
 
-#include "editing/ReplyCheck.h"
-#include "editing/ServerCall.h"
+#include "serverapi/ReplyCheck.h"
+#include "serverapi/ServerCall.h"
 #include "editing/ViewDocumentEdit.h"
 #include "foundation/CDocPropertyEnum.h"
 #include "foundation/CFuncQHttps.h"

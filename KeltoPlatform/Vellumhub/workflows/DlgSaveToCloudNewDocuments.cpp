@@ -3,8 +3,8 @@
 // into the drawing at once.
 #include "workflows/DlgSaveToCloud.h"
 
-#include "editing/ReplyCheck.h"
-#include "editing/ServerCall.h"
+#include "serverapi/ReplyCheck.h"
+#include "serverapi/ServerCall.h"
 #include "editing/ViewPropertyForm.h"
 #include "foundation/CBizDocValidator.h"
 #include "foundation/CBizValidateException.h"

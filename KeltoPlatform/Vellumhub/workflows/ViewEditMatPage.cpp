@@ -1,6 +1,6 @@
 #include "workflows/ViewEditMatPage.h"
 
-#include "editing/ServerCall.h"
+#include "serverapi/ServerCall.h"
 #include "foundation/BOMInfoNode.h"
 #include "foundation/CFuncQHttps.h"
 #include "serverapi/CFuncHttpsDataProcesser.h"

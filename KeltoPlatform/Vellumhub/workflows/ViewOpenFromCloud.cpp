@@ -1,7 +1,7 @@
 #include "workflows/ViewOpenFromCloud.h"
 
-#include "editing/ReplyCheck.h"
-#include "editing/ServerCall.h"
+#include "serverapi/ReplyCheck.h"
+#include "serverapi/ServerCall.h"
 #include "foundation/CFuncQHttps.h"
 #include "foundation/SessionStore.h"
 #include "foundation/SkinQssPath.h"

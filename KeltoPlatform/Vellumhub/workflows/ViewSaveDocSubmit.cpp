@@ -5,8 +5,8 @@
 
 #include "editing/DlgDocumentEdit.h"
 #include "editing/DlgSingleMatAndDocEdit.h"
-#include "editing/ReplyCheck.h"
-#include "editing/ServerCall.h"
+#include "serverapi/ReplyCheck.h"
+#include "serverapi/ServerCall.h"
 #include "foundation/CDocPropertyEnum.h"
 #include "foundation/CFuncQHttps.h"
 #include "foundation/CadDataStore.h"

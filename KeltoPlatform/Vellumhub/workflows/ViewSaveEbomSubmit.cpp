@@ -5,8 +5,8 @@
 
 #include "editing/DlgMaterialEdit.h"
 #include "editing/DlgRefChoose.h"
-#include "editing/ReplyCheck.h"
-#include "editing/ServerCall.h"
+#include "serverapi/ReplyCheck.h"
+#include "serverapi/ServerCall.h"
 #include "foundation/CFuncQHttps.h"
 #include "foundation/CadDataStore.h"
 #include "foundation/SessionStore.h"

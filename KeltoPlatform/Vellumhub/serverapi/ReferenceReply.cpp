@@ -1,7 +1,7 @@
-#include "editing/ReferenceReply.h"
+#include "serverapi/ReferenceReply.h"
 
-#include "editing/ReplyCheck.h"
-#include "editing/ServerCall.h"
+#include "serverapi/ReplyCheck.h"
+#include "serverapi/ServerCall.h"
 #include "foundation/CFuncQHttps.h"
 #include "serverapi/CFuncHttpsDataProcesser.h"
 #include "widgets/DlgLoading_Gen.h"

@@ -1,4 +1,4 @@
-#include "editing/ServerCall.h"
+#include "serverapi/ServerCall.h"
 
 #include "foundation/SessionStore.h"
 

@@ -1,4 +1,4 @@
-#include "editing/ReplyCheck.h"
+#include "serverapi/ReplyCheck.h"
 
 #include "serverapi/CFuncHttpsDataProcesser.h"
 
