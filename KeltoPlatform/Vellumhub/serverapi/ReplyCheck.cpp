@@ -4,42 +4,41 @@
 
 namespace reply_check {
 
-Verdict judge(CFuncHttpsDataProcesser& processer, Analyzer analyze, const int& code, const QString& message,
-              int status, const QString& reply)
+Reading::Reading(CFuncHttpsDataProcesser& processer, Analyzer analyze, const int& code, const QString& message)
+    : Reading(processer,
+              Analysis([object = &processer, analyze](const QString& text) { return (object->*analyze)(text); }), code,
+              message)
 {
-    return judge(
-        processer, [&processer, analyze](const QString& text) { return (processer.*analyze)(text); }, code, message,
-        status, reply);
 }
 
-Verdict judge(CFuncHttpsDataProcesser& processer, const Analysis& analyze, const int& code, const QString& message,
-              int status, const QString& reply)
+Reading::Reading(CFuncHttpsDataProcesser& processer, Analysis analyze, const int& code, const QString& message)
+    : processer(processer)
+    , analyze(std::move(analyze))
+    , code(code)
+    , message(message)
+{
+}
+
+Verdict judge(const Reading& reading, int status, const QString& reply)
 {
     if (status != 200) {
-        processer.showRequestError(status, QString());
+        reading.processer.showRequestError(status, QString());
         return Verdict::RequestFailed;
     }
-    if (!analyze(reply)) {
-        processer.showAnalysisError(reply, QString());
+    if (!reading.analyze(reply)) {
+        reading.processer.showAnalysisError(reply, reading.analysisContext);
         return Verdict::Unreadable;
     }
-    if (code != 200) {
-        processer.showResultError(message, reply);
+    if (reading.code != 200) {
+        reading.processer.showResultError(reading.resultPrefix + reading.message, reply);
         return Verdict::Refused;
     }
     return Verdict::Usable;
 }
 
-bool passes(CFuncHttpsDataProcesser& processer, Analyzer analyze, const int& code, const QString& message,
-            int status, const QString& reply)
+bool passes(const Reading& reading, int status, const QString& reply)
 {
-    return judge(processer, analyze, code, message, status, reply) == Verdict::Usable;
-}
-
-bool passes(CFuncHttpsDataProcesser& processer, const Analysis& analyze, const int& code, const QString& message,
-            int status, const QString& reply)
-{
-    return judge(processer, analyze, code, message, status, reply) == Verdict::Usable;
+    return judge(reading, status, reply) == Verdict::Usable;
 }
 
 } // namespace reply_check

@@ -6,6 +6,10 @@
 
 namespace server_call {
 
+namespace {
+    constexpr int kDocumentModule = 2;
+} // namespace
+
 QString url(const QString& path)
 {
     return SessionStore::instance()->getServerUrl() + path;
@@ -14,6 +18,17 @@ QString url(const QString& path)
 QString encoded(const QString& value)
 {
     return QString::fromLatin1(QUrl::toPercentEncoding(value));
+}
+
+QString referenceServiceUrl(int refModule)
+{
+    return url(refModule == kDocumentModule ? QStringLiteral("/gds-be") : QStringLiteral("/psdm-be"));
+}
+
+QString referenceDataUrl(int refModule, const QString& refCode, const QString& typeAndPage)
+{
+    return referenceServiceUrl(refModule) + QStringLiteral("/inter/getRefData?refUrl=") + encoded(refCode)
+        + typeAndPage;
 }
 
 } // namespace server_call

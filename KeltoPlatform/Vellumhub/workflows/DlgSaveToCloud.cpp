@@ -1,13 +1,13 @@
 #include "workflows/DlgSaveToCloud.h"
 
 #include "foundation/CDocPropertyEnum.h"
-#include "serverapi/ReplyCheck.h"
-#include "serverapi/ServerCall.h"
 #include "foundation/CFuncQHttps.h"
 #include "foundation/CadDataStore.h"
 #include "foundation/SessionStore.h"
 #include "foundation/SkinQssPath.h"
 #include "serverapi/CFuncHttpsDataProcesser.h"
+#include "serverapi/ReplyCheck.h"
+#include "serverapi/ServerCall.h"
 #include "shared/pipe/PipeCmdEnum.h"
 #include "widgets/DlgLoading_Gen.h"
 #include "widgets/DlgMessageBox.h"
@@ -33,8 +33,7 @@ constexpr int kDocPage = 1;
 
 bool hasNamedMainFile(const BOMInfo& record)
 {
-    const auto* document = static_cast<const CDocPropertyEnum*>(record.enumOf(PropKind_Doc));
-    return !document->mainFile().value(QStringLiteral("fileFullName")).isEmpty();
+    return !record.document().mainFile().value(QStringLiteral("fileFullName")).isEmpty();
 }
 
 bool isDrawn(const BOMInfoNode& line)
@@ -86,6 +85,7 @@ void collectMaterialPaths(const BOMInfoNode& node, const QString& materialId, QS
 DlgSaveToCloud::DlgSaveToCloud(QWidget* parent)
     : CMyRoundShadowBGDlg(parent)
     , m_https(std::make_unique<CFuncQHttps>(nullptr))
+    , m_replyStep(*m_https, this, *DlgLoading_Gen::getInstance())
     , m_processer(std::make_unique<CFuncHttpsDataProcesser>())
 {
     int screenWidth = 0;
@@ -252,17 +252,17 @@ void DlgSaveToCloud::submitEbom(const BOMInfoNode& tree)
     m_https->postJobSyn(server_call::url(QStringLiteral("/psdm-be/inter/submitEBom")), body, 1);
     m_ebomPosted = true;
     connect(m_https.get(), &CFuncQHttps::sig_RequesResult, this, &DlgSaveToCloud::slot_SubmitEbomRes);
-    DlgLoading_Gen::getInstance()->startLoading(this, server_call::kLoadingAnimation, false, false);
+    m_replyStep.cover();
 }
 
 void DlgSaveToCloud::slot_SubmitEbomRes(int code, QString str)
 {
-    DlgLoading_Gen::getInstance()->stopLoading();
-    disconnect(m_https.get(), &CFuncQHttps::sig_RequesResult, this, &DlgSaveToCloud::slot_SubmitEbomRes);
     const Waiting waiting(*this);
     const reply_check::Verdict verdict
-        = reply_check::judge(*m_processer, &CFuncHttpsDataProcesser::analyzeSubmitEBomRes,
-                             m_processer->submitEBomResCode, m_processer->submitEBomResMessage, code, str);
+        = m_replyStep.take(this,
+                           {*m_processer, &CFuncHttpsDataProcesser::analyzeSubmitEBomRes,
+                            m_processer->submitEBomResCode, m_processer->submitEBomResMessage},
+                           code, str);
     if (verdict == reply_check::Verdict::RequestFailed) {
         // The server may have applied the EBOM all the same.
         searchLinksAgain();

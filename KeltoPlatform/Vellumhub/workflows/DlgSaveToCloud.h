@@ -3,6 +3,7 @@
 #include "foundation/CBasePropertyEnum.h"
 #include "foundation/JsonRes.h"
 #include "foundation/LifeStaCheckItem.h"
+#include "serverapi/ReplyStep.h"
 #include "widgets/CMyRoundShadowBGDlg.h"
 
 #include <QJsonArray>
@@ -171,6 +172,7 @@ private:
     ViewSaveDocSubmit* m_docStep;
     ViewSaveEbomSubmit* m_ebomStep;
     std::unique_ptr<CFuncQHttps> m_https;
+    ReplyStep m_replyStep;
     std::unique_ptr<CFuncHttpsDataProcesser> m_processer;
     int m_waits = 0;
     // An EBOM was posted in this wizard; whatever came of it, the server's

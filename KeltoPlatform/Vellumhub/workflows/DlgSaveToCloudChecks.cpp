@@ -3,13 +3,13 @@
 // user in a state that may be reused in a bill.
 #include "workflows/DlgSaveToCloud.h"
 
-#include "serverapi/ReplyCheck.h"
-#include "serverapi/ServerCall.h"
 #include "foundation/CFuncQHttps.h"
 #include "foundation/CLifeStaValidator.h"
 #include "foundation/SessionStore.h"
 #include "serverapi/CFuncHttpsDataProcesser.h"
 #include "serverapi/CJsonParse.h"
+#include "serverapi/ReplyCheck.h"
+#include "serverapi/ServerCall.h"
 #include "widgets/DlgErrorTipTable.h"
 #include "widgets/DlgLoading_Gen.h"
 #include "widgets/DlgMessageBox.h"
@@ -99,18 +99,14 @@ void DlgSaveToCloud::queryMaterialsLifecycle(BOMInfoNode& root)
     QJsonObject body;
     QStringList paths;
     CJsonParse::buildMatsDetailRequest(root, body, paths, false);
-    DlgLoading_Gen* overlay = DlgLoading_Gen::getInstance();
-    overlay->startLoading(this, server_call::kLoadingAnimation, false, false);
-    QString reply;
-    const int status = m_https->postJsonSync(server_call::url(QStringLiteral("/psdm-be/inter/getMatsDetail")), body,
-                                             server_call::kTimeoutMs, reply);
-    overlay->stopLoading();
-    if (!reply_check::passes(*m_processer, &CFuncHttpsDataProcesser::analyzeMatsDetail, m_processer->matsDetailCode,
-                             m_processer->matsDetailMessage, status, reply))
+    if (m_replyStep.postJson(server_call::url(QStringLiteral("/psdm-be/inter/getMatsDetail")), body,
+                             {*m_processer, &CFuncHttpsDataProcesser::analyzeMatsDetail, m_processer->matsDetailCode,
+                              m_processer->matsDetailMessage})
+        != reply_check::Verdict::Usable)
         return;
     const QVector<QMap<QString, QString>> details = m_processer->matsDetail;
     if (!detailsFollowRequests(details, body)) {
-        m_processer->showAnalysisError(reply, QString());
+        m_processer->showAnalysisError(m_replyStep.reply(), QString());
         return;
     }
     for (int i = 0; i < details.size() && i < paths.size(); ++i) {

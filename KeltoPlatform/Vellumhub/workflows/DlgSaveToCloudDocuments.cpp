@@ -3,14 +3,14 @@
 // server holds every document their files are uploaded and related.
 #include "workflows/DlgSaveToCloud.h"
 
-#include "serverapi/ReplyCheck.h"
-#include "serverapi/ServerCall.h"
 #include "editing/ViewDocumentEdit.h"
 #include "foundation/CDocPropertyEnum.h"
 #include "foundation/CFuncQHttps.h"
 #include "foundation/CLifeStaValidator.h"
 #include "serverapi/CFuncCommon.h"
 #include "serverapi/CFuncHttpsDataProcesser.h"
+#include "serverapi/ReplyCheck.h"
+#include "serverapi/ServerCall.h"
 #include "widgets/DlgLoading_Gen.h"
 #include "widgets/DlgMessageBox.h"
 #include "workflows/ViewSaveDocSubmit.h"
@@ -32,19 +32,9 @@ const QString kBasicInformation = QStringLiteral("基础信息");
 const ViewPropertyForm::LockNames kLockNames{QStringLiteral("lock_by_name"), QStringLiteral("lock_time"),
                                              QStringLiteral("lock_by"), QStringLiteral("edit_state")};
 
-const CDocPropertyEnum& documentOf(const BOMInfo& record)
-{
-    return *static_cast<const CDocPropertyEnum*>(record.enumOf(PropKind_Doc));
-}
-
-CDocPropertyEnum& documentOf(BOMInfo& record)
-{
-    return *static_cast<CDocPropertyEnum*>(record.enumOf(PropKind_Doc));
-}
-
 QString documentText(const BOMInfo& record, const QString& name)
 {
-    return documentOf(record).group(1).value(name).getValue();
+    return record.document().group(1).value(name).getValue();
 }
 
 void collectRecords(const BOMInfoNode& node, QVector<BOMInfo>& records)
@@ -80,13 +70,10 @@ void DlgSaveToCloud::submitDocuments()
 
 bool DlgSaveToCloud::queryDocumentForm(DocumentForm& form)
 {
-    DlgLoading_Gen* overlay = DlgLoading_Gen::getInstance();
-    overlay->startLoading(this, server_call::kLoadingAnimation, false, false);
-    QString reply;
-    const int status = m_https->getSync(server_call::url(kDocumentFormUrl), server_call::kTimeoutMs, reply);
-    overlay->stopLoading();
-    if (!reply_check::passes(*m_processer, &CFuncHttpsDataProcesser::analyzeBillMeta, m_processer->billMetaCode,
-                             m_processer->billMetaMessage, status, reply))
+    if (m_replyStep.get(server_call::url(kDocumentFormUrl),
+                        {*m_processer, &CFuncHttpsDataProcesser::analyzeBillMeta, m_processer->billMetaCode,
+                         m_processer->billMetaMessage})
+        != reply_check::Verdict::Usable)
         return false;
     form = m_processer->billMetaGroups;
     auto basic = form.find(kBasicInformation);
@@ -124,9 +111,9 @@ bool DlgSaveToCloud::updateDocument(const QVector<JsonRes>& fields, BOMInfo& rec
     if (!checkDocumentLifecycle(kEditable, record))
         return false;
     // Submitted from its edit dialog already.
-    if (!documentOf(record).flag())
+    if (!record.document().flag())
         return true;
-    refreshDocumentState(documentOf(record));
+    refreshDocumentState(record.document());
     QJsonArray objects;
     QStringList missing;
     if (!buildDocumentJson(record, objects, &missing)) {
@@ -150,8 +137,9 @@ bool DlgSaveToCloud::postDocument(const QJsonObject& body, int timeoutMs, const 
     QJsonObject sent = body;
     QString reply;
     const int status = m_https->postJsonSync(server_call::url(kSubmitDocsPath), sent, timeoutMs, reply);
-    if (!reply_check::passes(*m_processer, &CFuncHttpsDataProcesser::analyzeSubmitDocsRes,
-                             m_processer->submitDocsResCode, m_processer->submitDocsResMessage, status, reply))
+    if (!reply_check::passes({*m_processer, &CFuncHttpsDataProcesser::analyzeSubmitDocsRes,
+                              m_processer->submitDocsResCode, m_processer->submitDocsResMessage},
+                             status, reply))
         return false;
     if (!m_processer->submitDocsResSuccess) {
         DlgMessageBox::information(QString(), m_processer->submitDocsResMessage);
@@ -171,7 +159,7 @@ void DlgSaveToCloud::takeSubmittedValues(const PropertyUnitMap& saved, BOMInfo& 
 
 bool DlgSaveToCloud::checkDocumentLifecycle(int action, const BOMInfo& record)
 {
-    const CDocPropertyEnum& document = documentOf(record);
+    const CDocPropertyEnum& document = record.document();
     const QString stateId = ViewDocumentEdit::lifecycleId(document, QStringLiteral("lctemplate_attribute_id"));
     const QString templateId = ViewDocumentEdit::lifecycleId(document, QStringLiteral("lctemplate_id"));
     if (stateId.isEmpty() || templateId.isEmpty()) {
@@ -214,7 +202,7 @@ bool DlgSaveToCloud::refreshDocumentState(CDocPropertyEnum& document)
 
 bool DlgSaveToCloud::buildDocumentJson(const BOMInfo& record, QJsonArray& objects, QStringList* missing)
 {
-    const QJsonObject object = ViewPropertyForm::submissionRow(documentOf(record));
+    const QJsonObject object = ViewPropertyForm::submissionRow(record.document());
     const QStringList needed = record.enumFlagBit1(PropKind_Doc)
         ? QStringList{QStringLiteral("code"), QStringLiteral("revision"), QStringLiteral("id")}
         : QStringList{QStringLiteral("doc_classfiy_id"), QStringLiteral("name")};

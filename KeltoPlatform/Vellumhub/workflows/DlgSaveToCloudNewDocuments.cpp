@@ -3,8 +3,6 @@
 // into the drawing at once.
 #include "workflows/DlgSaveToCloud.h"
 
-#include "serverapi/ReplyCheck.h"
-#include "serverapi/ServerCall.h"
 #include "editing/ViewPropertyForm.h"
 #include "foundation/CBizDocValidator.h"
 #include "foundation/CBizValidateException.h"
@@ -14,6 +12,8 @@
 #include "serverapi/CFuncCommon.h"
 #include "serverapi/CFuncHttpsDataProcesser.h"
 #include "serverapi/CJsonParse.h"
+#include "serverapi/ReplyCheck.h"
+#include "serverapi/ServerCall.h"
 #include "shared/pipe/PipeCmdEnum.h"
 #include "widgets/DlgLoading_Gen.h"
 #include "widgets/DlgMessageBox.h"
@@ -26,11 +26,6 @@ namespace {
 // A new document may take long for the server to create.
 constexpr int kAddTimeoutMs = 1000000;
 const QString kClassName = QStringLiteral("doc_classfiy_id_name");
-
-CDocPropertyEnum& documentOf(BOMInfo& record)
-{
-    return *static_cast<CDocPropertyEnum*>(record.enumOf(PropKind_Doc));
-}
 
 QString documentText(const BOMInfo& record, const QString& name)
 {
@@ -53,7 +48,7 @@ void collectKnownDocuments(const BOMInfoNode& node, QMap<DlgSaveToCloud::Documen
 {
     const DlgSaveToCloud::DocumentKey key = keyOf(node.record);
     if (node.record.enumFlagBit1(PropKind_Doc) && !key.first.isEmpty() && !known.contains(key))
-        known.insert(key, node.record.enumOf(PropKind_Doc)->group(1));
+        known.insert(key, node.record.document().group(1));
     for (const BOMInfoNode* child : node.children())
         collectKnownDocuments(*child, known);
 }
@@ -104,7 +99,7 @@ void DlgSaveToCloud::addDocumentsBelow(BOMInfoNode& node, const QVector<JsonRes>
     if (!wasOnServer && known.contains(key))
         takeSubmittedValues(known.value(key), record);
     else if (addDocument(record, fields, classField, defaults) && !wasOnServer && record.enumFlagBit1(PropKind_Doc))
-        known.insert(key, record.enumOf(PropKind_Doc)->group(1));
+        known.insert(key, record.document().group(1));
     for (BOMInfoNode* child : node.children())
         addDocumentsBelow(*child, fields, classField, defaults, known);
 }
@@ -114,8 +109,9 @@ bool DlgSaveToCloud::queryDocumentDefaults(const QVector<JsonRes>& fields, Prope
     QString reply;
     const int status
         = m_https->getSync(server_call::url(QStringLiteral("/gds-be/inter/getDocInitData")), server_call::kTimeoutMs, reply);
-    if (!reply_check::passes(*m_processer, &CFuncHttpsDataProcesser::analyzeDocInitData,
-                             m_processer->docInitDataCode, m_processer->docInitDataMessage, status, reply))
+    if (!reply_check::passes({*m_processer, &CFuncHttpsDataProcesser::analyzeDocInitData, m_processer->docInitDataCode,
+                              m_processer->docInitDataMessage},
+                             status, reply))
         return false;
     CFuncHttpsDataProcesser::fillUnitsFromJson(fields, m_processer->docInitData, defaults);
     return true;
@@ -144,7 +140,7 @@ bool DlgSaveToCloud::addDocument(BOMInfo& record, const QVector<JsonRes>& fields
     }
     CBasePropertyUnit chosen = *named;
     chosen.setAliases(classField.extraMap);
-    documentOf(record).groupRef(1).insert(kClassName, chosen);
+    record.document().groupRef(1).insert(kClassName, chosen);
 
     PropertyUnitMap classDefaults;
     if (!queryClassificationDefaults(classId, fields, classDefaults)) {
@@ -159,7 +155,7 @@ bool DlgSaveToCloud::addDocument(BOMInfo& record, const QVector<JsonRes>& fields
     const QStringList groupKeys{QStringLiteral("TMP")};
     const CBizValidator::FieldGroups groups{{QStringLiteral("TMP"), fields}};
     try {
-        CBizDocValidator validator(&documentOf(record), &groupKeys, &groups);
+        CBizDocValidator validator(&record.document(), &groupKeys, &groups);
         validator.validate();
     } catch (const CBizValidateException& refusal) {
         DlgMessageBox::information(QString(), refusal.getMsg());
@@ -177,7 +173,7 @@ bool DlgSaveToCloud::addDocument(BOMInfo& record, const QVector<JsonRes>& fields
     if (!postDocument(ViewPropertyForm::submissionBody(objects, false), kAddTimeoutMs, fields, saved))
         return false;
     takeSubmittedValues(saved, record);
-    documentOf(record).resetGroup2();
+    record.document().resetGroup2();
     m_docStep->updateDocItem(record, PropKind_Doc);
     CadDataStore::instance()->setDocWriteBack(record);
     emit sig_WriteBack(PipeCmd_WriteDocument);
@@ -204,8 +200,9 @@ bool DlgSaveToCloud::queryClassificationDefaults(const QString& classId, const Q
     const int status = m_https->getSync(
         server_call::url(QStringLiteral("/gds-be/inter/changeClassify?classifyId=") + server_call::encoded(classId)),
         server_call::kTimeoutMs, reply);
-    if (!reply_check::passes(*m_processer, &CFuncHttpsDataProcesser::analyzeClassifyChange,
-                             m_processer->classifyChangeCode, m_processer->classifyChangeMessage, status, reply))
+    if (!reply_check::passes({*m_processer, &CFuncHttpsDataProcesser::analyzeClassifyChange,
+                              m_processer->classifyChangeCode, m_processer->classifyChangeMessage},
+                             status, reply))
         return false;
     CFuncHttpsDataProcesser::fillUnitsFromJson(fields, m_processer->classifyChange, defaults);
     return true;
