@@ -320,14 +320,7 @@ void DlgEditPage::showPlanProblems(const DownloadPlan& plan)
     for (const QString& path : plan.clashes())
         lines << QStringLiteral("%1:%2").arg(path, tr("Several different files would be written to this file; "
                                                       "nothing is downloaded"));
-    showErrorLines(lines);
-}
-
-void DlgEditPage::showErrorLines(const QStringList& lines)
-{
-    DlgErrorTipTable table;
-    table.setErrorList(lines);
-    ModalAnswerer::exec(table);
+    DlgErrorTipTable::showLines(lines);
 }
 
 bool DlgEditPage::runDownloads(const DownloadPlan& plan)

@@ -75,8 +75,6 @@ protected:
     void addVersionRules(const QVector<QPair<QString, QString>>& rules);
     // The rule value of an entry of the combo; empty for none.
     QString ruleAt(int index) const;
-    // Lists problems in the error table, waiting for the user.
-    static void showErrorLines(const QStringList& lines);
     // False without the right to download files (told to the user), and
     // while this page's download runs: a second OK waits for its end.
     bool mayDownload() const;

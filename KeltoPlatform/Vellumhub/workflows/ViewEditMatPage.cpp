@@ -5,6 +5,7 @@
 #include "serverapi/CFuncHttpsDataProcesser.h"
 #include "serverapi/CJsonParse.h"
 #include "serverapi/ServerCall.h"
+#include "widgets/DlgErrorTipTable.h"
 #include "widgets/DlgMessageBox.h"
 #include "widgets/ViewDownEditEbomTreeWidget.h"
 
@@ -146,7 +147,7 @@ void ViewEditMatPage::slot_GetMatsRelatedDocs(int code, QString text)
         for (const QMap<QString, QString>& material : unanswered)
             lines << QStringLiteral("%1:%2").arg(material.value(QStringLiteral("code"), material.value(QStringLiteral("id"))),
                                                  material.value(QStringLiteral("message")));
-        showErrorLines(lines);
+        DlgErrorTipTable::showLines(lines);
         return;
     }
     const CDocPropertyEnum& documents = m_relatedDocsProcesser->relatedDocs.document();

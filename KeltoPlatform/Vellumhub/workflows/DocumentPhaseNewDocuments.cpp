@@ -1,23 +1,19 @@
-// The save wizard's document phase, its new documents: each is created in
-// the class its drawing names, with the server's defaults, and written back
-// into the drawing at once.
-#include "workflows/DlgSaveToCloud.h"
+// The document phase's new documents: each is created in the class its
+// drawing names, with the server's defaults, and told to the phase's owner at
+// once.
+#include "workflows/DocumentPhase.h"
 
 #include "editing/ViewPropertyForm.h"
 #include "foundation/CBizDocValidator.h"
 #include "foundation/CBizValidateException.h"
 #include "foundation/CDocPropertyEnum.h"
 #include "foundation/CFuncQHttps.h"
-#include "foundation/CadDataStore.h"
 #include "serverapi/CFuncCommon.h"
 #include "serverapi/CFuncHttpsDataProcesser.h"
 #include "serverapi/CJsonParse.h"
-#include "serverapi/ReplyCheck.h"
 #include "serverapi/ServerCall.h"
-#include "shared/pipe/PipeCmdEnum.h"
-#include "widgets/DlgLoading_Gen.h"
+#include "serverapi/WaitOverlay.h"
 #include "widgets/DlgMessageBox.h"
-#include "workflows/ViewSaveDocSubmit.h"
 
 #include <algorithm>
 
@@ -34,7 +30,7 @@ QString documentText(const BOMInfo& record, const QString& name)
 }
 
 // The code and revision of the record's document; empty when either is.
-DlgSaveToCloud::DocumentKey keyOf(const BOMInfo& record)
+DocumentPhase::DocumentKey keyOf(const BOMInfo& record)
 {
     const QString code = documentText(record, QStringLiteral("code"));
     const QString revision = documentText(record, QStringLiteral("revision"));
@@ -44,9 +40,9 @@ DlgSaveToCloud::DocumentKey keyOf(const BOMInfo& record)
 }
 
 // The server's values of the documents of the tree it holds.
-void collectKnownDocuments(const BOMInfoNode& node, QMap<DlgSaveToCloud::DocumentKey, PropertyUnitMap>& known)
+void collectKnownDocuments(const BOMInfoNode& node, QMap<DocumentPhase::DocumentKey, PropertyUnitMap>& known)
 {
-    const DlgSaveToCloud::DocumentKey key = keyOf(node.record);
+    const DocumentPhase::DocumentKey key = keyOf(node.record);
     if (node.record.enumFlagBit1(PropKind_Doc) && !key.first.isEmpty() && !known.contains(key))
         known.insert(key, node.record.document().group(1));
     for (const BOMInfoNode* child : node.children())
@@ -55,7 +51,7 @@ void collectKnownDocuments(const BOMInfoNode& node, QMap<DlgSaveToCloud::Documen
 
 } // namespace
 
-JsonRes DlgSaveToCloud::classificationField(const DocumentForm& form)
+JsonRes DocumentPhase::classificationField(const DocumentForm& form)
 {
     for (const JsonRes& field : form.value(QStringLiteral("基础信息"))) {
         if (field.cItemName == kClassName)
@@ -64,32 +60,31 @@ JsonRes DlgSaveToCloud::classificationField(const DocumentForm& form)
     return JsonRes();
 }
 
-bool DlgSaveToCloud::addNewDocuments(const DocumentForm& form, BOMInfoNode& tree)
+bool DocumentPhase::addNewDocuments(const DocumentForm& form, BOMInfoNode& tree)
 {
-    DlgLoading_Gen* overlay = DlgLoading_Gen::getInstance();
-    overlay->startLoading(this, server_call::kLoadingAnimation, false, false);
+    m_overlay.beginWait(m_window, false);
     const QVector<JsonRes> fields = formFields(form);
     const JsonRes classField = classificationField(form);
     if (classField.cRefType.isEmpty()) {
-        overlay->stopLoading();
+        m_overlay.endWait();
         DlgMessageBox::information(QString(), tr("Missing classification reference information!"));
         return false;
     }
     PropertyUnitMap defaults;
     if (!queryDocumentDefaults(fields, defaults)) {
-        overlay->stopLoading();
+        m_overlay.endWait();
         DlgMessageBox::information(QString(), tr("Query Doc default information Fail!"));
         return false;
     }
     QMap<DocumentKey, PropertyUnitMap> known;
     collectKnownDocuments(tree, known);
     addDocumentsBelow(tree, fields, classField, defaults, known);
-    overlay->stopLoading();
+    m_overlay.endWait();
     return true;
 }
 
-void DlgSaveToCloud::addDocumentsBelow(BOMInfoNode& node, const QVector<JsonRes>& fields, const JsonRes& classField,
-                                       const PropertyUnitMap& defaults, QMap<DocumentKey, PropertyUnitMap>& known)
+void DocumentPhase::addDocumentsBelow(BOMInfoNode& node, const QVector<JsonRes>& fields, const JsonRes& classField,
+                                      const PropertyUnitMap& defaults, QMap<DocumentKey, PropertyUnitMap>& known)
 {
     BOMInfo& record = node.record;
     const DocumentKey key = keyOf(record);
@@ -104,11 +99,11 @@ void DlgSaveToCloud::addDocumentsBelow(BOMInfoNode& node, const QVector<JsonRes>
         addDocumentsBelow(*child, fields, classField, defaults, known);
 }
 
-bool DlgSaveToCloud::queryDocumentDefaults(const QVector<JsonRes>& fields, PropertyUnitMap& defaults)
+bool DocumentPhase::queryDocumentDefaults(const QVector<JsonRes>& fields, PropertyUnitMap& defaults)
 {
     QString reply;
-    const int status
-        = m_https->getSync(server_call::url(QStringLiteral("/gds-be/inter/getDocInitData")), server_call::kTimeoutMs, reply);
+    const int status = m_https.getSync(server_call::url(QStringLiteral("/gds-be/inter/getDocInitData")),
+                                       server_call::kTimeoutMs, reply);
     if (!reply_check::passes({*m_processer, &CFuncHttpsDataProcesser::analyzeDocInitData, m_processer->docInitDataCode,
                               m_processer->docInitDataMessage},
                              status, reply))
@@ -117,8 +112,8 @@ bool DlgSaveToCloud::queryDocumentDefaults(const QVector<JsonRes>& fields, Prope
     return true;
 }
 
-bool DlgSaveToCloud::addDocument(BOMInfo& record, const QVector<JsonRes>& fields, const JsonRes& classField,
-                                 const PropertyUnitMap& defaults)
+bool DocumentPhase::addDocument(BOMInfo& record, const QVector<JsonRes>& fields, const JsonRes& classField,
+                                const PropertyUnitMap& defaults)
 {
     if (record.enumFlagBit1(PropKind_Doc) || keyOf(record).first.isEmpty())
         return true;
@@ -164,9 +159,10 @@ bool DlgSaveToCloud::addDocument(BOMInfo& record, const QVector<JsonRes>& fields
     QJsonArray objects;
     QStringList missing;
     if (!buildDocumentJson(record, objects, &missing)) {
-        DlgMessageBox::information(QString(), tr("Document %1 %2 is not sent: it lacks %3.")
-                                                  .arg(keyOf(record).first, keyOf(record).second,
-                                                       missing.join(QStringLiteral(", "))));
+        DlgMessageBox::information(
+            QString(),
+            tr("Document %1 %2 is not sent: it lacks %3.")
+                .arg(keyOf(record).first, keyOf(record).second, missing.join(QStringLiteral(", "))));
         return false;
     }
     PropertyUnitMap saved;
@@ -174,18 +170,17 @@ bool DlgSaveToCloud::addDocument(BOMInfo& record, const QVector<JsonRes>& fields
         return false;
     takeSubmittedValues(saved, record);
     record.document().resetGroup2();
-    m_docStep->updateDocItem(record, PropKind_Doc);
-    CadDataStore::instance()->setDocWriteBack(record);
-    emit sig_WriteBack(PipeCmd_WriteDocument);
+    m_added(record);
     return true;
 }
 
-bool DlgSaveToCloud::queryClassificationTree(const JsonRes& classField, QVector<CBasePropertyUnit>& units)
+bool DocumentPhase::queryClassificationTree(const JsonRes& classField, QVector<CBasePropertyUnit>& units)
 {
     units.clear();
     CFuncCommon* common = CFuncCommon::instance();
     int kind = 0;
-    if (!common->queryRefKind(server_call::url(QStringLiteral("/gds-be/pub/ref/getRefMeta?refCode=")), classField, kind))
+    if (!common->queryRefKind(server_call::url(QStringLiteral("/gds-be/pub/ref/getRefMeta?refCode=")), classField,
+                              kind))
         return false;
     // Classes form a tree; any other reference names none.
     if (kind != CJsonParse::controlTypeCode(QStringLiteral("treerefer")))
@@ -193,11 +188,11 @@ bool DlgSaveToCloud::queryClassificationTree(const JsonRes& classField, QVector<
     return common->queryRefRows(server_call::url(QStringLiteral("/gds-be/inter/getRefData")), classField, true, units);
 }
 
-bool DlgSaveToCloud::queryClassificationDefaults(const QString& classId, const QVector<JsonRes>& fields,
-                                                 PropertyUnitMap& defaults)
+bool DocumentPhase::queryClassificationDefaults(const QString& classId, const QVector<JsonRes>& fields,
+                                                PropertyUnitMap& defaults)
 {
     QString reply;
-    const int status = m_https->getSync(
+    const int status = m_https.getSync(
         server_call::url(QStringLiteral("/gds-be/inter/changeClassify?classifyId=") + server_call::encoded(classId)),
         server_call::kTimeoutMs, reply);
     if (!reply_check::passes({*m_processer, &CFuncHttpsDataProcesser::analyzeClassifyChange,
