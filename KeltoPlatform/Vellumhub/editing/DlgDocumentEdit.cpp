@@ -15,7 +15,7 @@ DlgDocumentEdit::DlgDocumentEdit(ViewDocumentEdit* view, QWidget* parent)
 void DlgDocumentEdit::setDocument(const BOMInfo& record)
 {
     m_record = record;
-    m_documentView->setEnum(*dynamic_cast<const CDocPropertyEnum*>(m_record.enumOf(PropKind_Doc)));
+    m_documentView->setEnum(m_record.document());
 }
 
 void DlgDocumentEdit::getDocument(BOMInfo& out)

@@ -2,9 +2,10 @@
 
 #include "editing/DlgReferenceTable.h"
 #include "editing/DlgReferenceTree.h"
-#include "editing/ReferenceReply.h"
 #include "foundation/CfunLanguageManager.h"
 #include "serverapi/CJsonParse.h"
+#include "serverapi/ServerCall.h"
+#include "widgets/DlgLoading_Gen.h"
 #include "widgets/DlgMessageBox.h"
 
 #include <QHBoxLayout>
@@ -20,6 +21,7 @@ DlgRefChoose::DlgRefChoose(const JsonRes& field, int refModule, QWidget* parent)
     , refModule(refModule)
     , m_field(field)
     , m_https(nullptr)
+    , m_replyStep(m_https, this, *DlgLoading_Gen::getInstance())
     , m_layout(new QHBoxLayout(this))
 {
     setObjectName(QStringLiteral("DlgRefChoose"));
@@ -44,18 +46,21 @@ void DlgRefChoose::slot_FirstShow()
 {
     disconnect(this, &DlgRefChoose::signal_FirstShow, this, &DlgRefChoose::slot_FirstShow);
     resize(kWidth, kHeight);
-    const QString url = reference_reply::serviceUrl(refModule) + QStringLiteral("/pub/ref/getRefMeta?refCode=")
+    const QString url = server_call::referenceServiceUrl(refModule) + QStringLiteral("/pub/ref/getRefMeta?refCode=")
         + QString::fromLatin1(QUrl::toPercentEncoding(m_field.cRefType))
         + CfunLanguageManager::instance()->localeSuffix();
     connect(&m_https, &CFuncQHttps::sig_RequesResult, this, &DlgRefChoose::slot_RequesRes);
-    reference_reply::requestAndWait(m_https, this, url);
+    m_https.getAsync(url);
+    m_replyStep.await();
 }
 
 void DlgRefChoose::slot_RequesRes(int status, QString reply)
 {
-    disconnect(&m_https, &CFuncQHttps::sig_RequesResult, this, &DlgRefChoose::slot_RequesRes);
-    if (!reference_reply::accept(m_processer, &CFuncHttpsDataProcesser::analyzeRefMeta, m_processer.refMetaCode,
-                                 m_processer.refMetaMessage, status, reply)) {
+    if (m_replyStep.take(this,
+                         {m_processer, &CFuncHttpsDataProcesser::analyzeRefMeta, m_processer.refMetaCode,
+                          m_processer.refMetaMessage},
+                         status, reply)
+        != reply_check::Verdict::Usable) {
         reject();
         return;
     }

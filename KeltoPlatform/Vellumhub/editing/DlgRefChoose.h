@@ -3,6 +3,7 @@
 #include "foundation/CFuncQHttps.h"
 #include "foundation/JsonRes.h"
 #include "serverapi/CFuncHttpsDataProcesser.h"
+#include "serverapi/ReplyStep.h"
 #include "widgets/CMyRoundShadowBGDlg.h"
 
 class DlgReferenceBase;
@@ -47,6 +48,7 @@ private:
     JsonRes m_field;
     CBasePropertyUnit m_chosen;
     CFuncQHttps m_https;
+    ReplyStep m_replyStep;
     CFuncHttpsDataProcesser m_processer;
     DlgReferenceBase* m_picker = nullptr;
     QHBoxLayout* m_layout;

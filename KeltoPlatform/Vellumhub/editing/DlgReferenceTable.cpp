@@ -1,8 +1,9 @@
 #include "editing/DlgReferenceTable.h"
 
-#include "editing/ReferenceReply.h"
 #include "foundation/SessionStore.h"
 #include "foundation/SkinQssPath.h"
+#include "serverapi/ServerCall.h"
+#include "widgets/DlgLoading_Gen.h"
 #include "widgets/DlgMessageBox.h"
 #include "widgets/ViewBaseMulPagTable.h"
 
@@ -18,6 +19,7 @@ DlgReferenceTable::DlgReferenceTable(const JsonRes& field, int refModule, const 
     : DlgReferenceBase(parent)
     , refModule(refModule)
     , m_https(nullptr)
+    , m_replyStep(m_https, this, *DlgLoading_Gen::getInstance())
     , m_table(new ViewBaseMulPagTable(this))
     , m_field(field)
     , m_columns(columns)
@@ -41,16 +43,19 @@ void DlgReferenceTable::slot_FirstShow()
 {
     disconnect(this, &DlgReferenceTable::signal_FirstShow, this, &DlgReferenceTable::slot_FirstShow);
     connect(&m_https, &CFuncQHttps::sig_RequesResult, this, &DlgReferenceTable::slot_TableDataRes);
-    const QString url = reference_reply::dataUrl(refModule, m_field.cRefType,
-                                                 QStringLiteral("&refType=grid&pageIndex=1&pageSize=100000"));
-    reference_reply::requestAndWait(m_https, this, url);
+    const QString url = server_call::referenceDataUrl(refModule, m_field.cRefType,
+                                                      QStringLiteral("&refType=grid&pageIndex=1&pageSize=100000"));
+    m_https.getAsync(url);
+    m_replyStep.await();
 }
 
 void DlgReferenceTable::slot_TableDataRes(int status, QString reply)
 {
-    disconnect(&m_https, &CFuncQHttps::sig_RequesResult, this, &DlgReferenceTable::slot_TableDataRes);
-    if (!reference_reply::accept(m_processer, &CFuncHttpsDataProcesser::analyzeRefGridData,
-                                 m_processer.refGridDataCode, m_processer.refGridDataMessage, status, reply))
+    if (m_replyStep.take(this,
+                         {m_processer, &CFuncHttpsDataProcesser::analyzeRefGridData, m_processer.refGridDataCode,
+                          m_processer.refGridDataMessage},
+                         status, reply)
+        != reply_check::Verdict::Usable)
         return;
     for (const CBasePropertyUnit& row : qAsConst(m_processer.refGridRows)) {
         QMap<QString, CBasePropertyUnit> cells;

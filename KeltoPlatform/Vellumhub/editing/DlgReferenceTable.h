@@ -4,6 +4,7 @@
 #include "foundation/CFuncQHttps.h"
 #include "foundation/JsonRes.h"
 #include "serverapi/CFuncHttpsDataProcesser.h"
+#include "serverapi/ReplyStep.h"
 
 #include <QVector>
 
@@ -39,6 +40,7 @@ private:
 
     int refModule;
     CFuncQHttps m_https;
+    ReplyStep m_replyStep;
     ViewBaseMulPagTable* m_table;
     JsonRes m_field;
     QVector<JsonRes> m_columns;

@@ -1,9 +1,10 @@
 #include "editing/DlgReferenceTree.h"
 
-#include "editing/ReferenceReply.h"
 #include "foundation/CBasePropertyUnitNode.h"
 #include "foundation/SessionStore.h"
 #include "foundation/SkinQssPath.h"
+#include "serverapi/ServerCall.h"
+#include "widgets/DlgLoading_Gen.h"
 #include "widgets/DlgMessageBox.h"
 
 namespace {
@@ -15,6 +16,7 @@ DlgReferenceTree::DlgReferenceTree(const JsonRes& field, int refModule, QWidget*
     , refModule(refModule)
     , m_field(field)
     , m_https(nullptr)
+    , m_replyStep(m_https, this, *DlgLoading_Gen::getInstance())
 {
     setObjectName(QStringLiteral("DlgReferenceTree"));
     m_view.setObjectName(QStringLiteral("View_TreeView_SearchList"));
@@ -34,16 +36,19 @@ void DlgReferenceTree::slot_FirstShow()
 {
     disconnect(this, &DlgReferenceTree::signal_FirstShow, this, &DlgReferenceTree::slot_FirstShow);
     connect(&m_https, &CFuncQHttps::sig_RequesResult, this, &DlgReferenceTree::slot_TreeDataRes);
-    const QString url =
-        reference_reply::dataUrl(refModule, m_field.cRefType, QStringLiteral("&refType=tree&pageIndex=0&pageSize=0"));
-    reference_reply::requestAndWait(m_https, this, url);
+    const QString url = server_call::referenceDataUrl(refModule, m_field.cRefType,
+                                                      QStringLiteral("&refType=tree&pageIndex=0&pageSize=0"));
+    m_https.getAsync(url);
+    m_replyStep.await();
 }
 
 void DlgReferenceTree::slot_TreeDataRes(int status, QString reply)
 {
-    disconnect(&m_https, &CFuncQHttps::sig_RequesResult, this, &DlgReferenceTree::slot_TreeDataRes);
-    if (!reference_reply::accept(m_processer, &CFuncHttpsDataProcesser::analyzeRefTreeData,
-                                 m_processer.refTreeDataCode, m_processer.refTreeDataMessage, status, reply))
+    if (m_replyStep.take(this,
+                         {m_processer, &CFuncHttpsDataProcesser::analyzeRefTreeData, m_processer.refTreeDataCode,
+                          m_processer.refTreeDataMessage},
+                         status, reply)
+        != reply_check::Verdict::Usable)
         return;
     // The view pumps events while it fills; this picker and its analyzer may
     // go away meanwhile, so the view reads a copy of its own.

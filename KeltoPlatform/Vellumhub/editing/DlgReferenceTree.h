@@ -4,6 +4,7 @@
 #include "foundation/CFuncQHttps.h"
 #include "foundation/JsonRes.h"
 #include "serverapi/CFuncHttpsDataProcesser.h"
+#include "serverapi/ReplyStep.h"
 #include "widgets/View_TreeView_SearchList.h"
 
 // The tree picker of a reference: every node of the reference in a
@@ -35,5 +36,6 @@ private:
     View_TreeView_SearchList m_view;
     JsonRes m_field;
     CFuncQHttps m_https;
+    ReplyStep m_replyStep;
     CFuncHttpsDataProcesser m_processer;
 };

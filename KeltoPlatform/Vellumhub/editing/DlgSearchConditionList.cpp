@@ -1,11 +1,11 @@
 #include "editing/DlgSearchConditionList.h"
 
 #include "editing/DlgRefChoose.h"
-#include "editing/ReferenceReply.h"
 #include "foundation/CfunLanguageManager.h"
 #include "foundation/SessionStore.h"
 #include "foundation/SkinQssPath.h"
 #include "serverapi/CJsonParse.h"
+#include "serverapi/ServerCall.h"
 #include "widgets/CMyAdaptiveWidget.h"
 #include "widgets/CMyBottomButView.h"
 #include "widgets/CMyOnlyLableTitleBar.h"
@@ -32,7 +32,6 @@ constexpr int kDocumentKind = 2;
 // Reference conditions pick from the material service's references, whatever
 // the records searched.
 constexpr int kMaterialReferences = 1;
-constexpr int kLoadingAnimation = 1;
 constexpr int kRowWidth = 150;
 constexpr int kRowHeight = 50;
 const char* const kCompareLogic = "compareLogic";
@@ -70,6 +69,7 @@ DlgSearchConditionList::DlgSearchConditionList(const QString& filterId, const QV
     , filterId(filterId)
     , recordKind(recordKind)
     , m_https(nullptr)
+    , m_replyStep(m_https, this, *DlgLoading_Gen::getInstance())
 {
     buildWindow();
     SessionStore::loadQss(this, getSkinQssPath(kSkinId));
@@ -77,6 +77,13 @@ DlgSearchConditionList::DlgSearchConditionList(const QString& filterId, const QV
             Qt::QueuedConnection);
     connect(m_solutions, qOverload<int>(&QComboBox::currentIndexChanged), this,
             &DlgSearchConditionList::slot_proxyChange, Qt::QueuedConnection);
+}
+
+std::unique_ptr<QDialog> DlgSearchConditionList::make(const QString& filterId, const QVector<JsonRes>& fields,
+                                                      int recordKind, QMap<QString, CBasePropertyUnit>* conditions,
+                                                      QWidget* parent)
+{
+    return std::make_unique<DlgSearchConditionList>(filterId, fields, recordKind, conditions, parent);
 }
 
 QString DlgSearchConditionList::comparisonText(const QString& compareLogic, const QString& caption)
@@ -170,11 +177,6 @@ QString DlgSearchConditionList::serviceUrl() const
     return QString();
 }
 
-void DlgSearchConditionList::waitForReply()
-{
-    DlgLoading_Gen::getInstance()->startLoading(this, kLoadingAnimation, true, false);
-}
-
 void DlgSearchConditionList::slot_FirstShow()
 {
     disconnect(this, &DlgSearchConditionList::signal_FirstShow, this, &DlgSearchConditionList::slot_FirstShow);
@@ -184,15 +186,16 @@ void DlgSearchConditionList::slot_FirstShow()
     connect(&m_https, &CFuncQHttps::sig_RequesResult, this, &DlgSearchConditionList::slot_GetSolutionListRes);
     m_https.postJson(service + QStringLiteral("/filterDesign/getSolutionList"),
                      QJsonObject{{QStringLiteral("filterId"), filterId}});
-    waitForReply();
+    m_replyStep.await();
 }
 
 void DlgSearchConditionList::slot_GetSolutionListRes(int status, QString reply)
 {
-    disconnect(&m_https, &CFuncQHttps::sig_RequesResult, this, &DlgSearchConditionList::slot_GetSolutionListRes);
-    if (!reference_reply::accept(m_solutionsProcesser, &CFuncHttpsDataProcesser::analyzeSolutionList,
-                                 m_solutionsProcesser.solutionListCode, m_solutionsProcesser.solutionListMessage,
-                                 status, reply))
+    if (m_replyStep.take(this,
+                         {m_solutionsProcesser, &CFuncHttpsDataProcesser::analyzeSolutionList,
+                          m_solutionsProcesser.solutionListCode, m_solutionsProcesser.solutionListMessage},
+                         status, reply)
+        != reply_check::Verdict::Usable)
         return;
     // The first entry becomes current and asks for its filters.
     for (const Solution& solution : qAsConst(m_solutionsProcesser.solutionList))
@@ -210,15 +213,16 @@ void DlgSearchConditionList::slot_proxyChange(int index)
         + CfunLanguageManager::instance()->localeSuffix();
     connect(&m_https, &CFuncQHttps::sig_RequesResult, this, &DlgSearchConditionList::slot_SolutionFiltersRes);
     m_https.getAsync(url);
-    waitForReply();
+    m_replyStep.await();
 }
 
 void DlgSearchConditionList::slot_SolutionFiltersRes(int status, QString reply)
 {
-    disconnect(&m_https, &CFuncQHttps::sig_RequesResult, this, &DlgSearchConditionList::slot_SolutionFiltersRes);
-    if (!reference_reply::accept(m_filtersProcesser, &CFuncHttpsDataProcesser::analyzeSearchSolution,
-                                 m_filtersProcesser.searchSolutionCode, m_filtersProcesser.searchSolutionMessage,
-                                 status, reply))
+    if (m_replyStep.take(this,
+                         {m_filtersProcesser, &CFuncHttpsDataProcesser::analyzeSearchSolution,
+                          m_filtersProcesser.searchSolutionCode, m_filtersProcesser.searchSolutionMessage},
+                         status, reply)
+        != reply_check::Verdict::Usable)
         return;
     conditionFields = m_filtersProcesser.searchSolutionFields;
     showConditions();

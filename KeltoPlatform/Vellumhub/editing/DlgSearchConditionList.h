@@ -3,11 +3,14 @@
 #include "foundation/CFuncQHttps.h"
 #include "foundation/JsonRes.h"
 #include "serverapi/CFuncHttpsDataProcesser.h"
+#include "serverapi/ReplyStep.h"
 #include "widgets/CMyRoundShadowBGDlg.h"
 
 #include <QMap>
 #include <QString>
 #include <QVector>
+
+#include <memory>
 
 class CMyAdaptiveWidget;
 class QComboBox;
@@ -35,6 +38,9 @@ public:
     // server instead, so they are not read.
     DlgSearchConditionList(const QString& filterId, const QVector<JsonRes>& fields, int recordKind,
                            QMap<QString, CBasePropertyUnit>* conditions, QWidget* parent = nullptr);
+    // The same dialog for a result table's "Search" (its ConditionDialogMaker).
+    static std::unique_ptr<QDialog> make(const QString& filterId, const QVector<JsonRes>& fields, int recordKind,
+                                         QMap<QString, CBasePropertyUnit>* conditions, QWidget* parent);
 
     // The placeholder of a condition field: its caption with the comparison
     // (a word of the server's, any case) spelled out; empty for a word
@@ -66,7 +72,6 @@ private:
     // The search's service folder below the server address; empty for a
     // record kind without one.
     QString serviceUrl() const;
-    void waitForReply();
     void showConditions();
     void addConditionRow(const JsonRes& field);
     // The condition fields of the solution shown, in row order.
@@ -76,6 +81,7 @@ private:
     QString filterId;
     int recordKind;
     CFuncQHttps m_https;
+    ReplyStep m_replyStep;
     CFuncHttpsDataProcesser m_solutionsProcesser;
     CFuncHttpsDataProcesser m_filtersProcesser;
     QVector<JsonRes> conditionFields;

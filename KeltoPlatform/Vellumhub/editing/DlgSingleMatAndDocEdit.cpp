@@ -1,7 +1,5 @@
 #include "editing/DlgSingleMatAndDocEdit.h"
 
-#include "editing/ReplyCheck.h"
-#include "editing/ServerCall.h"
 #include "editing/ViewDocumentEdit.h"
 #include "editing/ViewMaterialEdit.h"
 #include "foundation/CFuncQHttps.h"
@@ -10,6 +8,8 @@
 #include "foundation/SkinQssPath.h"
 #include "serverapi/CFuncCommon.h"
 #include "serverapi/CFuncHttpsDataProcesser.h"
+#include "serverapi/ReplyCheck.h"
+#include "serverapi/ServerCall.h"
 #include "shared/pipe/PipeCmdEnum.h"
 #include "widgets/CMyBottomButView.h"
 #include "widgets/CMyOnlyLableTitleBar.h"
@@ -55,6 +55,7 @@ DlgSingleMatAndDocEdit::DlgSingleMatAndDocEdit(QWidget* parent)
     , m_materialView(new ViewMaterialEdit(true))
     , m_documentView(new ViewDocumentEdit(true))
     , m_https(std::make_unique<CFuncQHttps>(nullptr))
+    , m_replyStep(*m_https, this, *DlgLoading_Gen::getInstance())
     , m_processer(std::make_unique<CFuncHttpsDataProcesser>())
 {
     setObjectName(QStringLiteral("DlgSingleMatAndDocEdit"));
@@ -90,7 +91,7 @@ DlgSingleMatAndDocEdit::~DlgSingleMatAndDocEdit() = default;
 void DlgSingleMatAndDocEdit::setData(const BOMInfo& data)
 {
     record = data;
-    m_documentView->setEnum(*static_cast<const CDocPropertyEnum*>(record.enumOf(PropKind_Doc)));
+    m_documentView->setEnum(record.document());
     m_materialView->setEnum(*record.enumOf(PropKind_Mat));
 }
 
@@ -100,7 +101,7 @@ void DlgSingleMatAndDocEdit::slot_CurrentIndexChanged(int index)
         CBasePropertyEnum material;
         m_materialView->getEnum(material);
         record.setEnum(PropKind_Mat, material);
-        m_documentView->fillForm(*record.enumOf(PropKind_Doc), false);
+        m_documentView->fillForm(record.document(), false);
     } else if (index == kMaterialTab) {
         CDocPropertyEnum document;
         m_documentView->getEnum(document);
@@ -232,7 +233,7 @@ void DlgSingleMatAndDocEdit::requestRelation(const BOMInfo& data)
         return;
     }
     m_finishing = true;
-    DlgLoading_Gen::getInstance()->startLoading(this, server_call::kLoadingAnimation, false, false);
+    m_replyStep.cover();
     connect(m_https.get(), &CFuncQHttps::sig_RequesResult, this, &DlgSingleMatAndDocEdit::slot_submitMatAndDocRel);
     m_https->postJobSyn(server_call::url(QStringLiteral("/psdm-be/inter/relateM2D")),
                         QJsonObject{{QStringLiteral("data"), QJsonArray{relation}}}, server_call::kTimeoutMs);
@@ -240,11 +241,12 @@ void DlgSingleMatAndDocEdit::requestRelation(const BOMInfo& data)
 
 void DlgSingleMatAndDocEdit::slot_submitMatAndDocRel(int status, QString reply)
 {
-    DlgLoading_Gen::getInstance()->stopLoading();
-    disconnect(m_https.get(), &CFuncQHttps::sig_RequesResult, this, &DlgSingleMatAndDocEdit::slot_submitMatAndDocRel);
     const auto finished = qScopeGuard([this] { m_finishing = false; });
-    if (!reply_check::passes(*m_processer, &CFuncHttpsDataProcesser::analyzeRelateM2DRes,
-                             m_processer->relateM2DResCode, m_processer->relateM2DResMessage, status, reply))
+    if (m_replyStep.take(this,
+                         {*m_processer, &CFuncHttpsDataProcesser::analyzeRelateM2DRes, m_processer->relateM2DResCode,
+                          m_processer->relateM2DResMessage},
+                         status, reply)
+        != reply_check::Verdict::Usable)
         return;
     if (!m_processer->relateM2DResSuccess)
         notice(tr("Mat and Doc RelationShip Bulid Fail!  "));

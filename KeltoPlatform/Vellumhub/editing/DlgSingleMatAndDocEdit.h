@@ -1,5 +1,6 @@
 #pragma once
 #include "foundation/BOMInfo.h"
+#include "serverapi/ReplyStep.h"
 #include "widgets/CMyRoundShadowBGDlg.h"
 
 #include <QJsonObject>
@@ -82,5 +83,6 @@ private:
     // it, instead of closing as if there were nothing to do.
     Remaining m_remaining = Remaining::Nothing;
     std::unique_ptr<CFuncQHttps> m_https;
+    ReplyStep m_replyStep;
     std::unique_ptr<CFuncHttpsDataProcesser> m_processer;
 };

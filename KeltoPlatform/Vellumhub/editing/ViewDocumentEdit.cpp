@@ -1,13 +1,13 @@
 // ViewDocumentEdit: the form, loading the document and its class's defaults.
 #include "editing/ViewDocumentEdit.h"
 
-#include "editing/ReplyCheck.h"
-#include "editing/ServerCall.h"
 #include "foundation/CFuncQHttps.h"
 #include "foundation/SessionStore.h"
 #include "foundation/SkinQssPath.h"
 #include "serverapi/CFuncCommon.h"
 #include "serverapi/CFuncHttpsDataProcesser.h"
+#include "serverapi/ReplyCheck.h"
+#include "serverapi/ServerCall.h"
 #include "widgets/CMyAdaptiveWidget.h"
 #include "widgets/DlgLoading_Gen.h"
 
@@ -23,6 +23,7 @@ ViewDocumentEdit::ViewDocumentEdit(bool loadRefs, QWidget* parent)
     : ViewPropertyForm(parent)
     , loadRefs(loadRefs)
     , m_https(std::make_unique<CFuncQHttps>(nullptr))
+    , m_replyStep(*m_https, this, *DlgLoading_Gen::getInstance())
     , m_processer(std::make_unique<CFuncHttpsDataProcesser>())
 {
     connect(this, &ViewDocumentEdit::signal_FirstShow, this, &ViewDocumentEdit::slot_FirstShow, Qt::QueuedConnection);
@@ -127,8 +128,9 @@ ViewDocumentEdit::DetailResult ViewDocumentEdit::queryDocument(const QString& co
 {
     QString reply;
     const int status = m_https->getSync(detailUrl(code, revision), server_call::kTimeoutMs, reply);
-    if (!reply_check::passes(*m_processer, &CFuncHttpsDataProcesser::analyzeDocDetail, m_processer->docDetailCode,
-                             m_processer->docDetailMessage, status, reply))
+    if (!reply_check::passes({*m_processer, &CFuncHttpsDataProcesser::analyzeDocDetail, m_processer->docDetailCode,
+                              m_processer->docDetailMessage},
+                             status, reply))
         return DetailResult::Failed;
     if (m_processer->docDetail.isEmpty())
         return DetailResult::NotOnServer;
@@ -145,18 +147,10 @@ ViewDocumentEdit::DetailResult ViewDocumentEdit::queryDocument(const QString& co
 
 void ViewDocumentEdit::requestDefaultData()
 {
-    DlgLoading_Gen::getInstance()->startLoading(this, server_call::kLoadingAnimation, false, false);
-    QString reply;
-    const int status
-        = m_https->getSync(server_call::url(QStringLiteral("/gds-be/inter/getDocInitData")), server_call::kTimeoutMs, reply);
-    slot_GetDocDefultData(status, reply);
-}
-
-void ViewDocumentEdit::slot_GetDocDefultData(int status, QString reply)
-{
-    DlgLoading_Gen::getInstance()->stopLoading();
-    if (!reply_check::passes(*m_processer, &CFuncHttpsDataProcesser::analyzeDocInitData,
-                             m_processer->docInitDataCode, m_processer->docInitDataMessage, status, reply))
+    if (m_replyStep.get(server_call::url(QStringLiteral("/gds-be/inter/getDocInitData")),
+                        {*m_processer, &CFuncHttpsDataProcesser::analyzeDocInitData, m_processer->docInitDataCode,
+                         m_processer->docInitDataMessage})
+        != reply_check::Verdict::Usable)
         return;
     PropertyUnitMap units;
     CFuncHttpsDataProcesser::fillUnitsFromJson(collectFields(), m_processer->docInitData, units);
@@ -168,15 +162,16 @@ void ViewDocumentEdit::changeClassify(const QString& classId)
     connect(m_https.get(), &CFuncQHttps::sig_RequesResult, this, &ViewDocumentEdit::slot_GetDocClassifyData);
     m_https->getAsync(server_call::url(QStringLiteral("/gds-be/inter/changeClassify?classifyId="))
                       + server_call::encoded(classId));
-    DlgLoading_Gen::getInstance()->startLoading(this, server_call::kLoadingAnimation, false, false);
+    m_replyStep.cover();
 }
 
 void ViewDocumentEdit::slot_GetDocClassifyData(int status, QString reply)
 {
-    DlgLoading_Gen::getInstance()->stopLoading();
-    disconnect(m_https.get(), &CFuncQHttps::sig_RequesResult, this, &ViewDocumentEdit::slot_GetDocClassifyData);
-    if (!reply_check::passes(*m_processer, &CFuncHttpsDataProcesser::analyzeClassifyChange,
-                             m_processer->classifyChangeCode, m_processer->classifyChangeMessage, status, reply))
+    if (m_replyStep.take(this,
+                         {*m_processer, &CFuncHttpsDataProcesser::analyzeClassifyChange,
+                          m_processer->classifyChangeCode, m_processer->classifyChangeMessage},
+                         status, reply)
+        != reply_check::Verdict::Usable)
         return;
     PropertyUnitMap units;
     CFuncHttpsDataProcesser::fillUnitsFromJson(collectFields(), m_processer->classifyChange, units);

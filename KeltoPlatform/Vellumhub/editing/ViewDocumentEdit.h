@@ -1,6 +1,7 @@
 #pragma once
 #include "editing/ViewPropertyForm.h"
 #include "foundation/CDocPropertyEnum.h"
+#include "serverapi/ReplyStep.h"
 
 #include <QJsonArray>
 
@@ -65,7 +66,6 @@ public slots:
     void slot_FirstShow();
     void slot_clickOK() override;
     void slot_childEditChange(CBasePropertyUnit& unit) override;
-    void slot_GetDocDefultData(int status, QString reply);
     void slot_GetDocClassifyData(int status, QString reply);
     void slot_childEditclicked(QString text) override;
 
@@ -81,6 +81,7 @@ private:
     bool loaded = false;
     const bool loadRefs;
     std::unique_ptr<CFuncQHttps> m_https;
+    ReplyStep m_replyStep;
     std::unique_ptr<CFuncHttpsDataProcesser> m_processer;
     CDocPropertyEnum document;
     bool m_holdsLock = false;

@@ -1,13 +1,13 @@
 // ViewDocumentEdit: the lock, the checks against the server and the submission.
 #include "editing/ViewDocumentEdit.h"
 
-#include "editing/ReplyCheck.h"
-#include "editing/ServerCall.h"
 #include "foundation/CBizDocValidator.h"
 #include "foundation/CFuncQHttps.h"
 #include "foundation/CLifeStaValidator.h"
 #include "foundation/SessionStore.h"
 #include "serverapi/CFuncHttpsDataProcesser.h"
+#include "serverapi/ReplyCheck.h"
+#include "serverapi/ServerCall.h"
 #include "widgets/DlgErrorTipTable.h"
 #include "widgets/DlgLoading_Gen.h"
 
@@ -36,15 +36,11 @@ bool ViewDocumentEdit::lock(const QString& id, const QString& pubts, bool lock)
     }
     const QJsonObject item{{QStringLiteral("id"), id}, {QStringLiteral("lock"), lock},
                            {QStringLiteral("isForce"), false}, {QStringLiteral("pubts"), pubts}};
-    DlgLoading_Gen* overlay = DlgLoading_Gen::getInstance();
-    overlay->startLoading(this, server_call::kLoadingAnimation, false, false);
-    QString reply;
-    const int status = m_https->postJsonSync(server_call::url(QStringLiteral("/gds-be/inter/aptDocsBizLock")),
-                                             QJsonObject{{QStringLiteral("data"), QJsonArray{item}}},
-                                             server_call::kTimeoutMs, reply);
-    overlay->stopLoading();
-    if (!reply_check::passes(*m_processer, &CFuncHttpsDataProcesser::analyzeDocsBizLock,
-                             m_processer->docsBizLockCode, m_processer->docsBizLockMessage, status, reply))
+    if (m_replyStep.postJson(server_call::url(QStringLiteral("/gds-be/inter/aptDocsBizLock")),
+                             QJsonObject{{QStringLiteral("data"), QJsonArray{item}}},
+                             {*m_processer, &CFuncHttpsDataProcesser::analyzeDocsBizLock, m_processer->docsBizLockCode,
+                              m_processer->docsBizLockMessage})
+        != reply_check::Verdict::Usable)
         return false;
     // A reply that does not say whether the lock was granted grants nothing.
     if (!m_processer->docsBizLock.contains(QStringLiteral("lockCode")) || m_processer->docsLockCode == -1) {
@@ -119,14 +115,9 @@ bool ViewDocumentEdit::compareWithServer(const CDocPropertyEnum& record, ChangeL
     const QString revision = record.group(1).value(QStringLiteral("revision")).getValue();
     if (!record.isModified() || code.isEmpty() || revision.isEmpty())
         return false;
-    DlgLoading_Gen* overlay = DlgLoading_Gen::getInstance();
-    overlay->startLoading(this, server_call::kLoadingAnimation, false, false);
-    QString reply;
-    const int status = m_https->getSync(detailUrl(code, revision), server_call::kTimeoutMs, reply);
-    overlay->stopLoading();
-    const reply_check::Verdict verdict
-        = reply_check::judge(*m_processer, &CFuncHttpsDataProcesser::analyzeDocDetail, m_processer->docDetailCode,
-                             m_processer->docDetailMessage, status, reply);
+    const reply_check::Verdict verdict = m_replyStep.get(detailUrl(code, revision),
+                                                         {*m_processer, &CFuncHttpsDataProcesser::analyzeDocDetail,
+                                                          m_processer->docDetailCode, m_processer->docDetailMessage});
     // Unread, the server's version is unknown: OK submits all the same.
     if (verdict == reply_check::Verdict::Refused)
         requestDefaultData();
@@ -201,5 +192,5 @@ void ViewDocumentEdit::submit(const CDocPropertyEnum& record)
                                    &CFuncHttpsDataProcesser::submitDocsResMessage,
                                    &CFuncHttpsDataProcesser::submitDocsResSuccess,
                                    &CFuncHttpsDataProcesser::submitDocsResFields};
-    postSubmission(*m_https, *m_processer, route, body, document, tr("Unknown Error"));
+    postSubmission(m_replyStep, *m_processer, route, body, document, tr("Unknown Error"));
 }

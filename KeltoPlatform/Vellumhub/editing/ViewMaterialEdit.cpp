@@ -1,13 +1,13 @@
 // ViewMaterialEdit: the form, loading the material and coding it.
 #include "editing/ViewMaterialEdit.h"
 
-#include "editing/ReplyCheck.h"
-#include "editing/ServerCall.h"
 #include "foundation/CFuncQHttps.h"
 #include "foundation/SessionStore.h"
 #include "foundation/SkinQssPath.h"
 #include "serverapi/CFuncCommon.h"
 #include "serverapi/CFuncHttpsDataProcesser.h"
+#include "serverapi/ReplyCheck.h"
+#include "serverapi/ServerCall.h"
 #include "widgets/CMyAdaptiveWidget.h"
 #include "widgets/DlgLoading_Gen.h"
 
@@ -27,6 +27,7 @@ ViewMaterialEdit::ViewMaterialEdit(bool loadRefs, QWidget* parent)
     : ViewPropertyForm(parent)
     , m_loadRefs(loadRefs)
     , m_https(std::make_unique<CFuncQHttps>(nullptr))
+    , m_replyStep(*m_https, this, *DlgLoading_Gen::getInstance())
     , m_processer(std::make_unique<CFuncHttpsDataProcesser>())
 {
     setAttribute(Qt::WA_DeleteOnClose);
@@ -109,8 +110,9 @@ ViewMaterialEdit::DetailResult ViewMaterialEdit::queryMaterial(const QString& co
 {
     QString reply;
     const int status = m_https->getSync(detailUrl(code, revision), server_call::kTimeoutMs, reply);
-    if (!reply_check::passes(*m_processer, &CFuncHttpsDataProcesser::analyzeMatDetail, m_processer->matDetailCode,
-                             m_processer->matDetailMessage, status, reply))
+    if (!reply_check::passes({*m_processer, &CFuncHttpsDataProcesser::analyzeMatDetail, m_processer->matDetailCode,
+                              m_processer->matDetailMessage},
+                             status, reply))
         return DetailResult::Failed;
     if (m_processer->matDetail.isEmpty())
         return DetailResult::NotOnServer;
@@ -150,8 +152,9 @@ void ViewMaterialEdit::requestAutoCode(const CBasePropertyUnit& classification)
     const int status
         = m_https->postJsonSync(server_call::url(QStringLiteral("/psdm-be/bill/add")), body,
                                 server_call::kTimeoutMs, reply);
-    if (!reply_check::passes(*m_processer, &CFuncHttpsDataProcesser::analyzeBillAdd, m_processer->billAddCode,
-                             m_processer->billAddMessage, status, reply))
+    if (!reply_check::passes({*m_processer, &CFuncHttpsDataProcesser::analyzeBillAdd, m_processer->billAddCode,
+                              m_processer->billAddMessage},
+                             status, reply))
         return;
     QMap<QString, QString> values = m_processer->billAdd;
     if (keepCode) {
@@ -181,17 +184,18 @@ void ViewMaterialEdit::slot_childEditChange(CBasePropertyUnit& unit)
     connect(m_https.get(), &CFuncQHttps::sig_RequesResult, this, &ViewMaterialEdit::slot_GetMatDefItem);
     m_https->getAsync(server_call::url(QStringLiteral("/psdm-be/inter/getDefineListByClassifyId?classifyId="))
                       + server_call::encoded(classification.subValue(QStringLiteral("id"))));
-    overlay->startLoading(this, server_call::kLoadingAnimation, true, false);
+    m_replyStep.await();
     overlay->stopLoading();
     fillForm(m_record, false);
 }
 
 void ViewMaterialEdit::slot_GetMatDefItem(int status, QString reply)
 {
-    DlgLoading_Gen::getInstance()->stopLoading();
-    disconnect(m_https.get(), &CFuncQHttps::sig_RequesResult, this, &ViewMaterialEdit::slot_GetMatDefItem);
-    if (reply_check::passes(*m_processer, &CFuncHttpsDataProcesser::analyzeDefineList,
-                            m_processer->defineListCode, m_processer->defineListMessage, status, reply))
+    if (m_replyStep.take(this,
+                         {*m_processer, &CFuncHttpsDataProcesser::analyzeDefineList, m_processer->defineListCode,
+                          m_processer->defineListMessage},
+                         status, reply)
+        == reply_check::Verdict::Usable)
         showCustomRows(m_processer->defineList);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "editing/ViewPropertyForm.h"
+#include "serverapi/ReplyStep.h"
 
 #include <QJsonArray>
 
@@ -83,6 +84,7 @@ private:
 
     const bool m_loadRefs;
     std::unique_ptr<CFuncQHttps> m_https;
+    ReplyStep m_replyStep;
     std::unique_ptr<CFuncHttpsDataProcesser> m_processer;
     CBasePropertyEnum m_record;
     bool m_holdsLock = false;

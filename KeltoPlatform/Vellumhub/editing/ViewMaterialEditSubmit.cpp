@@ -1,13 +1,13 @@
 // ViewMaterialEdit: the lock, the checks against the server and the submission.
 #include "editing/ViewMaterialEdit.h"
 
-#include "editing/ReplyCheck.h"
-#include "editing/ServerCall.h"
 #include "foundation/CBizMatValidator.h"
 #include "foundation/CFuncQHttps.h"
 #include "foundation/CLifeStaValidator.h"
 #include "foundation/SessionStore.h"
 #include "serverapi/CFuncHttpsDataProcesser.h"
+#include "serverapi/ReplyCheck.h"
+#include "serverapi/ServerCall.h"
 #include "widgets/DlgErrorTipTable.h"
 #include "widgets/DlgLoading_Gen.h"
 
@@ -44,8 +44,9 @@ bool ViewMaterialEdit::lock(const QString& id, const QString& pubts, bool lock)
     const int status = m_https->postJsonSync(server_call::url(QStringLiteral("/psdm-be/inter/aptMatsBizLock")),
                                              QJsonObject{{QStringLiteral("data"), QJsonArray{item}}},
                                              server_call::kTimeoutMs, reply);
-    if (!reply_check::passes(*m_processer, &CFuncHttpsDataProcesser::analyzeMatsBizLock,
-                             m_processer->matsBizLockCode, m_processer->matsBizLockMessage, status, reply))
+    if (!reply_check::passes({*m_processer, &CFuncHttpsDataProcesser::analyzeMatsBizLock, m_processer->matsBizLockCode,
+                              m_processer->matsBizLockMessage},
+                             status, reply))
         return false;
     // A reply that does not say whether the lock was granted grants nothing.
     if (!m_processer->matsBizLock.contains(QStringLiteral("lockCode")) || m_processer->matsLockCode == -1) {
@@ -64,8 +65,9 @@ bool ViewMaterialEdit::refreshLockInfo()
         return false;
     QString reply;
     const int status = m_https->getSync(detailUrl(code, revision), server_call::kTimeoutMs, reply);
-    if (reply_check::passes(*m_processer, &CFuncHttpsDataProcesser::analyzeMatDetail, m_processer->matDetailCode,
-                            m_processer->matDetailMessage, status, reply))
+    if (reply_check::passes({*m_processer, &CFuncHttpsDataProcesser::analyzeMatDetail, m_processer->matDetailCode,
+                             m_processer->matDetailMessage},
+                            status, reply))
         copyLockState(m_processer->matDetail, kLockNames, m_record);
     return true;
 }
@@ -108,15 +110,12 @@ bool ViewMaterialEdit::compareWithServer(const CBasePropertyEnum& record, Change
     const QString revision = current(QStringLiteral("revision"));
     if (!m_record.isModified() || code.isEmpty() || revision.isEmpty())
         return false;
-    DlgLoading_Gen* overlay = DlgLoading_Gen::getInstance();
-    overlay->startLoading(this, server_call::kLoadingAnimation, false, false);
-    QString reply;
-    const int status = m_https->getSync(detailUrl(code, revision), server_call::kTimeoutMs, reply);
-    overlay->stopLoading();
+    const reply_check::Verdict verdict = m_replyStep.get(detailUrl(code, revision),
+                                                         {*m_processer, &CFuncHttpsDataProcesser::analyzeMatDetail,
+                                                          m_processer->matDetailCode, m_processer->matDetailMessage});
     changes.clear();
     // Unread, the server's state is unknown: the user is still asked.
-    if (!reply_check::passes(*m_processer, &CFuncHttpsDataProcesser::analyzeMatDetail, m_processer->matDetailCode,
-                             m_processer->matDetailMessage, status, reply))
+    if (verdict != reply_check::Verdict::Usable)
         return true;
     return changedOnServer(m_processer->matDetail, record, changes);
 }
@@ -178,6 +177,6 @@ void ViewMaterialEdit::submit(const CBasePropertyEnum& record)
                                    &CFuncHttpsDataProcesser::submitDevPartResMessage,
                                    &CFuncHttpsDataProcesser::submitDevPartResSuccess,
                                    &CFuncHttpsDataProcesser::submitDevPartResFields};
-    postSubmission(*m_https, *m_processer, route, submissionBody(objects, record.isModified()), m_record,
+    postSubmission(m_replyStep, *m_processer, route, submissionBody(objects, record.isModified()), m_record,
                    tr("Unknown Error"));
 }

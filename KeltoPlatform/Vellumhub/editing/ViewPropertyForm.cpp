@@ -1,12 +1,12 @@
 #include "editing/ViewPropertyForm.h"
 
 #include "editing/DlgRefChoose.h"
-#include "editing/ServerCall.h"
 #include "foundation/CBizValidateException.h"
 #include "foundation/CBizValidator.h"
 #include "foundation/CFuncQHttps.h"
 #include "serverapi/CFuncHttpsDataProcesser.h"
 #include "serverapi/CJsonParse.h"
+#include "serverapi/ServerCall.h"
 #include "widgets/CMyAdaptiveWidget.h"
 #include "widgets/DlgLoading_Gen.h"
 #include "widgets/DlgMessageBox.h"
@@ -308,16 +308,12 @@ void ViewPropertyForm::takeSavedValues(const QMap<QString, QString>& saved, CBas
     record.resetGroup2();
 }
 
-void ViewPropertyForm::postSubmission(CFuncQHttps& https, CFuncHttpsDataProcesser& processer,
-                                      const SubmitRoute& route, const QJsonObject& body, CBasePropertyEnum& record,
-                                      const QString& noReason)
+void ViewPropertyForm::postSubmission(ReplyStep& step, CFuncHttpsDataProcesser& processer, const SubmitRoute& route,
+                                      const QJsonObject& body, CBasePropertyEnum& record, const QString& noReason)
 {
-    DlgLoading_Gen* overlay = DlgLoading_Gen::getInstance();
-    overlay->startLoading(this, server_call::kLoadingAnimation, false, false);
-    QString reply;
-    const int status = https.postJsonSync(server_call::url(route.path), body, server_call::kTimeoutMs, reply);
-    overlay->stopLoading();
-    if (!reply_check::passes(processer, route.analyze, processer.*route.code, processer.*route.message, status, reply))
+    if (step.postJson(server_call::url(route.path), body,
+                      {processer, route.analyze, processer.*route.code, processer.*route.message})
+        != reply_check::Verdict::Usable)
         return;
     if (!(processer.*route.success)) {
         const QString reason = processer.*route.message;

@@ -1,7 +1,7 @@
 #pragma once
-#include "editing/ReplyCheck.h"
 #include "foundation/CBasePropertyEnum.h"
 #include "foundation/JsonRes.h"
+#include "serverapi/ReplyStep.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -18,7 +18,6 @@ class CMyAdaptiveWidget;
 // per group key, captioned field rows in a grid), the first-show signal,
 // the reference pick, the server-comparison lines and the submission row.
 // The views add their loading, locking and submission.
-class CFuncQHttps;
 
 class ViewPropertyForm : public QScrollArea {
     Q_OBJECT
@@ -113,11 +112,11 @@ protected:
         bool CFuncHttpsDataProcesser::*success;
         QMap<QString, QString> CFuncHttpsDataProcesser::*saved;
     };
-    // Posts `body` under the loading overlay. Once the server took it, its
+    // Posts `body` through `step`. Once the server took it, its
     // saved values go into `record` and the submission is reported done;
     // a refusal is reported with the server's reason, or `noReason` when it
     // gave none (never as success). A reply that fails its checks was shown.
-    void postSubmission(CFuncQHttps& https, CFuncHttpsDataProcesser& processer, const SubmitRoute& route,
+    void postSubmission(ReplyStep& step, CFuncHttpsDataProcesser& processer, const SubmitRoute& route,
                         const QJsonObject& body, CBasePropertyEnum& record, const QString& noReason);
 
 private:

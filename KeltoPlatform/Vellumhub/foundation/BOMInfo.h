@@ -34,6 +34,9 @@ public:
     CBasePropertyEnum* enumOf(int kind);
     const CBasePropertyEnum* enumOf(int kind) const;
     bool enumOf(int kind, CBasePropertyEnum*& out);
+    // The document collection, the document kind's.
+    CDocPropertyEnum& document() { return m_doc; }
+    const CDocPropertyEnum& document() const { return m_doc; }
     // Replaces a kind's collection; for the document kind a document
     // collection brings its files, a plain one replaces only the properties.
     bool setEnum(int kind, const CBasePropertyEnum& collection);

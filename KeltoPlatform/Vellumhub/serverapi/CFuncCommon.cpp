@@ -4,6 +4,8 @@
 #include "foundation/CFuncQHttps.h"
 #include "foundation/SessionStore.h"
 #include "serverapi/CFuncHttpsDataProcesser.h"
+#include "serverapi/ReplyCheck.h"
+#include "serverapi/ServerCall.h"
 #include "widgets/DlgErrorTipTable.h"
 #include "widgets/DlgMessageBox.h"
 #include "widgets/TransferProgressWindow.h"
@@ -16,8 +18,6 @@
 
 namespace {
 
-constexpr int kTimeoutMs = 120000;
-
 bool isStoredFile(const DocFileMap& file)
 {
     return file.value(QStringLiteral("IsLocalFile")).compare(QLatin1String("false"), Qt::CaseInsensitive) == 0;
@@ -28,16 +28,6 @@ bool isStoredFile(const DocFileMap& file)
 bool isLocalFile(const DocFileMap& file)
 {
     return file.value(QStringLiteral("IsLocalFile")).compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
-}
-
-CDocPropertyEnum& documentFiles(BOMInfo& document)
-{
-    return *dynamic_cast<CDocPropertyEnum*>(document.enumOf(PropKind_Doc));
-}
-
-const CDocPropertyEnum& documentFiles(const BOMInfo& document)
-{
-    return *dynamic_cast<const CDocPropertyEnum*>(document.enumOf(PropKind_Doc));
 }
 
 QString attachmentIdOf(const BOMInfo& document)
@@ -93,7 +83,7 @@ QVector<CFuncCommon::PlannedUpload> CFuncCommon::planUploads(const QVector<BOMIn
         if (attachmentId.isEmpty())
             continue;
         const QString documentUuid = SessionStore::newUuid();
-        const DocFileList files = documentFiles(documents[document]).getFiles();
+        const DocFileList files = documents[document].document().getFiles();
         for (int place = 0; place < files.size(); ++place) {
             const DocFileMap& file = files[place];
             if (!file.contains(QStringLiteral("IsLocalFile")) || isStoredFile(file))
@@ -139,7 +129,7 @@ QVector<QJsonObject> CFuncCommon::relatedDocuments(const QVector<BOMInfo>& docum
         BOMInfo document = documents[index];
         if (attachmentIdOf(document).isEmpty())
             continue;
-        CDocPropertyEnum& files = documentFiles(document);
+        CDocPropertyEnum& files = document.document();
         const DocFileList original = files.getFiles();
         for (int place = 0; place < original.size(); ++place) {
             const DocFileMap& file = original[place];
@@ -208,21 +198,12 @@ bool CFuncCommon::submitDocFiles(const QVector<QJsonObject>& documents)
     for (const QJsonObject& document : documents)
         data.append(document);
     QString reply;
-    const int status = transport.postJsonSync(
-        SessionStore::instance()->getServerUrl() + QStringLiteral("/gds-be/inter/submitDocFiles"),
-        QJsonObject{{"data", data}}, kTimeoutMs, reply);
-    if (status != 200) {
-        processer.showRequestError(status, QString());
+    const int status = transport.postJsonSync(server_call::url(QStringLiteral("/gds-be/inter/submitDocFiles")),
+                                              QJsonObject{{"data", data}}, server_call::kTimeoutMs, reply);
+    if (!reply_check::passes({processer, &CFuncHttpsDataProcesser::analyzeSubmitDocFilesRes,
+                              processer.submitDocFilesResCode, processer.submitDocFilesResMessage},
+                             status, reply))
         return false;
-    }
-    if (!processer.analyzeSubmitDocFilesRes(reply)) {
-        processer.showAnalysisError(reply, QString());
-        return false;
-    }
-    if (processer.submitDocFilesResCode != 200) {
-        processer.showResultError(processer.submitDocFilesResMessage, reply);
-        return false;
-    }
     if (!processer.submitDocFilesResSuccess) {
         DlgMessageBox::information(QString(), tr("Doc and File RelationShip Bulid Fail!"));
         return false;

@@ -15,11 +15,10 @@ QString documentText(const BOMInfo& document, const QString& name)
 DocFileList filesOf(const BOMInfo& document, bool local)
 {
     DocFileList files;
-    const auto* collection = dynamic_cast<const CDocPropertyEnum*>(document.enumOf(PropKind_Doc));
     if (local)
-        collection->getLocalFiles(files);
+        document.document().getLocalFiles(files);
     else
-        collection->getCloudFiles(files);
+        document.document().getCloudFiles(files);
     return files;
 }
 

@@ -5,13 +5,14 @@
 #include "foundation/CFuncQHttps.h"
 #include "serverapi/CFuncCommon.h"
 #include "serverapi/CFuncHttpsDataProcesser.h"
+#include "serverapi/ReplyCheck.h"
+#include "serverapi/ServerCall.h"
 #include "widgets/DlgMessageBox.h"
 
 #include <QUrl>
 
 namespace {
 
-constexpr int kTimeoutMs = 120000;
 bool isReferenceField(const JsonRes& field)
 {
     for (const char* control : {"refer", "treerefer", "listrefer"}) {
@@ -75,19 +76,13 @@ bool CFuncCommon::loadRefRows(const QString& metaPrefix, const QString& dataUrl,
 bool CFuncCommon::queryRefKind(const QString& metaPrefix, const JsonRes& field, int& kind)
 {
     QString reply;
-    const int status = transport.getSync(metaPrefix + encodedRefCode(field), kTimeoutMs, reply);
-    if (status != 200) {
-        processer.showRequestError(status, QString());
+    const int status = transport.getSync(metaPrefix + encodedRefCode(field), server_call::kTimeoutMs, reply);
+    reply_check::Reading reading(processer, &CFuncHttpsDataProcesser::analyzeRefMeta, processer.refMetaCode,
+                                 processer.refMetaMessage);
+    reading.analysisContext = tr("UI Ref Analysis Fail:") + field.cShowCaption;
+    reading.resultPrefix = tr("UI Ref Result Fail:");
+    if (!reply_check::passes(reading, status, reply))
         return false;
-    }
-    if (!processer.analyzeRefMeta(reply)) {
-        processer.showAnalysisError(reply, tr("UI Ref Analysis Fail:") + field.cShowCaption);
-        return false;
-    }
-    if (processer.refMetaCode != 200) {
-        processer.showResultError(tr("UI Ref Result Fail:") + processer.refMetaMessage, reply);
-        return false;
-    }
     kind = processer.refMetaKind;
     return true;
 }
@@ -99,22 +94,15 @@ bool CFuncCommon::queryRefRows(const QString& dataUrl, const JsonRes& field, boo
         + (tree ? QStringLiteral("&refType=tree&pageIndex=0&pageSize=0")
                 : QStringLiteral("&refType=grid&pageIndex=1&pageSize=100000"));
     QString reply;
-    const int status = transport.getSync(url, kTimeoutMs, reply);
-    if (status != 200) {
-        processer.showRequestError(status, QString());
+    const int status = transport.getSync(url, server_call::kTimeoutMs, reply);
+    reply_check::Reading reading(
+        processer, tree ? &CFuncHttpsDataProcesser::analyzeRefTreeData : &CFuncHttpsDataProcesser::analyzeRefGridData,
+        tree ? processer.refTreeDataCode : processer.refGridDataCode,
+        tree ? processer.refTreeDataMessage : processer.refGridDataMessage);
+    reading.analysisContext = tr("Data Ref Analysis Fail:") + field.cShowCaption;
+    reading.resultPrefix = tr("Data Ref Result Fail:");
+    if (!reply_check::passes(reading, status, reply))
         return false;
-    }
-    const bool read = tree ? processer.analyzeRefTreeData(reply) : processer.analyzeRefGridData(reply);
-    if (!read) {
-        processer.showAnalysisError(reply, tr("Data Ref Analysis Fail:") + field.cShowCaption);
-        return false;
-    }
-    const int code = tree ? processer.refTreeDataCode : processer.refGridDataCode;
-    if (code != 200) {
-        const QString message = tree ? processer.refTreeDataMessage : processer.refGridDataMessage;
-        processer.showResultError(tr("Data Ref Result Fail:") + message, reply);
-        return false;
-    }
     rows.clear();
     if (tree)
         processer.refTree.collectUnits(rows);

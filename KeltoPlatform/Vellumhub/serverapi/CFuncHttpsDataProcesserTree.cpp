@@ -60,11 +60,6 @@ int textCount(const JsonValue& object)
     return text == QLatin1String("null") ? 0 : text.toInt();
 }
 
-CDocPropertyEnum& documentFiles(BOMInfo& record)
-{
-    return static_cast<CDocPropertyEnum&>(*record.enumOf(PropKind_Doc));
-}
-
 } // namespace
 
 bool CFuncHttpsDataProcesser::appendBomChildren(BOMInfoNode& parent, const JsonValue& object, int count, int kind,
@@ -142,7 +137,7 @@ bool CFuncHttpsDataProcesser::analyzeDbomTrees(const QString& text)
     const JsonValue* root = firstDataObject();
     if (!root)
         return false;
-    CDocPropertyEnum& files = documentFiles(dbomTree.record);
+    CDocPropertyEnum& files = dbomTree.record.document();
     const JsonValue* shadows = findMember(*root, "shadow");
     if (shadows && shadows->IsArray()) {
         for (const JsonValue& entry : shadows->GetArray())
@@ -274,7 +269,7 @@ bool CFuncHttpsDataProcesser::analyzeDownloadResult(const QString& text)
     if (!success || !success->IsArray() || !failed || !failed->IsArray())
         return false;
     downloadResultFailed = failureEntries(*failed);
-    CDocPropertyEnum& files = documentFiles(relatedDocs);
+    CDocPropertyEnum& files = relatedDocs.document();
     // An absent list holds no file; a list of another type is a reply that
     // cannot be trusted for the files it does list.
     auto addFiles = [&files](const JsonValue* list) {

@@ -22,16 +22,6 @@ CBasePropertyUnit unitFromCad(const QString& value)
     return unit;
 }
 
-CDocPropertyEnum* documentOf(BOMInfo& record)
-{
-    return dynamic_cast<CDocPropertyEnum*>(record.enumOf(PropKind_Doc));
-}
-
-const CDocPropertyEnum* documentOf(const BOMInfo& record)
-{
-    return dynamic_cast<const CDocPropertyEnum*>(record.enumOf(PropKind_Doc));
-}
-
 // The document's main file as read from the drawing or model on disk.
 DocFileMap mainFileEntry(const QString& path)
 {
@@ -140,7 +130,7 @@ void CJsonParse::readCadNode(const JsonValue& object, int mode, BOMInfoNode& nod
     record.setProperty(PropKind_Ebom, QStringLiteral("CAD_config"), unitFromCad(text("CAD_config")));
     const QString fullPath = text("CAD_fullpath");
     if (!fullPath.isEmpty())
-        documentOf(record)->addFile(mainFileEntry(fullPath));
+        record.document().addFile(mainFileEntry(fullPath));
     readCadProperties(object, mode, record);
     record.orFlags(PropKind_Mat, CBasePropertyEnum::FlagFromCad);
     record.orFlags(PropKind_Doc, CBasePropertyEnum::FlagFromCad);
@@ -207,7 +197,7 @@ void CJsonParse::writeCadFields(const BOMInfo& record, int mode, QJsonObject& ob
     object.insert(QStringLiteral("CAD_name"), textOf(record, PropKind_Mat, QStringLiteral("name")));
     object.insert(QStringLiteral("CAD_config"), textOf(record, PropKind_Ebom, QStringLiteral("CAD_config")));
     QJsonObject relatedFiles;
-    for (const DocFileMap& file : documentOf(record)->getFiles()) {
+    for (const DocFileMap& file : record.document().getFiles()) {
         if (!file.contains(QStringLiteral("fileType")) || !file.contains(QStringLiteral("url")))
             continue;
         const QString url = file.value(QStringLiteral("url"));

@@ -2,8 +2,8 @@
 
 #include "foundation/SessionStore.h"
 #include "foundation/SkinQssPath.h"
-#include "widgets/CMyOnlyLableTitleBar.h"
 #include "shared/modal/ModalAnswerer.h"
+#include "widgets/CMyOnlyLableTitleBar.h"
 
 #include <QHBoxLayout>
 #include <QListView>
@@ -82,6 +82,11 @@ void DlgErrorTipTable::showTransferFailures(const QVector<TransResInfo>& results
         lines << QStringLiteral("%1:%2").arg(result.LocalPath, result.Info);
     if (!error.isEmpty())
         lines << error;
+    showLines(lines);
+}
+
+void DlgErrorTipTable::showLines(const QStringList& lines)
+{
     DlgErrorTipTable table;
     table.setErrorList(lines);
     ModalAnswerer::exec(table);

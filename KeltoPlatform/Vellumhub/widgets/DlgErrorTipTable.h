@@ -19,6 +19,8 @@ public:
     // Appends one row per message after the rows already shown.
     void setErrorList(const QStringList& messages);
 
+    // Shows one row per line and waits for the user.
+    static void showLines(const QStringList& lines);
     // Shows the failed files of a transfer batch, one row "local path:reason"
     // each, then the batch's error text when there is one, and waits for the
     // user.

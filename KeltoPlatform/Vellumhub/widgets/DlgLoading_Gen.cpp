@@ -1,6 +1,7 @@
 #include "widgets/DlgLoading_Gen.h"
 
 #include "foundation/SessionStore.h"
+#include "serverapi/ServerCall.h"
 
 #include <QCloseEvent>
 #include <QEventLoop>
@@ -177,6 +178,16 @@ void DlgLoading_Gen::stopLoading()
     hide();
     for (QEventLoop* waiter : qAsConst(m_waiters))
         waiter->exit();
+}
+
+void DlgLoading_Gen::beginWait(QWidget* window, bool blocking)
+{
+    startLoading(window, server_call::kLoadingAnimation, blocking, false);
+}
+
+void DlgLoading_Gen::endWait()
+{
+    stopLoading();
 }
 
 void DlgLoading_Gen::slot_scrollCaption()

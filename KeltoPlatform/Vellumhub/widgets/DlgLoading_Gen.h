@@ -1,4 +1,6 @@
 #pragma once
+#include "serverapi/WaitOverlay.h"
+
 #include <QDialog>
 #include <QVector>
 
@@ -18,7 +20,8 @@ class QTimer;
 // Starts while it runs join the running period: the first start's animation
 // stays, and one stop ends it for every blocking start still waiting, the
 // innermost returning first. Only a stop ends it; Escape and close are ignored.
-class DlgLoading_Gen : public QDialog {
+// As the server calls' WaitOverlay it runs the loading animation without caption.
+class DlgLoading_Gen : public QDialog, public WaitOverlay {
     Q_OBJECT
 
 public:
@@ -33,6 +36,9 @@ public:
     // other kind has none.
     void startLoading(QWidget* parent, int gifKind, bool block, bool showText);
     void stopLoading();
+
+    void beginWait(QWidget* window, bool blocking) override;
+    void endWait() override;
 
 private slots:
     void slot_scrollCaption();

@@ -85,7 +85,7 @@ void SaveTreeWidget::setItemData(QTreeWidgetItem* item, const BOMInfo& record)
         // bill line (amount, line id, action), check and CAD-local values.
         BOMInfo shared = itemRecord(twin);
         shared.setEnum(PropKind_Mat, *written.enumOf(PropKind_Mat));
-        shared.setEnum(PropKind_Doc, *written.enumOf(PropKind_Doc));
+        shared.setEnum(PropKind_Doc, written.document());
         // The base writer: a twin's write must not start another round.
         View_TreeWidget_Gen::setItemData(twin, shared);
         if (!watch.intact())
@@ -151,7 +151,7 @@ QString SaveTreeWidget::checkCodeRevision(QTreeWidgetItem* item) const
 
 QString SaveTreeWidget::mainFileUrlOf(const BOMInfo& record)
 {
-    return static_cast<const CDocPropertyEnum*>(record.enumOf(PropKind_Doc))->mainFileUrl();
+    return record.document().mainFileUrl();
 }
 
 QList<QTreeWidgetItem*> SaveTreeWidget::itemsWithMainFile(const QString& url) const

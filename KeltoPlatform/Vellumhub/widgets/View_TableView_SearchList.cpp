@@ -1,11 +1,11 @@
 #include "widgets/View_TableView_SearchList.h"
 
-#include "editing/DlgSearchConditionList.h"
 #include "foundation/SessionStore.h"
 #include "foundation/SkinQssPath.h"
 #include "widgets/CMyMultiPageBottom2.h"
 #include "widgets/PagedTableSetup.h"
 
+#include <QDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -234,11 +234,18 @@ bool View_TableView_SearchList::getCurrentInfo(BOMInfo& record) const
     return true;
 }
 
+void View_TableView_SearchList::setConditionDialog(ConditionDialogMaker make)
+{
+    m_makeConditionDialog = std::move(make);
+}
+
 void View_TableView_SearchList::slot_SearchClicked()
 {
+    if (!m_makeConditionDialog)
+        return;
     QMap<QString, CBasePropertyUnit> chosen;
-    DlgSearchConditionList dialog(m_filterId, m_fields, m_kindMask, &chosen, this);
-    if (dialog.exec() == QDialog::Accepted)
+    const std::unique_ptr<QDialog> dialog = m_makeConditionDialog(m_filterId, m_fields, m_kindMask, &chosen, this);
+    if (dialog->exec() == QDialog::Accepted)
         emit sig_SearchCondition(chosen);
 }
 

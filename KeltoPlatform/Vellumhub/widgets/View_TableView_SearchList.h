@@ -9,7 +9,11 @@
 #include <QVector>
 #include <QWidget>
 
+#include <functional>
+#include <memory>
+
 class CMyMultiPageBottom2;
+class QDialog;
 class QLabel;
 class QTableWidget;
 
@@ -18,8 +22,8 @@ class QTableWidget;
 // column) and a pager. Paging happens on the server: page and page-size
 // changes are reported with the table's page map ("curPageNum",
 // "pageRecordNum"); the owner queries the server and hands the page back with
-// setTableData. "Search" runs the saved search conditions and reports the
-// conditions chosen.
+// setTableData. "Search" runs the conditions dialog the owner hands over and
+// reports the conditions chosen; without one it does nothing.
 //
 // The row the user clicked last stands for the record getCurrentInfo gives,
 // until the table is refilled: a refill forgets it.
@@ -30,7 +34,15 @@ public:
     // The most pages the pager offers; it makes one button per page.
     static constexpr int kMaxPages = 10000;
 
+    // Makes the conditions dialog over `parent` for the search's filter id,
+    // columns and kinds of property; the conditions accepted go to `chosen`.
+    using ConditionDialogMaker
+        = std::function<std::unique_ptr<QDialog>(const QString& filterId, const QVector<JsonRes>& fields, int kindMask,
+                                                 QMap<QString, CBasePropertyUnit>* chosen, QWidget* parent)>;
+
     explicit View_TableView_SearchList(QWidget* parent = nullptr);
+
+    void setConditionDialog(ConditionDialogMaker make);
 
     void setTitle(const QString& title);
     // True (the default) keeps each row's number through sorts; false
@@ -67,6 +79,7 @@ private:
     QString cellText(const JsonRes& field, const BOMInfo& record, int kindMask) const;
     void renumberRows();
 
+    ConditionDialogMaker m_makeConditionDialog;
     bool m_keepRowIndex = true;
     QVector<JsonRes> m_fields;
     int m_kindMask = 0;

@@ -1,18 +1,18 @@
 #include "workflows/DlgEditPage.h"
 
-#include "editing/ServerCall.h"
 #include "foundation/CFunTransferFile.h"
 #include "foundation/CFuncQHttps.h"
 #include "foundation/SessionStore.h"
 #include "foundation/SkinQssPath.h"
 #include "serverapi/CFuncHttpsDataProcesser.h"
+#include "serverapi/ServerCall.h"
+#include "shared/modal/ModalAnswerer.h"
 #include "widgets/CMyOnlyLableTitleBar.h"
 #include "widgets/DlgErrorTipTable.h"
 #include "widgets/DlgLoading_Gen.h"
 #include "widgets/DlgMessageBox.h"
 #include "widgets/TransferProgressWindow.h"
 #include "workflows/DownloadPlan.h"
-#include "shared/modal/ModalAnswerer.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -74,6 +74,7 @@ DlgEditPage::DlgEditPage(BOMInfo record, QWidget* parent)
     : CMyRoundShadowBGDlg(parent)
     , m_record(std::move(record))
     , m_transport(new CFuncQHttps(this))
+    , m_replyStep(*m_transport, this, *DlgLoading_Gen::getInstance())
     , m_transfer(new CFunTransferFile(this))
 {
     buildForm();
@@ -281,19 +282,6 @@ QString DlgEditPage::ruleAt(int index) const
     return m_verRule->itemData(index).toString();
 }
 
-void DlgEditPage::waitForReply()
-{
-    DlgLoading_Gen::getInstance()->startLoading(this, server_call::kLoadingAnimation, true, false);
-}
-
-bool DlgEditPage::takeReply(CFuncHttpsDataProcesser& processer, reply_check::Analyzer analyze, const int& code,
-                            const QString& message, int status, const QString& reply)
-{
-    DlgLoading_Gen::getInstance()->stopLoading();
-    disconnect(m_transport, &CFuncQHttps::sig_RequesResult, this, nullptr);
-    return reply_check::passes(processer, analyze, code, message, status, reply);
-}
-
 bool DlgEditPage::mayDownload() const
 {
     if (m_downloading)
@@ -332,14 +320,7 @@ void DlgEditPage::showPlanProblems(const DownloadPlan& plan)
     for (const QString& path : plan.clashes())
         lines << QStringLiteral("%1:%2").arg(path, tr("Several different files would be written to this file; "
                                                       "nothing is downloaded"));
-    showErrorLines(lines);
-}
-
-void DlgEditPage::showErrorLines(const QStringList& lines)
-{
-    DlgErrorTipTable table;
-    table.setErrorList(lines);
-    ModalAnswerer::exec(table);
+    DlgErrorTipTable::showLines(lines);
 }
 
 bool DlgEditPage::runDownloads(const DownloadPlan& plan)

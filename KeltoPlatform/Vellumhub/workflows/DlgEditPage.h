@@ -1,9 +1,9 @@
 #pragma once
-#include "editing/ReplyCheck.h"
 #include "foundation/BOMInfo.h"
 #include "foundation/CDocPropertyEnum.h"
 #include "foundation/JsonRes.h"
 #include "foundation/TransResInfo.h"
+#include "serverapi/ReplyStep.h"
 #include "shared/pipe/PipeCmdEnum.h"
 #include "widgets/CMyRoundShadowBGDlg.h"
 
@@ -75,15 +75,6 @@ protected:
     void addVersionRules(const QVector<QPair<QString, QString>>& rules);
     // The rule value of an entry of the combo; empty for none.
     QString ruleAt(int index) const;
-    // Runs the blocking loading overlay over the page until takeReply().
-    void waitForReply();
-    // Ends the wait, lets go of the transport's result and runs the reply
-    // through the three checks (reported when one fails); true when its data
-    // may be used.
-    bool takeReply(CFuncHttpsDataProcesser& processer, reply_check::Analyzer analyze, const int& code,
-                   const QString& message, int status, const QString& reply);
-    // Lists problems in the error table, waiting for the user.
-    static void showErrorLines(const QStringList& lines);
     // False without the right to download files (told to the user), and
     // while this page's download runs: a second OK waits for its end.
     bool mayDownload() const;
@@ -97,6 +88,8 @@ protected:
 
     const BOMInfo& record() const { return m_record; }
     CFuncQHttps* transport() const { return m_transport; }
+    // The page's server calls, through transport() under the loading overlay.
+    ReplyStep& replyStep() { return m_replyStep; }
     CFunTransferFile* transfer() const { return m_transfer; }
     QBoxLayout* mainLayout() const { return m_mainLayout; }
     QComboBox* verRuleCombo() const { return m_verRule; }
@@ -116,6 +109,7 @@ private:
 
     BOMInfo m_record;
     CFuncQHttps* m_transport;
+    ReplyStep m_replyStep;
     CFunTransferFile* m_transfer;
     QBoxLayout* m_mainLayout = nullptr;
     CMyOnlyLableTitleBar* m_titleBar = nullptr;

@@ -1,23 +1,22 @@
 #include "workflows/DlgSaveToCloud.h"
 
-#include "foundation/CDocPropertyEnum.h"
-#include "editing/ReplyCheck.h"
-#include "editing/ServerCall.h"
 #include "foundation/CFuncQHttps.h"
 #include "foundation/CadDataStore.h"
 #include "foundation/SessionStore.h"
 #include "foundation/SkinQssPath.h"
-#include "serverapi/CFuncHttpsDataProcesser.h"
+#include "serverapi/ServerCall.h"
 #include "shared/pipe/PipeCmdEnum.h"
+#include "widgets/DlgErrorTipTable.h"
 #include "widgets/DlgLoading_Gen.h"
 #include "widgets/DlgMessageBox.h"
-#include "workflows/EbomBodyBuilder.h"
+#include "workflows/DocumentPhase.h"
+#include "workflows/EbomCheck.h"
+#include "workflows/EbomSubmission.h"
 #include "workflows/ViewSaveDocSubmit.h"
 #include "workflows/ViewSaveEbomSubmit.h"
 #include "workflows/ViewSaveTitleBar.h"
 
 #include <QApplication>
-#include <QJsonDocument>
 #include <QEventLoop>
 #include <QPointer>
 #include <QStackedWidget>
@@ -33,8 +32,7 @@ constexpr int kDocPage = 1;
 
 bool hasNamedMainFile(const BOMInfo& record)
 {
-    const auto* document = static_cast<const CDocPropertyEnum*>(record.enumOf(PropKind_Doc));
-    return !document->mainFile().value(QStringLiteral("fileFullName")).isEmpty();
+    return !record.document().mainFile().value(QStringLiteral("fileFullName")).isEmpty();
 }
 
 bool isDrawn(const BOMInfoNode& line)
@@ -72,21 +70,15 @@ void restoreEbomLines(const BOMInfoNode& ebom, const BOMInfoNode& documents, BOM
     }
 }
 
-// The places of the nodes whose material is `materialId`, pre-order.
-void collectMaterialPaths(const BOMInfoNode& node, const QString& materialId, QStringList& paths)
-{
-    if (node.record.enumOf(PropKind_Mat)->group(1).value(QStringLiteral("id")).getValue() == materialId)
-        paths << node.indexPath();
-    for (const BOMInfoNode* child : node.children())
-        collectMaterialPaths(*child, materialId, paths);
-}
-
 } // namespace
 
 DlgSaveToCloud::DlgSaveToCloud(QWidget* parent)
     : CMyRoundShadowBGDlg(parent)
     , m_https(std::make_unique<CFuncQHttps>(nullptr))
-    , m_processer(std::make_unique<CFuncHttpsDataProcesser>())
+    , m_ebomCheck(std::make_unique<EbomCheck>(*m_https, this, *DlgLoading_Gen::getInstance()))
+    , m_ebomSubmission(std::make_unique<EbomSubmission>(*m_https, this, *DlgLoading_Gen::getInstance()))
+    , m_documentPhase(std::make_unique<DocumentPhase>(*m_https, this, *DlgLoading_Gen::getInstance(),
+                                                      [this](const BOMInfo& record) { takeAddedDocument(record); }))
 {
     int screenWidth = 0;
     int screenHeight = 0;
@@ -203,7 +195,7 @@ void DlgSaveToCloud::slot_Submit()
         if (m_ebomPosted)
             searchLinksAgain();
         m_ebomStep->getEbomTree(tree);
-        if (!PreSubmitEbom(tree))
+        if (!m_ebomCheck->passes(tree))
             return;
     }
     submitEbom(tree);
@@ -218,60 +210,32 @@ void DlgSaveToCloud::searchLinksAgain()
     overlay->stopLoading();
 }
 
-QStringList DlgSaveToCloud::refusedLines() const
-{
-    BOMInfoNode tree;
-    m_ebomStep->getEbomTree(tree);
-    QStringList lines;
-    for (const QMap<QString, QString>& refused : m_processer->submitEBomResFailed) {
-        const QString id = refused.value(QStringLiteral("id"));
-        QStringList paths;
-        if (!id.isEmpty())
-            collectMaterialPaths(tree, id, paths);
-        const QString place = paths.isEmpty() ? refused.value(QStringLiteral("code")) : paths.join(QStringLiteral(", "));
-        lines << tr("%1: %2 %3")
-                     .arg(place, refused.value(QStringLiteral("code")), refused.value(QStringLiteral("message")))
-                     .trimmed();
-    }
-    return lines;
-}
-
 void DlgSaveToCloud::submitEbom(const BOMInfoNode& tree)
 {
     QList<QMap<QString, QString>> links;
     SessionStore::instance()->getBomLinks(links);
-    EbomBodyBuilder builder(links);
-    QJsonArray data;
-    if (!builder.buildEbomRootJson(tree, data)) {
-        DlgMessageBox::information(QString(), tr("Buld Ebom Data Fail! Please check!") + QLatin1Char(' ')
-                                                  + builder.linesWithoutId().join(QStringLiteral(", ")));
+    if (!m_ebomSubmission->post(tree, links))
         return;
-    }
-    const QJsonObject body{{QStringLiteral("data"), data}};
-    LOG(INFO) << QJsonDocument(body).toJson(QJsonDocument::Compact).toStdString();
-    m_https->postJobSyn(server_call::url(QStringLiteral("/psdm-be/inter/submitEBom")), body, 1);
     m_ebomPosted = true;
     connect(m_https.get(), &CFuncQHttps::sig_RequesResult, this, &DlgSaveToCloud::slot_SubmitEbomRes);
-    DlgLoading_Gen::getInstance()->startLoading(this, server_call::kLoadingAnimation, false, false);
 }
 
 void DlgSaveToCloud::slot_SubmitEbomRes(int code, QString str)
 {
-    DlgLoading_Gen::getInstance()->stopLoading();
-    disconnect(m_https.get(), &CFuncQHttps::sig_RequesResult, this, &DlgSaveToCloud::slot_SubmitEbomRes);
     const Waiting waiting(*this);
-    const reply_check::Verdict verdict
-        = reply_check::judge(*m_processer, &CFuncHttpsDataProcesser::analyzeSubmitEBomRes,
-                             m_processer->submitEBomResCode, m_processer->submitEBomResMessage, code, str);
-    if (verdict == reply_check::Verdict::RequestFailed) {
+    const EbomSubmission::Outcome outcome = m_ebomSubmission->take(this, code, str);
+    if (outcome == EbomSubmission::Outcome::Unanswered) {
         // The server may have applied the EBOM all the same.
         searchLinksAgain();
         return;
     }
-    if (verdict != reply_check::Verdict::Usable || !m_processer->submitEBomResSuccess) {
+    if (outcome != EbomSubmission::Outcome::Applied) {
         searchLinksAgain();
-        if (verdict == reply_check::Verdict::Usable)
-            showErrorList(refusedLines());
+        if (outcome == EbomSubmission::Outcome::Refused) {
+            BOMInfoNode tree;
+            m_ebomStep->getEbomTree(tree);
+            DlgErrorTipTable::showLines(m_ebomSubmission->refusedLines(tree));
+        }
         if (DlgMessageBox::question(QString(), tr("Submit Fail!Did you want continue submit File?")) == 1)
             continueWithDocuments();
         return;
@@ -298,6 +262,21 @@ void DlgSaveToCloud::continueWithDocuments()
     if (m_stack->currentIndex() != kDocPage)
         slot_DocClicked();
     submitDocuments();
+}
+
+void DlgSaveToCloud::submitDocuments()
+{
+    BOMInfoNode tree;
+    m_docStep->getDocTree(tree);
+    if (m_documentPhase->run(tree))
+        accept();
+}
+
+void DlgSaveToCloud::takeAddedDocument(const BOMInfo& record)
+{
+    m_docStep->updateDocItem(record, PropKind_Doc);
+    CadDataStore::instance()->setDocWriteBack(record);
+    emit sig_WriteBack(PipeCmd_WriteDocument);
 }
 
 void DlgSaveToCloud::slot_MatEditFinish(bool flag)

@@ -1,10 +1,10 @@
 #include "workflows/ViewEditDocPage.h"
 
-#include "editing/ServerCall.h"
 #include "foundation/BOMInfoNode.h"
 #include "foundation/CFuncQHttps.h"
 #include "serverapi/CFuncHttpsDataProcesser.h"
 #include "serverapi/CJsonParse.h"
+#include "serverapi/ServerCall.h"
 #include "widgets/DlgMessageBox.h"
 #include "widgets/ViewDownEditDocTreeWidget.h"
 
@@ -61,13 +61,16 @@ void ViewEditDocPage::requestDbomTrees(const QString& rule)
     transport()->postJob(server_call::url(QStringLiteral("/gds-be/inter/getDbomTrees")),
                          QJsonObject{{QStringLiteral("topdocs"), QJsonArray{top}}}, server_call::kTimeoutMs,
                          server_call::url(QStringLiteral("/gds-be/inter/getDataBySessionId")));
-    waitForReply();
+    replyStep().await();
 }
 
 void ViewEditDocPage::slot_GetDBomTree(int code, QString text)
 {
-    if (!takeReply(*m_processer, &CFuncHttpsDataProcesser::analyzeDbomTrees, m_processer->dbomTreesCode,
-                   m_processer->dbomTreesMessage, code, text))
+    if (replyStep().take(this,
+                         {*m_processer, &CFuncHttpsDataProcesser::analyzeDbomTrees, m_processer->dbomTreesCode,
+                          m_processer->dbomTreesMessage},
+                         code, text)
+        != reply_check::Verdict::Usable)
         return;
     m_tree->clear();
     m_tree->loadTree(m_processer->dbomTree);
@@ -89,16 +92,13 @@ bool ViewEditDocPage::downloadCheckedFiles()
         DlgMessageBox::information(QString(), tr("No node checked, or no downloadable file exists!"));
         return false;
     }
-    const auto* root = dynamic_cast<const CDocPropertyEnum*>(tree.record.enumOf(PropKind_Doc));
-    return downloadServerFiles(files, root ? root->mainFile() : DocFileMap());
+    return downloadServerFiles(files, tree.record.document().mainFile());
 }
 
 void ViewEditDocPage::collectCheckedFiles(const BOMInfoNode& node, DocFileList& files)
 {
-    if (node.record.type() == kTicked) {
-        if (const auto* document = dynamic_cast<const CDocPropertyEnum*>(node.record.enumOf(PropKind_Doc)))
-            files += document->getCloudFiles();
-    }
+    if (node.record.type() == kTicked)
+        files += node.record.document().getCloudFiles();
     for (const BOMInfoNode* child : node.children())
         collectCheckedFiles(*child, files);
 }

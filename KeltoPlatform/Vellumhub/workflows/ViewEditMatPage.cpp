@@ -1,10 +1,11 @@
 #include "workflows/ViewEditMatPage.h"
 
-#include "editing/ServerCall.h"
 #include "foundation/BOMInfoNode.h"
 #include "foundation/CFuncQHttps.h"
 #include "serverapi/CFuncHttpsDataProcesser.h"
 #include "serverapi/CJsonParse.h"
+#include "serverapi/ServerCall.h"
+#include "widgets/DlgErrorTipTable.h"
 #include "widgets/DlgMessageBox.h"
 #include "widgets/ViewDownEditEbomTreeWidget.h"
 
@@ -82,13 +83,16 @@ void ViewEditMatPage::requestEBomList(const QString& rule)
     connect(transport(), &CFuncQHttps::sig_RequesResult, this, &ViewEditMatPage::slot_GetEBomList);
     transport()->postJobSyn(server_call::url(QStringLiteral("/psdm-be/inter/getEBomList")),
                             QJsonObject{{QStringLiteral("data"), QJsonArray{item}}}, server_call::kTimeoutMs);
-    waitForReply();
+    replyStep().await();
 }
 
 void ViewEditMatPage::slot_GetEBomList(int code, QString text)
 {
-    if (!takeReply(*m_treeProcesser, &CFuncHttpsDataProcesser::analyzeEBomTree, m_treeProcesser->eBomTreeCode,
-                   m_treeProcesser->eBomTreeMessage, code, text))
+    if (replyStep().take(this,
+                         {*m_treeProcesser, &CFuncHttpsDataProcesser::analyzeEBomTree, m_treeProcesser->eBomTreeCode,
+                          m_treeProcesser->eBomTreeMessage},
+                         code, text)
+        != reply_check::Verdict::Usable)
         return;
     m_tree->clear();
     m_tree->loadTree(m_treeProcesser->eBomTree);
@@ -113,7 +117,7 @@ void ViewEditMatPage::requestRelatedDocs()
     connect(transport(), &CFuncQHttps::sig_RequesResult, this, &ViewEditMatPage::slot_GetMatsRelatedDocs);
     transport()->postJobSyn(server_call::url(QStringLiteral("/psdm-be/inter/getMatsRelatedDocs")),
                             QJsonObject{{QStringLiteral("data"), materials}}, server_call::kTimeoutMs);
-    waitForReply();
+    replyStep().await();
 }
 
 void ViewEditMatPage::collectCheckedMaterials(const BOMInfoNode& node, QJsonArray& materials)
@@ -129,9 +133,11 @@ void ViewEditMatPage::collectCheckedMaterials(const BOMInfoNode& node, QJsonArra
 
 void ViewEditMatPage::slot_GetMatsRelatedDocs(int code, QString text)
 {
-    if (!takeReply(*m_relatedDocsProcesser, &CFuncHttpsDataProcesser::analyzeDownloadResult,
-                   m_relatedDocsProcesser->downloadResultCode, m_relatedDocsProcesser->downloadResultMessage, code,
-                   text))
+    if (replyStep().take(this,
+                         {*m_relatedDocsProcesser, &CFuncHttpsDataProcesser::analyzeDownloadResult,
+                          m_relatedDocsProcesser->downloadResultCode, m_relatedDocsProcesser->downloadResultMessage},
+                         code, text)
+        != reply_check::Verdict::Usable)
         return;
     // A material the server could not answer for may have files it did not
     // list: a download of the rest would not be the whole of what was asked.
@@ -141,16 +147,15 @@ void ViewEditMatPage::slot_GetMatsRelatedDocs(int code, QString text)
         for (const QMap<QString, QString>& material : unanswered)
             lines << QStringLiteral("%1:%2").arg(material.value(QStringLiteral("code"), material.value(QStringLiteral("id"))),
                                                  material.value(QStringLiteral("message")));
-        showErrorLines(lines);
+        DlgErrorTipTable::showLines(lines);
         return;
     }
-    const auto* documents =
-        dynamic_cast<const CDocPropertyEnum*>(m_relatedDocsProcesser->relatedDocs.enumOf(PropKind_Doc));
-    const DocFileList files = documents ? documents->getCloudFiles() : DocFileList();
+    const CDocPropertyEnum& documents = m_relatedDocsProcesser->relatedDocs.document();
+    const DocFileList files = documents.getCloudFiles();
     if (files.isEmpty()) {
         DlgMessageBox::information(QString(), tr("No downloadable file exists!"));
         return;
     }
-    if (downloadServerFiles(files, documents->mainFile()))
+    if (downloadServerFiles(files, documents.mainFile()))
         DlgEditPage::on_pushButton_ok_clicked();
 }

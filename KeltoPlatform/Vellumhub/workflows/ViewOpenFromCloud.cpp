@@ -1,11 +1,12 @@
 #include "workflows/ViewOpenFromCloud.h"
 
-#include "editing/ReplyCheck.h"
-#include "editing/ServerCall.h"
+#include "editing/DlgSearchConditionList.h"
 #include "foundation/CFuncQHttps.h"
 #include "foundation/SessionStore.h"
 #include "foundation/SkinQssPath.h"
 #include "serverapi/CFuncHttpsDataProcesser.h"
+#include "serverapi/ReplyCheck.h"
+#include "serverapi/ServerCall.h"
 #include "widgets/DlgLoading_Gen.h"
 #include "widgets/View_TableView_SearchList.h"
 #include "widgets/View_TreeView_SearchList.h"
@@ -40,6 +41,7 @@ ViewOpenFromCloud::ViewOpenFromCloud(ServerSide side, QWidget* parent)
     : QWidget(parent)
     , m_side(std::move(side))
     , m_https(std::make_unique<CFuncQHttps>(nullptr))
+    , m_replyStep(*m_https, this, *DlgLoading_Gen::getInstance())
     , m_table(new View_TableView_SearchList)
     , m_tree(new View_TreeView_SearchList)
     , m_treeProcesser(std::make_unique<CFuncHttpsDataProcesser>())
@@ -48,6 +50,7 @@ ViewOpenFromCloud::ViewOpenFromCloud(ServerSide side, QWidget* parent)
 {
     buildLayout();
     m_table->setKeepRowIndex(false);
+    m_table->setConditionDialog(&DlgSearchConditionList::make);
     connect(m_tree, &View_TreeView_SearchList::sig_SelectChanged, this, &ViewOpenFromCloud::slot_SelectChanged);
     connect(m_table, &View_TableView_SearchList::sig_PageInfoChanged, this, &ViewOpenFromCloud::slot_PageInfoChanged);
     connect(m_table, &View_TableView_SearchList::sig_SearchCondition, this, &ViewOpenFromCloud::slot_SearchCondition);
@@ -142,8 +145,11 @@ void ViewOpenFromCloud::loadClassifyTree()
 void ViewOpenFromCloud::slot_ClassifyTreeRes(int code, QString text)
 {
     CFuncHttpsDataProcesser& processer = *m_treeProcesser;
-    if (!takeReply(processer, [&processer](const QString& reply) { return processer.analyzeClassifyTree(reply); },
-                   processer.classifyTreeCode, processer.classifyTreeMessage, code, text))
+    if (m_replyStep.take(this,
+                         {processer, &CFuncHttpsDataProcesser::analyzeClassifyTree, processer.classifyTreeCode,
+                          processer.classifyTreeMessage},
+                         code, text)
+        != reply_check::Verdict::Usable)
         return;
     m_tree->setTreeData(processer.classifyTree);
     m_tree->setRootText(m_side.rootText, true);
@@ -169,9 +175,12 @@ void ViewOpenFromCloud::slot_GetPageByClassifyRes(int code, QString text)
 {
     CFuncHttpsDataProcesser& processer = *m_classPageProcesser;
     const int kind = recordKind();
-    if (!takeReply(
-            processer, [&processer, kind](const QString& reply) { return processer.analyzePageRecords(reply, kind); },
-            processer.pageRecordsCode, processer.pageRecordsMessage, code, text))
+    if (m_replyStep.take(
+            this,
+            {processer, [&processer, kind](const QString& reply) { return processer.analyzePageRecords(reply, kind); },
+             processer.pageRecordsCode, processer.pageRecordsMessage},
+            code, text)
+        != reply_check::Verdict::Usable)
         return;
     m_table->setTableData(processer.pageRecords, processer.pageInfo, kind);
 }
@@ -194,9 +203,12 @@ void ViewOpenFromCloud::slot_QueryByCondsRes(int code, QString text)
 {
     CFuncHttpsDataProcesser& processer = *m_conditionProcesser;
     const int kind = recordKind();
-    if (!takeReply(
-            processer, [&processer, kind](const QString& reply) { return processer.analyzeRecordList(reply, kind); },
-            processer.recordListCode, processer.recordListMessage, code, text))
+    if (m_replyStep.take(this,
+                         {processer,
+                          [&processer, kind](const QString& reply) { return processer.analyzeRecordList(reply, kind); },
+                          processer.recordListCode, processer.recordListMessage},
+                         code, text)
+        != reply_check::Verdict::Usable)
         return;
     m_table->setTableData(processer.recordList, pagerInfoFromReply(processer.pageInfo), kind);
 }
@@ -214,13 +226,5 @@ void ViewOpenFromCloud::postJob(const QString& path, const QJsonObject& body,
 {
     m_https->postJob(server_call::url(path), body, server_call::kTimeoutMs, server_call::url(m_side.pollPath));
     connect(m_https.get(), &CFuncQHttps::sig_RequesResult, this, replySlot);
-    DlgLoading_Gen::getInstance()->startLoading(this, server_call::kLoadingAnimation, true, false);
-}
-
-bool ViewOpenFromCloud::takeReply(CFuncHttpsDataProcesser& processer, const std::function<bool(const QString&)>& analyze,
-                                  const int& resultCode, const QString& message, int status, const QString& reply)
-{
-    DlgLoading_Gen::getInstance()->stopLoading();
-    disconnect(m_https.get(), &CFuncQHttps::sig_RequesResult, this, nullptr);
-    return reply_check::passes(processer, analyze, resultCode, message, status, reply);
+    m_replyStep.await();
 }

@@ -2,6 +2,7 @@
 #include "foundation/BOMInfo.h"
 #include "foundation/CBasePropertyUnit.h"
 #include "foundation/JsonRes.h"
+#include "serverapi/ReplyStep.h"
 
 #include <QJsonObject>
 #include <QMap>
@@ -83,13 +84,10 @@ private:
     void queryByConditions(QMap<QString, QString> pageInfo);
     // Posts the job with its reply slot connected, then waits for the reply.
     void postJob(const QString& path, const QJsonObject& body, void (ViewOpenFromCloud::*replySlot)(int, QString));
-    // Ends the wait, lets go of the transport's result; true when the reply
-    // passed the three checks (a failed one is reported).
-    bool takeReply(CFuncHttpsDataProcesser& processer, const std::function<bool(const QString&)>& analyze,
-                   const int& resultCode, const QString& message, int status, const QString& reply);
 
     ServerSide m_side;
     std::unique_ptr<CFuncQHttps> m_https;
+    ReplyStep m_replyStep;
     View_TableView_SearchList* m_table;
     View_TreeView_SearchList* m_tree;
     CBasePropertyUnit m_chosenClass;

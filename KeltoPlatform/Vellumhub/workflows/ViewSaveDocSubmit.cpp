@@ -5,8 +5,6 @@
 
 #include "editing/DlgDocumentEdit.h"
 #include "editing/DlgSingleMatAndDocEdit.h"
-#include "editing/ReplyCheck.h"
-#include "editing/ServerCall.h"
 #include "foundation/CDocPropertyEnum.h"
 #include "foundation/CFuncQHttps.h"
 #include "foundation/CadDataStore.h"
@@ -15,6 +13,8 @@
 #include "serverapi/CFuncCommon.h"
 #include "serverapi/CFuncHttpsDataProcesser.h"
 #include "serverapi/CJsonParse.h"
+#include "serverapi/ReplyCheck.h"
+#include "serverapi/ServerCall.h"
 #include "widgets/DlgLoading_Gen.h"
 #include "widgets/DlgMessageBox.h"
 #include "widgets/ViewDocsTreeWidget.h"
@@ -45,11 +45,6 @@ constexpr int kFileColumns = 5;
 constexpr int kEmptyRowsAtStart = 5;
 constexpr int kRowHeight = 30;
 
-CDocPropertyEnum& documentOf(BOMInfo& record)
-{
-    return *static_cast<CDocPropertyEnum*>(record.enumOf(PropKind_Doc));
-}
-
 // A cell the user reads but does not change.
 QTableWidgetItem* fixedCell(const QString& text)
 {
@@ -64,6 +59,7 @@ QTableWidgetItem* fixedCell(const QString& text)
 ViewSaveDocSubmit::ViewSaveDocSubmit(QWidget* parent)
     : QWidget(parent)
     , m_https(std::make_unique<CFuncQHttps>(nullptr))
+    , m_replyStep(*m_https, this, *DlgLoading_Gen::getInstance())
     , m_processer(std::make_unique<CFuncHttpsDataProcesser>())
 {
     setObjectName(QStringLiteral("ViewSaveDocSubmit"));
@@ -242,8 +238,9 @@ void ViewSaveDocSubmit::queryDocsDetail()
 
 void ViewSaveDocSubmit::slot_BatchQueryDoc(int code, QString str)
 {
-    if (!reply_check::passes(*m_processer, &CFuncHttpsDataProcesser::analyzeDocFilesState,
-                             m_processer->docFilesStateCode, m_processer->docFilesStateMessage, code, str))
+    if (!reply_check::passes({*m_processer, &CFuncHttpsDataProcesser::analyzeDocFilesState,
+                              m_processer->docFilesStateCode, m_processer->docFilesStateMessage},
+                             code, str))
         return;
     const QVector<QMap<QString, QString>> details = m_processer->docStates;
     // A document taken by position from an element that describes another
@@ -266,7 +263,7 @@ void ViewSaveDocSubmit::slot_BatchQueryDoc(int code, QString str)
         record.orFlags(PropKind_Doc, CBasePropertyEnum::FlagOnServer);
         record.insertUnits(PropKind_Doc, units, false);
         for (const DocFileMap& file : files.value(i))
-            documentOf(record).addFile(file);
+            record.document().addFile(file);
         m_tree->setItemDataByKey(m_queryKeys.at(i), record);
     }
 }
@@ -275,7 +272,7 @@ void ViewSaveDocSubmit::slot_ChurentItemChange(BOMInfo info)
 {
     m_fileTable->clearContents();
     m_fileTable->setRowCount(0);
-    const DocFileList files = documentOf(info).getFiles();
+    const DocFileList files = info.document().getFiles();
     for (int row = 0; row < files.size(); ++row) {
         const DocFileMap& file = files.at(row);
         m_fileTable->insertRow(row);
@@ -314,7 +311,7 @@ void ViewSaveDocSubmit::editDocument()
         editor->getDocument(edited);
         step_edit::takeSaved(record, edited, PropKind_Doc, QStringLiteral("edit_state"), QStringLiteral("lock_time"));
         // Saved by the editor: the wizard's submission leaves it out.
-        documentOf(record).setFlag(false);
+        record.document().setFlag(false);
         m_tree->setCurrentItemData(record);
         relateMatAndDoc(record);
         CadDataStore::instance()->setDocWriteBack(record);
@@ -333,15 +330,16 @@ void ViewSaveDocSubmit::relateMatAndDoc(const BOMInfo& record)
     connect(m_https.get(), &CFuncQHttps::sig_RequesResult, this, &ViewSaveDocSubmit::slot_submitMatAndDocRel);
     m_https->postJobSyn(server_call::url(QStringLiteral("/psdm-be/inter/relateM2D")),
                         QJsonObject{{QStringLiteral("data"), QJsonArray{relation}}}, server_call::kTimeoutMs);
-    DlgLoading_Gen::getInstance()->startLoading(this, server_call::kLoadingAnimation, false, false);
+    m_replyStep.cover();
 }
 
 void ViewSaveDocSubmit::slot_submitMatAndDocRel(int code, QString str)
 {
-    DlgLoading_Gen::getInstance()->stopLoading();
-    disconnect(m_https.get(), &CFuncQHttps::sig_RequesResult, this, &ViewSaveDocSubmit::slot_submitMatAndDocRel);
-    if (!reply_check::passes(*m_processer, &CFuncHttpsDataProcesser::analyzeRelateM2DRes,
-                             m_processer->relateM2DResCode, m_processer->relateM2DResMessage, code, str))
+    if (m_replyStep.take(this,
+                         {*m_processer, &CFuncHttpsDataProcesser::analyzeRelateM2DRes, m_processer->relateM2DResCode,
+                          m_processer->relateM2DResMessage},
+                         code, str)
+        != reply_check::Verdict::Usable)
         return;
     if (!m_processer->relateM2DResSuccess)
         DlgMessageBox::information(QString(), tr("Mat and Doc RelationShip Bulid Fail!  "));

@@ -1,6 +1,7 @@
 #pragma once
 #include "foundation/BOMInfo.h"
 #include "foundation/BOMInfoNode.h"
+#include "serverapi/ReplyStep.h"
 
 #include <QJsonObject>
 #include <QString>
@@ -73,6 +74,7 @@ private:
     void relateMatAndDoc(const BOMInfo& record);
 
     std::unique_ptr<CFuncQHttps> m_https;
+    ReplyStep m_replyStep;
     std::unique_ptr<CFuncHttpsDataProcesser> m_processer;
     QStringList m_queryKeys;
     // The body of that query: the documents asked for, in order.

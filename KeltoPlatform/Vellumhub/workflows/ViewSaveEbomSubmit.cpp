@@ -5,8 +5,6 @@
 
 #include "editing/DlgMaterialEdit.h"
 #include "editing/DlgRefChoose.h"
-#include "editing/ReplyCheck.h"
-#include "editing/ServerCall.h"
 #include "foundation/CFuncQHttps.h"
 #include "foundation/CadDataStore.h"
 #include "foundation/SessionStore.h"
@@ -14,6 +12,8 @@
 #include "serverapi/CFuncCommon.h"
 #include "serverapi/CFuncHttpsDataProcesser.h"
 #include "serverapi/CJsonParse.h"
+#include "serverapi/ReplyCheck.h"
+#include "serverapi/ServerCall.h"
 #include "widgets/DlgLoading_Gen.h"
 #include "widgets/DlgMessageBox.h"
 #include "widgets/ViewEbomTreeWidget.h"
@@ -62,6 +62,7 @@ int modeOfSource(const QString& source)
 ViewSaveEbomSubmit::ViewSaveEbomSubmit(QWidget* parent)
     : QWidget(parent)
     , m_https(std::make_unique<CFuncQHttps>(nullptr))
+    , m_replyStep(*m_https, this, *DlgLoading_Gen::getInstance())
     , m_processer(std::make_unique<CFuncHttpsDataProcesser>())
 {
     setObjectName(QStringLiteral("ViewSaveEbomSubmit"));
@@ -193,8 +194,9 @@ void ViewSaveEbomSubmit::queryMatsDetail()
     QString reply;
     const int status = m_https->postJsonSync(server_call::url(QStringLiteral("/psdm-be/inter/getMatsDetail")), body,
                                              server_call::kTimeoutMs, reply);
-    if (!reply_check::passes(*m_processer, &CFuncHttpsDataProcesser::analyzeMatsDetail, m_processer->matsDetailCode,
-                             m_processer->matsDetailMessage, status, reply))
+    if (!reply_check::passes({*m_processer, &CFuncHttpsDataProcesser::analyzeMatsDetail, m_processer->matsDetailCode,
+                              m_processer->matsDetailMessage},
+                             status, reply))
         return;
     const QVector<TextMap> details = m_processer->matsDetail;
     if (!detailsFollowRequests(details, body)) {
@@ -277,8 +279,9 @@ bool ViewSaveEbomSubmit::queryEbomChildren(const QString& parentId, const QStrin
     const int status = m_https->postJsonSync(server_call::url(QStringLiteral("/psdm-be/inter/getEBomList")),
                                              QJsonObject{{QStringLiteral("data"), QJsonArray{item}}},
                                              server_call::kTimeoutMs, reply);
-    if (!reply_check::passes(*m_processer, &CFuncHttpsDataProcesser::analyzeEBomList, m_processer->eBomListCode,
-                             m_processer->eBomListMessage, status, reply))
+    if (!reply_check::passes({*m_processer, &CFuncHttpsDataProcesser::analyzeEBomList, m_processer->eBomListCode,
+                              m_processer->eBomListMessage},
+                             status, reply))
         return false;
     SessionStore* session = SessionStore::instance();
     QList<TextMap> known;

@@ -1,6 +1,7 @@
 #pragma once
 #include "foundation/BOMInfoNode.h"
 #include "foundation/JsonRes.h"
+#include "serverapi/ReplyStep.h"
 
 #include <QMap>
 #include <QString>
@@ -75,6 +76,7 @@ private:
     void editMaterial();
 
     std::unique_ptr<CFuncQHttps> m_https;
+    ReplyStep m_replyStep;
     std::unique_ptr<CFuncHttpsDataProcesser> m_processer;
     QCheckBox* m_expandAll;
     QComboBox* m_referenceFields;

@@ -94,9 +94,13 @@ protected:
         record.setEnum(PropKind_Doc, document);
         if (withFile) {
             m_modelFile = QString::fromStdString(m_files.write("gearbox.sldasm", "the model's bytes"));
-            static_cast<CDocPropertyEnum*>(record.enumOf(PropKind_Doc))
-                ->addFile({{"IsLocalFile", "true"}, {"fileType", "2"}, {"url", m_modelFile}, {"name", "gearbox"},
-                           {"format", "sldasm"}, {"md5", SessionStore::fileMd5Hex(m_modelFile)}, {"size", "1 KB"}});
+            record.document().addFile({{"IsLocalFile", "true"},
+                                       {"fileType", "2"},
+                                       {"url", m_modelFile},
+                                       {"name", "gearbox"},
+                                       {"format", "sldasm"},
+                                       {"md5", SessionStore::fileMd5Hex(m_modelFile)},
+                                       {"size", "1 KB"}});
         }
         return record;
     }

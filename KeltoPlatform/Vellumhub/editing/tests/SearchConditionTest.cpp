@@ -472,6 +472,7 @@ protected:
     {
         SearchConditionTest::SetUp();
         m_table.setHeaders({}, {{"cFilterId", "flt-mat-001"}}, kMaterialKind);
+        m_table.setConditionDialog(&DlgSearchConditionList::make);
         m_table.show();
     }
 

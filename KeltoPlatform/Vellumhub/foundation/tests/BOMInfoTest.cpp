@@ -112,7 +112,7 @@ TEST(BOMInfo, MergeFromMergesEveryKindAndRecomputesStatus)
     ASSERT_TRUE(mine.getProperty(PropKind_CadLocal, "layer", unit));
     ASSERT_TRUE(mine.getProperty(PropKind_Mat, "code", unit));
     EXPECT_EQ(unit.getValue(), "M1");
-    const auto* merged = dynamic_cast<const CDocPropertyEnum*>(mine.enumOf(PropKind_Doc));
+    const auto* merged = &mine.document();
     ASSERT_NE(merged, nullptr);
     EXPECT_EQ(merged->getFiles().size(), 1);
 }
@@ -146,7 +146,7 @@ TEST(BOMInfo, ClearKeepsDocumentProperties)
     CBasePropertyUnit unit;
     EXPECT_TRUE(record.getProperty(PropKind_Doc, "code", unit));
     EXPECT_FALSE(record.getProperty(PropKind_Mat | PropKind_CadLocal, "name", unit));
-    const auto* files = dynamic_cast<const CDocPropertyEnum*>(record.enumOf(PropKind_Doc));
+    const auto* files = &record.document();
     EXPECT_TRUE(files->getFiles().isEmpty());
 }
 
@@ -190,7 +190,7 @@ TEST(BOMInfo, PlainCollectionForDocumentKeepsFiles)
     CBasePropertyEnum plain;
     plain.unitRef("code") = CBasePropertyUnit("D2");
     ASSERT_TRUE(record.setEnum(PropKind_Doc, plain));
-    const auto* stored = dynamic_cast<const CDocPropertyEnum*>(record.enumOf(PropKind_Doc));
+    const auto* stored = &record.document();
     EXPECT_EQ(stored->getFiles().size(), 1);
     EXPECT_EQ(stored->group(1).value("code").getValue(), "D2");
 }

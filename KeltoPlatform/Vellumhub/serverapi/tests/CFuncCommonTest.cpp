@@ -71,7 +71,7 @@ BOMInfo documentWithFiles()
         unit.setSubValue("id", "id of " + reference);
         document.setProperty(PropKind_Doc, reference + "_name", unit);
     }
-    auto* files = dynamic_cast<CDocPropertyEnum*>(document.enumOf(PropKind_Doc));
+    auto* files = &document.document();
     files->addFile({{"IsLocalFile", "true"}, {"fileType", "3"}, {"name", "notes"}, {"format", "txt"}, {"url", "/w/notes.txt"}});
     files->addFile({{"IsLocalFile", "true"}, {"fileType", "2"}, {"name", "bracket"}, {"format", "dwg"}, {"url", "/w/bracket.dwg"},
                     {"md5", "m"}, {"size", "1 KB"}});
@@ -113,7 +113,7 @@ TEST(CFuncCommon, DocumentObjectListsAttachmentsThenMainFileWithShadows)
 TEST(CFuncCommon, DocumentWithoutMainFileStillSendsItsShadowHolder)
 {
     BOMInfo document = documentWithFiles();
-    auto* files = dynamic_cast<CDocPropertyEnum*>(document.enumOf(PropKind_Doc));
+    auto* files = &document.document();
     files->removeFile({{"url", "/w/bracket.dwg"}});
     QJsonObject object;
     ASSERT_TRUE(CFuncCommon::instance()->buildDocJson(document, object));

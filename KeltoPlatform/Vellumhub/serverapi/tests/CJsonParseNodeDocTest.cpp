@@ -83,7 +83,7 @@ QJsonObject objectOf(const QString& text)
 
 DocFileList filesOf(const BOMInfo& record)
 {
-    return dynamic_cast<const CDocPropertyEnum*>(record.enumOf(PropKind_Doc))->getFiles();
+    return record.document().getFiles();
 }
 
 BOMInfoNode namedNode(const QString& name)
@@ -252,7 +252,7 @@ TEST_F(NodeDocTest, WrittenNodeCarriesFilesPropertiesAndChildren)
     node.record.setProperty(PropKind_Mat, "code", CBasePropertyUnit("BR-100"));
     node.record.setProperty(PropKind_CadLocal, "图号", CBasePropertyUnit("local wins"));
     node.record.setProperty(PropKind_Doc, "drawer", CBasePropertyUnit("Li Wei"));
-    auto* doc = dynamic_cast<CDocPropertyEnum*>(node.record.enumOf(PropKind_Doc));
+    auto* doc = &node.record.document();
     doc->addFile({{"fileType", "2"}, {"url", "C:\\cad\\old.dwg"}});
     doc->addFile({{"fileType", "0"}, {"url", "C:\\cad\\bracket.pdf"}});
     doc->addFile({{"url", "C:\\cad\\no-type.txt"}});

@@ -32,8 +32,7 @@ BOMInfo line(const QString& code, const QString& drawing)
     record.setProperty(PropKind_Mat, QStringLiteral("code"), CBasePropertyUnit(code));
     record.setProperty(PropKind_Mat, QStringLiteral("revision"), CBasePropertyUnit(QStringLiteral("A")));
     record.setProperty(PropKind_Ebom, QStringLiteral("amount"), CBasePropertyUnit(QStringLiteral("1")));
-    static_cast<CDocPropertyEnum*>(record.enumOf(PropKind_Doc))
-        ->addFile({{QStringLiteral("url"), drawing}, {QStringLiteral("fileType"), QStringLiteral("2")}});
+    record.document().addFile({{QStringLiteral("url"), drawing}, {QStringLiteral("fileType"), QStringLiteral("2")}});
     return record;
 }
 

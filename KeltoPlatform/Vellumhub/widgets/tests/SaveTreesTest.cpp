@@ -50,7 +50,7 @@ void setValue(BOMInfo& record, int kind, const char* name, const QString& value)
 
 void addMainFile(BOMInfo& record, const QString& url)
 {
-    static_cast<CDocPropertyEnum*>(record.enumOf(PropKind_Doc))->addFile({{"url", url}, {"fileType", "2"}});
+    record.document().addFile({{"url", url}, {"fileType", "2"}});
 }
 
 QString stored(const BOMInfo& record, int kind, const QString& name, int group = 1)

@@ -8,8 +8,10 @@
 #include "testing/TableRow.h"
 #include "testing/TempDir.h"
 #include "testing/WaitUntil.h"
+#include "widgets/DlgLoading_Gen.h"
 #include "widgets/ViewDocsTreeWidget.h"
 #include "workflows/DlgSaveToCloud.h"
+#include "workflows/DocumentPhase.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -115,7 +117,7 @@ TEST_P(DuplicateDocumentsTest, KeepsTheFirstOfACodeAtOneRevision)
         record.setProperty(PropKind_Doc, "revision", CBasePropertyUnit(document.section('/', 1, 1)));
         records.append(record);
     }
-    DlgSaveToCloud::removeDuplicateDocuments(records);
+    DocumentPhase::removeDuplicateDocuments(records);
     QStringList kept;
     for (const BOMInfo& record : records)
         kept << documentValue(record, "code") + "/" + documentValue(record, "revision");
@@ -159,7 +161,7 @@ TEST_P(DocumentObjectTest, SendsOnlyWhatTheServerCanTake)
     QJsonArray objects{QJsonObject{{"earlier", "kept"}}};
     QStringList missing;
 
-    const bool valid = DlgSaveToCloud::buildDocumentJson(record, objects, &missing);
+    const bool valid = DocumentPhase::buildDocumentJson(record, objects, &missing);
 
     EXPECT_EQ(valid, !row.object.isEmpty());
     EXPECT_EQ(missing, row.missing);
@@ -350,6 +352,62 @@ TEST_F(DocumentPhaseTest, TheFirstSaveAddsEachDocumentInItsClassAndTheSecondUpda
     EXPECT_EQ(writeBackCodes(), QList<int>{PipeCmd_WriteEbom}) << "an updated document is not written back";
     EXPECT_EQ(storedCount("documents"), documents);
     EXPECT_EQ(storedDocument("DWG-2001").value("docFileList").toArray().size(), 1) << "the upload replaced the file";
+}
+
+// The phase on its own, without the wizard, on the document tree the wizard
+// builds from the EBOM step's.
+class DocumentPhaseAloneTest : public DocumentPhaseTest {
+protected:
+    BOMInfoNode documentTree()
+    {
+        BOMInfoNode ebom;
+        showPage().getEbomTree(ebom);
+        BOMInfoNode tree;
+        DlgSaveToCloud::buildDocTree(ebom, tree);
+        return tree;
+    }
+
+    bool runPhase(BOMInfoNode& tree)
+    {
+        CFuncQHttps https(nullptr);
+        QWidget window;
+        DocumentPhase phase(https, &window, *DlgLoading_Gen::getInstance(),
+                            [this](const BOMInfo& record) { m_writtenDocuments << documentValue(record, "code"); });
+        return phase.run(tree);
+    }
+};
+
+TEST_F(DocumentPhaseAloneTest, AddsTheDocumentsInTheirClassesWithTheirFiles)
+{
+    BOMInfoNode tree = documentTree();
+
+    EXPECT_TRUE(runPhase(tree));
+
+    EXPECT_EQ(m_writtenDocuments, (QStringList{"DWG-2001", "DWG-1001"}));
+    const QJsonObject drawing = storedDocument("DWG-2001");
+    EXPECT_EQ(drawing.value("doc_classfiy_id").toString(), "dc-120");
+    EXPECT_EQ(drawing.value("docFileList").toArray().size(), 1);
+    EXPECT_EQ(storedDocument("DWG-1001").value("doc_classfiy_id").toString(), "dc-110");
+    EXPECT_FALSE(overlayRunning());
+}
+
+TEST_F(DocumentPhaseAloneTest, AFormTheServerDoesNotGiveAddsNothing)
+{
+    BOMInfoNode tree = documentTree();
+    const int documents = storedCount("documents");
+    replyNext(kDocumentForm, 500, "");
+    m_answers->push(closeNotice());
+    m_answers->push(closeNotice());
+
+    EXPECT_FALSE(runPhase(tree));
+
+    ASSERT_TRUE(settled());
+    ASSERT_EQ(m_answers->records().size(), 2);
+    EXPECT_TRUE(m_answers->records().at(0).texts.join(" ").contains("Request Error :"));
+    EXPECT_TRUE(m_answers->records().at(1).texts.join(" ").contains("UI Request Fail!"));
+    EXPECT_TRUE(m_writtenDocuments.isEmpty());
+    EXPECT_EQ(storedCount("documents"), documents);
+    EXPECT_TRUE(requestsTo(kSubmitDocs).isEmpty());
 }
 
 TEST_F(DocumentPhaseTest, DefaultsFillWhatTheDrawingLeavesEmptyAndTheClassDecidesItsLifecycle)
@@ -634,7 +692,9 @@ class RefreshStateTest : public SaveWizardTest, public ::testing::WithParamInter
 TEST_P(RefreshStateTest, TakesTheStampAndTheLockHolderOnlyWhole)
 {
     const RefreshCase& row = GetParam();
-    openWizard();
+    CFuncQHttps https(nullptr);
+    QWidget window;
+    DocumentPhase phase(https, &window, *DlgLoading_Gen::getInstance(), [](const BOMInfo&) {});
     CDocPropertyEnum document;
     const QStringList names{"pubts", "lock_by_name", "lock_time", "lock_by", "edit_state"};
     const QStringList before{"p-1", "Bob", "t-1", "u-1", "false"};
@@ -644,7 +704,7 @@ TEST_P(RefreshStateTest, TakesTheStampAndTheLockHolderOnlyWhole)
         document.setProperty(names.at(i), CBasePropertyUnit(before.at(i)));
     replyNext(kDetail, row.status, row.reply);
 
-    EXPECT_EQ(m_wizard->refreshDocumentState(document), row.result);
+    EXPECT_EQ(phase.refreshDocumentState(document), row.result);
 
     QStringList after;
     for (const QString& name : names)

@@ -5,6 +5,7 @@
 #include "workflows/ViewEditDocPage.h"
 #include "workflows/ViewEditMatPage.h"
 
+#include "foundation/CFunTransferFile.h"
 #include "foundation/CFuncQHttps.h"
 #include "foundation/SessionStore.h"
 #include "serverapi/CFuncCommon.h"
@@ -12,7 +13,6 @@
 #include "testing/TempDir.h"
 #include "testing/WaitUntil.h"
 #include "testsupport/ScriptedAnswerer.h"
-#include "foundation/CFunTransferFile.h"
 #include "widgets/DlgProgressBar.h"
 #include "widgets/View_TreeWidget_Gen.h"
 
@@ -287,7 +287,7 @@ BOMInfo DownloadPagesTest::savedDocument(const QString& name, const QVector<Save
         unit.setSubValue("id", id);
         document.setProperty(PropKind_Doc, idKey + "_name", unit);
     }
-    auto* documentFiles = dynamic_cast<CDocPropertyEnum*>(document.enumOf(PropKind_Doc));
+    auto* documentFiles = &document.document();
     for (const SavedFile& file : files) {
         const QString path = QString::fromStdString(m_sources.write(file.localName.toStdString(),
                                                                     file.bytes.toStdString()));

@@ -1,12 +1,15 @@
 // The EBOM's way to the server: the body built from the EBOM step's tree,
 // the checks before it is posted, and the submission against plmsim.
-#include "foundation/CadDataStore.h"
 #include "foundation/CFuncQHttps.h"
+#include "foundation/CadDataStore.h"
 #include "foundation/SessionStore.h"
 #include "shared/pipe/PipeCmdEnum.h"
 #include "testing/TableRow.h"
 #include "testing/WaitUntil.h"
+#include "widgets/DlgLoading_Gen.h"
 #include "workflows/EbomBodyBuilder.h"
+#include "workflows/EbomCheck.h"
+#include "workflows/EbomSubmission.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -15,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 #include "SaveWizardTest.h"
@@ -121,10 +125,10 @@ TEST(EbomIndexPath, NamesNoNodeOutsideTheTree)
 {
     BOMInfoNode root;
     fill({"A", kKeep, "", "", {{"B", kKeep, "", "", {{"C", kKeep, "", "", {}}}}}}, root);
-    EXPECT_EQ(DlgSaveToCloud::nodeAtIndexPath(root, "0"), &root);
-    EXPECT_EQ(DlgSaveToCloud::nodeAtIndexPath(root, "1.1"), root.child(0)->child(0));
+    EXPECT_EQ(EbomCheck::nodeAtIndexPath(root, "0"), &root);
+    EXPECT_EQ(EbomCheck::nodeAtIndexPath(root, "1.1"), root.child(0)->child(0));
     for (const char* outside : {"2", "1.2", "1.1.1", "", "x", "0.1", "-1"})
-        EXPECT_EQ(DlgSaveToCloud::nodeAtIndexPath(root, outside), nullptr) << outside;
+        EXPECT_EQ(EbomCheck::nodeAtIndexPath(root, outside), nullptr) << outside;
 }
 
 } // namespace
@@ -388,5 +392,130 @@ TEST_F(EbomSubmitTest, AForeignMaterialThatMayNotBeReusedStopsTheSubmission)
         << m_answers->records().at(0).texts.join(" | ").toStdString();
     EXPECT_TRUE(submitted().isEmpty());
 }
+
+// --- the check and the submission on their own, without the wizard ---------------
+
+// The EBOM step's tree, and a window for the overlay of the server calls.
+class EbomPhaseTest : public EbomSubmitTest {
+protected:
+    BOMInfoNode ebomTree()
+    {
+        BOMInfoNode tree;
+        showPage().getEbomTree(tree);
+        return tree;
+    }
+
+    CFuncQHttps m_https{nullptr};
+    QWidget m_window;
+};
+
+TEST_F(EbomPhaseTest, TheCheckTakesTheServersLifecycleOfAForeignMaterial)
+{
+    BOMInfoNode tree = ebomTree();
+    BOMInfoNode* shaft = EbomCheck::nodeAtIndexPath(tree, "1");
+    ASSERT_NE(shaft, nullptr);
+    shaft->record.setProperty(PropKind_Mat, QStringLiteral("lifecyclestate_name"), CBasePropertyUnit());
+    EbomCheck check(m_https, &m_window, *DlgLoading_Gen::getInstance());
+
+    EXPECT_TRUE(check.passes(tree));
+
+    const QJsonObject stored = storedRecord("materials", "m-1001");
+    ASSERT_FALSE(stored.isEmpty());
+    EXPECT_EQ(materialValue(shaft->record, "lifecyclestate_name"), stored.value("lifecyclestate_name").toString());
+    EXPECT_EQ(m_answers->records().size(), 0);
+    EXPECT_FALSE(overlayRunning());
+}
+
+TEST_F(EbomPhaseTest, TheCheckStopsAtAForeignMaterialThatMayNotBeReused)
+{
+    BOMInfoNode tree = ebomTree();
+    replyNext(kDetailsPath, 200,
+              R"({"code":200,"data":[{"id":"m-1001","code":"P-1001","revision":"A","lifecycletempid":"lct-mat-std",)"
+              R"("lifecyclestate":"st-mat-obsolete","lifecyclestate_name":"Obsolete"}]})");
+    m_answers->push(closeNotice());
+    EbomCheck check(m_https, &m_window, *DlgLoading_Gen::getInstance());
+
+    EXPECT_FALSE(check.passes(tree));
+
+    ASSERT_TRUE(settled());
+    ASSERT_EQ(m_answers->records().size(), 1);
+    EXPECT_TRUE(m_answers->records().at(0).texts.join(" ").contains("1:Current LifeStatus not support Current action"));
+    EXPECT_EQ(storedRecord("materials", "m-1001").value("lifecyclestate_name").toString(), QStringLiteral("Released"))
+        << "the server's material is untouched";
+}
+
+// Posts the tree's EBOM and waits for its outcome, as the wizard's slot takes it.
+class EbomSubmissionTest : public EbomPhaseTest {
+protected:
+    std::optional<EbomSubmission::Outcome> submit(EbomSubmission& submission, const BOMInfoNode& tree)
+    {
+        QList<QMap<QString, QString>> links;
+        SessionStore::instance()->getBomLinks(links);
+        QObject receiver;
+        std::optional<EbomSubmission::Outcome> outcome;
+        QObject::connect(&m_https, &CFuncQHttps::sig_RequesResult, &receiver, [&](int status, const QString& reply) {
+            outcome = submission.take(&receiver, status, reply);
+        });
+        if (!submission.post(tree, links))
+            return outcome;
+        EXPECT_TRUE(kelto::testing::waitUntil([&] { return outcome.has_value(); }, kLimit));
+        return outcome;
+    }
+};
+
+TEST_F(EbomSubmissionTest, ThePostedEbomBecomesTheServersLinks)
+{
+    const BOMInfoNode tree = ebomTree();
+    EbomSubmission submission(m_https, &m_window, *DlgLoading_Gen::getInstance());
+    const std::optional<EbomSubmission::Outcome> outcome = submit(submission, tree);
+
+    ASSERT_TRUE(outcome.has_value());
+    EXPECT_EQ(*outcome, EbomSubmission::Outcome::Applied);
+
+    EXPECT_EQ(serverLinks(), (QMap<QString, QString>{{"m-1001", "2"}, {"m-1003", "3"}}));
+    EXPECT_TRUE(submission.refusedLines(tree).isEmpty());
+    EXPECT_EQ(m_answers->records().size(), 0);
+    EXPECT_FALSE(overlayRunning());
+}
+
+struct SubmissionFailure {
+    std::string name;
+    int status;
+    QString body;
+    EbomSubmission::Outcome outcome;
+    QStringList refused; // refusedLines() afterwards
+    int notices; // message boxes shown
+};
+
+class EbomSubmissionFailureTest : public EbomSubmissionTest,
+                                  public ::testing::WithParamInterface<SubmissionFailure> { };
+
+TEST_P(EbomSubmissionFailureTest, LeavesTheServersLinksAsTheyWere)
+{
+    const SubmissionFailure& row = GetParam();
+    const BOMInfoNode tree = ebomTree();
+    const QMap<QString, QString> before = serverLinks();
+    replyNext(kSubmitPath, row.status, row.body);
+    for (int i = 0; i < row.notices; ++i)
+        m_answers->push(closeNotice());
+    EbomSubmission submission(m_https, &m_window, *DlgLoading_Gen::getInstance());
+
+    const std::optional<EbomSubmission::Outcome> outcome = submit(submission, tree);
+
+    ASSERT_TRUE(outcome.has_value());
+    EXPECT_EQ(*outcome, row.outcome);
+    EXPECT_TRUE(settled());
+    EXPECT_EQ(submission.refusedLines(tree), row.refused);
+    EXPECT_EQ(serverLinks(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, EbomSubmissionFailureTest,
+    ::testing::Values(
+        SubmissionFailure{
+            "Refused", 200, kRefusedLine, EbomSubmission::Outcome::Refused, {"2: P-1003 locked by reviewer02"}, 0},
+        SubmissionFailure{"Unreadable", 200, "not json", EbomSubmission::Outcome::Unreadable, {}, 1},
+        SubmissionFailure{"TransportFailure", 500, "", EbomSubmission::Outcome::Unanswered, {}, 1}),
+    kelto::testing::CaseName());
 
 } // namespace workflows_tests

@@ -229,7 +229,7 @@ TEST_P(DocDetailTest, MarksWhatTheServerHolds)
     EXPECT_EQ(root.enumFlagBit1(PropKind_Doc), GetParam().onServer);
     EXPECT_EQ(documentValue(root, "name"), GetParam().name_) << "a drawn value stays";
     EXPECT_EQ(documentValue(root, "code"), QStringLiteral("DWG-2001"));
-    EXPECT_EQ(static_cast<const CDocPropertyEnum*>(root.enumOf(PropKind_Doc))->getFiles().size(), GetParam().files);
+    EXPECT_EQ(root.document().getFiles().size(), GetParam().files);
 }
 
 const QString kFoundDocument = compact(QJsonObject{
@@ -356,8 +356,7 @@ TEST_F(SaveWizardTest, AnAcceptedDocumentEditIsRelatedHandedOnAndWrittenBack)
     const QString documentId = documentValue(root, "id");
     EXPECT_FALSE(documentId.isEmpty());
     EXPECT_TRUE(root.enumFlagBit1(PropKind_Doc));
-    EXPECT_FALSE(static_cast<const CDocPropertyEnum*>(root.enumOf(PropKind_Doc))->flag())
-        << "saved by the editor: the wizard's submission leaves it out";
+    EXPECT_FALSE(root.document().flag()) << "saved by the editor: the wizard's submission leaves it out";
     // The overlay is shared, so a late reply of the closed editor may end it
     // before the relation's own reply: wait for the relation itself.
     ASSERT_TRUE(kelto::testing::waitUntil([&] { return !bodies(kRelationPath).isEmpty(); }, kLimit));

@@ -1,9 +1,9 @@
 #pragma once
 #include "foundation/BOMInfo.h"
 #include "foundation/CDocPropertyEnum.h"
+#include "testing/WaitUntil.h"
 #include "widgets/ViewDocsTreeWidget.h"
 #include "workflows/DlgSaveToCloud.h"
-#include "testing/WaitUntil.h"
 #include "workflows/ViewSaveDocSubmit.h"
 
 #include <QJsonDocument>
@@ -27,7 +27,7 @@ inline QString compact(const QJsonObject& object)
 
 inline CDocPropertyEnum& documentOf(BOMInfo& record)
 {
-    return *static_cast<CDocPropertyEnum*>(record.enumOf(PropKind_Doc));
+    return record.document();
 }
 
 inline QString documentValue(const BOMInfo& record, const char* name)

@@ -28,7 +28,7 @@ QStringList fileNames(const DocFileList& files)
 
 const CDocPropertyEnum& documentOf(const BOMInfo& record)
 {
-    return static_cast<const CDocPropertyEnum&>(*record.enumOf(PropKind_Doc));
+    return record.document();
 }
 
 TEST(TreeAnalyzers, AnEBomTreeFollowsTheCountsOfItsNodes)

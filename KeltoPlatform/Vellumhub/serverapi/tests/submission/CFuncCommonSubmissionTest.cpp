@@ -81,10 +81,13 @@ protected:
     static void addLocalFile(BOMInfo& document, const QString& path, const QString& fileType)
     {
         const QString name = SessionStore::getFileBaseName(path);
-        dynamic_cast<CDocPropertyEnum*>(document.enumOf(PropKind_Doc))
-            ->addFile({{"IsLocalFile", "true"}, {"fileType", fileType}, {"url", path}, {"name", name},
-                       {"format", SessionStore::getFileSuffix(path)}, {"md5", SessionStore::fileMd5Hex(path)},
-                       {"size", "1 KB"}});
+        document.document().addFile({{"IsLocalFile", "true"},
+                                     {"fileType", fileType},
+                                     {"url", path},
+                                     {"name", name},
+                                     {"format", SessionStore::getFileSuffix(path)},
+                                     {"md5", SessionStore::fileMd5Hex(path)},
+                                     {"size", "1 KB"}});
     }
 
     // The documents plmsim keeps, by id.
@@ -124,9 +127,7 @@ TEST_F(SubmissionTest, DocumentWithFilesEndsOnTheServerWithItsFileRelation)
     ScriptedAnswerer answers;
     ASSERT_TRUE(CFuncCommon::instance()->submitDocsWithFiles({document}));
     EXPECT_TRUE(answers.records().isEmpty()) << "nothing to report on success";
-    EXPECT_EQ(dynamic_cast<const CDocPropertyEnum*>(document.enumOf(PropKind_Doc))->getFiles(),
-              dynamic_cast<const CDocPropertyEnum*>(before.enumOf(PropKind_Doc))->getFiles())
-        << "the caller's record is not changed";
+    EXPECT_EQ(document.document().getFiles(), before.document().getFiles()) << "the caller's record is not changed";
 
     const QJsonObject stored = serverDocuments().value(id);
     ASSERT_FALSE(stored.isEmpty());
@@ -174,8 +175,8 @@ TEST_F(SubmissionTest, ResubmittedFileReplacesTheStoredOne)
     for (const char* key : {"id", "code", "attachmentId"})
         again.setProperty(PropKind_Doc, key, document.enumOf(PropKind_Doc)->group(1).value(key));
     addLocalFile(again, writeFile("second/bracket.dwg", "second"), "2");
-    dynamic_cast<CDocPropertyEnum*>(again.enumOf(PropKind_Doc))
-        ->addFile({{"IsLocalFile", "false"}, {"id", first["id"].toString()}, {"name", "bracket"}, {"format", "dwg"}});
+    again.document().addFile(
+        {{"IsLocalFile", "false"}, {"id", first["id"].toString()}, {"name", "bracket"}, {"format", "dwg"}});
     ASSERT_TRUE(CFuncCommon::instance()->submitDocsWithFiles({again}));
     const QJsonArray files = serverDocuments().value(id)["docFileList"].toArray();
     ASSERT_EQ(files.size(), 1);
@@ -189,8 +190,8 @@ TEST_F(SubmissionTest, FailedUploadIsListedAndNothingIsRelated)
     const QString id = document.enumOf(PropKind_Doc)->group(1).value("id").getValue();
     addLocalFile(document, writeFile("bracket.dwg", "bytes"), "2");
     const QString missing = QString::fromStdString(m_files.file("missing.pdf"));
-    dynamic_cast<CDocPropertyEnum*>(document.enumOf(PropKind_Doc))
-        ->addFile({{"IsLocalFile", "true"}, {"fileType", "0"}, {"url", missing}, {"name", "missing"}, {"format", "pdf"}});
+    document.document().addFile(
+        {{"IsLocalFile", "true"}, {"fileType", "0"}, {"url", missing}, {"name", "missing"}, {"format", "pdf"}});
 
     ScriptedAnswerer answers;
     answers.push(ScriptedAnswerer::click("pushButton_ok"));
@@ -204,9 +205,11 @@ TEST_F(SubmissionTest, FailedUploadIsListedAndNothingIsRelated)
 TEST_F(SubmissionTest, ADocumentWithOnlyStoredFilesHasNothingToUpload)
 {
     BOMInfo document = createdDocument();
-    dynamic_cast<CDocPropertyEnum*>(document.enumOf(PropKind_Doc))
-        ->addFile({{"IsLocalFile", "false"}, {"fileType", "2"}, {"url", "https://storage.example/a/b/bracket.dwg"},
-                   {"name", "bracket"}, {"format", "dwg"}});
+    document.document().addFile({{"IsLocalFile", "false"},
+                                 {"fileType", "2"},
+                                 {"url", "https://storage.example/a/b/bracket.dwg"},
+                                 {"name", "bracket"},
+                                 {"format", "dwg"}});
 
     ScriptedAnswerer answers;
     answers.push(ScriptedAnswerer::click("pushButton_cancel"));

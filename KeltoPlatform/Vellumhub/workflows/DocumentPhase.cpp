@@ -1,19 +1,17 @@
-// The save wizard's document phase: the documents the server holds are
-// updated, the new ones added (DlgSaveToCloudNewDocuments.cpp), and once the
-// server holds every document their files are uploaded and related.
-#include "workflows/DlgSaveToCloud.h"
+// The documents the server holds are updated here, the new ones added in
+// DocumentPhaseNewDocuments.cpp.
+#include "workflows/DocumentPhase.h"
 
-#include "editing/ReplyCheck.h"
-#include "editing/ServerCall.h"
 #include "editing/ViewDocumentEdit.h"
 #include "foundation/CDocPropertyEnum.h"
 #include "foundation/CFuncQHttps.h"
 #include "foundation/CLifeStaValidator.h"
 #include "serverapi/CFuncCommon.h"
 #include "serverapi/CFuncHttpsDataProcesser.h"
-#include "widgets/DlgLoading_Gen.h"
+#include "serverapi/ServerCall.h"
+#include "serverapi/WaitOverlay.h"
+#include "widgets/DlgErrorTipTable.h"
 #include "widgets/DlgMessageBox.h"
-#include "workflows/ViewSaveDocSubmit.h"
 
 #include <QJsonDocument>
 
@@ -25,26 +23,15 @@ namespace {
 
 constexpr int kEditable = 2;
 constexpr int kServerOrigin = 2;
-const QString kDocumentFormUrl
-    = QStringLiteral("/gds-be/billmeta/getbill?billno=40deda4a-a9ea-460f-93f4-21e3fa85914d");
+const QString kDocumentFormUrl = QStringLiteral("/gds-be/billmeta/getbill?billno=40deda4a-a9ea-460f-93f4-21e3fa85914d");
 const QString kSubmitDocsPath = QStringLiteral("/gds-be/inter/submitDocs");
 const QString kBasicInformation = QStringLiteral("基础信息");
 const ViewPropertyForm::LockNames kLockNames{QStringLiteral("lock_by_name"), QStringLiteral("lock_time"),
                                              QStringLiteral("lock_by"), QStringLiteral("edit_state")};
 
-const CDocPropertyEnum& documentOf(const BOMInfo& record)
-{
-    return *static_cast<const CDocPropertyEnum*>(record.enumOf(PropKind_Doc));
-}
-
-CDocPropertyEnum& documentOf(BOMInfo& record)
-{
-    return *static_cast<CDocPropertyEnum*>(record.enumOf(PropKind_Doc));
-}
-
 QString documentText(const BOMInfo& record, const QString& name)
 {
-    return documentOf(record).group(1).value(name).getValue();
+    return record.document().group(1).value(name).getValue();
 }
 
 void collectRecords(const BOMInfoNode& node, QVector<BOMInfo>& records)
@@ -56,37 +43,42 @@ void collectRecords(const BOMInfoNode& node, QVector<BOMInfo>& records)
 
 } // namespace
 
-void DlgSaveToCloud::submitDocuments()
+DocumentPhase::DocumentPhase(CFuncQHttps& https, QWidget* window, WaitOverlay& overlay, Added added)
+    : m_https(https)
+    , m_window(window)
+    , m_overlay(overlay)
+    , m_replyStep(https, window, overlay)
+    , m_added(std::move(added))
+    , m_processer(std::make_unique<CFuncHttpsDataProcesser>())
 {
-    BOMInfoNode tree;
-    m_docStep->getDocTree(tree);
+}
+
+DocumentPhase::~DocumentPhase() = default;
+
+bool DocumentPhase::run(BOMInfoNode& tree)
+{
     DocumentForm form;
     if (!queryDocumentForm(form)) {
         DlgMessageBox::information(QString(), tr("UI Request Fail!"));
-        return;
+        return false;
     }
-    DlgLoading_Gen* overlay = DlgLoading_Gen::getInstance();
-    overlay->startLoading(this, server_call::kLoadingAnimation, false, false);
+    m_overlay.beginWait(m_window, false);
     const bool updated = updateExistingDocuments(form, tree);
-    overlay->stopLoading();
+    m_overlay.endWait();
     if (!updated || !addNewDocuments(form, tree))
-        return;
+        return false;
     QVector<BOMInfo> documents;
     if (!collectSubmittedDocuments(tree, documents))
-        return;
-    if (CFuncCommon::instance()->submitDocsWithFiles(documents))
-        accept();
+        return false;
+    return CFuncCommon::instance()->submitDocsWithFiles(documents);
 }
 
-bool DlgSaveToCloud::queryDocumentForm(DocumentForm& form)
+bool DocumentPhase::queryDocumentForm(DocumentForm& form)
 {
-    DlgLoading_Gen* overlay = DlgLoading_Gen::getInstance();
-    overlay->startLoading(this, server_call::kLoadingAnimation, false, false);
-    QString reply;
-    const int status = m_https->getSync(server_call::url(kDocumentFormUrl), server_call::kTimeoutMs, reply);
-    overlay->stopLoading();
-    if (!reply_check::passes(*m_processer, &CFuncHttpsDataProcesser::analyzeBillMeta, m_processer->billMetaCode,
-                             m_processer->billMetaMessage, status, reply))
+    if (m_replyStep.get(server_call::url(kDocumentFormUrl),
+                        {*m_processer, &CFuncHttpsDataProcesser::analyzeBillMeta, m_processer->billMetaCode,
+                         m_processer->billMetaMessage})
+        != reply_check::Verdict::Usable)
         return false;
     form = m_processer->billMetaGroups;
     auto basic = form.find(kBasicInformation);
@@ -100,7 +92,7 @@ bool DlgSaveToCloud::queryDocumentForm(DocumentForm& form)
     return true;
 }
 
-QVector<JsonRes> DlgSaveToCloud::formFields(const DocumentForm& form)
+QVector<JsonRes> DocumentPhase::formFields(const DocumentForm& form)
 {
     QVector<JsonRes> fields;
     for (const QVector<JsonRes>& container : form)
@@ -108,7 +100,7 @@ QVector<JsonRes> DlgSaveToCloud::formFields(const DocumentForm& form)
     return fields;
 }
 
-bool DlgSaveToCloud::updateExistingDocuments(const DocumentForm& form, BOMInfoNode& node)
+bool DocumentPhase::updateExistingDocuments(const DocumentForm& form, BOMInfoNode& node)
 {
     const QVector<JsonRes> fields = formFields(form);
     bool passed = !node.record.enumFlagBit1(PropKind_Doc) || updateDocument(fields, node.record);
@@ -119,21 +111,22 @@ bool DlgSaveToCloud::updateExistingDocuments(const DocumentForm& form, BOMInfoNo
     return passed;
 }
 
-bool DlgSaveToCloud::updateDocument(const QVector<JsonRes>& fields, BOMInfo& record)
+bool DocumentPhase::updateDocument(const QVector<JsonRes>& fields, BOMInfo& record)
 {
     if (!checkDocumentLifecycle(kEditable, record))
         return false;
     // Submitted from its edit dialog already.
-    if (!documentOf(record).flag())
+    if (!record.document().flag())
         return true;
-    refreshDocumentState(documentOf(record));
+    refreshDocumentState(record.document());
     QJsonArray objects;
     QStringList missing;
     if (!buildDocumentJson(record, objects, &missing)) {
-        DlgMessageBox::information(QString(), tr("Document %1 %2 is not sent: it lacks %3.")
-                                                  .arg(documentText(record, QStringLiteral("code")),
-                                                       documentText(record, QStringLiteral("revision")),
-                                                       missing.join(QStringLiteral(", "))));
+        DlgMessageBox::information(QString(),
+                                   tr("Document %1 %2 is not sent: it lacks %3.")
+                                       .arg(documentText(record, QStringLiteral("code")),
+                                            documentText(record, QStringLiteral("revision")),
+                                            missing.join(QStringLiteral(", "))));
         return false;
     }
     PropertyUnitMap saved;
@@ -143,15 +136,16 @@ bool DlgSaveToCloud::updateDocument(const QVector<JsonRes>& fields, BOMInfo& rec
     return true;
 }
 
-bool DlgSaveToCloud::postDocument(const QJsonObject& body, int timeoutMs, const QVector<JsonRes>& fields,
-                                  PropertyUnitMap& saved)
+bool DocumentPhase::postDocument(const QJsonObject& body, int timeoutMs, const QVector<JsonRes>& fields,
+                                 PropertyUnitMap& saved)
 {
     LOG(INFO) << QJsonDocument(body).toJson(QJsonDocument::Compact).toStdString();
     QJsonObject sent = body;
     QString reply;
-    const int status = m_https->postJsonSync(server_call::url(kSubmitDocsPath), sent, timeoutMs, reply);
-    if (!reply_check::passes(*m_processer, &CFuncHttpsDataProcesser::analyzeSubmitDocsRes,
-                             m_processer->submitDocsResCode, m_processer->submitDocsResMessage, status, reply))
+    const int status = m_https.postJsonSync(server_call::url(kSubmitDocsPath), sent, timeoutMs, reply);
+    if (!reply_check::passes({*m_processer, &CFuncHttpsDataProcesser::analyzeSubmitDocsRes,
+                              m_processer->submitDocsResCode, m_processer->submitDocsResMessage},
+                             status, reply))
         return false;
     if (!m_processer->submitDocsResSuccess) {
         DlgMessageBox::information(QString(), m_processer->submitDocsResMessage);
@@ -163,15 +157,15 @@ bool DlgSaveToCloud::postDocument(const QJsonObject& body, int timeoutMs, const 
     return true;
 }
 
-void DlgSaveToCloud::takeSubmittedValues(const PropertyUnitMap& saved, BOMInfo& record)
+void DocumentPhase::takeSubmittedValues(const PropertyUnitMap& saved, BOMInfo& record)
 {
     record.insertUnits(PropKind_Doc, saved, true);
     record.orFlags(PropKind_Doc, CBasePropertyEnum::FlagOnServer);
 }
 
-bool DlgSaveToCloud::checkDocumentLifecycle(int action, const BOMInfo& record)
+bool DocumentPhase::checkDocumentLifecycle(int action, const BOMInfo& record)
 {
-    const CDocPropertyEnum& document = documentOf(record);
+    const CDocPropertyEnum& document = record.document();
     const QString stateId = ViewDocumentEdit::lifecycleId(document, QStringLiteral("lctemplate_attribute_id"));
     const QString templateId = ViewDocumentEdit::lifecycleId(document, QStringLiteral("lctemplate_id"));
     if (stateId.isEmpty() || templateId.isEmpty()) {
@@ -188,7 +182,7 @@ bool DlgSaveToCloud::checkDocumentLifecycle(int action, const BOMInfo& record)
     return true;
 }
 
-bool DlgSaveToCloud::refreshDocumentState(CDocPropertyEnum& document)
+bool DocumentPhase::refreshDocumentState(CDocPropertyEnum& document)
 {
     const QString code = document.group(1).value(QStringLiteral("code")).getValue();
     const QString revision = document.group(1).value(QStringLiteral("revision")).getValue();
@@ -198,7 +192,7 @@ bool DlgSaveToCloud::refreshDocumentState(CDocPropertyEnum& document)
         + server_call::encoded(code) + QStringLiteral("&docVer=") + server_call::encoded(revision)
         + QStringLiteral("&file=1");
     QString reply;
-    const int status = m_https->getSync(url, server_call::kTimeoutMs, reply);
+    const int status = m_https.getSync(url, server_call::kTimeoutMs, reply);
     // Quiet: the update goes on with the values the document has.
     if (status != 200) {
         LOG(INFO) << "Document state refresh failed: " << status << ' ' << reply.toStdString();
@@ -212,9 +206,9 @@ bool DlgSaveToCloud::refreshDocumentState(CDocPropertyEnum& document)
     return true;
 }
 
-bool DlgSaveToCloud::buildDocumentJson(const BOMInfo& record, QJsonArray& objects, QStringList* missing)
+bool DocumentPhase::buildDocumentJson(const BOMInfo& record, QJsonArray& objects, QStringList* missing)
 {
-    const QJsonObject object = ViewPropertyForm::submissionRow(documentOf(record));
+    const QJsonObject object = ViewPropertyForm::submissionRow(record.document());
     const QStringList needed = record.enumFlagBit1(PropKind_Doc)
         ? QStringList{QStringLiteral("code"), QStringLiteral("revision"), QStringLiteral("id")}
         : QStringList{QStringLiteral("doc_classfiy_id"), QStringLiteral("name")};
@@ -231,7 +225,7 @@ bool DlgSaveToCloud::buildDocumentJson(const BOMInfo& record, QJsonArray& object
     return true;
 }
 
-bool DlgSaveToCloud::collectSubmittedDocuments(const BOMInfoNode& tree, QVector<BOMInfo>& documents)
+bool DocumentPhase::collectSubmittedDocuments(const BOMInfoNode& tree, QVector<BOMInfo>& documents)
 {
     documents.clear();
     collectRecords(tree, documents);
@@ -243,7 +237,7 @@ bool DlgSaveToCloud::collectSubmittedDocuments(const BOMInfoNode& tree, QVector<
     return checkDocumentsExist(documents);
 }
 
-void DlgSaveToCloud::removeDuplicateDocuments(QVector<BOMInfo>& documents)
+void DocumentPhase::removeDuplicateDocuments(QVector<BOMInfo>& documents)
 {
     QMap<QString, QString> lastRevision;
     for (int i = 0; i < documents.size();) {
@@ -263,7 +257,7 @@ void DlgSaveToCloud::removeDuplicateDocuments(QVector<BOMInfo>& documents)
     }
 }
 
-bool DlgSaveToCloud::checkDocumentsExist(const QVector<BOMInfo>& documents)
+bool DocumentPhase::checkDocumentsExist(const QVector<BOMInfo>& documents)
 {
     QStringList lines;
     for (int i = 0; i < documents.size(); ++i) {
@@ -272,6 +266,6 @@ bool DlgSaveToCloud::checkDocumentsExist(const QVector<BOMInfo>& documents)
     }
     if (lines.isEmpty())
         return true;
-    showErrorList(lines);
+    DlgErrorTipTable::showLines(lines);
     return false;
 }

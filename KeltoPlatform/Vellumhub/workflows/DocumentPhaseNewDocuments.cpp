@@ -1,23 +1,19 @@
-// The save wizard's document phase, its new documents: each is created in
-// the class its drawing names, with the server's defaults, and written back
-// into the drawing at once.
-#include "workflows/DlgSaveToCloud.h"
+// The document phase's new documents: each is created in the class its
+// drawing names, with the server's defaults, and told to the phase's owner at
+// once.
+#include "workflows/DocumentPhase.h"
 
-#include "editing/ReplyCheck.h"
-#include "editing/ServerCall.h"
 #include "editing/ViewPropertyForm.h"
 #include "foundation/CBizDocValidator.h"
 #include "foundation/CBizValidateException.h"
 #include "foundation/CDocPropertyEnum.h"
 #include "foundation/CFuncQHttps.h"
-#include "foundation/CadDataStore.h"
 #include "serverapi/CFuncCommon.h"
 #include "serverapi/CFuncHttpsDataProcesser.h"
 #include "serverapi/CJsonParse.h"
-#include "shared/pipe/PipeCmdEnum.h"
-#include "widgets/DlgLoading_Gen.h"
+#include "serverapi/ServerCall.h"
+#include "serverapi/WaitOverlay.h"
 #include "widgets/DlgMessageBox.h"
-#include "workflows/ViewSaveDocSubmit.h"
 
 #include <algorithm>
 
@@ -27,11 +23,6 @@ namespace {
 constexpr int kAddTimeoutMs = 1000000;
 const QString kClassName = QStringLiteral("doc_classfiy_id_name");
 
-CDocPropertyEnum& documentOf(BOMInfo& record)
-{
-    return *static_cast<CDocPropertyEnum*>(record.enumOf(PropKind_Doc));
-}
-
 QString documentText(const BOMInfo& record, const QString& name)
 {
     CBasePropertyUnit unit;
@@ -39,7 +30,7 @@ QString documentText(const BOMInfo& record, const QString& name)
 }
 
 // The code and revision of the record's document; empty when either is.
-DlgSaveToCloud::DocumentKey keyOf(const BOMInfo& record)
+DocumentPhase::DocumentKey keyOf(const BOMInfo& record)
 {
     const QString code = documentText(record, QStringLiteral("code"));
     const QString revision = documentText(record, QStringLiteral("revision"));
@@ -49,18 +40,18 @@ DlgSaveToCloud::DocumentKey keyOf(const BOMInfo& record)
 }
 
 // The server's values of the documents of the tree it holds.
-void collectKnownDocuments(const BOMInfoNode& node, QMap<DlgSaveToCloud::DocumentKey, PropertyUnitMap>& known)
+void collectKnownDocuments(const BOMInfoNode& node, QMap<DocumentPhase::DocumentKey, PropertyUnitMap>& known)
 {
-    const DlgSaveToCloud::DocumentKey key = keyOf(node.record);
+    const DocumentPhase::DocumentKey key = keyOf(node.record);
     if (node.record.enumFlagBit1(PropKind_Doc) && !key.first.isEmpty() && !known.contains(key))
-        known.insert(key, node.record.enumOf(PropKind_Doc)->group(1));
+        known.insert(key, node.record.document().group(1));
     for (const BOMInfoNode* child : node.children())
         collectKnownDocuments(*child, known);
 }
 
 } // namespace
 
-JsonRes DlgSaveToCloud::classificationField(const DocumentForm& form)
+JsonRes DocumentPhase::classificationField(const DocumentForm& form)
 {
     for (const JsonRes& field : form.value(QStringLiteral("基础信息"))) {
         if (field.cItemName == kClassName)
@@ -69,32 +60,31 @@ JsonRes DlgSaveToCloud::classificationField(const DocumentForm& form)
     return JsonRes();
 }
 
-bool DlgSaveToCloud::addNewDocuments(const DocumentForm& form, BOMInfoNode& tree)
+bool DocumentPhase::addNewDocuments(const DocumentForm& form, BOMInfoNode& tree)
 {
-    DlgLoading_Gen* overlay = DlgLoading_Gen::getInstance();
-    overlay->startLoading(this, server_call::kLoadingAnimation, false, false);
+    m_overlay.beginWait(m_window, false);
     const QVector<JsonRes> fields = formFields(form);
     const JsonRes classField = classificationField(form);
     if (classField.cRefType.isEmpty()) {
-        overlay->stopLoading();
+        m_overlay.endWait();
         DlgMessageBox::information(QString(), tr("Missing classification reference information!"));
         return false;
     }
     PropertyUnitMap defaults;
     if (!queryDocumentDefaults(fields, defaults)) {
-        overlay->stopLoading();
+        m_overlay.endWait();
         DlgMessageBox::information(QString(), tr("Query Doc default information Fail!"));
         return false;
     }
     QMap<DocumentKey, PropertyUnitMap> known;
     collectKnownDocuments(tree, known);
     addDocumentsBelow(tree, fields, classField, defaults, known);
-    overlay->stopLoading();
+    m_overlay.endWait();
     return true;
 }
 
-void DlgSaveToCloud::addDocumentsBelow(BOMInfoNode& node, const QVector<JsonRes>& fields, const JsonRes& classField,
-                                       const PropertyUnitMap& defaults, QMap<DocumentKey, PropertyUnitMap>& known)
+void DocumentPhase::addDocumentsBelow(BOMInfoNode& node, const QVector<JsonRes>& fields, const JsonRes& classField,
+                                      const PropertyUnitMap& defaults, QMap<DocumentKey, PropertyUnitMap>& known)
 {
     BOMInfo& record = node.record;
     const DocumentKey key = keyOf(record);
@@ -104,25 +94,26 @@ void DlgSaveToCloud::addDocumentsBelow(BOMInfoNode& node, const QVector<JsonRes>
     if (!wasOnServer && known.contains(key))
         takeSubmittedValues(known.value(key), record);
     else if (addDocument(record, fields, classField, defaults) && !wasOnServer && record.enumFlagBit1(PropKind_Doc))
-        known.insert(key, record.enumOf(PropKind_Doc)->group(1));
+        known.insert(key, record.document().group(1));
     for (BOMInfoNode* child : node.children())
         addDocumentsBelow(*child, fields, classField, defaults, known);
 }
 
-bool DlgSaveToCloud::queryDocumentDefaults(const QVector<JsonRes>& fields, PropertyUnitMap& defaults)
+bool DocumentPhase::queryDocumentDefaults(const QVector<JsonRes>& fields, PropertyUnitMap& defaults)
 {
     QString reply;
-    const int status
-        = m_https->getSync(server_call::url(QStringLiteral("/gds-be/inter/getDocInitData")), server_call::kTimeoutMs, reply);
-    if (!reply_check::passes(*m_processer, &CFuncHttpsDataProcesser::analyzeDocInitData,
-                             m_processer->docInitDataCode, m_processer->docInitDataMessage, status, reply))
+    const int status = m_https.getSync(server_call::url(QStringLiteral("/gds-be/inter/getDocInitData")),
+                                       server_call::kTimeoutMs, reply);
+    if (!reply_check::passes({*m_processer, &CFuncHttpsDataProcesser::analyzeDocInitData, m_processer->docInitDataCode,
+                              m_processer->docInitDataMessage},
+                             status, reply))
         return false;
     CFuncHttpsDataProcesser::fillUnitsFromJson(fields, m_processer->docInitData, defaults);
     return true;
 }
 
-bool DlgSaveToCloud::addDocument(BOMInfo& record, const QVector<JsonRes>& fields, const JsonRes& classField,
-                                 const PropertyUnitMap& defaults)
+bool DocumentPhase::addDocument(BOMInfo& record, const QVector<JsonRes>& fields, const JsonRes& classField,
+                                const PropertyUnitMap& defaults)
 {
     if (record.enumFlagBit1(PropKind_Doc) || keyOf(record).first.isEmpty())
         return true;
@@ -144,7 +135,7 @@ bool DlgSaveToCloud::addDocument(BOMInfo& record, const QVector<JsonRes>& fields
     }
     CBasePropertyUnit chosen = *named;
     chosen.setAliases(classField.extraMap);
-    documentOf(record).groupRef(1).insert(kClassName, chosen);
+    record.document().groupRef(1).insert(kClassName, chosen);
 
     PropertyUnitMap classDefaults;
     if (!queryClassificationDefaults(classId, fields, classDefaults)) {
@@ -159,7 +150,7 @@ bool DlgSaveToCloud::addDocument(BOMInfo& record, const QVector<JsonRes>& fields
     const QStringList groupKeys{QStringLiteral("TMP")};
     const CBizValidator::FieldGroups groups{{QStringLiteral("TMP"), fields}};
     try {
-        CBizDocValidator validator(&documentOf(record), &groupKeys, &groups);
+        CBizDocValidator validator(&record.document(), &groupKeys, &groups);
         validator.validate();
     } catch (const CBizValidateException& refusal) {
         DlgMessageBox::information(QString(), refusal.getMsg());
@@ -168,28 +159,28 @@ bool DlgSaveToCloud::addDocument(BOMInfo& record, const QVector<JsonRes>& fields
     QJsonArray objects;
     QStringList missing;
     if (!buildDocumentJson(record, objects, &missing)) {
-        DlgMessageBox::information(QString(), tr("Document %1 %2 is not sent: it lacks %3.")
-                                                  .arg(keyOf(record).first, keyOf(record).second,
-                                                       missing.join(QStringLiteral(", "))));
+        DlgMessageBox::information(
+            QString(),
+            tr("Document %1 %2 is not sent: it lacks %3.")
+                .arg(keyOf(record).first, keyOf(record).second, missing.join(QStringLiteral(", "))));
         return false;
     }
     PropertyUnitMap saved;
     if (!postDocument(ViewPropertyForm::submissionBody(objects, false), kAddTimeoutMs, fields, saved))
         return false;
     takeSubmittedValues(saved, record);
-    documentOf(record).resetGroup2();
-    m_docStep->updateDocItem(record, PropKind_Doc);
-    CadDataStore::instance()->setDocWriteBack(record);
-    emit sig_WriteBack(PipeCmd_WriteDocument);
+    record.document().resetGroup2();
+    m_added(record);
     return true;
 }
 
-bool DlgSaveToCloud::queryClassificationTree(const JsonRes& classField, QVector<CBasePropertyUnit>& units)
+bool DocumentPhase::queryClassificationTree(const JsonRes& classField, QVector<CBasePropertyUnit>& units)
 {
     units.clear();
     CFuncCommon* common = CFuncCommon::instance();
     int kind = 0;
-    if (!common->queryRefKind(server_call::url(QStringLiteral("/gds-be/pub/ref/getRefMeta?refCode=")), classField, kind))
+    if (!common->queryRefKind(server_call::url(QStringLiteral("/gds-be/pub/ref/getRefMeta?refCode=")), classField,
+                              kind))
         return false;
     // Classes form a tree; any other reference names none.
     if (kind != CJsonParse::controlTypeCode(QStringLiteral("treerefer")))
@@ -197,15 +188,16 @@ bool DlgSaveToCloud::queryClassificationTree(const JsonRes& classField, QVector<
     return common->queryRefRows(server_call::url(QStringLiteral("/gds-be/inter/getRefData")), classField, true, units);
 }
 
-bool DlgSaveToCloud::queryClassificationDefaults(const QString& classId, const QVector<JsonRes>& fields,
-                                                 PropertyUnitMap& defaults)
+bool DocumentPhase::queryClassificationDefaults(const QString& classId, const QVector<JsonRes>& fields,
+                                                PropertyUnitMap& defaults)
 {
     QString reply;
-    const int status = m_https->getSync(
+    const int status = m_https.getSync(
         server_call::url(QStringLiteral("/gds-be/inter/changeClassify?classifyId=") + server_call::encoded(classId)),
         server_call::kTimeoutMs, reply);
-    if (!reply_check::passes(*m_processer, &CFuncHttpsDataProcesser::analyzeClassifyChange,
-                             m_processer->classifyChangeCode, m_processer->classifyChangeMessage, status, reply))
+    if (!reply_check::passes({*m_processer, &CFuncHttpsDataProcesser::analyzeClassifyChange,
+                              m_processer->classifyChangeCode, m_processer->classifyChangeMessage},
+                             status, reply))
         return false;
     CFuncHttpsDataProcesser::fillUnitsFromJson(fields, m_processer->classifyChange, defaults);
     return true;

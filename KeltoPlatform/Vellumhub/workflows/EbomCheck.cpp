@@ -1,17 +1,12 @@
-// The checks the save wizard runs on the EBOM step's tree before it posts
-// the EBOM: every material on the server, and every material of another
-// user in a state that may be reused in a bill.
-#include "workflows/DlgSaveToCloud.h"
+#include "workflows/EbomCheck.h"
 
-#include "editing/ReplyCheck.h"
-#include "editing/ServerCall.h"
 #include "foundation/CFuncQHttps.h"
 #include "foundation/CLifeStaValidator.h"
 #include "foundation/SessionStore.h"
 #include "serverapi/CFuncHttpsDataProcesser.h"
 #include "serverapi/CJsonParse.h"
+#include "serverapi/ServerCall.h"
 #include "widgets/DlgErrorTipTable.h"
-#include "widgets/DlgLoading_Gen.h"
 #include "widgets/DlgMessageBox.h"
 #include "workflows/DetailOrder.h"
 
@@ -45,20 +40,20 @@ void takeLifecycle(const QMap<QString, QString>& detail, BOMInfo& record)
 
 } // namespace
 
-void DlgSaveToCloud::showErrorList(const QStringList& lines)
+EbomCheck::EbomCheck(CFuncQHttps& https, QWidget* window, WaitOverlay& overlay)
+    : m_replyStep(https, window, overlay)
+    , m_processer(std::make_unique<CFuncHttpsDataProcesser>())
 {
-    auto* list = new DlgErrorTipTable();
-    list->setErrorList(lines);
-    list->exec();
-    list->deleteLater();
 }
 
-bool DlgSaveToCloud::PreSubmitEbom(BOMInfoNode& tree)
+EbomCheck::~EbomCheck() = default;
+
+bool EbomCheck::passes(BOMInfoNode& tree)
 {
     LOG(INFO) << "PreSubmitEbom 1";
     QStringList missing;
     if (!checkMaterialsExist(tree, missing)) {
-        showErrorList(missing);
+        DlgErrorTipTable::showLines(missing);
         return false;
     }
     LOG(INFO) << "PreSubmitEbom 2";
@@ -70,7 +65,7 @@ bool DlgSaveToCloud::PreSubmitEbom(BOMInfoNode& tree)
             CLifeStaValidator validator;
             validator.validateBatch(CLifeStaValidator::Object_Material, kReusable, items.toList());
         } catch (const CLifeStaValidator::CLifeBatchStaValidateException& refused) {
-            showErrorList(refused.getMsgList());
+            DlgErrorTipTable::showLines(refused.getMsgList());
             LOG(INFO) << "PreSubmitEbom Error CLifeBatchStaValidateException";
             return false;
         } catch (const CLifeStaValidator::CLifeStaValidateException& failed) {
@@ -82,7 +77,7 @@ bool DlgSaveToCloud::PreSubmitEbom(BOMInfoNode& tree)
     return true;
 }
 
-bool DlgSaveToCloud::checkMaterialsExist(const BOMInfoNode& node, QStringList& errors)
+bool EbomCheck::checkMaterialsExist(const BOMInfoNode& node, QStringList& errors)
 {
     bool exists = node.record.enumFlagBit1(PropKind_Mat);
     if (!exists)
@@ -94,23 +89,19 @@ bool DlgSaveToCloud::checkMaterialsExist(const BOMInfoNode& node, QStringList& e
     return exists;
 }
 
-void DlgSaveToCloud::queryMaterialsLifecycle(BOMInfoNode& root)
+void EbomCheck::queryMaterialsLifecycle(BOMInfoNode& root)
 {
     QJsonObject body;
     QStringList paths;
     CJsonParse::buildMatsDetailRequest(root, body, paths, false);
-    DlgLoading_Gen* overlay = DlgLoading_Gen::getInstance();
-    overlay->startLoading(this, server_call::kLoadingAnimation, false, false);
-    QString reply;
-    const int status = m_https->postJsonSync(server_call::url(QStringLiteral("/psdm-be/inter/getMatsDetail")), body,
-                                             server_call::kTimeoutMs, reply);
-    overlay->stopLoading();
-    if (!reply_check::passes(*m_processer, &CFuncHttpsDataProcesser::analyzeMatsDetail, m_processer->matsDetailCode,
-                             m_processer->matsDetailMessage, status, reply))
+    if (m_replyStep.postJson(server_call::url(QStringLiteral("/psdm-be/inter/getMatsDetail")), body,
+                             {*m_processer, &CFuncHttpsDataProcesser::analyzeMatsDetail, m_processer->matsDetailCode,
+                              m_processer->matsDetailMessage})
+        != reply_check::Verdict::Usable)
         return;
     const QVector<QMap<QString, QString>> details = m_processer->matsDetail;
     if (!detailsFollowRequests(details, body)) {
-        m_processer->showAnalysisError(reply, QString());
+        m_processer->showAnalysisError(m_replyStep.reply(), QString());
         return;
     }
     for (int i = 0; i < details.size() && i < paths.size(); ++i) {
@@ -120,7 +111,7 @@ void DlgSaveToCloud::queryMaterialsLifecycle(BOMInfoNode& root)
     }
 }
 
-void DlgSaveToCloud::collectLifecycleItems(const BOMInfoNode& node, QVector<LifeStaCheckItem>& items)
+void EbomCheck::collectLifecycleItems(const BOMInfoNode& node, QVector<LifeStaCheckItem>& items)
 {
     if (materialUnit(node.record, QStringLiteral("creator")).getValue() != SessionStore::instance()->getUserId()) {
         const QString templateId = materialUnit(node.record, kTemplate).getValue();
@@ -132,7 +123,7 @@ void DlgSaveToCloud::collectLifecycleItems(const BOMInfoNode& node, QVector<Life
         collectLifecycleItems(*child, items);
 }
 
-BOMInfoNode* DlgSaveToCloud::nodeAtIndexPath(BOMInfoNode& root, const QString& path)
+BOMInfoNode* EbomCheck::nodeAtIndexPath(BOMInfoNode& root, const QString& path)
 {
     if (path == QLatin1String("0"))
         return &root;

@@ -1,0 +1,45 @@
+#pragma once
+#include "serverapi/ReplyCheck.h"
+
+#include <QJsonObject>
+#include <QString>
+
+class CFuncQHttps;
+class QObject;
+class QWidget;
+class WaitOverlay;
+
+// One server call of a window, the way every window makes it: the request
+// goes through `https` while `overlay` covers `window`, and the reply passes
+// the three checks of reply_check (a failed one is reported to the user).
+//
+// A synchronous call (postJson(), get()) covers the window without blocking
+// and returns the reply's verdict. An asynchronous one is sent by the caller,
+// whose slot hears the transport's result; await() then blocks under the
+// overlay until the slot hands the reply to take(), or cover() shows the
+// overlay and returns, leaving the window to the event loop meanwhile.
+class ReplyStep {
+public:
+    ReplyStep(CFuncQHttps& https, QWidget* window, WaitOverlay& overlay);
+
+    reply_check::Verdict postJson(const QString& url, const QJsonObject& body, const reply_check::Reading& reading);
+    reply_check::Verdict get(const QString& url, const reply_check::Reading& reading);
+    // The reply text of the last synchronous call.
+    const QString& reply() const { return m_reply; }
+
+    void await();
+    void cover();
+    // Ends the wait, stops `receiver` hearing the transport's results and
+    // checks the reply.
+    reply_check::Verdict take(QObject* receiver, const reply_check::Reading& reading, int status, const QString& reply);
+
+private:
+    using Request = int (*)(CFuncQHttps& https, const QString& url, const QJsonObject& body, QString& reply);
+    reply_check::Verdict call(Request request, const QString& url, const QJsonObject& body,
+                              const reply_check::Reading& reading);
+
+    CFuncQHttps& m_https;
+    QWidget* m_window;
+    WaitOverlay& m_overlay;
+    QString m_reply;
+};
