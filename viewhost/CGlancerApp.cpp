@@ -2,7 +2,7 @@
 
 #include "pdfconvert/resultfile/ResultFile.h"
 #include "shared/modal/ModalBox.h"
-#include "viewer/DWGCommandMgr.h"
+#include "viewer/app/DWGCommandMgr.h"
 #include "viewhost/CGlancerDlg.h"
 #include "viewhost/EndingAnswerer.h"
 

@@ -1,8 +1,8 @@
 #include "viewhost/GlancerMain.h"
 
 #include "shared/modal/UnattendedAnswerer.h"
+#include "viewer/app/TerminationSignal.h"
 #include "viewhost/CGlancerApp.h"
-#include "viewer/TerminationSignal.h"
 
 #include <QApplication>
 

@@ -18,7 +18,7 @@
 #include "platform/drawkit/render/StandardFonts.h"
 #include "testing/PdfPages.h"
 #include "testing/TableRow.h"
-#include "viewer/MarkupLayers.h"
+#include "viewer/markup/MarkupLayers.h"
 
 #include <gtest/gtest.h>
 

@@ -11,8 +11,8 @@
 #include "testing/TableRow.h"
 #include "testing/TempDir.h"
 #include "testing/TestPaths.h"
-#include "viewer/MarkupFile.h"
-#include "viewer/MarkupLayers.h"
+#include "viewer/markup/MarkupFile.h"
+#include "viewer/markup/MarkupLayers.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 // see every kind of header.
 #include "FuzzCheck.h"
 
-#include "viewer/DrawingThumbnail.h"
+#include "viewer/app/DrawingThumbnail.h"
 
 #include <QByteArray>
 

@@ -6,8 +6,8 @@
 #include "FuzzCheck.h"
 #include "FuzzUnattendedApplication.h"
 
-#include "viewer/DWGCommandMgr.h"
-#include "viewer/WriteBackEntry.h"
+#include "viewer/app/DWGCommandMgr.h"
+#include "viewer/titleblock/WriteBackEntry.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -4,7 +4,7 @@
 // text can be taken.
 #include "FuzzCheck.h"
 
-#include "viewer/XmlDoc.h"
+#include "viewer/xml/XmlDoc.h"
 
 #include <QCoreApplication>
 #include <QString>

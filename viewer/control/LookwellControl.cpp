@@ -1,9 +1,9 @@
 #include "viewer/control/LookwellControl.h"
 
 #include "platform/viewerctl/ViewerControlFactory.h"
-#include "viewer/CLookwellDoc.h"
-#include "viewer/CLookwellFrame.h"
-#include "viewer/CLookwellView.h"
+#include "viewer/app/CLookwellFrame.h"
+#include "viewer/view/CLookwellDoc.h"
+#include "viewer/view/CLookwellView.h"
 
 #include <QVBoxLayout>
 

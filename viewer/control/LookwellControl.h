@@ -1,7 +1,7 @@
 #pragma once
 #include "platform/viewerctl/ViewerControl.h"
-#include "viewer/DWGCtrlProxy.h"
-#include "viewer/LookwellAppState.h"
+#include "viewer/app/DWGCtrlProxy.h"
+#include "viewer/app/LookwellAppState.h"
 
 class CLookwellFrame;
 

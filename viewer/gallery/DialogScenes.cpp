@@ -4,9 +4,9 @@
 #include "GalleryViewer.h"
 #include "platform/drawkit/Database.h"
 #include "platform/drawkit/widgets/NamedViewsDialog.h"
-#include "viewer/CLookwellDoc.h"
-#include "viewer/CLookwellView.h"
-#include "viewer/CPasswordDlg.h"
+#include "viewer/host/CPasswordDlg.h"
+#include "viewer/view/CLookwellDoc.h"
+#include "viewer/view/CLookwellView.h"
 
 #include <string>
 

@@ -3,8 +3,8 @@
 #include "Gallery.h"
 #include "GalleryViewer.h"
 #include "platform/drawkit/render/DrawingDevice.h"
-#include "viewer/CLookwellDoc.h"
-#include "viewer/CLookwellView.h"
+#include "viewer/view/CLookwellDoc.h"
+#include "viewer/view/CLookwellView.h"
 
 
 namespace {

@@ -1,6 +1,6 @@
 #include "GalleryViewer.h"
 
-#include "viewer/CLookwellDoc.h"
+#include "viewer/view/CLookwellDoc.h"
 
 #include <QDir>
 #include <QFile>

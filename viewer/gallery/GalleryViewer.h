@@ -1,7 +1,7 @@
 #pragma once
-#include "viewer/CLookwellFrame.h"
-#include "viewer/DWGCtrlProxy.h"
-#include "viewer/LookwellAppState.h"
+#include "viewer/app/CLookwellFrame.h"
+#include "viewer/app/DWGCtrlProxy.h"
+#include "viewer/app/LookwellAppState.h"
 
 #include <QString>
 #include <QTemporaryDir>

@@ -2,9 +2,9 @@
 
 #include "Gallery.h"
 #include "GalleryViewer.h"
-#include "viewer/CLookwellFrame.h"
-#include "viewer/CLookwellView.h"
+#include "viewer/app/CLookwellFrame.h"
 #include "viewer/control/LookwellControl.h"
+#include "viewer/view/CLookwellView.h"
 #include "viewhost/CAboutDlg.h"
 #include "viewhost/CGlancerApp.h"
 #include "viewhost/CGlancerDlg.h"

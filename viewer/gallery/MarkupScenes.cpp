@@ -4,12 +4,12 @@
 #include "GalleryViewer.h"
 #include "platform/drawkit/Database.h"
 #include "shared/modal/ModalAnswerer.h"
-#include "viewer/CLookwellDoc.h"
-#include "viewer/CLookwellView.h"
-#include "viewer/CMarkupText.h"
-#include "viewer/CQoxEdit.h"
-#include "viewer/CapproveDlg.h"
-#include "viewer/LookwellAppState.h"
+#include "viewer/app/LookwellAppState.h"
+#include "viewer/markup/CMarkupText.h"
+#include "viewer/markup/CQoxEdit.h"
+#include "viewer/markup/CapproveDlg.h"
+#include "viewer/view/CLookwellDoc.h"
+#include "viewer/view/CLookwellView.h"
 
 #include <QCoreApplication>
 #include <QDir>

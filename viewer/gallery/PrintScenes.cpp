@@ -5,9 +5,9 @@
 #include "platform/drawkit/Layout.h"
 #include "platform/drawkit/render/PlotSettingsValidator.h"
 #include "platform/drawkit/render/PrinterDirectory.h"
-#include "viewer/CMyPrintDialog.h"
-#include "viewer/CPageSetupDlg.h"
-#include "viewer/PrintSettingsHistory.h"
+#include "viewer/print/CMyPrintDialog.h"
+#include "viewer/print/CPageSetupDlg.h"
+#include "viewer/print/PrintSettingsHistory.h"
 
 #include <QDir>
 #include <QFile>

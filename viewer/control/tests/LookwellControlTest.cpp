@@ -1,16 +1,16 @@
 // The Lookwell control in the test's process, hosted by a window of the
 // test's own, on copies of the viewer's test drawings.
+#include "platform/viewerctl/ViewerControlFactory.h"
 #include "shared/modal/testsupport/ScriptedAnswerer.h"
 #include "testing/TableRow.h"
 #include "testing/TempDir.h"
 #include "testing/TestPaths.h"
 #include "testing/WaitUntil.h"
-#include "viewer/CLookwellBar.h"
-#include "viewer/CLookwellDoc.h"
-#include "viewer/CLookwellFrame.h"
-#include "viewer/CLookwellView.h"
+#include "viewer/app/CLookwellBar.h"
+#include "viewer/app/CLookwellFrame.h"
 #include "viewer/control/LookwellControl.h"
-#include "platform/viewerctl/ViewerControlFactory.h"
+#include "viewer/view/CLookwellDoc.h"
+#include "viewer/view/CLookwellView.h"
 
 #include <QMessageBox>
 #include <QSignalSpy>

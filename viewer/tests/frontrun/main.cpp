@@ -2,8 +2,8 @@
 // line given, whose window closes as soon as the options are applied (as
 // when its user closes it at once); nobody answers its boxes.
 #include "shared/modal/UnattendedAnswerer.h"
-#include "viewer/CLookwellApp.h"
-#include "viewer/CLookwellFrame.h"
+#include "viewer/app/CLookwellApp.h"
+#include "viewer/app/CLookwellFrame.h"
 
 #include <QApplication>
 #include <QTimer>

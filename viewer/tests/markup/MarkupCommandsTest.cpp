@@ -6,10 +6,10 @@
 #include "platform/drawkit/tests/EzdxfCheck.h"
 #include "shared/modal/testsupport/ScriptedAnswerer.h"
 #include "testing/TableRow.h"
-#include "viewer/CMarkupText.h"
-#include "viewer/CQoxEdit.h"
-#include "viewer/MarkupDrawing.h"
-#include "viewer/MarkupLayers.h"
+#include "viewer/markup/CMarkupText.h"
+#include "viewer/markup/CQoxEdit.h"
+#include "viewer/markup/MarkupDrawing.h"
+#include "viewer/markup/MarkupLayers.h"
 
 #include <QColorDialog>
 #include <QFontDialog>

@@ -6,7 +6,7 @@
 #include "platform/drawkit/KitError.h"
 #include "platform/drawkit/ValueText.h"
 #include "testing/TestPaths.h"
-#include "viewer/MarkupLayers.h"
+#include "viewer/markup/MarkupLayers.h"
 
 using kelto::drawkit::Database;
 using kelto::drawkit::Dictionary;

@@ -3,7 +3,7 @@
 #include "platform/drawkit/Database.h"
 #include "platform/drawkit/ScriptedInput.h"
 #include "testing/TempDir.h"
-#include "viewer/LookwellAppState.h"
+#include "viewer/app/LookwellAppState.h"
 
 #include <memory>
 #include <string>

@@ -6,14 +6,14 @@
 #include "platform/drawkit/EntityFactory.h"
 #include "platform/drawkit/tests/EzdxfCheck.h"
 #include "platform/win/FileLock.h"
-#include "testing/TempDir.h"
 #include "shared/modal/testsupport/ScriptedAnswerer.h"
 #include "testing/TableRow.h"
-#include "viewer/CLookwellDoc.h"
-#include "viewer/CLookwellView.h"
-#include "viewer/LookwellCommand.h"
-#include "viewer/MarkupFile.h"
-#include "viewer/MarkupLayers.h"
+#include "testing/TempDir.h"
+#include "viewer/app/LookwellCommand.h"
+#include "viewer/markup/MarkupFile.h"
+#include "viewer/markup/MarkupLayers.h"
+#include "viewer/view/CLookwellDoc.h"
+#include "viewer/view/CLookwellView.h"
 
 #include <QFileDialog>
 #include <QFileInfo>

@@ -2,8 +2,8 @@
 
 #include "MarkupDrawingSetup.h"
 #include "platform/drawkit/tests/EzdxfCheck.h"
-#include "viewer/CLookwellDoc.h"
-#include "viewer/CLookwellView.h"
+#include "viewer/view/CLookwellDoc.h"
+#include "viewer/view/CLookwellView.h"
 
 #include <QFile>
 

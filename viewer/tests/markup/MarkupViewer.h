@@ -1,7 +1,7 @@
 #pragma once
 #include "testing/TempDir.h"
-#include "viewer/CLookwellFrame.h"
-#include "viewer/LookwellAppState.h"
+#include "viewer/app/CLookwellFrame.h"
+#include "viewer/app/LookwellAppState.h"
 
 #include <QString>
 

@@ -5,11 +5,11 @@
 
 #include "shared/modal/testsupport/ScriptedAnswerer.h"
 #include "testing/TableRow.h"
-#include "viewer/CLookwellDoc.h"
-#include "viewer/CLookwellView.h"
-#include "viewer/CPreviewDIB.h"
-#include "viewer/DrawingThumbnail.h"
-#include "viewer/PromptOpenFileName.h"
+#include "viewer/app/CPreviewDIB.h"
+#include "viewer/app/DrawingThumbnail.h"
+#include "viewer/app/PromptOpenFileName.h"
+#include "viewer/view/CLookwellDoc.h"
+#include "viewer/view/CLookwellView.h"
 
 #include <QFileDialog>
 #include <gtest/gtest.h>

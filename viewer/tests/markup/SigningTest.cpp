@@ -7,9 +7,9 @@
 #include "shared/modal/testsupport/ScriptedAnswerer.h"
 #include "testing/TableRow.h"
 #include "testing/TempDir.h"
-#include "viewer/CLookwellDoc.h"
-#include "viewer/CLookwellView.h"
-#include "viewer/CapproveDlg.h"
+#include "viewer/markup/CapproveDlg.h"
+#include "viewer/view/CLookwellDoc.h"
+#include "viewer/view/CLookwellView.h"
 
 #include <QDate>
 #include <QDir>

@@ -7,7 +7,7 @@
 #include "platform/drawkit/StandardScales.h"
 #include "shared/modal/testsupport/ScriptedAnswerer.h"
 #include "testing/TableRow.h"
-#include "viewer/CPageSetupDlg.h"
+#include "viewer/print/CPageSetupDlg.h"
 
 #include <QCheckBox>
 #include <QComboBox>

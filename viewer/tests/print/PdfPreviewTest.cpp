@@ -8,7 +8,7 @@
 #include "testing/TempDir.h"
 #include "testing/TestPaths.h"
 #include "testing/WaitUntil.h"
-#include "viewer/PdfPreview.h"
+#include "viewer/print/PdfPreview.h"
 
 #include <QDateTime>
 #include <QFile>

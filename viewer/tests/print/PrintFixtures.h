@@ -4,7 +4,7 @@
 #include "platform/drawkit/render/PlotSettingsValidator.h"
 #include "platform/drawkit/render/tests/FakePrinters.h"
 #include "testing/TempDir.h"
-#include "viewer/PrintSettingsHistory.h"
+#include "viewer/print/PrintSettingsHistory.h"
 
 #include <QString>
 

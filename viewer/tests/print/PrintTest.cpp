@@ -7,9 +7,9 @@
 #include "shared/modal/testsupport/ScriptedAnswerer.h"
 #include "testing/PdfPages.h"
 #include "testing/TableRow.h"
-#include "viewer/CLookwellDoc.h"
-#include "viewer/CLookwellView.h"
-#include "viewer/LayoutPrintJob.h"
+#include "viewer/print/LayoutPrintJob.h"
+#include "viewer/view/CLookwellDoc.h"
+#include "viewer/view/CLookwellView.h"
 
 #include <QMessageBox>
 #include <QPushButton>

@@ -3,8 +3,8 @@
 #include "shared/modal/testsupport/ScriptedAnswerer.h"
 #include "testing/TableRow.h"
 #include "testing/TempDir.h"
-#include "viewer/CLookwellApp.h"
-#include "viewer/WriteBackEntry.h"
+#include "viewer/app/CLookwellApp.h"
+#include "viewer/titleblock/WriteBackEntry.h"
 
 #include <QDialog>
 #include <gtest/gtest.h>

@@ -8,7 +8,7 @@
 #include "testing/ScopedEnvironment.h"
 #include "testing/TableRow.h"
 #include "testing/TempDir.h"
-#include "viewer/CLookwellView.h"
+#include "viewer/view/CLookwellView.h"
 
 #include <gtest/gtest.h>
 

@@ -8,9 +8,9 @@
 #include "platform/drawkit/SelectionSet.h"
 #include "platform/drawkit/render/DrawingDevice.h"
 #include "testing/TableRow.h"
-#include "viewer/CLookwellDoc.h"
-#include "viewer/CLookwellView.h"
-#include "viewer/DragDataSource.h"
+#include "viewer/view/CLookwellDoc.h"
+#include "viewer/view/CLookwellView.h"
+#include "viewer/view/DragDataSource.h"
 
 #include <QCoreApplication>
 #include <QDrag>

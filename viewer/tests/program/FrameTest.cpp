@@ -5,9 +5,9 @@
 #include "shared/modal/testsupport/ScriptedAnswerer.h"
 #include "testing/TableRow.h"
 #include "testing/WaitUntil.h"
-#include "viewer/CLookwellBar.h"
-#include "viewer/CLookwellDoc.h"
-#include "viewer/CLookwellView.h"
+#include "viewer/app/CLookwellBar.h"
+#include "viewer/view/CLookwellDoc.h"
+#include "viewer/view/CLookwellView.h"
 
 #include <QAction>
 #include <QMessageBox>

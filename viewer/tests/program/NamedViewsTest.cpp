@@ -4,8 +4,8 @@
 #include "platform/drawkit/Database.h"
 #include "platform/drawkit/render/DrawingDevice.h"
 #include "shared/modal/testsupport/ScriptedAnswerer.h"
-#include "viewer/CLookwellDoc.h"
-#include "viewer/CLookwellView.h"
+#include "viewer/view/CLookwellDoc.h"
+#include "viewer/view/CLookwellView.h"
 
 #include <QDialog>
 #include <QTest>

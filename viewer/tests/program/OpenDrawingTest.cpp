@@ -7,9 +7,9 @@
 #include "platform/drawkit/tests/EzdxfCheck.h"
 #include "shared/modal/testsupport/ScriptedAnswerer.h"
 #include "testing/TableRow.h"
-#include "viewer/CLookwellDoc.h"
-#include "viewer/CLookwellView.h"
-#include "viewer/MarkupLayers.h"
+#include "viewer/markup/MarkupLayers.h"
+#include "viewer/view/CLookwellDoc.h"
+#include "viewer/view/CLookwellView.h"
 
 #include <QDialog>
 #include <gtest/gtest.h>

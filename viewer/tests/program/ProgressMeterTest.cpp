@@ -5,8 +5,8 @@
 
 #include "shared/modal/testsupport/ScriptedAnswerer.h"
 #include "testing/TableRow.h"
-#include "viewer/CLookwellView.h"
-#include "viewer/ViewerProgressMeter.h"
+#include "viewer/host/ViewerProgressMeter.h"
+#include "viewer/view/CLookwellView.h"
 
 #include <QDialog>
 #include <QSignalSpy>

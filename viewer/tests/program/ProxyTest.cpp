@@ -4,7 +4,7 @@
 
 #include "shared/modal/testsupport/ScriptedAnswerer.h"
 #include "testing/TableRow.h"
-#include "viewer/CLookwellView.h"
+#include "viewer/view/CLookwellView.h"
 
 #include <gtest/gtest.h>
 

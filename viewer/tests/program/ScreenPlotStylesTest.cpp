@@ -12,8 +12,8 @@
 #include "testing/TableRow.h"
 #include "testing/TempDir.h"
 #include "testing/TestPaths.h"
-#include "viewer/CLookwellDoc.h"
-#include "viewer/CLookwellView.h"
+#include "viewer/view/CLookwellDoc.h"
+#include "viewer/view/CLookwellView.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 
 #include "shared/modal/testsupport/ScriptedAnswerer.h"
 #include "testing/TableRow.h"
-#include "viewer/CLookwellView.h"
-#include "viewer/LookwellCommand.h"
+#include "viewer/app/LookwellCommand.h"
+#include "viewer/view/CLookwellView.h"
 
 #include <QDialog>
 #include <QSignalSpy>

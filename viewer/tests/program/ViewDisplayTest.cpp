@@ -9,8 +9,8 @@
 #include "shared/modal/testsupport/ScriptedAnswerer.h"
 #include "testing/TableRow.h"
 #include "testing/WaitUntil.h"
-#include "viewer/CLookwellDoc.h"
-#include "viewer/CLookwellView.h"
+#include "viewer/view/CLookwellDoc.h"
+#include "viewer/view/CLookwellView.h"
 
 #include <QCoreApplication>
 #include <QDialog>

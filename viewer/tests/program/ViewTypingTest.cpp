@@ -3,7 +3,7 @@
 // Escape and the control sequences.
 #include "platform/drawkit/KitError.h"
 #include "testing/TableRow.h"
-#include "viewer/ViewCommandInput.h"
+#include "viewer/view/ViewCommandInput.h"
 
 #include <QTimer>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "ViewerWindow.h"
 
 #include "SheetglassRun.h"
-#include "viewer/CLookwellDoc.h"
+#include "viewer/view/CLookwellDoc.h"
 
 #include <filesystem>
 

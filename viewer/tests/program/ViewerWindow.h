@@ -1,8 +1,8 @@
 #pragma once
 #include "testing/TempDir.h"
-#include "viewer/CLookwellFrame.h"
-#include "viewer/DWGCtrlProxy.h"
-#include "viewer/LookwellAppState.h"
+#include "viewer/app/CLookwellFrame.h"
+#include "viewer/app/DWGCtrlProxy.h"
+#include "viewer/app/LookwellAppState.h"
 
 #include <string>
 

@@ -6,10 +6,10 @@
 // preview and prints "converting to PDF". Boxes are answered as the program
 // answers them.
 #include "shared/modal/UnattendedAnswerer.h"
-#include "viewer/CLookwellApp.h"
-#include "viewer/CLookwellDoc.h"
-#include "viewer/CLookwellFrame.h"
-#include "viewer/CLookwellView.h"
+#include "viewer/app/CLookwellApp.h"
+#include "viewer/app/CLookwellFrame.h"
+#include "viewer/view/CLookwellDoc.h"
+#include "viewer/view/CLookwellView.h"
 
 #include <QApplication>
 #include <QTimer>

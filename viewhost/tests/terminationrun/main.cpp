@@ -3,9 +3,9 @@
 // drawing holds unsaved changes and a result, and the markup line command
 // waits for a point; then it prints "waiting for a point".
 #include "platform/viewerctl/ViewerControlFactory.h"
-#include "viewer/CLookwellDoc.h"
-#include "viewer/CLookwellFrame.h"
+#include "viewer/app/CLookwellFrame.h"
 #include "viewer/control/LookwellControl.h"
+#include "viewer/view/CLookwellDoc.h"
 #include "viewhost/GlancerMain.h"
 
 #include <QTimer>

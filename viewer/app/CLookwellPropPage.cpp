@@ -1,0 +1,6 @@
+#include "viewer/app/CLookwellPropPage.h"
+
+CLookwellPropPage::CLookwellPropPage(QWidget* parent) : QWidget(parent)
+{
+    setWindowTitle(QStringLiteral("General"));
+}

@@ -1,0 +1,101 @@
+#include "viewer/view/CmdReactor.h"
+
+#include "platform/drawkit/Command.h"
+#include "platform/drawkit/CommandContext.h"
+#include "platform/drawkit/CommandStack.h"
+#include "platform/drawkit/Database.h"
+#include "platform/drawkit/ValueText.h"
+
+using kelto::drawkit::Command;
+using kelto::drawkit::CommandContext;
+using kelto::drawkit::CommandStack;
+using kelto::drawkit::Database;
+using kelto::drawkit::ObjectId;
+
+CmdReactor::CmdReactor(CommandContext& context, CommandFinder viewCommand)
+    : m_viewCommand(std::move(viewCommand)), m_watched(context.database())
+{
+    CommandStack::global().addReactor(*this);
+    if (m_watched)
+        m_watched->addReactor(this);
+}
+
+CmdReactor::~CmdReactor()
+{
+    CommandStack::global().removeReactor(*this);
+    if (m_watched)
+        m_watched->removeReactor(this);
+}
+
+void CmdReactor::noteChange()
+{
+    m_modified = true;
+    // One change is all it needs to know.
+    if (m_watched) {
+        m_watched->removeReactor(this);
+        m_watched = nullptr;
+    }
+}
+
+void CmdReactor::commandWillStart(Command& command, CommandContext& context)
+{
+    m_lastInput = kelto::drawkit::ValueText::upper(m_lastInput);
+    if ((command.flags() & Command::kNoUndoMarker) == 0 && context.database())
+        context.database()->startUndoRecord();
+}
+
+void CmdReactor::takeBack(CommandContext& context)
+{
+    Database* database = context.database();
+    if (!database)
+        return;
+    const bool recording = database->undoRecording();
+    database->setUndoRecording(false);
+    database->undo();
+    database->setUndoRecording(recording);
+}
+
+void CmdReactor::commandCancelled(Command&, CommandContext& context)
+{
+    takeBack(context);
+}
+
+void CmdReactor::commandFailed(Command&, CommandContext& context)
+{
+    takeBack(context);
+}
+
+Command* CmdReactor::unknownCommand(std::string_view name, CommandContext&)
+{
+    return m_viewCommand ? m_viewCommand(name) : nullptr;
+}
+
+void CmdReactor::objectAppended(const Database&, ObjectId)
+{
+    noteChange();
+}
+
+void CmdReactor::objectUnappended(const Database&, ObjectId)
+{
+    noteChange();
+}
+
+void CmdReactor::objectReappended(const Database&, ObjectId)
+{
+    noteChange();
+}
+
+void CmdReactor::objectOpenedForChange(const Database&, ObjectId)
+{
+    noteChange();
+}
+
+void CmdReactor::objectErased(const Database&, ObjectId, bool)
+{
+    noteChange();
+}
+
+void CmdReactor::headerValueWillChange(const Database&, std::string_view)
+{
+    noteChange();
+}
