@@ -48,8 +48,8 @@ struct Curve {
 // The shape of every entity made of curves (lines, points, circles, arcs,
 // ellipses, light and heavy polylines with bulges and widths, solids,
 // traces, 3D faces, leaders with their arrowheads, viewport frames, image
-// frames (in the picture's pixels, from its top left corner) and hatch
-// boundaries), in one place for what is measured and what is drawn.
+// frames (in the picture's pixels, from its top left corner), splines and
+// hatch boundaries), in one place for what is measured and what is drawn.
 // A hatch's boundary is one filled curve of all its loops (polyline loops
 // with bulges, or edge loops of lines, arcs, elliptic arcs and splines
 // through their control points), meant to be filled odd-even so that
@@ -99,6 +99,7 @@ private:
     void viewport(const DbObject& entity, std::vector<Curve>& curves) const;
     void hatch(const DbObject& entity, std::vector<Curve>& curves) const;
     void image(const DbObject& entity, std::vector<Curve>& curves) const;
+    void spline(const DbObject& entity, std::vector<Curve>& curves) const;
     // Thin segments join into one stroke; a segment with a width is a
     // filled outline of its own.
     static void polylineCurves(const std::vector<Vertex>& vertices, bool closed, const Placement& plane,

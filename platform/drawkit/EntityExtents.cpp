@@ -64,7 +64,7 @@ Extents EntityExtents::ofBlock(ObjectId record)
 Extents EntityExtents::measure(ObjectId id, int depth)
 {
     static const std::unordered_map<std::string_view, Measure> kMeasures = {
-        {"SPLINE", &EntityExtents::allPoints},      {"TEXT", &EntityExtents::text},
+        {"TEXT", &EntityExtents::text},
         {"ATTRIB", &EntityExtents::text},           {"ATTDEF", &EntityExtents::text},
         {"MTEXT", &EntityExtents::multilineText},   {"INSERT", &EntityExtents::blockReference},
         {"DIMENSION", &EntityExtents::dimension},
@@ -101,20 +101,6 @@ Extents EntityExtents::contents(ObjectId record, int depth)
         box.add(measure(entity, depth));
     m_blocks[key] = box;
     return box;
-}
-
-void EntityExtents::allPoints(const DbObject& entity, Extents& box)
-{
-    for (int code = 10; code <= 13; ++code) {
-        for (std::size_t index : entity.findAll(code)) {
-            const auto& pairs = entity.pairs();
-            if (index + 1 < pairs.size() && pairs[index + 1].code == code + 10) {
-                const double z = index + 2 < pairs.size() && pairs[index + 2].code == code + 20
-                                     ? std::atof(pairs[index + 2].value.c_str()) : 0.0;
-                box.add({std::atof(pairs[index].value.c_str()), std::atof(pairs[index + 1].value.c_str()), z});
-            }
-        }
-    }
 }
 
 double EntityExtents::measuredWidth(const DbObject& entity, std::string_view raw, double height, double widthFactor)

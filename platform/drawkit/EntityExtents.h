@@ -53,7 +53,6 @@ private:
     void multilineText(const DbObject& entity, Extents& box);
     void blockReference(const DbObject& entity, Extents& box);
     void dimension(const DbObject& entity, Extents& box);
-    void allPoints(const DbObject& entity, Extents& box);
     double measuredWidth(const DbObject& entity, std::string_view text, double height, double widthFactor);
 
     const Database& m_database;

@@ -8,6 +8,7 @@
 #include "platform/drawkit/render/LayoutPlotter.h"
 #include "platform/drawkit/render/PlotArea.h"
 #include "platform/drawkit/render/StandardFonts.h"
+#include "platform/drawkit/tests/DrawkitFixtures.h"
 #include "testing/TableRow.h"
 
 #include <QImage>
@@ -104,29 +105,39 @@ Factory::HatchPath slot()
     return path;
 }
 
-const KindRow kKinds[] = {
-    {"Line", [](Database& d) { add(d, Factory::line({}, {0, 0, 0}, {100, 40, 0})); }},
-    {"Circle", [](Database& d) { add(d, Factory::circle({}, {50, 50, 0}, 40)); }},
-    {"Arc", [](Database& d) { add(d, Factory::arc({}, {0, 0, 0}, 50, 30, 250)); }},
-    {"TurnedEllipseArc", [](Database& d) { add(d, Factory::ellipse({}, {0, 0, 0}, {60, 30, 0}, 0.4, 0.5, 5.0)); }},
-    {"BulgedPolyline",
-     [](Database& d) { add(d, Factory::bulgePolyline({}, {{0, 0, 0.5}, {100, 0, -1}, {100, 50, 0}}, false, 0, 0)); }},
-    {"WidePolyline",
-     [](Database& d) { add(d, Factory::bulgePolyline({}, {{0, 0, 0}, {100, 30, 0.4}, {160, 30, 0}}, false, 12, 0)); }},
-    {"Solid", [](Database& d) { add(d, Factory::solid({}, {{0, 0, 0}, {80, 20, 0}, {10, 60, 0}, {90, 90, 0}})); }},
-    {"LeaderWithArrowhead", [](Database& d) {
-         d.setHeaderValue("$DIMASZ", 40, "30");
-         add(d, leader({{0, 0, 0}, {100, 0, 0}, {140, 20, 0}}));
-     }},
-    {"SolidHatchWithBulge", [](Database& d) { add(d, Factory::hatch({}, "SOLID", true, {bulgedSquare()})); }},
-    {"SolidHatchOfEdges", [](Database& d) { add(d, Factory::hatch({}, "SOLID", true, {slot()})); }},
-    {"TurnedImageFrame", [](Database& d) { add(d, turnedImage()); }},
-    {"ScaledBlockReference", [](Database& d) {
-         const ObjectId block = d.createBlock("RING", {0, 0, 0});
-         d.appendEntity(block, Factory::circle({}, {10, 0, 0}, 20));
-         add(d, Factory::blockReference({}, "RING", {5, 5, 0}, {2, 1, 1}, 0));
-     }},
-};
+std::vector<KindRow> kinds()
+{
+    std::vector<KindRow> rows = {
+        {"Line", [](Database& d) { add(d, Factory::line({}, {0, 0, 0}, {100, 40, 0})); }},
+        {"Circle", [](Database& d) { add(d, Factory::circle({}, {50, 50, 0}, 40)); }},
+        {"Arc", [](Database& d) { add(d, Factory::arc({}, {0, 0, 0}, 50, 30, 250)); }},
+        {"TurnedEllipseArc", [](Database& d) { add(d, Factory::ellipse({}, {0, 0, 0}, {60, 30, 0}, 0.4, 0.5, 5.0)); }},
+        {"BulgedPolyline",
+         [](Database& d) {
+             add(d, Factory::bulgePolyline({}, {{0, 0, 0.5}, {100, 0, -1}, {100, 50, 0}}, false, 0, 0));
+         }},
+        {"WidePolyline",
+         [](Database& d) {
+             add(d, Factory::bulgePolyline({}, {{0, 0, 0}, {100, 30, 0.4}, {160, 30, 0}}, false, 12, 0));
+         }},
+        {"Solid", [](Database& d) { add(d, Factory::solid({}, {{0, 0, 0}, {80, 20, 0}, {10, 60, 0}, {90, 90, 0}})); }},
+        {"LeaderWithArrowhead", [](Database& d) {
+             d.setHeaderValue("$DIMASZ", 40, "30");
+             add(d, leader({{0, 0, 0}, {100, 0, 0}, {140, 20, 0}}));
+         }},
+        {"SolidHatchWithBulge", [](Database& d) { add(d, Factory::hatch({}, "SOLID", true, {bulgedSquare()})); }},
+        {"SolidHatchOfEdges", [](Database& d) { add(d, Factory::hatch({}, "SOLID", true, {slot()})); }},
+        {"TurnedImageFrame", [](Database& d) { add(d, turnedImage()); }},
+        {"ScaledBlockReference", [](Database& d) {
+             const ObjectId block = d.createBlock("RING", {0, 0, 0});
+             d.appendEntity(block, Factory::circle({}, {10, 0, 0}, 20));
+             add(d, Factory::blockReference({}, "RING", {5, 5, 0}, {2, 1, 1}, 0));
+         }},
+    };
+    for (const SplineData& spline : sampleSplines())
+        rows.push_back({spline.name + "Spline", [spline](Database& d) { add(d, splinePairs(spline)); }});
+    return rows;
+}
 
 class ExtentsInk : public ::testing::TestWithParam<KindRow> {};
 
@@ -172,7 +183,7 @@ TEST_P(ExtentsInk, InkLiesWithinAndReachesEverySideOfTheExtents)
     EXPECT_NEAR(inked.bottom(), expected.bottom(), kSlack);
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, ExtentsInk, ::testing::ValuesIn(kKinds), kelto::testing::CaseName());
+INSTANTIATE_TEST_SUITE_P(Kinds, ExtentsInk, ::testing::ValuesIn(kinds()), kelto::testing::CaseName());
 
 } // namespace
 } // namespace kelto::drawkit::test
