@@ -21,6 +21,11 @@ struct Weighted {
 
 } // namespace
 
+int BSpline::degreeOf(long long stored)
+{
+    return static_cast<int>(std::clamp<long long>(stored, 0, kHighestDegree + 1));
+}
+
 BSpline::BSpline(int degree, std::vector<double> knots, std::vector<Point3> controlPoints, std::vector<double> weights)
     : m_degree(degree)
     , m_knots(std::move(knots))

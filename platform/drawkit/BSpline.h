@@ -24,6 +24,10 @@ public:
     // The most segments a spline is drawn with, however many spans it has.
     static constexpr int kMostSegments = 4096;
 
+    // A degree as a drawing stores it, kept out of the int's range: one
+    // beyond the highest stays one that makes no curve.
+    static int degreeOf(long long stored);
+
     // Weights are used when there is one for each control point.
     BSpline(int degree, std::vector<double> knots, std::vector<Point3> controlPoints, std::vector<double> weights);
 

@@ -163,6 +163,26 @@ void polylineLoop(PairCursor& cursor, LoopPen& pen)
     }
 }
 
+// A spline edge's degree, knots, control points and weights, up to its
+// fit data or the next edge.
+BSpline splineEdge(PairCursor& cursor)
+{
+    long long degree = 3;
+    std::vector<double> knots;
+    std::vector<Point3> controlPoints;
+    std::vector<double> weights;
+    while (!cursor.atEnd() && cursor.code() != 72 && cursor.code() != 97) {
+        switch (cursor.code()) {
+        case 94: degree = cursor.integer(94, degree); break;
+        case 40: knots.push_back(cursor.real(40)); break;
+        case 10: controlPoints.push_back(cursor.point(10)); break;
+        case 42: weights.push_back(cursor.real(42)); break;
+        default: cursor.next(); break;
+        }
+    }
+    return BSpline(BSpline::degreeOf(degree), std::move(knots), std::move(controlPoints), std::move(weights));
+}
+
 void edge(PairCursor& cursor, LoopPen& pen, long long type)
 {
     switch (type) {
@@ -200,13 +220,8 @@ void edge(PairCursor& cursor, LoopPen& pen, long long type)
         break;
     }
     case 4: {
-        // Splines through their control points: close enough for a fill.
-        while (!cursor.atEnd() && cursor.code() != 72 && cursor.code() != 97) {
-            if (cursor.code() == 10)
-                pen.joinTo(cursor.point(10));
-            else
-                cursor.next();
-        }
+        for (const Point3& point : splineEdge(cursor).points())
+            pen.joinTo(point);
         break;
     }
     default:
@@ -605,9 +620,8 @@ void CurveMaker::spline(const DbObject& entity, std::vector<Curve>& curves) cons
     // them in straight steps.
     const std::vector<Point3> points = controlPoints.empty()
         ? listedPoints(entity, 11, kSpline)
-        : BSpline(static_cast<int>(std::clamp<long long>(entity.integer(71, kSpline).value_or(3), -1,
-                                                         BSpline::kHighestDegree + 1)),
-                  listedReals(entity, 40, kSpline), controlPoints, listedReals(entity, 41, kSpline))
+        : BSpline(BSpline::degreeOf(entity.integer(71, kSpline).value_or(3)), listedReals(entity, 40, kSpline),
+                  controlPoints, listedReals(entity, 41, kSpline))
               .points();
     if (points.size() >= 2)
         strokeThrough(points, curves);

@@ -109,6 +109,61 @@ TEST_P(SplineAsEzdxfSeesIt, DrawnAndMeasuredAlongTheSameCurve)
 
 INSTANTIATE_TEST_SUITE_P(Samples, SplineAsEzdxfSeesIt, ::testing::ValuesIn(sampleSplines()), CaseName());
 
+// A solid hatch bounded by the spline as an edge, closed by a line from
+// its end back to its start.
+std::vector<GroupPair> hatchAlong(const SplineData& spline, const Point3& start, const Point3& end)
+{
+    std::vector<GroupPair> pairs = {{0, "HATCH"}, {100, "AcDbEntity"}, {8, "0"}, {100, "AcDbHatch"},
+                                    {10, "0"},    {20, "0"},           {30, "0"}, {210, "0"},
+                                    {220, "0"},   {230, "1"},          {2, "SOLID"}, {70, "1"},
+                                    {71, "0"},    {91, "1"},           {92, "0"}, {93, "2"},
+                                    {72, "4"},    {94, std::to_string(spline.degree)},
+                                    {73, spline.weights.empty() ? "0" : "1"}, {74, spline.closed ? "1" : "0"},
+                                    {95, std::to_string(spline.knots.size())},
+                                    {96, std::to_string(spline.controlPoints.size())}};
+    for (double knot : spline.knots)
+        pairs.emplace_back(40, std::to_string(knot));
+    for (std::size_t i = 0; i < spline.controlPoints.size(); ++i) {
+        pairs.emplace_back(10, std::to_string(spline.controlPoints[i].x));
+        pairs.emplace_back(20, std::to_string(spline.controlPoints[i].y));
+        if (!spline.weights.empty())
+            pairs.emplace_back(42, std::to_string(spline.weights[i]));
+    }
+    pairs.insert(pairs.end(), {{72, "1"},
+                               {10, std::to_string(end.x)},
+                               {20, std::to_string(end.y)},
+                               {11, std::to_string(start.x)},
+                               {21, std::to_string(start.y)},
+                               {97, "0"},
+                               {75, "0"},
+                               {76, "1"},
+                               {98, "0"}});
+    return pairs;
+}
+
+class SplineHatchEdge : public ::testing::TestWithParam<SplineData> {};
+
+TEST_P(SplineHatchEdge, BoundsTheHatchAsTheSplineBoundsItself)
+{
+    auto drawing = Database::createNew("AC1018");
+    const ObjectId spline = drawing->appendEntity(drawing->modelSpace(), splinePairs(GetParam()));
+    const std::vector<Point3> curve = strokePoints(CurveMaker(*drawing).of(*drawing->object(spline)));
+    ASSERT_GE(curve.size(), 2u);
+    const ObjectId hatch =
+        drawing->appendEntity(drawing->modelSpace(), hatchAlong(GetParam(), curve.front(), curve.back()));
+    EntityExtents extents(*drawing);
+    const Extents splineBox = extents.of(spline);
+    const Extents hatchBox = extents.of(hatch);
+    ASSERT_FALSE(hatchBox.isEmpty());
+    // The edge's numbers are written to six places.
+    EXPECT_NEAR(hatchBox.minimum().x, splineBox.minimum().x, 1e-4);
+    EXPECT_NEAR(hatchBox.minimum().y, splineBox.minimum().y, 1e-4);
+    EXPECT_NEAR(hatchBox.maximum().x, splineBox.maximum().x, 1e-4);
+    EXPECT_NEAR(hatchBox.maximum().y, splineBox.maximum().y, 1e-4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, SplineHatchEdge, ::testing::ValuesIn(sampleSplines()), CaseName());
+
 SplineData plainCubicWith(const std::function<void(SplineData&)>& change)
 {
     SplineData spline = sampleSplines().front();
