@@ -2,6 +2,7 @@
 #include "platform/drawkit/CurveMaker.h"
 #include "platform/drawkit/EntityExtents.h"
 #include "platform/drawkit/GeometryWalker.h"
+#include "platform/drawkit/TextRunMaker.h"
 #include "platform/drawkit/ObjectId.h"
 #include "platform/drawkit/render/CurvePaths.h"
 #include "platform/drawkit/render/DisplayList.h"
@@ -26,7 +27,6 @@ class LayerTable;
 class LinetypeTable;
 class TextMetrics;
 struct LayerStyle;
-struct MtextFormat;
 
 // Turns the entities of a block into a display list: lines, construction
 // lines and rays (drawn where the view shows them), arcs, circles,
@@ -102,12 +102,10 @@ private:
     void dimension(const DbObject& entity, const Context& context, const Look& look);
     void hatch(const DbObject& entity, const Context& context, const Look& look);
     void image(const DbObject& entity, const Context& context, const Look& look);
-    void text(const DbObject& entity, const Context& context, const Look& look);
-    void multilineText(const DbObject& entity, const Context& context, const Look& look);
+    // TEXT, ATTRIB, ATTDEF and MTEXT: TextRunMaker's runs as outlines of
+    // their glyphs, with a multiline text's colours and rules.
+    void texts(const DbObject& entity, const Context& context, const Look& look);
     void attributes(const DbObject& reference, const Context& context, const Look& look);
-    // One piece of a multiline text with its rules, from its baseline start.
-    void textLines(const QPainterPath& glyphs, const MtextFormat& format, const QPointF& baselineStart,
-                   const QSizeF& size, const QTransform& toWorld, const Look& look);
     Context innerContext(const Context& context, const Look& look) const;
     // The contents of a block placed by `placed` (block base at the origin
     // already taken off), inside an entity with the look `look`.
@@ -123,6 +121,7 @@ private:
     GlyphPaths m_glyphs;
     GeometryWalker m_walker;
     CurveMaker m_curves;
+    TextRunMaker m_texts;
     EntityExtents m_extents;
     std::unordered_map<std::string, const LayerStyle*> m_layerNames;
     std::unordered_map<std::string, std::int32_t> m_patterns;

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <variant>
@@ -37,7 +38,15 @@ constexpr double kSlack = 1.5;
 struct KindRow {
     std::string name;
     std::function<void(Database&)> draw;
+    // How far, in drawing units, the ink may stop short of a side: a
+    // text's box is its glyphs' advances and cap height, which the ink
+    // reaches but for the side bearings.
+    double bearing = 0.0;
 };
+
+// Letters whose ink meets the baseline and the cap height without overshoot.
+constexpr double kTextHeight = 10.0;
+constexpr double kTextBearing = 0.15 * kTextHeight;
 
 void add(Database& drawing, Factory::Pairs pairs)
 {
@@ -133,6 +142,18 @@ std::vector<KindRow> kinds()
              d.appendEntity(block, Factory::circle({}, {10, 0, 0}, 20));
              add(d, Factory::blockReference({}, "RING", {5, 5, 0}, {2, 1, 1}, 0));
          }},
+        {"TurnedText",
+         [](Database& d) {
+             Factory::TextPlacement turned;
+             turned.rotationDegrees = 30;
+             add(d, Factory::placedText({}, "FLINT HEX", {10, 20, 0}, kTextHeight, "Standard", turned));
+         },
+         kTextBearing},
+        {"MultilineTextOfTwoLines",
+         [](Database& d) {
+             add(d, Factory::multilineText({}, "ZINK\\PHELM TILE", {0, 50, 0}, kTextHeight, 0, "Standard"));
+         },
+         kTextBearing},
     };
     for (const SplineData& spline : sampleSplines())
         rows.push_back({spline.name + "Spline", [spline](Database& d) { add(d, splinePairs(spline)); }});
@@ -177,10 +198,16 @@ TEST_P(ExtentsInk, InkLiesWithinAndReachesEverySideOfTheExtents)
     }
     ASSERT_FALSE(ink.isEmpty());
     const QRectF inked(ink.left(), ink.top(), ink.width(), ink.height());
-    EXPECT_NEAR(inked.left(), expected.left(), kSlack);
-    EXPECT_NEAR(inked.right(), expected.right(), kSlack);
-    EXPECT_NEAR(inked.top(), expected.top(), kSlack);
-    EXPECT_NEAR(inked.bottom(), expected.bottom(), kSlack);
+    const double dotsPerUnit = std::sqrt(std::fabs(std::get<PageMap>(mapped).worldToDevice.determinant()));
+    const double reach = kSlack + GetParam().bearing * dotsPerUnit;
+    EXPECT_GE(inked.left(), expected.left() - kSlack);
+    EXPECT_LE(inked.left(), expected.left() + reach);
+    EXPECT_LE(inked.right(), expected.right() + kSlack);
+    EXPECT_GE(inked.right(), expected.right() - reach);
+    EXPECT_GE(inked.top(), expected.top() - kSlack);
+    EXPECT_LE(inked.top(), expected.top() + reach);
+    EXPECT_LE(inked.bottom(), expected.bottom() + kSlack);
+    EXPECT_GE(inked.bottom(), expected.bottom() - reach);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ExtentsInk, ::testing::ValuesIn(kinds()), kelto::testing::CaseName());
