@@ -79,6 +79,14 @@ public:
     double advance(char32_t character, const FontSet& fonts, double height);
     // The glyphs of characters laid out from x = 0 at factor 1.
     std::vector<Glyph> layout(std::u32string_view characters, const FontSet& fonts, double height);
+    // How far the characters' ink reaches below and above the baseline, in
+    // drawing units at factor 1: descenders, and East Asian glyphs a
+    // substitute font sets on its own baseline, reach below it.
+    struct InkRange {
+        double bottom = 0.0;
+        double top = 0.0;
+    };
+    InkRange inkRange(std::u32string_view characters, const FontSet& fonts, double height);
     // The outline of a glyph of `layout`, in ems.
     void outline(const Glyph& glyph, GlyphOutlineSink& sink);
 
@@ -90,6 +98,8 @@ private:
         unsigned index = 0;
         double ems = 0.0;
         double emPerHeight = 1.0;  // the em size for a text height of 1
+        double bottom = 0.0;       // the glyph's ink, in ems above the baseline
+        double top = 0.0;
     };
     Face* face(const std::string& path);
     Found find(char32_t character, const FontSet& fonts);

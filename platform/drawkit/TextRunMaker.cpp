@@ -49,8 +49,8 @@ std::vector<double> TextRun::rules() const
 
 void TextRun::addBoundsTo(Extents& box) const
 {
-    double bottom = 0.0;
-    double top = boxHeight;
+    double bottom = std::min(0.0, inkBottom);
+    double top = std::max(boxHeight, inkTop);
     for (double rule : rules()) {
         bottom = std::min(bottom, rule);
         top = std::max(top, rule);
@@ -77,6 +77,13 @@ std::vector<TextRun> TextRunMaker::of(const DbObject& entity, bool insideReferen
         multiline(entity, runs);
     else if (makes(entity.type()))
         singleLine(entity, insideReference, runs);
+    if (m_metrics) {
+        for (TextRun& run : runs) {
+            const TextMetrics::InkRange ink = m_metrics->inkRange(run.characters, run.fonts, run.height);
+            run.inkBottom = ink.bottom * run.yScale;
+            run.inkTop = ink.top * run.yScale;
+        }
+    }
     return runs;
 }
 

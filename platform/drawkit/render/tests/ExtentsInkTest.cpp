@@ -39,14 +39,16 @@ struct KindRow {
     std::string name;
     std::function<void(Database&)> draw;
     // How far, in drawing units, the ink may stop short of a side: a
-    // text's box is its glyphs' advances and cap height, which the ink
-    // reaches but for the side bearings.
+    // text's box is its glyphs' advances, its cap height and their ink,
+    // which the ink reaches but for the side bearings.
     double bearing = 0.0;
 };
 
 // Letters whose ink meets the baseline and the cap height without overshoot.
 constexpr double kTextHeight = 10.0;
 constexpr double kTextBearing = 0.15 * kTextHeight;
+// An ideograph's design leaves up to a fifth of its em free around its ink.
+constexpr double kIdeographBearing = 0.2 * kTextHeight;
 
 void add(Database& drawing, Factory::Pairs pairs)
 {
@@ -154,6 +156,12 @@ std::vector<KindRow> kinds()
              add(d, Factory::multilineText({}, "ZINK\\PHELM TILE", {0, 50, 0}, kTextHeight, 0, "Standard"));
          },
          kTextBearing},
+        {"ChineseOnABigFontStyle",
+         [](Database& d) {
+             d.addTextStyle("HZ", "txt.shx", "gbcbig.shx");
+             add(d, Factory::text({}, "房间", {0, 0, 0}, kTextHeight, "HZ"));
+         },
+         kIdeographBearing},
     };
     for (const SplineData& spline : sampleSplines())
         rows.push_back({spline.name + "Spline", [spline](Database& d) { add(d, splinePairs(spline)); }});
