@@ -30,28 +30,31 @@ struct LayerStyle;
 
 // Turns the entities of a block into a display list: lines, construction
 // lines and rays (drawn where the view shows them), arcs, circles,
-// ellipses, light and heavy polylines with bulges and widths, solids,
-// points, leaders, 3D faces, viewport frames, block references (nested and
-// arrayed, with BYBLOCK properties), hatches (solid, gradients as flat
-// fills, pattern lines cut to the boundary with its islands), images (the
-// file as stored, else beside the drawing; a missing one is framed) and
+// ellipses, light and heavy polylines with bulges and widths, splines,
+// solids, points, leaders, 3D faces, viewport frames, block references
+// (nested and arrayed, with BYBLOCK properties), hatches (solid, gradients
+// as flat fills, pattern lines cut to the boundary with its islands), images
+// (the file as stored, else beside the drawing; a missing one is framed) and
 // dimensions through their blocks, texts, attributes, attribute definitions
 // (the tag when standing alone, the value of a constant one inside a block)
 // and multiline texts, as outlines of their font's glyphs.
 //
 // Where entities lie, whether they show and how deep blocks nest is
-// GeometryWalker's reading, and the shapes of curves, image frames and
-// hatch boundaries are CurveMaker's: both are shared with the extents, so
-// that what is measured is what is drawn.
+// GeometryWalker's reading, the shapes of curves, image frames and hatch
+// boundaries are CurveMaker's and the runs of texts TextRunMaker's: all
+// three are shared with the extents, so that what is measured is what is
+// drawn.
 //
 // A drawing is outside input, so every draw is bounded: references nest at
 // most GeometryWalker::kDeepestNesting deep (a block that inserts itself is
 // drawn that many times over), an array gives at most
-// GeometryWalker::kMostArrayCopies copies, one entity
-// makes at most kEntityBudget primitives and the list at most kListBudget
-// (what lies beyond is left out), and a hatch whose pattern would need more
-// than kMostHatchSegments segments, or has lines of zero spacing, is filled. Entities with coordinates that are not
-// finite numbers, or circles and arcs without a positive radius, are left out.
+// GeometryWalker::kMostArrayCopies copies, a spline has at most
+// BSpline::kMostSegments segments, one entity makes at most kEntityBudget
+// primitives and the list at most kListBudget (what lies beyond is left
+// out), and a hatch whose pattern would need more than kMostHatchSegments
+// segments, or has lines of zero spacing, is filled. Entities with
+// coordinates that are not finite numbers, or circles and arcs without a
+// positive radius, are left out.
 class DisplayBuilder {
 public:
     static constexpr std::size_t kEntityBudget = 250000;
