@@ -185,9 +185,9 @@ TextMetrics::Found TextMetrics::find(char32_t character, const FontSet& fonts)
         if (!candidate)
             continue;
         const Face::Advance& glyph = candidate->advance(character);
+        const bool fillsHeight = bigFontFillsHeight && (slot > 0 || bigFontCharacter);
         if (glyph.ems >= 0.0)
-            return {candidate, glyph.index, glyph.ems,
-                    bigFontFillsHeight && (slot > 0 || bigFontCharacter) ? 1.0 : 1.0 / candidate->capShare,
+            return {candidate, glyph.index, glyph.ems, fillsHeight ? 1.0 : 1.0 / candidate->capShare, fillsHeight,
                     glyph.bottom, glyph.top};
     }
     return {};
@@ -214,12 +214,12 @@ std::vector<TextMetrics::Glyph> TextMetrics::layout(std::u32string_view characte
     return glyphs;
 }
 
-TextMetrics::InkRange TextMetrics::inkRange(std::u32string_view characters, const FontSet& fonts, double height)
+TextMetrics::InkRange TextMetrics::substituteInk(std::u32string_view characters, const FontSet& fonts, double height)
 {
     InkRange range;
     for (char32_t character : characters) {
         const Found found = find(character, fonts);
-        if (!found.face || found.bottom >= found.top)
+        if (!found.face || !found.fillsHeight || found.bottom >= found.top)
             continue;
         range.bottom = std::min(range.bottom, found.bottom * height * found.emPerHeight);
         range.top = std::max(range.top, found.top * height * found.emPerHeight);

@@ -79,7 +79,7 @@ std::vector<TextRun> TextRunMaker::of(const DbObject& entity, bool insideReferen
         singleLine(entity, insideReference, runs);
     if (m_metrics) {
         for (TextRun& run : runs) {
-            const TextMetrics::InkRange ink = m_metrics->inkRange(run.characters, run.fonts, run.height);
+            const TextMetrics::InkRange ink = m_metrics->substituteInk(run.characters, run.fonts, run.height);
             run.inkBottom = ink.bottom * run.yScale;
             run.inkTop = ink.top * run.yScale;
         }

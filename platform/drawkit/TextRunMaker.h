@@ -17,8 +17,8 @@ class DbObject;
 // glyphs laid out from the origin of the run's frame along its x axis
 // (baseline at y = 0, at factor 1), scaled, slanted and placed by `frame`
 // in the coordinates of the entity's block. Its box is 0..width along the
-// baseline and 0..boxHeight up, grown to its glyphs' ink and the rules its
-// format draws.
+// baseline and 0..boxHeight up, grown to the ink of big-font substitutes
+// and the rules its format draws.
 struct TextRun {
     // Underline, overline and strike-through, by the run's box height.
     static constexpr double kUnderline = -0.2;
@@ -34,8 +34,8 @@ struct TextRun {
     MtextFormat format;    // a multiline text piece's colour and rules
     double width = 0.0;
     double boxHeight = 0.0;
-    // How far its glyphs' ink reaches below the baseline and up, where the
-    // text metrics tell.
+    // How far the ink of its glyphs drawn in place of a big font's reaches
+    // below the baseline and up, where the text metrics tell.
     double inkBottom = 0.0;
     double inkTop = 0.0;
     Placement frame;

@@ -39,8 +39,9 @@ struct KindRow {
     std::string name;
     std::function<void(Database&)> draw;
     // How far, in drawing units, the ink may stop short of a side: a
-    // text's box is its glyphs' advances, its cap height and their ink,
-    // which the ink reaches but for the side bearings.
+    // text's box is its glyphs' advances and its cap height (grown to the
+    // ink of big-font substitutes), which the ink reaches but for the side
+    // bearings.
     double bearing = 0.0;
 };
 
