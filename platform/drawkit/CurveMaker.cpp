@@ -1,5 +1,6 @@
 #include "platform/drawkit/CurveMaker.h"
 
+#include "platform/drawkit/BSpline.h"
 #include "platform/drawkit/Database.h"
 #include "platform/drawkit/PairCursor.h"
 #include "platform/drawkit/ValueText.h"
@@ -55,6 +56,40 @@ std::vector<std::pair<int, double>> vertexValues(const std::vector<GroupPair>& p
     for (std::size_t k = index + 1; k < pairs.size() && pairs[k].code != 10 && pairs[k].code != 100; ++k)
         values.emplace_back(pairs[k].code, ValueText::toReal(pairs[k].value).value_or(0.0));
     return values;
+}
+
+// Every point an entity's subclass lists under `code` (x), with y and z
+// following; a point without its y is left out, a missing z is 0.
+std::vector<Point3> listedPoints(const DbObject& entity, int code, std::string_view subclass)
+{
+    std::vector<Point3> points;
+    const auto& pairs = entity.pairs();
+    for (std::size_t index : entity.findAll(code, subclass)) {
+        if (index + 1 >= pairs.size() || pairs[index + 1].code != code + 10)
+            continue;
+        Point3 point{ValueText::toReal(pairs[index].value).value_or(0.0),
+                     ValueText::toReal(pairs[index + 1].value).value_or(0.0), 0.0};
+        if (index + 2 < pairs.size() && pairs[index + 2].code == code + 20)
+            point.z = ValueText::toReal(pairs[index + 2].value).value_or(0.0);
+        points.push_back(point);
+    }
+    return points;
+}
+
+void strokeThrough(const std::vector<Point3>& points, std::vector<Curve>& curves)
+{
+    Curve& stroke = curves.emplace_back();
+    stroke.moveTo(points.front());
+    for (std::size_t i = 1; i < points.size(); ++i)
+        stroke.lineTo(points[i]);
+}
+
+std::vector<double> listedReals(const DbObject& entity, int code, std::string_view subclass)
+{
+    std::vector<double> reals;
+    for (std::size_t index : entity.findAll(code, subclass))
+        reals.push_back(ValueText::toReal(entity.pairs()[index].value).value_or(0.0));
+    return reals;
 }
 
 // A hatch's boundary loops, one after the other in one curve: each loop's
@@ -128,6 +163,26 @@ void polylineLoop(PairCursor& cursor, LoopPen& pen)
     }
 }
 
+// A spline edge's degree, knots, control points and weights, up to its
+// fit data or the next edge.
+BSpline splineEdge(PairCursor& cursor)
+{
+    long long degree = 3;
+    std::vector<double> knots;
+    std::vector<Point3> controlPoints;
+    std::vector<double> weights;
+    while (!cursor.atEnd() && cursor.code() != 72 && cursor.code() != 97) {
+        switch (cursor.code()) {
+        case 94: degree = cursor.integer(94, degree); break;
+        case 40: knots.push_back(cursor.real(40)); break;
+        case 10: controlPoints.push_back(cursor.point(10)); break;
+        case 42: weights.push_back(cursor.real(42)); break;
+        default: cursor.next(); break;
+        }
+    }
+    return BSpline(BSpline::degreeOf(degree), std::move(knots), std::move(controlPoints), std::move(weights));
+}
+
 void edge(PairCursor& cursor, LoopPen& pen, long long type)
 {
     switch (type) {
@@ -165,13 +220,8 @@ void edge(PairCursor& cursor, LoopPen& pen, long long type)
         break;
     }
     case 4: {
-        // Splines through their control points: close enough for a fill.
-        while (!cursor.atEnd() && cursor.code() != 72 && cursor.code() != 97) {
-            if (cursor.code() == 10)
-                pen.joinTo(cursor.point(10));
-            else
-                cursor.next();
-        }
+        for (const Point3& point : splineEdge(cursor).points())
+            pen.joinTo(point);
         break;
     }
     default:
@@ -303,7 +353,7 @@ const std::vector<std::pair<std::string_view, CurveMaker::Make>>& CurveMaker::ki
         {"LWPOLYLINE", &CurveMaker::lightPolyline}, {"POLYLINE", &CurveMaker::polyline},
         {"SOLID", &CurveMaker::solid},         {"TRACE", &CurveMaker::solid},   {"3DFACE", &CurveMaker::face},
         {"LEADER", &CurveMaker::leader},       {"VIEWPORT", &CurveMaker::viewport},
-        {"HATCH", &CurveMaker::hatch},        {"IMAGE", &CurveMaker::image},
+        {"HATCH", &CurveMaker::hatch},        {"IMAGE", &CurveMaker::image},   {"SPLINE", &CurveMaker::spline},
     };
     return kKinds;
 }
@@ -542,23 +592,10 @@ void CurveMaker::face(const DbObject& entity, std::vector<Curve>& curves) const
 
 void CurveMaker::leader(const DbObject& entity, std::vector<Curve>& curves) const
 {
-    std::vector<Point3> points;
-    const auto& pairs = entity.pairs();
-    for (std::size_t index : entity.findAll(10, "AcDbLeader")) {
-        if (index + 1 >= pairs.size() || pairs[index + 1].code != 20)
-            continue;
-        Point3 point{ValueText::toReal(pairs[index].value).value_or(0.0),
-                     ValueText::toReal(pairs[index + 1].value).value_or(0.0), 0.0};
-        if (index + 2 < pairs.size() && pairs[index + 2].code == 30)
-            point.z = ValueText::toReal(pairs[index + 2].value).value_or(0.0);
-        points.push_back(point);
-    }
+    const std::vector<Point3> points = listedPoints(entity, 10, "AcDbLeader");
     if (points.size() < 2)
         return;
-    Curve& path = curves.emplace_back();
-    path.moveTo(points.front());
-    for (std::size_t i = 1; i < points.size(); ++i)
-        path.lineTo(points[i]);
+    strokeThrough(points, curves);
     const Point3 along = points[0] - points[1];
     const double length = std::hypot(along.x, along.y);
     if (entity.integer(71).value_or(1) == 0 || !(length > 0.0))
@@ -573,6 +610,21 @@ void CurveMaker::leader(const DbObject& entity, std::vector<Curve>& curves) cons
     arrow.lineTo(base + side * (m_arrowSize / 6));
     arrow.lineTo(base - side * (m_arrowSize / 6));
     arrow.close();
+}
+
+void CurveMaker::spline(const DbObject& entity, std::vector<Curve>& curves) const
+{
+    constexpr std::string_view kSpline = "AcDbSpline";
+    const std::vector<Point3> controlPoints = listedPoints(entity, 10, kSpline);
+    // A spline kept only by the points it passes through is drawn through
+    // them in straight steps.
+    const std::vector<Point3> points = controlPoints.empty()
+        ? listedPoints(entity, 11, kSpline)
+        : BSpline(BSpline::degreeOf(entity.integer(71, kSpline).value_or(3)), listedReals(entity, 40, kSpline),
+                  controlPoints, listedReals(entity, 41, kSpline))
+              .points();
+    if (points.size() >= 2)
+        strokeThrough(points, curves);
 }
 
 void CurveMaker::viewport(const DbObject& entity, std::vector<Curve>& curves) const

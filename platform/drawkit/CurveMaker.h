@@ -48,15 +48,15 @@ struct Curve {
 // The shape of every entity made of curves (lines, points, circles, arcs,
 // ellipses, light and heavy polylines with bulges and widths, solids,
 // traces, 3D faces, leaders with their arrowheads, viewport frames, image
-// frames (in the picture's pixels, from its top left corner) and hatch
-// boundaries), in one place for what is measured and what is drawn.
+// frames (in the picture's pixels, from its top left corner), splines and
+// hatch boundaries), in one place for what is measured and what is drawn.
 // A hatch's boundary is one filled curve of all its loops (polyline loops
-// with bulges, or edge loops of lines, arcs, elliptic arcs and splines
-// through their control points), meant to be filled odd-even so that
-// islands stay open; a pattern draws inside it. Entities of other kinds,
-// or whose data cannot be drawn (circles and arcs without a positive
-// radius, flat ellipses, meshes), have no curves, nor has a curve through a
-// point that is not a finite number.
+// with bulges, or edge loops of lines, arcs, elliptic arcs and splines),
+// meant to be filled odd-even so that islands stay open; a pattern draws
+// inside it. Entities of other kinds, or whose data cannot be drawn
+// (circles and arcs without a positive radius, flat ellipses, meshes,
+// splines whose knots do not fit), have no curves, nor has a curve through
+// a point that is not a finite number.
 class CurveMaker {
 public:
     // The arc a bulge (tan of a quarter of the sweep) bends a chord into.
@@ -99,6 +99,7 @@ private:
     void viewport(const DbObject& entity, std::vector<Curve>& curves) const;
     void hatch(const DbObject& entity, std::vector<Curve>& curves) const;
     void image(const DbObject& entity, std::vector<Curve>& curves) const;
+    void spline(const DbObject& entity, std::vector<Curve>& curves) const;
     // Thin segments join into one stroke; a segment with a width is a
     // filled outline of its own.
     static void polylineCurves(const std::vector<Vertex>& vertices, bool closed, const Placement& plane,

@@ -14,16 +14,17 @@ class DbObject;
 class CurveMaker;
 class GeometryWalker;
 class TextMetrics;
+class TextRunMaker;
 
 // The geometric extents of entities in world coordinates: the bounds of the
-// curves CurveMaker makes, which are the ones drawn, texts placed and measured as they are drawn (from the
-// text metrics when given, else an estimate of 0.7 height per character),
-// multiline texts with their wrapped lines, block references (arrayed ones
-// too) with their transformed block contents and attributes, dimensions with their
-// blocks. Entities of kinds without geometry, or unknown ones, give an empty
-// box. Only what is drawn counts: entities that do not show (GeometryWalker's
-// visibility rule) and what lies below its nesting limit give nothing. Block
-// contents are measured once per level and remembered.
+// curves CurveMaker makes and of the text runs TextRunMaker makes (from the
+// text metrics when given), which are the ones drawn; block references
+// (arrayed ones too) with their transformed block contents and attributes,
+// dimensions with their blocks. Entities of kinds without geometry, or
+// unknown ones, give an empty box. Only what is drawn counts: entities that
+// do not show (GeometryWalker's visibility rule) and what lies below its
+// nesting limit give nothing. Block contents are measured once per level and
+// remembered.
 class EntityExtents {
 public:
     explicit EntityExtents(const Database& database, TextMetrics* metrics = nullptr);
@@ -49,17 +50,13 @@ private:
     Extents measure(ObjectId entity, int depth);
     Extents contents(ObjectId blockRecord, int depth);
     using Measure = void (EntityExtents::*)(const DbObject&, Extents&);
-    void text(const DbObject& entity, Extents& box);
-    void multilineText(const DbObject& entity, Extents& box);
     void blockReference(const DbObject& entity, Extents& box);
     void dimension(const DbObject& entity, Extents& box);
-    void allPoints(const DbObject& entity, Extents& box);
-    double measuredWidth(const DbObject& entity, std::string_view text, double height, double widthFactor);
 
     const Database& m_database;
-    TextMetrics* m_metrics;
     std::unique_ptr<GeometryWalker> m_walker;
     std::unique_ptr<CurveMaker> m_curves;
+    std::unique_ptr<TextRunMaker> m_texts;
     std::unordered_map<BlockLevel, Extents, BlockLevelHash> m_blocks;
     int m_depth = 0;  // of the entity being measured
 };

@@ -1,5 +1,7 @@
 #include "platform/drawkit/TextMetrics.h"
 
+#include <algorithm>
+
 #include "platform/drawkit/Database.h"
 #include "platform/drawkit/DbObject.h"
 #include "platform/drawkit/TextCodec.h"
@@ -32,6 +34,8 @@ struct TextMetrics::Face {
     struct Advance {
         unsigned index = 0;
         double ems = -1.0;
+        double bottom = 0.0;  // the ink's lowest and highest, in ems above the baseline
+        double top = 0.0;
     };
     FT_Face handle = nullptr;
     double capShare = kDefaultCapShare;
@@ -50,8 +54,13 @@ struct TextMetrics::Face {
             return known->second;
         Advance result;
         const FT_UInt glyph = FT_Get_Char_Index(handle, character);
-        if (glyph != 0 && FT_Load_Glyph(handle, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) == 0)
-            result = {glyph, static_cast<double>(handle->glyph->metrics.horiAdvance) / handle->units_per_EM};
+        if (glyph != 0 && FT_Load_Glyph(handle, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) == 0) {
+            const FT_Glyph_Metrics& metrics = handle->glyph->metrics;
+            const double unit = 1.0 / handle->units_per_EM;
+            result = {glyph, static_cast<double>(metrics.horiAdvance) * unit,
+                      static_cast<double>(metrics.horiBearingY - metrics.height) * unit,
+                      static_cast<double>(metrics.horiBearingY) * unit};
+        }
         return advances.emplace(character, result).first->second;
     }
 };
@@ -176,9 +185,10 @@ TextMetrics::Found TextMetrics::find(char32_t character, const FontSet& fonts)
         if (!candidate)
             continue;
         const Face::Advance& glyph = candidate->advance(character);
+        const bool fillsHeight = bigFontFillsHeight && (slot > 0 || bigFontCharacter);
         if (glyph.ems >= 0.0)
-            return {candidate, glyph.index, glyph.ems,
-                    bigFontFillsHeight && (slot > 0 || bigFontCharacter) ? 1.0 : 1.0 / candidate->capShare};
+            return {candidate, glyph.index, glyph.ems, fillsHeight ? 1.0 : 1.0 / candidate->capShare, fillsHeight,
+                    glyph.bottom, glyph.top};
     }
     return {};
 }
@@ -202,6 +212,19 @@ std::vector<TextMetrics::Glyph> TextMetrics::layout(std::u32string_view characte
         x += found.ems * em;
     }
     return glyphs;
+}
+
+TextMetrics::InkRange TextMetrics::substituteInk(std::u32string_view characters, const FontSet& fonts, double height)
+{
+    InkRange range;
+    for (char32_t character : characters) {
+        const Found found = find(character, fonts);
+        if (!found.face || !found.fillsHeight || found.bottom >= found.top)
+            continue;
+        range.bottom = std::min(range.bottom, found.bottom * height * found.emPerHeight);
+        range.top = std::max(range.top, found.top * height * found.emPerHeight);
+    }
+    return range;
 }
 
 void TextMetrics::outline(const Glyph& glyph, GlyphOutlineSink& sink)

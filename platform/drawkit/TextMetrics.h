@@ -79,6 +79,17 @@ public:
     double advance(char32_t character, const FontSet& fonts, double height);
     // The glyphs of characters laid out from x = 0 at factor 1.
     std::vector<Glyph> layout(std::u32string_view characters, const FontSet& fonts, double height);
+    // How far the ink of the characters drawn in place of an SHX big font's
+    // reaches below and above the baseline, in drawing units at factor 1:
+    // a big font's characters stand on the baseline, but the substitute
+    // sets them on its own, lower. Other characters keep to the box of
+    // baseline and cap height that drawings measure texts by (0, 0 when
+    // there are none).
+    struct InkRange {
+        double bottom = 0.0;
+        double top = 0.0;
+    };
+    InkRange substituteInk(std::u32string_view characters, const FontSet& fonts, double height);
     // The outline of a glyph of `layout`, in ems.
     void outline(const Glyph& glyph, GlyphOutlineSink& sink);
 
@@ -90,6 +101,9 @@ private:
         unsigned index = 0;
         double ems = 0.0;
         double emPerHeight = 1.0;  // the em size for a text height of 1
+        bool fillsHeight = false;  // drawn in place of an SHX big font's character
+        double bottom = 0.0;       // the glyph's ink, in ems above the baseline
+        double top = 0.0;
     };
     Face* face(const std::string& path);
     Found find(char32_t character, const FontSet& fonts);

@@ -1,8 +1,6 @@
 #include "platform/drawkit/render/DisplayBuilder.h"
 
 #include "platform/drawkit/Database.h"
-#include "platform/drawkit/MtextLayout.h"
-#include "platform/drawkit/TextPlacement.h"
 #include "platform/drawkit/ValueText.h"
 #include "platform/drawkit/render/HatchLines.h"
 #include "platform/drawkit/render/HatchShape.h"
@@ -31,27 +29,12 @@ QPointF xy(const Point3& point)
     return {point.x, point.y};
 }
 
-Point3 normalOf(const DbObject& entity)
-{
-    return entity.point(210).value_or(Point3{0, 0, 1});
-}
-
 // The entity's own coordinate system projected onto the world's x-y plane,
 // with the elevation.
 QTransform planeOf(const Placement& placement)
 {
     return QTransform(placement.xAxis.x, placement.xAxis.y, placement.yAxis.x, placement.yAxis.y, placement.origin.x,
                       placement.origin.y);
-}
-
-QTransform objectToWorld(const Point3& normal, double elevation)
-{
-    return planeOf(GeometryWalker::objectAxes(normal, elevation));
-}
-
-QTransform entityToWorld(const DbObject& entity, const QTransform& parent, double elevation)
-{
-    return objectToWorld(normalOf(entity), elevation) * parent;
 }
 
 // Uniform scale of a transform, for line type patterns inside scaled blocks.
@@ -94,6 +77,7 @@ DisplayBuilder::DisplayBuilder(const Database& database, const LayerTable& layer
     , m_glyphs(metrics)
     , m_walker(database)
     , m_curves(database)
+    , m_texts(database, &metrics)
     , m_extents(database, &metrics)
     , m_drawingFolder(std::move(drawingFolder))
 {
@@ -178,8 +162,8 @@ void DisplayBuilder::addEntity(ObjectId id, const Context& context)
     static const std::unordered_map<std::string_view, Draw> kDraws = {
         {"INSERT", &DisplayBuilder::reference},    {"DIMENSION", &DisplayBuilder::dimension},
         {"HATCH", &DisplayBuilder::hatch},         {"IMAGE", &DisplayBuilder::image},
-        {"TEXT", &DisplayBuilder::text},           {"ATTRIB", &DisplayBuilder::text},
-        {"ATTDEF", &DisplayBuilder::text},         {"MTEXT", &DisplayBuilder::multilineText},
+        {"TEXT", &DisplayBuilder::texts},          {"ATTRIB", &DisplayBuilder::texts},
+        {"ATTDEF", &DisplayBuilder::texts},        {"MTEXT", &DisplayBuilder::texts},
         {"XLINE", &DisplayBuilder::endlessLine},   {"RAY", &DisplayBuilder::endlessLine},
     };
     const DbObject* entity = m_database.object(id);
@@ -407,74 +391,24 @@ void DisplayBuilder::image(const DbObject& entity, const Context& context, const
     m_list->add(std::move(primitive));
 }
 
-void DisplayBuilder::text(const DbObject& entity, const Context& context, const Look& look)
+void DisplayBuilder::texts(const DbObject& entity, const Context& context, const Look& look)
 {
-    const std::string shownText = m_database.decodeText(GeometryWalker::shownText(entity, context.depth > 0));
-    const std::string style = m_database.decodeText(entity.value(7));
-    const TextMetrics::FontSet fonts = TextMetrics::styleFonts(m_database, style.empty() ? "Standard" : style);
-    const double height = entity.real(40, "AcDbText").value_or(0.0);
-    if (!(height > 0.0) || !std::isfinite(height))
-        return;
-    const double widthFactor = entity.real(41, "AcDbText").value_or(1.0);
-    const TextPlacement placement =
-        TextPlacement::of(entity, m_metrics.textWidth(shownText, fonts, height, widthFactor));
-    const QPainterPath glyphs =
-        m_glyphs.line(m_metrics.layout(TextMetrics::shownCharacters(shownText), fonts, height),
-                      placement.widthFactor * placement.scaleX, placement.scaleY, placement.oblique);
-    const QTransform toWorld = QTransform::fromTranslate(placement.left, placement.bottom) *
-                               QTransform::fromScale(placement.backward ? -1 : 1, placement.upsideDown ? -1 : 1) *
-                               QTransform().rotate(placement.rotation) *
-                               QTransform::fromTranslate(placement.origin.x, placement.origin.y) *
-                               entityToWorld(entity, context.toWorld, placement.origin.z);
-    fill(glyphs, toWorld, look);
-}
-
-void DisplayBuilder::multilineText(const DbObject& entity, const Context& context, const Look& look)
-{
-    const double height = entity.real(40).value_or(0.0);
-    if (!(height > 0.0) || !std::isfinite(height))
-        return;
-    const std::string style = m_database.decodeText(entity.value(7));
-    MtextLayout layout(&m_metrics, TextMetrics::styleFonts(m_database, style.empty() ? "Standard" : style), height);
-    const MtextContent content = MtextContent::parse(MtextContent::entityText(m_database, entity));
-    const MtextLayout::Result result = layout.lay(content, entity.real(41).value_or(0.0), entity.real(44).value_or(1.0));
-    const int attachment = MtextLayout::attachmentOf(entity);
-    const Point3 position = entity.point(10).value_or(Point3{});
-    const QTransform toWorld = QTransform().rotate(MtextLayout::rotationOf(entity)) *
-                               QTransform::fromTranslate(position.x, position.y) * context.toWorld;
-    const double top = MtextLayout::top(attachment, result.height);
-    for (const MtextLayout::Line& line : result.lines) {
-        const double start = MtextLayout::lineStart(attachment, line.width);
-        for (const MtextLayout::Piece& piece : line.pieces) {
-            const MtextFormat& format = content.formats()[piece.format];
-            std::u32string characters = piece.text;
-            std::replace(characters.begin(), characters.end(), U'\u00A0', U' ');
-            const QPainterPath glyphs = m_glyphs.line(m_metrics.layout(characters, layout.fontsOf(format), piece.height),
-                                                      format.widthFactor, 1.0, format.oblique);
-            textLines(glyphs, format, QPointF(start + piece.x, top + line.baseline), QSizeF(piece.width, piece.height),
-                      toWorld, look);
+    for (const TextRun& run : m_texts.of(entity, context.depth > 0)) {
+        Look shown = look;
+        if (run.format.trueColor >= 0)
+            shown.color = DrawColor::rgb(static_cast<QRgb>(run.format.trueColor) | 0xFF000000u);
+        else if (run.format.colorIndex > 0)
+            shown.color = DrawColor::index(run.format.colorIndex);
+        const QTransform toWorld = planeOf(run.frame) * context.toWorld;
+        fill(m_glyphs.line(m_metrics.layout(run.characters, run.fonts, run.height), run.xScale, run.yScale,
+                           run.oblique),
+             toWorld, shown);
+        shown.pattern = -1;
+        for (const double at : run.rules()) {
+            QPainterPath rule(QPointF(0, at));
+            rule.lineTo(run.width, at);
+            stroke(rule, toWorld, shown);
         }
-    }
-}
-
-void DisplayBuilder::textLines(const QPainterPath& glyphs, const MtextFormat& format, const QPointF& baselineStart,
-                               const QSizeF& size, const QTransform& toWorld, const Look& look)
-{
-    Look shown = look;
-    if (format.trueColor >= 0)
-        shown.color = DrawColor::rgb(static_cast<QRgb>(format.trueColor) | 0xFF000000u);
-    else if (format.colorIndex > 0)
-        shown.color = DrawColor::index(format.colorIndex);
-    const QTransform placed = QTransform::fromTranslate(baselineStart.x(), baselineStart.y()) * toWorld;
-    fill(glyphs, placed, shown);
-    shown.pattern = -1;
-    // Underline, overline and strike-through lines, by the piece's height.
-    for (const auto& [on, at] : {std::pair{format.underline, -0.2}, {format.overline, 1.2}, {format.strike, 0.5}}) {
-        if (!on)
-            continue;
-        QPainterPath rule(QPointF(0, at * size.height()));
-        rule.lineTo(size.width(), at * size.height());
-        stroke(rule, placed, shown);
     }
 }
 

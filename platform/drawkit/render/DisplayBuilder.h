@@ -2,6 +2,7 @@
 #include "platform/drawkit/CurveMaker.h"
 #include "platform/drawkit/EntityExtents.h"
 #include "platform/drawkit/GeometryWalker.h"
+#include "platform/drawkit/TextRunMaker.h"
 #include "platform/drawkit/ObjectId.h"
 #include "platform/drawkit/render/CurvePaths.h"
 #include "platform/drawkit/render/DisplayList.h"
@@ -26,32 +27,34 @@ class LayerTable;
 class LinetypeTable;
 class TextMetrics;
 struct LayerStyle;
-struct MtextFormat;
 
 // Turns the entities of a block into a display list: lines, construction
 // lines and rays (drawn where the view shows them), arcs, circles,
-// ellipses, light and heavy polylines with bulges and widths, solids,
-// points, leaders, 3D faces, viewport frames, block references (nested and
-// arrayed, with BYBLOCK properties), hatches (solid, gradients as flat
-// fills, pattern lines cut to the boundary with its islands), images (the
-// file as stored, else beside the drawing; a missing one is framed) and
+// ellipses, light and heavy polylines with bulges and widths, splines,
+// solids, points, leaders, 3D faces, viewport frames, block references
+// (nested and arrayed, with BYBLOCK properties), hatches (solid, gradients
+// as flat fills, pattern lines cut to the boundary with its islands), images
+// (the file as stored, else beside the drawing; a missing one is framed) and
 // dimensions through their blocks, texts, attributes, attribute definitions
 // (the tag when standing alone, the value of a constant one inside a block)
 // and multiline texts, as outlines of their font's glyphs.
 //
 // Where entities lie, whether they show and how deep blocks nest is
-// GeometryWalker's reading, and the shapes of curves, image frames and
-// hatch boundaries are CurveMaker's: both are shared with the extents, so
-// that what is measured is what is drawn.
+// GeometryWalker's reading, the shapes of curves, image frames and hatch
+// boundaries are CurveMaker's and the runs of texts TextRunMaker's: all
+// three are shared with the extents, so that what is measured is what is
+// drawn.
 //
 // A drawing is outside input, so every draw is bounded: references nest at
 // most GeometryWalker::kDeepestNesting deep (a block that inserts itself is
 // drawn that many times over), an array gives at most
-// GeometryWalker::kMostArrayCopies copies, one entity
-// makes at most kEntityBudget primitives and the list at most kListBudget
-// (what lies beyond is left out), and a hatch whose pattern would need more
-// than kMostHatchSegments segments, or has lines of zero spacing, is filled. Entities with coordinates that are not
-// finite numbers, or circles and arcs without a positive radius, are left out.
+// GeometryWalker::kMostArrayCopies copies, a spline has at most
+// BSpline::kMostSegments segments, one entity makes at most kEntityBudget
+// primitives and the list at most kListBudget (what lies beyond is left
+// out), and a hatch whose pattern would need more than kMostHatchSegments
+// segments, or has lines of zero spacing, is filled. Entities with
+// coordinates that are not finite numbers, or circles and arcs without a
+// positive radius, are left out.
 class DisplayBuilder {
 public:
     static constexpr std::size_t kEntityBudget = 250000;
@@ -102,12 +105,10 @@ private:
     void dimension(const DbObject& entity, const Context& context, const Look& look);
     void hatch(const DbObject& entity, const Context& context, const Look& look);
     void image(const DbObject& entity, const Context& context, const Look& look);
-    void text(const DbObject& entity, const Context& context, const Look& look);
-    void multilineText(const DbObject& entity, const Context& context, const Look& look);
+    // TEXT, ATTRIB, ATTDEF and MTEXT: TextRunMaker's runs as outlines of
+    // their glyphs, with a multiline text's colours and rules.
+    void texts(const DbObject& entity, const Context& context, const Look& look);
     void attributes(const DbObject& reference, const Context& context, const Look& look);
-    // One piece of a multiline text with its rules, from its baseline start.
-    void textLines(const QPainterPath& glyphs, const MtextFormat& format, const QPointF& baselineStart,
-                   const QSizeF& size, const QTransform& toWorld, const Look& look);
     Context innerContext(const Context& context, const Look& look) const;
     // The contents of a block placed by `placed` (block base at the origin
     // already taken off), inside an entity with the look `look`.
@@ -123,6 +124,7 @@ private:
     GlyphPaths m_glyphs;
     GeometryWalker m_walker;
     CurveMaker m_curves;
+    TextRunMaker m_texts;
     EntityExtents m_extents;
     std::unordered_map<std::string, const LayerStyle*> m_layerNames;
     std::unordered_map<std::string, std::int32_t> m_patterns;

@@ -5,6 +5,7 @@
 #include "testing/TempDir.h"
 #include "testing/TestPaths.h"
 
+#include <cmath>
 #include <sstream>
 
 namespace kelto::drawkit::test {
@@ -41,6 +42,56 @@ ObjectId firstReference(Database& database, ObjectId record, const std::string& 
             return entity;
     }
     return {};
+}
+
+std::vector<GroupPair> splinePairs(const SplineData& spline)
+{
+    constexpr int kClosed = 1, kPeriodic = 2, kRational = 4, kPlanar = 8;
+    const int flags = kPlanar | (spline.closed ? kClosed | kPeriodic : 0) | (spline.weights.empty() ? 0 : kRational);
+    const auto real = [](double value) {
+        std::ostringstream text;
+        text.precision(17);
+        text << value;
+        return text.str();
+    };
+    std::vector<GroupPair> pairs = {{0, "SPLINE"},
+                                    {100, "AcDbEntity"},
+                                    {8, "0"},
+                                    {100, "AcDbSpline"},
+                                    {210, "0"},
+                                    {220, "0"},
+                                    {230, "1"},
+                                    {70, std::to_string(flags)},
+                                    {71, std::to_string(spline.degree)},
+                                    {72, std::to_string(spline.knots.size())},
+                                    {73, std::to_string(spline.controlPoints.size())},
+                                    {74, "0"}};
+    for (double knot : spline.knots)
+        pairs.emplace_back(40, real(knot));
+    for (double weight : spline.weights)
+        pairs.emplace_back(41, real(weight));
+    for (const Point3& point : spline.controlPoints) {
+        pairs.emplace_back(10, real(point.x));
+        pairs.emplace_back(20, real(point.y));
+        pairs.emplace_back(30, real(point.z));
+    }
+    return pairs;
+}
+
+const std::vector<SplineData>& sampleSplines()
+{
+    const double corner = std::sqrt(0.5);
+    static const std::vector<SplineData> kSplines = {
+        {"PlainCubic", 3, {0, 0, 0, 0, 1, 2, 2, 2, 2}, {{0, 0, 0}, {30, 80, 0}, {70, -40, 0}, {100, 60, 0}, {140, 10, 0}},
+         {}, false},
+        {"RationalHalfCircle", 2, {0, 0, 0, 1, 1, 2, 2, 2},
+         {{100, 0, 0}, {100, 100, 0}, {0, 100, 0}, {-100, 100, 0}, {-100, 0, 0}}, {1, corner, 1, corner, 1}, false},
+        {"ClosedPeriodicCubic", 3, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12},
+         {{0, 0, 0}, {60, -20, 0}, {120, 10, 0}, {110, 70, 0}, {40, 90, 0}, {-20, 50, 0}, {0, 0, 0}, {60, -20, 0},
+          {120, 10, 0}},
+         {}, true},
+    };
+    return kSplines;
 }
 
 } // namespace kelto::drawkit::test

@@ -1,5 +1,7 @@
 #pragma once
+#include "platform/drawkit/GroupPair.h"
 #include "platform/drawkit/ObjectId.h"
+#include "platform/drawkit/Point3.h"
 
 #include <string>
 #include <vector>
@@ -20,5 +22,20 @@ std::string dwgFixturePath(const std::string& name);
 std::vector<std::string> linesOf(const std::string& text);
 // The first block reference in `record` to the block named `blockName`.
 ObjectId firstReference(Database& database, ObjectId record, const std::string& blockName);
+
+// A spline as a drawing keeps it. No weights: not rational. A closed one
+// repeats its first control points at its end, over evenly spaced knots.
+struct SplineData {
+    std::string name;
+    int degree = 3;
+    std::vector<double> knots;
+    std::vector<Point3> controlPoints;
+    std::vector<double> weights;
+    bool closed = false;
+};
+std::vector<GroupPair> splinePairs(const SplineData& spline);
+// A plain cubic, a rational half circle of radius 100 about the origin,
+// and a closed periodic cubic.
+const std::vector<SplineData>& sampleSplines();
 
 } // namespace kelto::drawkit::test

@@ -8,6 +8,7 @@
 #include "platform/drawkit/render/LayoutPlotter.h"
 #include "platform/drawkit/render/PlotArea.h"
 #include "platform/drawkit/render/StandardFonts.h"
+#include "platform/drawkit/tests/DrawkitFixtures.h"
 #include "testing/TableRow.h"
 
 #include <QImage>
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <tuple>
@@ -37,7 +39,18 @@ constexpr double kSlack = 1.5;
 struct KindRow {
     std::string name;
     std::function<void(Database&)> draw;
+    // How far, in drawing units, the ink may stop short of a side: a
+    // text's box is its glyphs' advances and its cap height (grown to the
+    // ink of big-font substitutes), which the ink reaches but for the side
+    // bearings.
+    double bearing = 0.0;
 };
+
+// Letters whose ink meets the baseline and the cap height without overshoot.
+constexpr double kTextHeight = 10.0;
+constexpr double kTextBearing = 0.15 * kTextHeight;
+// An ideograph's design leaves up to a fifth of its em free around its ink.
+constexpr double kIdeographBearing = 0.2 * kTextHeight;
 
 void add(Database& drawing, Factory::Pairs pairs)
 {
@@ -146,29 +159,57 @@ Factory::Pairs slot()
     return path;
 }
 
-const KindRow kKinds[] = {
-    {"Line", [](Database& d) { add(d, Factory::line({}, {0, 0, 0}, {100, 40, 0})); }},
-    {"Circle", [](Database& d) { add(d, Factory::circle({}, {50, 50, 0}, 40)); }},
-    {"Arc", [](Database& d) { add(d, Factory::arc({}, {0, 0, 0}, 50, 30, 250)); }},
-    {"TurnedEllipseArc", [](Database& d) { add(d, turnedEllipseArc()); }},
-    {"BulgedPolyline",
-     [](Database& d) { add(d, Factory::bulgePolyline({}, {{0, 0, 0.5}, {100, 0, -1}, {100, 50, 0}}, false, 0, 0)); }},
-    {"WidePolyline",
-     [](Database& d) { add(d, Factory::bulgePolyline({}, {{0, 0, 0}, {100, 30, 0.4}, {160, 30, 0}}, false, 12, 0)); }},
-    {"Solid", [](Database& d) { add(d, solid({{0, 0, 0}, {80, 20, 0}, {10, 60, 0}, {90, 90, 0}})); }},
-    {"LeaderWithArrowhead", [](Database& d) {
-         d.setHeaderValue("$DIMASZ", 40, "30");
-         add(d, leader({{0, 0, 0}, {100, 0, 0}, {140, 20, 0}}));
-     }},
-    {"SolidHatchWithBulge", [](Database& d) { add(d, solidHatch(bulgedSquare())); }},
-    {"SolidHatchOfEdges", [](Database& d) { add(d, solidHatch(slot())); }},
-    {"TurnedImageFrame", [](Database& d) { add(d, turnedImage()); }},
-    {"ScaledBlockReference", [](Database& d) {
-         const ObjectId block = d.createBlock("RING", {0, 0, 0});
-         d.appendEntity(block, Factory::circle({}, {10, 0, 0}, 20));
-         add(d, Factory::blockReference({}, "RING", {5, 5, 0}, {2, 1, 1}, 0));
-     }},
-};
+std::vector<KindRow> kinds()
+{
+    std::vector<KindRow> rows = {
+        {"Line", [](Database& d) { add(d, Factory::line({}, {0, 0, 0}, {100, 40, 0})); }},
+        {"Circle", [](Database& d) { add(d, Factory::circle({}, {50, 50, 0}, 40)); }},
+        {"Arc", [](Database& d) { add(d, Factory::arc({}, {0, 0, 0}, 50, 30, 250)); }},
+        {"TurnedEllipseArc", [](Database& d) { add(d, turnedEllipseArc()); }},
+        {"BulgedPolyline",
+         [](Database& d) {
+             add(d, Factory::bulgePolyline({}, {{0, 0, 0.5}, {100, 0, -1}, {100, 50, 0}}, false, 0, 0));
+         }},
+        {"WidePolyline",
+         [](Database& d) {
+             add(d, Factory::bulgePolyline({}, {{0, 0, 0}, {100, 30, 0.4}, {160, 30, 0}}, false, 12, 0));
+         }},
+        {"Solid", [](Database& d) { add(d, solid({{0, 0, 0}, {80, 20, 0}, {10, 60, 0}, {90, 90, 0}})); }},
+        {"LeaderWithArrowhead", [](Database& d) {
+             d.setHeaderValue("$DIMASZ", 40, "30");
+             add(d, leader({{0, 0, 0}, {100, 0, 0}, {140, 20, 0}}));
+         }},
+        {"SolidHatchWithBulge", [](Database& d) { add(d, solidHatch(bulgedSquare())); }},
+        {"SolidHatchOfEdges", [](Database& d) { add(d, solidHatch(slot())); }},
+        {"TurnedImageFrame", [](Database& d) { add(d, turnedImage()); }},
+        {"ScaledBlockReference", [](Database& d) {
+             const ObjectId block = d.createBlock("RING", {0, 0, 0});
+             d.appendEntity(block, Factory::circle({}, {10, 0, 0}, 20));
+             add(d, Factory::blockReference({}, "RING", {5, 5, 0}, {2, 1, 1}, 0));
+         }},
+        {"TurnedText",
+         [](Database& d) {
+             Factory::Pairs turned = Factory::text({}, "FLINT HEX", {10, 20, 0}, kTextHeight, "Standard");
+             turned.push_back({50, "30"});
+             add(d, std::move(turned));
+         },
+         kTextBearing},
+        {"MultilineTextOfTwoLines",
+         [](Database& d) {
+             add(d, Factory::multilineText({}, "ZINK\\PHELM TILE", {0, 50, 0}, kTextHeight, 0, "Standard"));
+         },
+         kTextBearing},
+        {"ChineseOnABigFontStyle",
+         [](Database& d) {
+             d.addTextStyle("HZ", "txt.shx", "gbcbig.shx");
+             add(d, Factory::text({}, "房间", {0, 0, 0}, kTextHeight, "HZ"));
+         },
+         kIdeographBearing},
+    };
+    for (const SplineData& spline : sampleSplines())
+        rows.push_back({spline.name + "Spline", [spline](Database& d) { add(d, splinePairs(spline)); }});
+    return rows;
+}
 
 class ExtentsInk : public ::testing::TestWithParam<KindRow> {};
 
@@ -208,13 +249,19 @@ TEST_P(ExtentsInk, InkLiesWithinAndReachesEverySideOfTheExtents)
     }
     ASSERT_FALSE(ink.isEmpty());
     const QRectF inked(ink.left(), ink.top(), ink.width(), ink.height());
-    EXPECT_NEAR(inked.left(), expected.left(), kSlack);
-    EXPECT_NEAR(inked.right(), expected.right(), kSlack);
-    EXPECT_NEAR(inked.top(), expected.top(), kSlack);
-    EXPECT_NEAR(inked.bottom(), expected.bottom(), kSlack);
+    const double dotsPerUnit = std::sqrt(std::fabs(std::get<PageMap>(mapped).worldToDevice.determinant()));
+    const double reach = kSlack + GetParam().bearing * dotsPerUnit;
+    EXPECT_GE(inked.left(), expected.left() - kSlack);
+    EXPECT_LE(inked.left(), expected.left() + reach);
+    EXPECT_LE(inked.right(), expected.right() + kSlack);
+    EXPECT_GE(inked.right(), expected.right() - reach);
+    EXPECT_GE(inked.top(), expected.top() - kSlack);
+    EXPECT_LE(inked.top(), expected.top() + reach);
+    EXPECT_LE(inked.bottom(), expected.bottom() + kSlack);
+    EXPECT_GE(inked.bottom(), expected.bottom() - reach);
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, ExtentsInk, ::testing::ValuesIn(kKinds), kelto::testing::CaseName());
+INSTANTIATE_TEST_SUITE_P(Kinds, ExtentsInk, ::testing::ValuesIn(kinds()), kelto::testing::CaseName());
 
 } // namespace
 } // namespace kelto::drawkit::test
