@@ -1,10 +1,11 @@
 #include "platform/drawkit/DwgReaderProcess.h"
 
+#include "platform/drawkit/DwgAnswerFrame.h"
+
 #include "platform/win/Process.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -21,10 +22,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// An answer starts with "drawing LENGTH" or "failure LENGTH" on a line.
-constexpr std::size_t kHeaderBytes = 32;
-constexpr const char* kDrawing = "drawing";
-constexpr const char* kFailure = "failure";
 // How much of the reader's messages an error quotes.
 constexpr std::size_t kQuotedBytes = 600;
 // How long an ended reader is given to say how it ended.
@@ -94,28 +91,6 @@ std::string trimmed(std::string text)
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
         text.pop_back();
     return text.empty() ? std::string("no message") : text;
-}
-
-// The answer's kind and length from its first line, or a reason why not.
-struct Header {
-    bool drawing = false;
-    std::size_t length = 0;
-    std::string problem;
-};
-
-Header parseHeader(const std::string& line)
-{
-    Header header;
-    const std::size_t space = line.find(' ');
-    const std::string kind = line.substr(0, space);
-    const char* first = line.data() + (space == std::string::npos ? line.size() : space + 1);
-    const char* last = line.data() + line.size();
-    const auto [end, failed] = std::from_chars(first, last, header.length);
-    if ((kind != kDrawing && kind != kFailure) || first == last || *first == '+' || *first == '-' ||
-        failed != std::errc() || end != last)
-        header.problem = "the DWG reader's answer is malformed: it does not start with its kind and length";
-    header.drawing = kind == kDrawing;
-    return header;
 }
 
 } // namespace
@@ -206,13 +181,11 @@ std::optional<std::string> DwgReaderProcess::read(const std::string& path, const
         fail(error, errno == EAGAIN ? std::string("the DWG reader takes no drawings") : endMessage());
         return std::nullopt;
     }
-    std::string line;
-    std::optional<Header> header;
-    std::string body;
+    DwgAnswerFrame answer(limits.output);
     std::size_t messageBytes = 0;
     pollfd watch[2] = {{m_output, POLLIN, 0}, {m_messages, POLLIN, 0}};
     std::string chunk(kChunkBytes, '\0');
-    while (!header || body.size() < header->length) {
+    while (!answer.complete()) {
         const int ready = ::poll(watch, 2, millisecondsUntil(deadline));
         if (ready < 0 && errno != EINTR) {
             fail(error, "cannot wait for the DWG reader: " + std::string(std::strerror(errno)));
@@ -226,11 +199,8 @@ std::optional<std::string> DwgReaderProcess::read(const std::string& path, const
             const ssize_t got = ::read(m_messages, chunk.data(), chunk.size());
             if (got == 0)
                 watch[1].fd = -1;  // its error stream is closed; its output says why
-            if (got > 0) {
-                messageBytes += static_cast<std::size_t>(got);
-                m_lastMessages.append(chunk.data(), static_cast<std::size_t>(got));
-                keepTail(m_lastMessages);
-            }
+            messageBytes += got > 0 ? static_cast<std::size_t>(got) : 0;
+            keepMessages(chunk.data(), got);
             if (messageBytes > limits.error) {
                 fail(error, "the DWG reader's error output is larger than " + std::to_string(limits.error) + " bytes");
                 return std::nullopt;
@@ -243,42 +213,25 @@ std::optional<std::string> DwgReaderProcess::read(const std::string& path, const
             fail(error, endMessage());
             return std::nullopt;
         }
-        for (ssize_t at = 0; at < got;) {
-            if (header) {
-                const std::size_t taken = static_cast<std::size_t>(got - at);
-                if (body.size() + taken > header->length) {
-                    fail(error, "the DWG reader's answer is malformed: it is longer than it says");
-                    return std::nullopt;
-                }
-                body.append(chunk.data() + at, taken);
-                break;
-            }
-            const char byte = chunk[static_cast<std::size_t>(at++)];
-            if (byte != '\n') {
-                line.push_back(byte);
-                if (line.size() > kHeaderBytes) {
-                    fail(error, "the DWG reader's answer is malformed: its first line is too long");
-                    return std::nullopt;
-                }
-                continue;
-            }
-            header = parseHeader(line);
-            if (!header->problem.empty()) {
-                fail(error, header->problem);
-                return std::nullopt;
-            }
-            if (header->length > limits.output) {
-                fail(error, "the DWG reader's output is larger than " + std::to_string(limits.output) + " bytes");
-                return std::nullopt;
-            }
+        if (got > 0 && !answer.take(chunk.data(), static_cast<std::size_t>(got))) {
+            fail(error, answer.problem());
+            return std::nullopt;
         }
     }
-    if (!header->drawing) {
-        keepTail(body);
-        fail(error, "the DWG reader could not read it: " + trimmed(body));
+    if (!answer.isDrawing()) {
+        keepTail(answer.body());
+        fail(error, "the DWG reader could not read it: " + trimmed(answer.body()));
         return std::nullopt;
     }
-    return body;
+    return std::move(answer.body());
+}
+
+void DwgReaderProcess::keepMessages(const char* bytes, ssize_t size)
+{
+    if (size <= 0)
+        return;
+    m_lastMessages.append(bytes, static_cast<std::size_t>(size));
+    keepTail(m_lastMessages);
 }
 
 // Why the reader closed its output: how it ended and its last messages.
@@ -286,10 +239,8 @@ std::string DwgReaderProcess::endMessage()
 {
     const kelto::win::ProcessEnd end = kelto::win::waitForProcess(m_id, kEndGrace);
     std::string chunk(kChunkBytes, '\0');
-    for (ssize_t got; (got = ::read(m_messages, chunk.data(), chunk.size())) > 0;) {
-        m_lastMessages.append(chunk.data(), static_cast<std::size_t>(got));
-        keepTail(m_lastMessages);
-    }
+    for (ssize_t got; (got = ::read(m_messages, chunk.data(), chunk.size())) > 0;)
+        keepMessages(chunk.data(), got);
     const std::string how = !end.ended       ? "closed its output"
                             : end.signal != 0 ? "was ended by signal " + std::to_string(end.signal)
                                               : "failed with exit code " + std::to_string(end.exitCode);

@@ -47,6 +47,7 @@ public:
 private:
     DwgReaderProcess(pid_t id, int input, int output, int messages);
     std::string endMessage();
+    void keepMessages(const char* bytes, ssize_t size);
 
     pid_t m_id;
     pid_t m_parent;  // the process that started it
