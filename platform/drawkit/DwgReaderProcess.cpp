@@ -161,7 +161,7 @@ std::unique_ptr<DwgReaderProcess> DwgReaderProcess::start(const std::vector<std:
 DwgReaderProcess::~DwgReaderProcess()
 {
     closeAll({m_input, m_output, m_messages});
-    if (::getpid() == m_parent)
+    if (::getpid() == m_parent && !m_collected)
         kelto::win::terminateProcess(m_id, kEndGrace);
 }
 
@@ -238,6 +238,7 @@ void DwgReaderProcess::keepMessages(const char* bytes, ssize_t size)
 std::string DwgReaderProcess::endMessage()
 {
     const kelto::win::ProcessEnd end = kelto::win::waitForProcess(m_id, kEndGrace);
+    m_collected = end.ended;
     std::string chunk(kChunkBytes, '\0');
     for (ssize_t got; (got = ::read(m_messages, chunk.data(), chunk.size())) > 0;)
         keepMessages(chunk.data(), got);

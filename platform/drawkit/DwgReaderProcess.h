@@ -51,6 +51,7 @@ private:
 
     pid_t m_id;
     pid_t m_parent;  // the process that started it
+    bool m_collected = false;  // its end was collected: its id may be another process's now
     int m_input;     // its standard input: a socket, so that a dead reader is an error, not a signal
     int m_output;    // its standard output
     int m_messages;  // its standard error
