@@ -191,7 +191,7 @@ std::optional<std::string> DwgReaderProcess::read(const std::string& path, const
             fail(error, "cannot wait for the DWG reader: " + std::string(std::strerror(errno)));
             return std::nullopt;
         }
-        if (ready == 0) {
+        if (ready == 0 && Clock::now() >= deadline) {
             fail(error, "the DWG reader did not finish within " + std::to_string(limits.time.count()) + " ms");
             return std::nullopt;
         }
