@@ -15,8 +15,9 @@ namespace kelto::drawkit {
 // framed answers come back on its standard output, its messages on its
 // standard error. Its descriptors are closed on exec, so no other program
 // inherits them. It ends when its input ends, when the program ends (even
-// when killed: Linux ends it with the thread that started it), and when the
-// object is destroyed.
+// when killed: Linux ends it with the thread that started it, so a reader
+// started by a thread that has ended is gone too), and when the object is
+// destroyed.
 class DwgReaderProcess {
 public:
     struct Limits {

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -73,12 +74,30 @@ TEST_F(DrawkitDwgReaderSession, AReaderThatDiedBetweenReadsIsReplaced)
 
 TEST_F(DrawkitDwgReaderSession, ReadsFromSeveralThreadsTakeTurns)
 {
+    expectRead("2018_Line.dwg");
+    const auto reader = DwgReaderProgram::readerId();
+    ASSERT_TRUE(reader);
     std::thread other([] { expectRead("example_2000.dwg"); });
     expectRead("2018_circle.dwg");
     other.join();
-    const auto reader = DwgReaderProgram::readerId();
     expectRead("2018_Polyline.dwg");
     EXPECT_EQ(DwgReaderProgram::readerId(), reader);
+}
+
+// Linux ends a reader with the thread that started it: the next read starts
+// a new one.
+TEST_F(DrawkitDwgReaderSession, AReaderStartedByAnEndedThreadIsReplaced)
+{
+    std::optional<pid_t> started;
+    std::thread reading([&started] {
+        expectRead("2018_Line.dwg");
+        started = DwgReaderProgram::readerId();
+    });
+    reading.join();
+    ASSERT_TRUE(started);
+    EXPECT_TRUE(kelto::win::waitForProcess(*started, kEndLimit).ended);
+    expectRead("2018_Arc.dwg");
+    EXPECT_NE(DwgReaderProgram::readerId(), started);
 }
 
 TEST_F(DrawkitDwgReaderSession, EndingTheReaderLeavesNoProcess)
