@@ -4,15 +4,19 @@
 #include <optional>
 #include <string>
 
+#include <sys/types.h>
+
 namespace kelto::drawkit {
 
 // The DWG reader: a Node.js program of the kit ("dwgread.mjs" with the
-// LibreDWG WebAssembly package beside it, in the reader folder) that reads
-// one DWG file and prints the drawing as JSON. It runs as a separate program,
-// started from an argument list, with its output in a private temporary
-// folder, ended after a time limit and refused beyond a size limit on either
-// of its output streams. Nothing is left running and no temporary file is left
-// behind.
+// LibreDWG WebAssembly package beside it, in the reader folder) that answers
+// each DWG file with the drawing as JSON. It runs as a separate program,
+// started on the program's first DWG read and kept for the session: each
+// drawing is sent to it by path and read in a fresh library instance, under a
+// time limit and an output size limit per drawing; a crash, time-out,
+// over-limit answer or damaged file ends that reader (the next read starts a
+// new one) and is a clear error, never a hang. It ends with the program and
+// leaves no file behind. Reads from several threads take turns.
 //
 // The reader folder is "common/platform/dwgread/" in the first folder, going
 // up from the running program's, that has one (the staged and installed
@@ -36,6 +40,11 @@ public:
     // The drawing at `path` as the reader's JSON, or nothing with `error`
     // saying why.
     static std::optional<std::string> run(const std::string& path, std::string* error);
+
+    // Ends the reader kept for the session, if any; the next read starts one.
+    static void endReader();
+    // The process id of the reader kept for the session, if one runs.
+    static std::optional<pid_t> readerId();
 
 private:
     static std::optional<std::string> folder(std::string* error);

@@ -1,10 +1,16 @@
-// Reads one DWG drawing with LibreDWG's WebAssembly build and prints what the
-// drawing kit needs of it as one JSON document on standard output:
+// Reads DWG drawings with LibreDWG's WebAssembly build for one program's
+// session and answers each with what the drawing kit needs of it as JSON:
 //
-//   node dwgread.mjs DRAWING.dwg
+//   node dwgread.mjs               (serves drawings until its input ends)
 //   node dwgread.mjs --fields      (the allow-list below, as JSON)
 //
-// On failure a message goes to standard error and the exit code is not 0.
+// Each request is one line on standard input: the drawing's path as
+// hexadecimal bytes, so that no path can break the framing. Each answer on
+// standard output is one line "drawing LENGTH" or "failure LENGTH" followed by
+// that many bytes: the JSON document, or why the drawing was not read. Every
+// drawing is read in a fresh instance of the library: an instance that has
+// read one drawing cannot read another.
+//
 // Each entity crosses as the package's own object cut to the fields the
 // allow-list names for its kind, values as the package gives them (angles in
 // radians, line weights as the file's index); points become [x, y, z]. The
@@ -248,47 +254,77 @@ function drawingOf(database, version, codePage) {
     };
 }
 
+// The drawing at `path` (a Buffer, the path's own bytes) as JSON; throws
+// with the reason when it cannot be read.
+async function drawingAt(LibreDwg, path) {
+    let bytes;
+    try {
+        bytes = readFileSync(path);
+    } catch (failure) {
+        throw new Error(`cannot read ${path.toString()}: ${failure.message}`);
+    }
+    const wasm = fileURLToPath(new URL('./node_modules/@mlightcad/libredwg-web/wasm/', import.meta.url));
+    const library = await LibreDwg.create(wasm);
+    // Read through the module's own file system, which reports LibreDWG's
+    // error code: from 128 on, the drawing was not read.
+    library.FS.writeFile('drawing.dwg', new Uint8Array(bytes));
+    const { error, data } = library.dwg_read_file('drawing.dwg');
+    library.FS.unlink('drawing.dwg');
+    if (!data || error >= CRITICAL_ERROR)
+        throw new Error(`LibreDWG could not read the drawing (error code ${error})`);
+    const version = library.dwg_get_version_type(data);
+    const codePage = CODE_PAGES[library.dwg_get_codepage(data)] || 'ANSI_1252';
+    const { database } = library.convertEx(data);
+    library.dwg_free(data);
+    return JSON.stringify(drawingOf(database, text(version && version.hdr), codePage));
+}
+
+function answer(kind, body) {
+    const bytes = Buffer.from(body, 'utf8');
+    process.stdout.write(Buffer.concat([Buffer.from(`${kind} ${bytes.length}\n`, 'latin1'), bytes]));
+}
+
+async function answerRequest(LibreDwg, request) {
+    if (!/^(?:[0-9a-f]{2})+$/.test(request)) {
+        answer('failure', 'the request is not a path in hexadecimal bytes');
+        return;
+    }
+    try {
+        answer('drawing', await drawingAt(LibreDwg, Buffer.from(request, 'hex')));
+    } catch (failure) {
+        answer('failure', String(failure && failure.message ? failure.message : failure));
+    }
+}
+
+async function serve() {
+    const { LibreDwg } = await import('@mlightcad/libredwg-web');
+    let pending = Buffer.alloc(0);
+    for await (const chunk of process.stdin) {
+        pending = Buffer.concat([pending, chunk]);
+        for (let end = pending.indexOf(10); end >= 0; end = pending.indexOf(10)) {
+            const request = pending.subarray(0, end).toString('latin1');
+            pending = pending.subarray(end + 1);
+            await answerRequest(LibreDwg, request);
+        }
+    }
+}
+
 function main(argv) {
     if (argv.length === 1 && argv[0] === '--fields') {
         process.stdout.write(JSON.stringify(KINDS));
         return 0;
     }
-    if (argv.length !== 1) {
-        console.error('usage: node dwgread.mjs DRAWING.dwg');
+    if (argv.length !== 0) {
+        console.error('usage: node dwgread.mjs [--fields]');
         return 2;
     }
-    let bytes;
-    try {
-        bytes = readFileSync(argv[0]);
-    } catch (failure) {
-        console.error(`cannot read ${argv[0]}: ${failure.message}`);
-        return 1;
-    }
-    return import('@mlightcad/libredwg-web').then(async ({ LibreDwg }) => {
-        const wasm = fileURLToPath(new URL('./node_modules/@mlightcad/libredwg-web/wasm/', import.meta.url));
-        const library = await LibreDwg.create(wasm);
-        // Read through the module's own file system, which reports LibreDWG's
-        // error code: from 128 on, the drawing was not read.
-        library.FS.writeFile('drawing.dwg', new Uint8Array(bytes));
-        const { error, data } = library.dwg_read_file('drawing.dwg');
-        library.FS.unlink('drawing.dwg');
-        if (!data || error >= CRITICAL_ERROR) {
-            console.error(`LibreDWG could not read the drawing (error code ${error})`);
-            return 1;
-        }
-        const version = library.dwg_get_version_type(data);
-        const codePage = CODE_PAGES[library.dwg_get_codepage(data)] || 'ANSI_1252';
-        const { database } = library.convertEx(data);
-        library.dwg_free(data);
-        process.stdout.write(JSON.stringify(drawingOf(database, text(version && version.hdr), codePage)));
-        return 0;
-    });
+    return serve().then(() => 0);
 }
 
 Promise.resolve()
     .then(() => main(process.argv.slice(2)))
     .then((code) => { process.exitCode = code; })
     .catch((failure) => {
-        console.error(`the drawing could not be read: ${failure && failure.message ? failure.message : failure}`);
+        console.error(`the DWG reader failed: ${failure && failure.message ? failure.message : failure}`);
         process.exitCode = 1;
     });

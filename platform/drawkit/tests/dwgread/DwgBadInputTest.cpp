@@ -62,7 +62,7 @@ const char* const kNeverEnds =
 const char* const kTalksTooMuch =
     "import { writeFileSync } from 'node:fs';\n"
     "writeFileSync(new URL('./pid', import.meta.url), String(process.pid));\n"
-    "process.stdout.write('x'.repeat(100000));\n"
+    "process.stdout.write('drawing 100000\\n' + 'x'.repeat(100000));\n"
     "setInterval(() => {}, 1000);\n";
 const char* const kComplainsTooMuch =
     "import { writeFileSync } from 'node:fs';\n"
@@ -136,54 +136,101 @@ const BadDwgCase kBadDwgCases[] = {
     {"EmptyReaderFolder", emptyReaderFolder, "the DWG reader program"},
 };
 
-class DrawkitDwgBadInput : public ::testing::TestWithParam<BadDwgCase> {
+// A refused read: a clear error naming the drawing, nothing left in the
+// temporary folder, no fake reader left running, and the next read works.
+class RefusedRead : public ::testing::Test {
 protected:
     void SetUp() override
     {
         std::filesystem::create_directories(folder.file("tmp"));
         DwgReaderProgram::setFolder(kelto::testing::stageDir() + "/common/platform/dwgread");
     }
-    void TearDown() override
+    void TearDown() override { restoreSettings(); }
+
+    static void restoreSettings()
     {
-        DwgReaderProgram::setFolder({});
+        DwgReaderProgram::setFolder(kelto::testing::stageDir() + "/common/platform/dwgread");
         DwgReaderProgram::setTimeLimit(DwgReaderProgram::kDefaultTimeLimit);
         DwgReaderProgram::setOutputLimit(DwgReaderProgram::kDefaultOutputLimit);
         DwgReaderProgram::setErrorLimit(DwgReaderProgram::kDefaultErrorLimit);
     }
 
-    // Reads the drawing and says whether a temporary file was left behind.
-    std::string readRefused(const std::string& path)
+    void expectRefused(const std::string& path, const std::string& expected)
     {
-        EnvironmentValue scratch("TMPDIR", folder.file("tmp"));
+        {
+            EnvironmentValue scratch("TMPDIR", folder.file("tmp"));
+            DrawingError error;
+            EXPECT_FALSE(Database::readFile(path, &error));
+            EXPECT_TRUE(std::filesystem::is_empty(folder.file("tmp")));
+            EXPECT_NE(error.message.find(expected), std::string::npos) << error.message;
+            EXPECT_NE(error.message.find(path), std::string::npos) << error.message;
+        }
+        const std::string pidFile = folder.file("reader/pid");
+        if (std::filesystem::exists(pidFile)) {
+            EXPECT_FALSE(kelto::win::isProcessAlive(std::stoi(readBytes(pidFile))));
+        }
+        restoreSettings();
         DrawingError error;
-        EXPECT_FALSE(Database::readFile(path, &error));
-        EXPECT_TRUE(std::filesystem::is_empty(folder.file("tmp")));
-        return error.message;
+        EXPECT_TRUE(Database::readFile(dwgFixturePath("2018_Line.dwg"), &error)) << error.message;
     }
 
     kelto::testing::TempDir folder;
 };
 
+class DrawkitDwgBadInput : public RefusedRead, public ::testing::WithParamInterface<BadDwgCase> {};
+
 } // namespace
 
 TEST_P(DrawkitDwgBadInput, IsAClearErrorWithNothingLeftBehind)
 {
-    const std::string path = GetParam().prepare(folder);
-    const std::string message = readRefused(path);
-    EXPECT_NE(message.find(GetParam().expected), std::string::npos) << message;
-    EXPECT_NE(message.find(path), std::string::npos) << message;
-    const std::string pidFile = folder.file("reader/pid");
-    if (std::filesystem::exists(pidFile)) {
-        EXPECT_FALSE(kelto::win::isProcessAlive(std::stoi(readBytes(pidFile))));
-    }
+    expectRefused(GetParam().prepare(folder), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DrawkitDwgBadInput, ::testing::ValuesIn(kBadDwgCases), CaseName());
+
+namespace {
+
+// Readers that answer wrongly, whatever they are asked.
+struct WrongAnswerCase {
+    const char* name;
+    const char* answer;  // a statement of the fake reader's program
+    const char* expected;
+};
+
+const WrongAnswerCase kWrongAnswerCases[] = {
+    {"NoKindAndLength", "process.stdout.write('hello there\\n');", "the DWG reader's answer is malformed"},
+    {"UnknownKind", "process.stdout.write('picture 2\\n{}');", "the DWG reader's answer is malformed"},
+    {"SignedLength", "process.stdout.write('drawing +2\\n{}');", "the DWG reader's answer is malformed"},
+    {"EndlessFirstLine", "process.stdout.write('drawing ' + '1'.repeat(100));", "its first line is too long"},
+    {"LongerThanItSays", "process.stdout.write('drawing 2\\n{}}');", "it is longer than it says"},
+    {"ShorterThanItSaysThenEnds", "process.stdout.write('drawing 9\\n{}'); process.exit(0);",
+     "the DWG reader failed with exit code 0"},
+    {"Crashes", "console.error('out of memory'); process.exit(3);",
+     "the DWG reader failed with exit code 3: out of memory"},
+    {"KilledBySignal", "process.kill(process.pid, 'SIGKILL');", "the DWG reader was ended by signal 9"},
+    {"Refuses", "process.stdout.write('failure 12\\nno such file');", "could not read it: no such file"},
+};
+
+class DrawkitDwgWrongAnswer : public RefusedRead, public ::testing::WithParamInterface<WrongAnswerCase> {};
+
+} // namespace
+
+TEST_P(DrawkitDwgWrongAnswer, IsRefusedAndTheNextReadWorks)
+{
+    const std::string program = std::string("import { writeFileSync } from 'node:fs';\n"
+                                            "writeFileSync(new URL('./pid', import.meta.url), String(process.pid));\n") +
+                                GetParam().answer + "\nsetInterval(() => {}, 1000);\n";
+    DwgReaderProgram::setFolder(fakeReader(folder, program));
+    expectRefused(dwgFixturePath("2018_Line.dwg"), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, DrawkitDwgWrongAnswer, ::testing::ValuesIn(kWrongAnswerCases), CaseName());
 
 TEST(DrawkitDwgReader, NodeMissingFromThePathIsNamed)
 {
     kelto::testing::TempDir folder;
     DwgReaderProgram::setFolder(kelto::testing::stageDir() + "/common/platform/dwgread");
+    DwgReaderProgram::endReader();
     EnvironmentValue path("PATH", folder.path());
     DrawingError error;
     EXPECT_FALSE(Database::readFile(dwgFixturePath("2018_Line.dwg"), &error));
