@@ -5,8 +5,8 @@
 #include "pdfconvert/PdfConversion.h"
 #include "pdfconvert/PlotwrightLog.h"
 #include "pdfconvert/resultfile/ResultFile.h"
-#include "platform/drawkit/TextMetrics.h"
 #include "platform/drawkit/render/StandardFonts.h"
+#include "platform/drawkit/text/TextMetrics.h"
 #include "shared/modal/UnattendedAnswerer.h"
 
 #include <QFileInfo>

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/drawkit/FontResolver.h"
+#include "platform/drawkit/text/FontResolver.h"
 #include "shared/acadprofile/AcadProfile.h"
 #include "shared/acadprofile/FontSearch.h"
 

@@ -1,7 +1,7 @@
 #include "pdfconvert/PdfConversion.h"
 
-#include "platform/drawkit/Database.h"
-#include "platform/drawkit/Layout.h"
+#include "platform/drawkit/db/Database.h"
+#include "platform/drawkit/plot/Layout.h"
 #include "platform/drawkit/render/PdfExport.h"
 #include "platform/drawkit/render/PlotSettingsValidator.h"
 #include "platform/drawkit/render/PrinterDirectory.h"

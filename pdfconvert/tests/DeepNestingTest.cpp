@@ -5,12 +5,12 @@
 // and cloning it is refused with nothing copied.
 #include "PlotwrightRun.h"
 
-#include "platform/drawkit/BlockCopy.h"
-#include "platform/drawkit/Database.h"
-#include "platform/drawkit/EntityCloner.h"
-#include "platform/drawkit/EntityExtents.h"
-#include "platform/drawkit/EntityFactory.h"
-#include "platform/drawkit/GeometryWalker.h"
+#include "platform/drawkit/db/BlockCopy.h"
+#include "platform/drawkit/db/Database.h"
+#include "platform/drawkit/db/EntityCloner.h"
+#include "platform/drawkit/db/EntityFactory.h"
+#include "platform/drawkit/geometry/EntityExtents.h"
+#include "platform/drawkit/geometry/GeometryWalker.h"
 #include "platform/drawkit/render/DisplayBuilder.h"
 #include "platform/drawkit/render/LayerTable.h"
 #include "platform/drawkit/render/LinetypeTable.h"

@@ -3,10 +3,10 @@
 // screen and on the page Plotwright makes of it.
 #include "PlotwrightRun.h"
 
-#include "platform/drawkit/Database.h"
-#include "platform/drawkit/DbObject.h"
-#include "platform/drawkit/DwgReaderProgram.h"
-#include "platform/drawkit/EntityExtents.h"
+#include "platform/drawkit/db/Database.h"
+#include "platform/drawkit/db/DbObject.h"
+#include "platform/drawkit/dwg/DwgReaderProgram.h"
+#include "platform/drawkit/geometry/EntityExtents.h"
 #include "platform/drawkit/render/DrawingDevice.h"
 #include "platform/drawkit/render/StandardFonts.h"
 #include "platform/drawkit/tests/DrawkitFixtures.h"

@@ -1,8 +1,8 @@
 // The converter's and the viewer's answers to the drawing kit's file
 // requests, on a temporary tree and a temporary registry.
 #include "pdfconvert/MyServices.h"
-#include "platform/drawkit/TextMetrics.h"
 #include "platform/drawkit/render/StandardFonts.h"
+#include "platform/drawkit/text/TextMetrics.h"
 #include "testing/ScopedEnvironment.h"
 #include "testing/TableRow.h"
 #include "testing/TempDir.h"

@@ -2,10 +2,10 @@
 // block copy, a binary DWG drawing saved as DXF) is sound by ezdxf's recover
 // mode, which mends the structure of damaged files and says what it mended:
 // it must find nothing to mend.
-#include "platform/drawkit/BlockCopy.h"
-#include "platform/drawkit/Database.h"
-#include "platform/drawkit/DwgReaderProgram.h"
-#include "platform/drawkit/EntityFactory.h"
+#include "platform/drawkit/db/BlockCopy.h"
+#include "platform/drawkit/db/Database.h"
+#include "platform/drawkit/db/EntityFactory.h"
+#include "platform/drawkit/dwg/DwgReaderProgram.h"
 #include "platform/drawkit/tests/DrawkitFixtures.h"
 #include "platform/drawkit/tests/EzdxfCheck.h"
 #include "testing/TableRow.h"

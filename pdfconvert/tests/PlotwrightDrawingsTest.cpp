@@ -2,9 +2,9 @@
 // repository, a damaged one, and a page compared with the renderer's own.
 #include "PlotwrightRun.h"
 
-#include "platform/drawkit/Database.h"
-#include "platform/drawkit/DwgReaderProgram.h"
-#include "platform/drawkit/Layout.h"
+#include "platform/drawkit/db/Database.h"
+#include "platform/drawkit/dwg/DwgReaderProgram.h"
+#include "platform/drawkit/plot/Layout.h"
 #include "platform/drawkit/render/LayoutPlotter.h"
 #include "platform/drawkit/render/PlotArea.h"
 #include "platform/drawkit/render/StandardFonts.h"

@@ -2,8 +2,8 @@
 // link to the staged program in a folder of its own (its log lies beside it).
 #include "PlotwrightRun.h"
 
-#include "platform/drawkit/Database.h"
-#include "platform/drawkit/Layout.h"
+#include "platform/drawkit/db/Database.h"
+#include "platform/drawkit/plot/Layout.h"
 #include "testing/HelperProcess.h"
 #include "testing/PdfPages.h"
 #include "testing/TableRow.h"

@@ -1,9 +1,9 @@
 #include "platform/acad/Attribute.h"
 
 #include "platform/acad/DrawingFonts.h"
-#include "platform/drawkit/DbObject.h"
-#include "platform/drawkit/EntityExtents.h"
-#include "platform/drawkit/TextEntity.h"
+#include "platform/drawkit/db/DbObject.h"
+#include "platform/drawkit/geometry/EntityExtents.h"
+#include "platform/drawkit/text/TextEntity.h"
 
 namespace kelto::acad {
 namespace {

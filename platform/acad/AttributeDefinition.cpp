@@ -1,7 +1,7 @@
 #include "platform/acad/AttributeDefinition.h"
 
-#include "platform/drawkit/DbObject.h"
-#include "platform/drawkit/TextEntity.h"
+#include "platform/drawkit/db/DbObject.h"
+#include "platform/drawkit/text/TextEntity.h"
 
 namespace kelto::acad {
 namespace {

@@ -1,8 +1,8 @@
 #include "platform/acad/BlockReference.h"
 
 #include "platform/acad/Database.h"
-#include "platform/drawkit/BlockReference.h"
-#include "platform/drawkit/DbObject.h"
+#include "platform/drawkit/db/BlockReference.h"
+#include "platform/drawkit/db/DbObject.h"
 
 namespace kelto::acad {
 namespace {

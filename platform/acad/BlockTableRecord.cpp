@@ -1,7 +1,7 @@
 #include "platform/acad/BlockTableRecord.h"
 
 #include "platform/acad/Database.h"
-#include "platform/drawkit/Database.h"
+#include "platform/drawkit/db/Database.h"
 
 namespace kelto::acad {
 namespace {

@@ -1,6 +1,6 @@
 #include "platform/acad/Database.h"
 
-#include "platform/drawkit/Database.h"
+#include "platform/drawkit/db/Database.h"
 #include "platform/hostscript/TranscriptEvent.h"
 #include "platform/win/AtomicFile.h"
 #include "platform/win/ReadFile.h"

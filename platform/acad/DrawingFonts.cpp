@@ -1,6 +1,6 @@
 #include "platform/acad/DrawingFonts.h"
 
-#include "platform/drawkit/TextMetrics.h"
+#include "platform/drawkit/text/TextMetrics.h"
 
 #include <filesystem>
 

@@ -1,6 +1,6 @@
 #include "platform/acad/Entity.h"
 
-#include "platform/drawkit/DbObject.h"
+#include "platform/drawkit/db/DbObject.h"
 
 #include <map>
 

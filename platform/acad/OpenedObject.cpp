@@ -1,7 +1,7 @@
 #include "platform/acad/OpenedObject.h"
 
 #include "platform/acad/Database.h"
-#include "platform/drawkit/Database.h"
+#include "platform/drawkit/db/Database.h"
 #include "platform/hostscript/TranscriptEvent.h"
 
 namespace kelto::acad {

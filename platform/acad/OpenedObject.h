@@ -1,7 +1,7 @@
 #pragma once
 #include "platform/acad/ObjectId.h"
 #include "platform/acad/Status.h"
-#include "platform/drawkit/ObjectId.h"
+#include "platform/drawkit/db/ObjectId.h"
 
 #include <memory>
 #include <string_view>

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/drawkit/FontResolver.h"
+#include "platform/drawkit/text/FontResolver.h"
 
 #include <functional>
 #include <string>

@@ -12,10 +12,10 @@
 // viewer refuses it. KELTO_FAKEVIEWER_EXIT=N ends it with code N before it
 // writes anything, and
 // KELTO_FAKEVIEWER_HANG=1 makes it wait until it is ended.
-#include "platform/drawkit/BlockReference.h"
-#include "platform/drawkit/Database.h"
-#include "platform/drawkit/DrawingError.h"
-#include "platform/drawkit/TextEntity.h"
+#include "platform/drawkit/db/BlockReference.h"
+#include "platform/drawkit/db/Database.h"
+#include "platform/drawkit/db/DrawingError.h"
+#include "platform/drawkit/text/TextEntity.h"
 #include "platform/win/IniProfile.h"
 
 #include <rapidjson/stringbuffer.h>

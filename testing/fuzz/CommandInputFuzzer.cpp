@@ -3,9 +3,9 @@
 // kit's error, never a crash, and the words never hold a separator.
 #include "FuzzCheck.h"
 
-#include "platform/drawkit/KitError.h"
-#include "platform/drawkit/MacroInput.h"
-#include "platform/drawkit/ScriptedInput.h"
+#include "platform/drawkit/command/MacroInput.h"
+#include "platform/drawkit/command/ScriptedInput.h"
+#include "platform/drawkit/db/KitError.h"
 
 #include <cmath>
 #include <cstddef>

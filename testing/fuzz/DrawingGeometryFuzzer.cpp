@@ -5,9 +5,9 @@
 // and nothing copied.
 #include "FuzzCheck.h"
 
-#include "platform/drawkit/Database.h"
-#include "platform/drawkit/EntityCloner.h"
-#include "platform/drawkit/EntityExtents.h"
+#include "platform/drawkit/db/Database.h"
+#include "platform/drawkit/db/EntityCloner.h"
+#include "platform/drawkit/geometry/EntityExtents.h"
 #include "platform/drawkit/render/DisplayBuilder.h"
 #include "platform/drawkit/render/LayerTable.h"
 #include "platform/drawkit/render/LinetypeTable.h"

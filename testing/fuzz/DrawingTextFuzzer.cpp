@@ -3,10 +3,10 @@
 // every character lands in exactly one line piece.
 #include "FuzzCheck.h"
 
-#include "platform/drawkit/FontResolver.h"
-#include "platform/drawkit/MtextContent.h"
-#include "platform/drawkit/MtextLayout.h"
-#include "platform/drawkit/TextMetrics.h"
+#include "platform/drawkit/text/FontResolver.h"
+#include "platform/drawkit/text/MtextContent.h"
+#include "platform/drawkit/text/MtextLayout.h"
+#include "platform/drawkit/text/TextMetrics.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // with a reason or taken whole, never longer than announced nor than the limit.
 #include "FuzzCheck.h"
 
-#include "platform/drawkit/DwgAnswerFrame.h"
+#include "platform/drawkit/dwg/DwgAnswerFrame.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -7,7 +7,7 @@
 
 #include "pdfconvert/ConversionJob.h"
 #include "pdfconvert/PdfConversion.h"
-#include "platform/drawkit/DwgReaderProgram.h"
+#include "platform/drawkit/dwg/DwgReaderProgram.h"
 #include "platform/drawkit/render/StandardFonts.h"
 
 #include <QDir>

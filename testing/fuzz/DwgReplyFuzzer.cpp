@@ -2,8 +2,8 @@
 // a reason, or built into a drawing that writes and reads back.
 #include "FuzzCheck.h"
 
-#include "platform/drawkit/Database.h"
-#include "platform/drawkit/DwgDrawingBuilder.h"
+#include "platform/drawkit/db/Database.h"
+#include "platform/drawkit/dwg/DwgDrawingBuilder.h"
 
 #include <cstddef>
 #include <cstdint>

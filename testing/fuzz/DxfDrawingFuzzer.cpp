@@ -3,7 +3,7 @@
 // byte for byte.
 #include "FuzzCheck.h"
 
-#include "platform/drawkit/Database.h"
+#include "platform/drawkit/db/Database.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // reason, or a table whose styles keep the ranges the kit relies on.
 #include "FuzzCheck.h"
 
-#include "platform/drawkit/PlotStyleFile.h"
+#include "platform/drawkit/plot/PlotStyleFile.h"
 
 #include <cstddef>
 #include <cstdint>

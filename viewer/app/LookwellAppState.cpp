@@ -1,8 +1,8 @@
 #include "viewer/app/LookwellAppState.h"
 
-#include "platform/drawkit/CommandStack.h"
-#include "platform/drawkit/TextMetrics.h"
+#include "platform/drawkit/command/CommandStack.h"
 #include "platform/drawkit/render/StandardFonts.h"
+#include "platform/drawkit/text/TextMetrics.h"
 #include "viewer/markup/MarkupCommandSet.h"
 #include "viewer/print/PageSetupCommand.h"
 #include "viewer/view/NamedViewsCommand.h"

@@ -2,7 +2,7 @@
 
 #include "Gallery.h"
 #include "GalleryViewer.h"
-#include "platform/drawkit/Database.h"
+#include "platform/drawkit/db/Database.h"
 #include "platform/drawkit/widgets/NamedViewsDialog.h"
 #include "viewer/host/CPasswordDlg.h"
 #include "viewer/view/CLookwellDoc.h"

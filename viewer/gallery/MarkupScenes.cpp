@@ -2,7 +2,7 @@
 
 #include "Gallery.h"
 #include "GalleryViewer.h"
-#include "platform/drawkit/Database.h"
+#include "platform/drawkit/db/Database.h"
 #include "shared/modal/ModalAnswerer.h"
 #include "viewer/app/LookwellAppState.h"
 #include "viewer/markup/CMarkupText.h"

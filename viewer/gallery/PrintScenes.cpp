@@ -1,8 +1,8 @@
 #include "PrintScenes.h"
 
 #include "Gallery.h"
-#include "platform/drawkit/Database.h"
-#include "platform/drawkit/Layout.h"
+#include "platform/drawkit/db/Database.h"
+#include "platform/drawkit/plot/Layout.h"
 #include "platform/drawkit/render/PlotSettingsValidator.h"
 #include "platform/drawkit/render/PrinterDirectory.h"
 #include "viewer/print/CMyPrintDialog.h"

@@ -4,11 +4,11 @@
 //   build/viewer/gallery/viewer_gallery [--out DIR]
 #include "DialogScenes.h"
 #include "FrameScenes.h"
+#include "Gallery.h"
 #include "GlancerScenes.h"
 #include "MarkupScenes.h"
 #include "PrintScenes.h"
-#include "Gallery.h"
-#include "platform/drawkit/DwgReaderProgram.h"
+#include "platform/drawkit/dwg/DwgReaderProgram.h"
 #include "shared/modal/UnattendedAnswerer.h"
 
 #include <QApplication>

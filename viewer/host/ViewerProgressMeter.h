@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/drawkit/ProgressMeter.h"
+#include "platform/drawkit/db/ProgressMeter.h"
 
 #include <QString>
 

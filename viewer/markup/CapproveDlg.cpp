@@ -1,6 +1,6 @@
 #include "viewer/markup/CapproveDlg.h"
 
-#include "platform/drawkit/Database.h"
+#include "platform/drawkit/db/Database.h"
 #include "shared/modal/ModalAnswerer.h"
 #include "shared/modal/ModalBox.h"
 #include "viewer/markup/MarkupLayers.h"

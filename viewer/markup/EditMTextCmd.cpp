@@ -1,7 +1,7 @@
 #include "viewer/markup/EditMTextCmd.h"
 
-#include "platform/drawkit/CommandContext.h"
-#include "platform/drawkit/Database.h"
+#include "platform/drawkit/command/CommandContext.h"
+#include "platform/drawkit/db/Database.h"
 #include "viewer/markup/CMarkupText.h"
 #include "viewer/markup/MarkupDrawing.h"
 

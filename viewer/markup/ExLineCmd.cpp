@@ -1,9 +1,9 @@
 #include "viewer/markup/ExLineCmd.h"
 
-#include "platform/drawkit/CommandContext.h"
-#include "platform/drawkit/Database.h"
-#include "platform/drawkit/InputOptions.h"
-#include "platform/drawkit/UserIO.h"
+#include "platform/drawkit/command/CommandContext.h"
+#include "platform/drawkit/command/InputOptions.h"
+#include "platform/drawkit/command/UserIO.h"
+#include "platform/drawkit/db/Database.h"
 #include "viewer/markup/MarkupDrawing.h"
 #include "viewer/markup/MarkupLayers.h"
 

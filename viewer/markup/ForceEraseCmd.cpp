@@ -1,7 +1,7 @@
 #include "viewer/markup/ForceEraseCmd.h"
 
-#include "platform/drawkit/CommandContext.h"
-#include "platform/drawkit/Database.h"
+#include "platform/drawkit/command/CommandContext.h"
+#include "platform/drawkit/db/Database.h"
 
 void ForceEraseCmd::execute(kelto::drawkit::CommandContext& context)
 {

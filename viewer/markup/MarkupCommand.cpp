@@ -1,10 +1,10 @@
 #include "viewer/markup/MarkupCommand.h"
 
-#include "platform/drawkit/CommandContext.h"
-#include "platform/drawkit/Database.h"
-#include "platform/drawkit/InputOptions.h"
-#include "platform/drawkit/KitError.h"
-#include "platform/drawkit/UserIO.h"
+#include "platform/drawkit/command/CommandContext.h"
+#include "platform/drawkit/command/InputOptions.h"
+#include "platform/drawkit/command/UserIO.h"
+#include "platform/drawkit/db/Database.h"
+#include "platform/drawkit/db/KitError.h"
 #include "viewer/app/LookwellAppState.h"
 #include "viewer/markup/MarkupLayers.h"
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "platform/drawkit/Command.h"
-#include "platform/drawkit/ObjectId.h"
+#include "platform/drawkit/command/Command.h"
+#include "platform/drawkit/db/ObjectId.h"
 
 #include <vector>
 

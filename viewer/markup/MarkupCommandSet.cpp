@@ -1,6 +1,6 @@
 #include "viewer/markup/MarkupCommandSet.h"
 
-#include "platform/drawkit/CommandStack.h"
+#include "platform/drawkit/command/CommandStack.h"
 #include "viewer/markup/EditMTextCmd.h"
 #include "viewer/markup/ExCircleCmd.h"
 #include "viewer/markup/ExColorSetCmd.h"

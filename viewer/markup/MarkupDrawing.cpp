@@ -1,8 +1,8 @@
 #include "viewer/markup/MarkupDrawing.h"
 
-#include "platform/drawkit/Database.h"
-#include "platform/drawkit/MtextContent.h"
-#include "platform/drawkit/ValueText.h"
+#include "platform/drawkit/db/Database.h"
+#include "platform/drawkit/db/ValueText.h"
+#include "platform/drawkit/text/MtextContent.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "platform/drawkit/EntityFactory.h"
-#include "platform/drawkit/ObjectId.h"
+#include "platform/drawkit/db/EntityFactory.h"
+#include "platform/drawkit/db/ObjectId.h"
 
 #include <QString>
 

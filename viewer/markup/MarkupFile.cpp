@@ -1,7 +1,7 @@
 #include "viewer/markup/MarkupFile.h"
 
-#include "platform/drawkit/Database.h"
-#include "platform/drawkit/EntityCloner.h"
+#include "platform/drawkit/db/Database.h"
+#include "platform/drawkit/db/EntityCloner.h"
 #include "platform/win/FileLock.h"
 #include "viewer/markup/MarkupLayers.h"
 

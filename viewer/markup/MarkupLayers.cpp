@@ -1,7 +1,7 @@
 #include "viewer/markup/MarkupLayers.h"
 
-#include "platform/drawkit/Database.h"
-#include "platform/drawkit/EntityCloner.h"
+#include "platform/drawkit/db/Database.h"
+#include "platform/drawkit/db/EntityCloner.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 #pragma once
-#include "platform/drawkit/DrawingError.h"
-#include "platform/drawkit/EntityCloner.h"
-#include "platform/drawkit/ObjectId.h"
+#include "platform/drawkit/db/DrawingError.h"
+#include "platform/drawkit/db/EntityCloner.h"
+#include "platform/drawkit/db/ObjectId.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #include "viewer/print/LayoutPrintJob.h"
 
-#include "platform/drawkit/Database.h"
-#include "platform/drawkit/Layout.h"
+#include "platform/drawkit/db/Database.h"
+#include "platform/drawkit/plot/Layout.h"
 #include "platform/drawkit/render/LayoutPlotter.h"
 #include "platform/drawkit/render/LayoutPrinter.h"
 #include "platform/drawkit/render/PlotSettingsValidator.h"

@@ -1,8 +1,8 @@
 #include "viewer/print/PageSetupCommand.h"
 
-#include "platform/drawkit/CommandContext.h"
-#include "platform/drawkit/Database.h"
-#include "platform/drawkit/Layout.h"
+#include "platform/drawkit/command/CommandContext.h"
+#include "platform/drawkit/db/Database.h"
+#include "platform/drawkit/plot/Layout.h"
 #include "viewer/app/LookwellAppState.h"
 #include "viewer/print/CPageSetupDlg.h"
 #include "viewer/print/ViewerPrinting.h"

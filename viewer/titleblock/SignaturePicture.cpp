@@ -1,8 +1,8 @@
 #include "viewer/titleblock/SignaturePicture.h"
 
-#include "platform/drawkit/Database.h"
-#include "platform/drawkit/RasterImages.h"
-#include "platform/drawkit/TextEntity.h"
+#include "platform/drawkit/db/Database.h"
+#include "platform/drawkit/db/RasterImages.h"
+#include "platform/drawkit/text/TextEntity.h"
 #include "platform/win/AtomicFile.h"
 
 #include <glog/logging.h>

@@ -1,6 +1,6 @@
 #pragma once
-#include "platform/drawkit/ObjectId.h"
-#include "platform/drawkit/Point3.h"
+#include "platform/drawkit/db/ObjectId.h"
+#include "platform/drawkit/geometry/Point3.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "viewer/titleblock/TitleTextStyle.h"
 
-#include "platform/drawkit/Database.h"
+#include "platform/drawkit/db/Database.h"
 
 using kelto::drawkit::Database;
 using kelto::drawkit::ObjectId;

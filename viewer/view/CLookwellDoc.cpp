@@ -1,8 +1,8 @@
 #include "viewer/view/CLookwellDoc.h"
 
-#include "platform/drawkit/CommandContext.h"
-#include "platform/drawkit/Database.h"
-#include "platform/drawkit/MacroInput.h"
+#include "platform/drawkit/command/CommandContext.h"
+#include "platform/drawkit/command/MacroInput.h"
+#include "platform/drawkit/db/Database.h"
 #include "platform/drawkit/widgets/CommandConsole.h"
 #include "shared/modal/ModalBox.h"
 

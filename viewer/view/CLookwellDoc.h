@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/drawkit/UserIO.h"
+#include "platform/drawkit/command/UserIO.h"
 
 #include <QPointer>
 #include <QString>

@@ -1,9 +1,9 @@
 // The document's drag of the chosen objects out of the view.
 #include "viewer/view/CLookwellDoc.h"
 
-#include "platform/drawkit/BlockCopy.h"
-#include "platform/drawkit/Database.h"
-#include "platform/drawkit/SelectionSet.h"
+#include "platform/drawkit/command/SelectionSet.h"
+#include "platform/drawkit/db/BlockCopy.h"
+#include "platform/drawkit/db/Database.h"
 #include "viewer/view/CLookwellView.h"
 #include "viewer/view/DragDataSource.h"
 

@@ -1,6 +1,6 @@
 #include "viewer/view/CLookwellView.h"
 
-#include "platform/drawkit/Database.h"
+#include "platform/drawkit/db/Database.h"
 #include "platform/drawkit/render/DrawingDevice.h"
 #include "platform/drawkit/render/Editor.h"
 #include "shared/modal/ModalBox.h"

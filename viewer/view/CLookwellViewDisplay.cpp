@@ -3,11 +3,11 @@
 // between the drawing's layouts.
 #include "viewer/view/CLookwellView.h"
 
-#include "platform/drawkit/Database.h"
-#include "platform/drawkit/KitError.h"
-#include "platform/drawkit/Layout.h"
-#include "platform/drawkit/PlotStyleFile.h"
-#include "platform/drawkit/PlotStyleTable.h"
+#include "platform/drawkit/db/Database.h"
+#include "platform/drawkit/db/KitError.h"
+#include "platform/drawkit/plot/Layout.h"
+#include "platform/drawkit/plot/PlotStyleFile.h"
+#include "platform/drawkit/plot/PlotStyleTable.h"
 #include "platform/drawkit/render/ColorPalette.h"
 #include "platform/drawkit/render/DrawingDevice.h"
 #include "platform/drawkit/render/Editor.h"

@@ -2,10 +2,10 @@
 // enable rule of every command, typed lines, the mouse and the keys.
 #include "viewer/view/CLookwellView.h"
 
-#include "platform/drawkit/CommandStack.h"
-#include "platform/drawkit/Database.h"
-#include "platform/drawkit/InputOptions.h"
-#include "platform/drawkit/InputTracker.h"
+#include "platform/drawkit/command/CommandStack.h"
+#include "platform/drawkit/command/InputOptions.h"
+#include "platform/drawkit/command/InputTracker.h"
+#include "platform/drawkit/db/Database.h"
 #include "platform/drawkit/render/DrawingDevice.h"
 #include "platform/drawkit/render/Editor.h"
 #include "shared/modal/ModalBox.h"

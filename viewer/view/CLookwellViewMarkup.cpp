@@ -2,7 +2,7 @@
 // markup shows, and the open dialog.
 #include "viewer/view/CLookwellView.h"
 
-#include "platform/drawkit/Database.h"
+#include "platform/drawkit/db/Database.h"
 #include "platform/drawkit/render/DrawingDevice.h"
 #include "shared/modal/ModalBox.h"
 #include "viewer/app/LookwellAppState.h"

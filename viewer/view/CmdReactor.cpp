@@ -1,10 +1,10 @@
 #include "viewer/view/CmdReactor.h"
 
-#include "platform/drawkit/Command.h"
-#include "platform/drawkit/CommandContext.h"
-#include "platform/drawkit/CommandStack.h"
-#include "platform/drawkit/Database.h"
-#include "platform/drawkit/ValueText.h"
+#include "platform/drawkit/command/Command.h"
+#include "platform/drawkit/command/CommandContext.h"
+#include "platform/drawkit/command/CommandStack.h"
+#include "platform/drawkit/db/Database.h"
+#include "platform/drawkit/db/ValueText.h"
 
 using kelto::drawkit::Command;
 using kelto::drawkit::CommandContext;

@@ -1,6 +1,6 @@
 #pragma once
-#include "platform/drawkit/CommandReactor.h"
-#include "platform/drawkit/DatabaseReactor.h"
+#include "platform/drawkit/command/CommandReactor.h"
+#include "platform/drawkit/db/DatabaseReactor.h"
 
 #include <functional>
 #include <string>

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/drawkit/Point3.h"
+#include "platform/drawkit/geometry/Point3.h"
 
 #include <QByteArray>
 #include <QMimeData>

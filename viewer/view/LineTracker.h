@@ -1,6 +1,6 @@
 #pragma once
-#include "platform/drawkit/InputTracker.h"
-#include "platform/drawkit/ObjectId.h"
+#include "platform/drawkit/command/InputTracker.h"
+#include "platform/drawkit/db/ObjectId.h"
 #include "platform/drawkit/render/DrawnTracker.h"
 
 namespace kelto::drawkit {

@@ -1,6 +1,6 @@
 #include "viewer/view/NamedViewsCommand.h"
 
-#include "platform/drawkit/CommandContext.h"
+#include "platform/drawkit/command/CommandContext.h"
 #include "platform/drawkit/widgets/NamedViewsDialog.h"
 #include "viewer/view/CLookwellDoc.h"
 #include "viewer/view/CLookwellView.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/drawkit/Command.h"
+#include "platform/drawkit/command/Command.h"
 
 // The kit command VIEW (group "GLANCER"): the named views of the command's
 // drawing in the kit's dialog, owned by the viewer's main window; the view

@@ -1,7 +1,7 @@
 #include "viewer/view/ViewCommandInput.h"
 
-#include "platform/drawkit/InputTracker.h"
-#include "platform/drawkit/KitError.h"
+#include "platform/drawkit/command/InputTracker.h"
+#include "platform/drawkit/db/KitError.h"
 
 #include <QEventLoop>
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "platform/drawkit/Point3.h"
-#include "platform/drawkit/TextInput.h"
+#include "platform/drawkit/command/TextInput.h"
+#include "platform/drawkit/geometry/Point3.h"
 #include "viewer/view/TypedLine.h"
 
 #include <QString>

@@ -1,7 +1,7 @@
 #include "platform/drawkit/benchmarks/BenchmarkDrawing.h"
 
-#include "platform/drawkit/BlockReference.h"
-#include "platform/drawkit/EntityFactory.h"
+#include "platform/drawkit/db/BlockReference.h"
+#include "platform/drawkit/db/EntityFactory.h"
 
 #include <fcntl.h>
 #include <spawn.h>

@@ -6,8 +6,8 @@
 // while it read the DWG and the reader's.
 //   drawkit_dwg_benchmark [reader folder]
 
-#include "platform/drawkit/Database.h"
-#include "platform/drawkit/DwgReaderProgram.h"
+#include "platform/drawkit/db/Database.h"
+#include "platform/drawkit/dwg/DwgReaderProgram.h"
 #include "platform/win/Process.h"
 
 #include <chrono>

@@ -4,7 +4,7 @@
 
 #include "platform/drawkit/benchmarks/BenchmarkDrawing.h"
 
-#include "platform/drawkit/Database.h"
+#include "platform/drawkit/db/Database.h"
 
 
 #include <chrono>

@@ -1,7 +1,7 @@
 #include "platform/drawkit/render/DisplayBuilder.h"
 
-#include "platform/drawkit/Database.h"
-#include "platform/drawkit/ValueText.h"
+#include "platform/drawkit/db/Database.h"
+#include "platform/drawkit/db/ValueText.h"
 #include "platform/drawkit/render/HatchLines.h"
 #include "platform/drawkit/render/HatchShape.h"
 #include "platform/drawkit/render/LayerTable.h"

@@ -1,12 +1,12 @@
 #pragma once
-#include "platform/drawkit/CurveMaker.h"
-#include "platform/drawkit/EntityExtents.h"
-#include "platform/drawkit/GeometryWalker.h"
-#include "platform/drawkit/TextRunMaker.h"
-#include "platform/drawkit/ObjectId.h"
+#include "platform/drawkit/db/ObjectId.h"
+#include "platform/drawkit/geometry/CurveMaker.h"
+#include "platform/drawkit/geometry/EntityExtents.h"
+#include "platform/drawkit/geometry/GeometryWalker.h"
 #include "platform/drawkit/render/CurvePaths.h"
 #include "platform/drawkit/render/DisplayList.h"
 #include "platform/drawkit/render/GlyphPaths.h"
+#include "platform/drawkit/text/TextRunMaker.h"
 
 #include <QImage>
 #include <QTransform>

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/drawkit/ObjectId.h"
+#include "platform/drawkit/db/ObjectId.h"
 #include "platform/drawkit/render/Primitive.h"
 
 #include <QImage>

@@ -1,6 +1,6 @@
 #include "platform/drawkit/render/DollyCommand.h"
 
-#include "platform/drawkit/CommandContext.h"
+#include "platform/drawkit/command/CommandContext.h"
 #include "platform/drawkit/render/DragTracker.h"
 #include "platform/drawkit/render/DrawingDevice.h"
 #include "platform/drawkit/render/Editor.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/drawkit/Command.h"
+#include "platform/drawkit/command/Command.h"
 
 namespace kelto::drawkit {
 

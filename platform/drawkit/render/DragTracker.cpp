@@ -1,8 +1,8 @@
 #include "platform/drawkit/render/DragTracker.h"
 
-#include "platform/drawkit/InputOptions.h"
-#include "platform/drawkit/KitError.h"
-#include "platform/drawkit/UserIO.h"
+#include "platform/drawkit/command/InputOptions.h"
+#include "platform/drawkit/command/UserIO.h"
+#include "platform/drawkit/db/KitError.h"
 #include "platform/drawkit/render/Editor.h"
 
 namespace kelto::drawkit {

@@ -1,13 +1,13 @@
 #include "platform/drawkit/render/DrawingDevice.h"
 
-#include "platform/drawkit/Database.h"
-#include "platform/drawkit/Layout.h"
-#include "platform/drawkit/ValueText.h"
+#include "platform/drawkit/db/Database.h"
+#include "platform/drawkit/db/ValueText.h"
+#include "platform/drawkit/plot/Layout.h"
 #include "platform/drawkit/render/DisplayBuilder.h"
 #include "platform/drawkit/render/Drawable.h"
-#include "platform/drawkit/render/StandardFonts.h"
 #include "platform/drawkit/render/LayerTable.h"
 #include "platform/drawkit/render/LinetypeTable.h"
+#include "platform/drawkit/render/StandardFonts.h"
 
 #include <QPaintDevice>
 #include <QPainter>

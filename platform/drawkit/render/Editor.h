@@ -1,7 +1,7 @@
 #pragma once
-#include "platform/drawkit/Point3.h"
-#include "platform/drawkit/SelectionSet.h"
-#include "platform/drawkit/UcsPlane.h"
+#include "platform/drawkit/command/SelectionSet.h"
+#include "platform/drawkit/geometry/Point3.h"
+#include "platform/drawkit/geometry/UcsPlane.h"
 
 #include <QPointF>
 #include <QRectF>

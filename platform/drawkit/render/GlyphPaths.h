@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/drawkit/TextMetrics.h"
+#include "platform/drawkit/text/TextMetrics.h"
 
 #include <QPainterPath>
 

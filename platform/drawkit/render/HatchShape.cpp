@@ -1,7 +1,7 @@
 #include "platform/drawkit/render/HatchShape.h"
 
-#include "platform/drawkit/DbObject.h"
-#include "platform/drawkit/PairCursor.h"
+#include "platform/drawkit/db/DbObject.h"
+#include "platform/drawkit/db/PairCursor.h"
 
 namespace kelto::drawkit {
 

@@ -1,7 +1,7 @@
 #include "platform/drawkit/render/LayerTable.h"
 
-#include "platform/drawkit/Database.h"
-#include "platform/drawkit/ValueText.h"
+#include "platform/drawkit/db/Database.h"
+#include "platform/drawkit/db/ValueText.h"
 
 #include <cstdlib>
 

@@ -1,8 +1,8 @@
 #include "platform/drawkit/render/LayoutPrinter.h"
 
-#include "platform/drawkit/Database.h"
-#include "platform/drawkit/Layout.h"
-#include "platform/drawkit/PlotStyleFile.h"
+#include "platform/drawkit/db/Database.h"
+#include "platform/drawkit/plot/Layout.h"
+#include "platform/drawkit/plot/PlotStyleFile.h"
 #include "platform/drawkit/render/PlotArea.h"
 #include "platform/drawkit/render/PlotSettingsValidator.h"
 #include "platform/drawkit/render/PrinterDirectory.h"

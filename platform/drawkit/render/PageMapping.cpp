@@ -1,6 +1,6 @@
 #include "platform/drawkit/render/PageMapping.h"
 
-#include "platform/drawkit/StandardScales.h"
+#include "platform/drawkit/plot/StandardScales.h"
 
 #include <algorithm>
 #include <array>

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/drawkit/Layout.h"
+#include "platform/drawkit/plot/Layout.h"
 
 #include <QRectF>
 #include <QSizeF>

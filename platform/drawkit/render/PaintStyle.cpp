@@ -1,6 +1,6 @@
 #include "platform/drawkit/render/PaintStyle.h"
 
-#include "platform/drawkit/PlotStyleTable.h"
+#include "platform/drawkit/plot/PlotStyleTable.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "platform/drawkit/render/PdfExport.h"
 
-#include "platform/drawkit/Database.h"
-#include "platform/drawkit/Layout.h"
+#include "platform/drawkit/db/Database.h"
+#include "platform/drawkit/plot/Layout.h"
 #include "platform/drawkit/render/LayoutPlotter.h"
 #include "platform/drawkit/render/PlotArea.h"
 #include "platform/drawkit/render/StandardFonts.h"

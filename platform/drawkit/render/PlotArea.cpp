@@ -1,9 +1,9 @@
 #include "platform/drawkit/render/PlotArea.h"
 
-#include "platform/drawkit/Database.h"
-#include "platform/drawkit/DbObject.h"
-#include "platform/drawkit/EntityExtents.h"
-#include "platform/drawkit/Layout.h"
+#include "platform/drawkit/db/Database.h"
+#include "platform/drawkit/db/DbObject.h"
+#include "platform/drawkit/geometry/EntityExtents.h"
+#include "platform/drawkit/plot/Layout.h"
 
 #include <cmath>
 

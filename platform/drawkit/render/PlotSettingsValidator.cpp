@@ -1,7 +1,7 @@
 #include "platform/drawkit/render/PlotSettingsValidator.h"
 
-#include "platform/drawkit/Database.h"
-#include "platform/drawkit/StandardScales.h"
+#include "platform/drawkit/db/Database.h"
+#include "platform/drawkit/plot/StandardScales.h"
 
 #include <QPageSize>
 #include <QSizeF>

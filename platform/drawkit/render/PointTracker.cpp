@@ -1,6 +1,6 @@
 #include "platform/drawkit/render/PointTracker.h"
 
-#include "platform/drawkit/InputOptions.h"
+#include "platform/drawkit/command/InputOptions.h"
 #include "platform/drawkit/render/TrackerPen.h"
 #include "platform/drawkit/render/ViewTransform.h"
 

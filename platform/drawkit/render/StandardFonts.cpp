@@ -1,6 +1,6 @@
 #include "platform/drawkit/render/StandardFonts.h"
 
-#include "platform/drawkit/TextMetrics.h"
+#include "platform/drawkit/text/TextMetrics.h"
 
 #include <filesystem>
 #include <system_error>

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/drawkit/InputTracker.h"
+#include "platform/drawkit/command/InputTracker.h"
 #include "platform/drawkit/render/DrawnTracker.h"
 
 namespace kelto::drawkit {

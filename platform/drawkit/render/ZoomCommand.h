@@ -1,6 +1,6 @@
 #pragma once
-#include "platform/drawkit/Command.h"
-#include "platform/drawkit/Point3.h"
+#include "platform/drawkit/command/Command.h"
+#include "platform/drawkit/geometry/Point3.h"
 
 #include <optional>
 

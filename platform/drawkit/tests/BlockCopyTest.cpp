@@ -1,9 +1,9 @@
 #include "DrawkitFixtures.h"
 #include "EzdxfCheck.h"
 
-#include "platform/drawkit/BlockCopy.h"
-#include "platform/drawkit/BlockReference.h"
-#include "platform/drawkit/Database.h"
+#include "platform/drawkit/db/BlockCopy.h"
+#include "platform/drawkit/db/BlockReference.h"
+#include "platform/drawkit/db/Database.h"
 #include "testing/TempDir.h"
 
 #include <gtest/gtest.h>

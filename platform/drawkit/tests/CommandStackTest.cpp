@@ -1,13 +1,13 @@
 #include "DrawkitFixtures.h"
 
-#include "platform/drawkit/Command.h"
-#include "platform/drawkit/CommandContext.h"
-#include "platform/drawkit/CommandReactor.h"
-#include "platform/drawkit/CommandStack.h"
-#include "platform/drawkit/Database.h"
-#include "platform/drawkit/EntityFactory.h"
-#include "platform/drawkit/KitError.h"
-#include "platform/drawkit/ScriptedInput.h"
+#include "platform/drawkit/command/Command.h"
+#include "platform/drawkit/command/CommandContext.h"
+#include "platform/drawkit/command/CommandReactor.h"
+#include "platform/drawkit/command/CommandStack.h"
+#include "platform/drawkit/command/ScriptedInput.h"
+#include "platform/drawkit/db/Database.h"
+#include "platform/drawkit/db/EntityFactory.h"
+#include "platform/drawkit/db/KitError.h"
 #include "testing/TableRow.h"
 
 #include <gtest/gtest.h>

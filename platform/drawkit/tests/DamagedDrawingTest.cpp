@@ -2,9 +2,9 @@
 #include "DxfPairs.h"
 #include "EzdxfCheck.h"
 
-#include "platform/drawkit/Database.h"
-#include "platform/drawkit/EntityCloner.h"
-#include "platform/drawkit/EntityFactory.h"
+#include "platform/drawkit/db/Database.h"
+#include "platform/drawkit/db/EntityCloner.h"
+#include "platform/drawkit/db/EntityFactory.h"
 #include "testing/TableRow.h"
 #include "testing/TempDir.h"
 

@@ -1,13 +1,13 @@
 #include "DrawkitFixtures.h"
 #include "EzdxfCheck.h"
 
-#include "platform/drawkit/BlockReference.h"
-#include "platform/drawkit/Database.h"
-#include "platform/drawkit/Dictionary.h"
-#include "platform/drawkit/EntityFactory.h"
-#include "platform/drawkit/Layout.h"
-#include "platform/drawkit/TextEntity.h"
-#include "platform/drawkit/Xrecord.h"
+#include "platform/drawkit/db/BlockReference.h"
+#include "platform/drawkit/db/Database.h"
+#include "platform/drawkit/db/Dictionary.h"
+#include "platform/drawkit/db/EntityFactory.h"
+#include "platform/drawkit/db/Xrecord.h"
+#include "platform/drawkit/plot/Layout.h"
+#include "platform/drawkit/text/TextEntity.h"
 #include "testing/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "DrawkitFixtures.h"
 
-#include "platform/drawkit/BlockReference.h"
-#include "platform/drawkit/Database.h"
+#include "platform/drawkit/db/BlockReference.h"
+#include "platform/drawkit/db/Database.h"
 #include "testing/TempDir.h"
 #include "testing/TestPaths.h"
 

@@ -1,7 +1,7 @@
 #pragma once
-#include "platform/drawkit/GroupPair.h"
-#include "platform/drawkit/ObjectId.h"
-#include "platform/drawkit/Point3.h"
+#include "platform/drawkit/db/GroupPair.h"
+#include "platform/drawkit/db/ObjectId.h"
+#include "platform/drawkit/geometry/Point3.h"
 
 #include <string>
 #include <vector>

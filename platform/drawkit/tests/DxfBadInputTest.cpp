@@ -1,7 +1,7 @@
 #include "DrawkitFixtures.h"
 
-#include "platform/drawkit/Database.h"
-#include "platform/drawkit/DbObject.h"
+#include "platform/drawkit/db/Database.h"
+#include "platform/drawkit/db/DbObject.h"
 #include "testing/TableRow.h"
 #include "testing/TempDir.h"
 

@@ -1,6 +1,6 @@
 #include "DrawkitFixtures.h"
 
-#include "platform/drawkit/Database.h"
+#include "platform/drawkit/db/Database.h"
 
 #include <gtest/gtest.h>
 

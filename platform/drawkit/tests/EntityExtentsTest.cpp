@@ -1,10 +1,10 @@
 #include "DrawkitFixtures.h"
 
-#include "platform/drawkit/BlockReference.h"
-#include "platform/drawkit/Database.h"
-#include "platform/drawkit/EntityExtents.h"
-#include "platform/drawkit/EntityFactory.h"
-#include "platform/drawkit/TextMetrics.h"
+#include "platform/drawkit/db/BlockReference.h"
+#include "platform/drawkit/db/Database.h"
+#include "platform/drawkit/db/EntityFactory.h"
+#include "platform/drawkit/geometry/EntityExtents.h"
+#include "platform/drawkit/text/TextMetrics.h"
 #include "testing/TableRow.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "DrawkitFixtures.h"
 
-#include "platform/drawkit/Database.h"
-#include "platform/drawkit/FontResolver.h"
-#include "platform/drawkit/TextMetrics.h"
+#include "platform/drawkit/db/Database.h"
+#include "platform/drawkit/text/FontResolver.h"
+#include "platform/drawkit/text/TextMetrics.h"
 #include "testing/TableRow.h"
 
 #include <QTemporaryDir>

@@ -1,12 +1,12 @@
 #include "DrawkitFixtures.h"
 #include "EzdxfCheck.h"
 
-#include "platform/drawkit/Database.h"
-#include "platform/drawkit/Dictionary.h"
-#include "platform/drawkit/EntityFactory.h"
-#include "platform/drawkit/RecordFactory.h"
-#include "platform/drawkit/TextEntity.h"
-#include "platform/drawkit/Xrecord.h"
+#include "platform/drawkit/db/Database.h"
+#include "platform/drawkit/db/Dictionary.h"
+#include "platform/drawkit/db/EntityFactory.h"
+#include "platform/drawkit/db/RecordFactory.h"
+#include "platform/drawkit/db/Xrecord.h"
+#include "platform/drawkit/text/TextEntity.h"
 #include "testing/TableRow.h"
 #include "testing/TempDir.h"
 

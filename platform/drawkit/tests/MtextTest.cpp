@@ -1,5 +1,5 @@
-#include "platform/drawkit/MtextContent.h"
-#include "platform/drawkit/MtextLayout.h"
+#include "platform/drawkit/text/MtextContent.h"
+#include "platform/drawkit/text/MtextLayout.h"
 #include "testing/TableRow.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "EzdxfCheck.h"
 
-#include "platform/drawkit/Database.h"
+#include "platform/drawkit/db/Database.h"
 #include "testing/TempDir.h"
 
 #include <gtest/gtest.h>

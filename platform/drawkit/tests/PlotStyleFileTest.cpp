@@ -1,6 +1,6 @@
 #include "PlotStyleFixtures.h"
 
-#include "platform/drawkit/PlotStyleFile.h"
+#include "platform/drawkit/plot/PlotStyleFile.h"
 #include "testing/TableRow.h"
 #include "testing/TestPaths.h"
 

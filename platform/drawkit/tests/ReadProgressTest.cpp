@@ -1,8 +1,8 @@
 // What a drawing read tells its host's progress meter: one start and one
 // stop around the read, whatever its end, and one step per hundredth of the
 // file read, none twice when the read starts over.
-#include "platform/drawkit/Database.h"
-#include "platform/drawkit/ProgressMeter.h"
+#include "platform/drawkit/db/Database.h"
+#include "platform/drawkit/db/ProgressMeter.h"
 #include "platform/drawkit/tests/DrawkitFixtures.h"
 #include "testing/TableRow.h"
 #include "testing/TempDir.h"

@@ -5,11 +5,11 @@
 #include "DrawkitFixtures.h"
 #include "EzdxfCheck.h"
 
-#include "platform/drawkit/BSpline.h"
-#include "platform/drawkit/CurveMaker.h"
-#include "platform/drawkit/Database.h"
-#include "platform/drawkit/DrawingError.h"
-#include "platform/drawkit/EntityExtents.h"
+#include "platform/drawkit/db/Database.h"
+#include "platform/drawkit/db/DrawingError.h"
+#include "platform/drawkit/geometry/BSpline.h"
+#include "platform/drawkit/geometry/CurveMaker.h"
+#include "platform/drawkit/geometry/EntityExtents.h"
 #include "testing/TableRow.h"
 #include "testing/TempDir.h"
 

@@ -1,4 +1,4 @@
-#include "platform/drawkit/StandardScales.h"
+#include "platform/drawkit/plot/StandardScales.h"
 #include "testing/TableRow.h"
 
 #include <gtest/gtest.h>

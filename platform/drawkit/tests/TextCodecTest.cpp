@@ -2,11 +2,11 @@
 #include "DxfPairs.h"
 #include "EzdxfCheck.h"
 
-#include "platform/drawkit/BlockReference.h"
-#include "platform/drawkit/Database.h"
-#include "platform/drawkit/EntityCloner.h"
-#include "platform/drawkit/TextCodec.h"
-#include "platform/drawkit/TextEntity.h"
+#include "platform/drawkit/db/BlockReference.h"
+#include "platform/drawkit/db/Database.h"
+#include "platform/drawkit/db/EntityCloner.h"
+#include "platform/drawkit/text/TextCodec.h"
+#include "platform/drawkit/text/TextEntity.h"
 #include "testing/TableRow.h"
 #include "testing/TempDir.h"
 

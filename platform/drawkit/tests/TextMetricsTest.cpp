@@ -1,7 +1,7 @@
 #include "DrawkitFixtures.h"
 
-#include "platform/drawkit/Database.h"
-#include "platform/drawkit/TextMetrics.h"
+#include "platform/drawkit/db/Database.h"
+#include "platform/drawkit/text/TextMetrics.h"
 #include "testing/TableRow.h"
 
 #include <gtest/gtest.h>

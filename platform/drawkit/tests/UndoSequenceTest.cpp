@@ -2,8 +2,8 @@
 // undo of an undo being a redo), transactions ended and aborted, played on a
 // drawing and on a model of what each step must leave. Seeded: a failure
 // names its sequence, which replays the same way.
-#include "platform/drawkit/Database.h"
-#include "platform/drawkit/EntityFactory.h"
+#include "platform/drawkit/db/Database.h"
+#include "platform/drawkit/db/EntityFactory.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "platform/drawkit/InputOptions.h"
-#include "platform/drawkit/KitError.h"
-#include "platform/drawkit/MacroInput.h"
-#include "platform/drawkit/ScriptedInput.h"
-#include "platform/drawkit/StreamConsole.h"
+#include "platform/drawkit/command/InputOptions.h"
+#include "platform/drawkit/command/MacroInput.h"
+#include "platform/drawkit/command/ScriptedInput.h"
+#include "platform/drawkit/command/StreamConsole.h"
+#include "platform/drawkit/db/KitError.h"
 #include "testing/TableRow.h"
 
 #include <gtest/gtest.h>

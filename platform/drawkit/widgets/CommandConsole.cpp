@@ -1,6 +1,6 @@
 #include "platform/drawkit/widgets/CommandConsole.h"
 
-#include "platform/drawkit/KitError.h"
+#include "platform/drawkit/db/KitError.h"
 #include "shared/modal/ModalAnswerer.h"
 
 #include <QDialogButtonBox>

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/drawkit/TextInput.h"
+#include "platform/drawkit/command/TextInput.h"
 
 #include <QDialog>
 

@@ -1,7 +1,7 @@
 #include "platform/drawkit/widgets/NamedViewsDialog.h"
 
-#include "platform/drawkit/Database.h"
-#include "platform/drawkit/KitError.h"
+#include "platform/drawkit/db/Database.h"
+#include "platform/drawkit/db/KitError.h"
 #include "platform/drawkit/render/DrawingDevice.h"
 #include "shared/modal/ModalAnswerer.h"
 

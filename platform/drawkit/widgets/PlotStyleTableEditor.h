@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/drawkit/PlotStyleTable.h"
+#include "platform/drawkit/plot/PlotStyleTable.h"
 
 #include <QDialog>
 

@@ -3,7 +3,7 @@
 #include "EzdxfPicture.h"
 #include "Gallery.h"
 
-#include "platform/drawkit/Database.h"
+#include "platform/drawkit/db/Database.h"
 #include "platform/drawkit/render/DrawingDevice.h"
 
 #include <QFileInfo>

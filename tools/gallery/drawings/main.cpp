@@ -1,7 +1,7 @@
 #include "DrawingShots.h"
 #include "Gallery.h"
 
-#include "platform/drawkit/DwgReaderProgram.h"
+#include "platform/drawkit/dwg/DwgReaderProgram.h"
 
 #include <QCommandLineParser>
 #include <QDir>

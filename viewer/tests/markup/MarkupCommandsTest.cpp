@@ -2,7 +2,7 @@
 // answered in the user's place.
 #include "MarkupDrawingSetup.h"
 
-#include "platform/drawkit/InputOptions.h"
+#include "platform/drawkit/command/InputOptions.h"
 #include "platform/drawkit/tests/EzdxfCheck.h"
 #include "shared/modal/testsupport/ScriptedAnswerer.h"
 #include "testing/TableRow.h"

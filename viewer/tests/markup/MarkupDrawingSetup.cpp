@@ -1,10 +1,10 @@
 #include "MarkupDrawingSetup.h"
 
-#include "platform/drawkit/CommandStack.h"
-#include "platform/drawkit/Dictionary.h"
-#include "platform/drawkit/EntityFactory.h"
-#include "platform/drawkit/KitError.h"
-#include "platform/drawkit/ValueText.h"
+#include "platform/drawkit/command/CommandStack.h"
+#include "platform/drawkit/db/Dictionary.h"
+#include "platform/drawkit/db/EntityFactory.h"
+#include "platform/drawkit/db/KitError.h"
+#include "platform/drawkit/db/ValueText.h"
 #include "testing/TestPaths.h"
 #include "viewer/markup/MarkupLayers.h"
 

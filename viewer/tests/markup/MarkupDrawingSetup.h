@@ -1,7 +1,7 @@
 #pragma once
-#include "platform/drawkit/CommandContext.h"
-#include "platform/drawkit/Database.h"
-#include "platform/drawkit/ScriptedInput.h"
+#include "platform/drawkit/command/CommandContext.h"
+#include "platform/drawkit/command/ScriptedInput.h"
+#include "platform/drawkit/db/Database.h"
 #include "testing/TempDir.h"
 #include "viewer/app/LookwellAppState.h"
 

@@ -2,8 +2,8 @@
 // ezdxf, loaded and merged, shown and hidden.
 #include "MarkupViewer.h"
 
-#include "platform/drawkit/Database.h"
-#include "platform/drawkit/EntityFactory.h"
+#include "platform/drawkit/db/Database.h"
+#include "platform/drawkit/db/EntityFactory.h"
 #include "platform/drawkit/tests/EzdxfCheck.h"
 #include "platform/win/FileLock.h"
 #include "shared/modal/testsupport/ScriptedAnswerer.h"

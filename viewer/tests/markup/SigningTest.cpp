@@ -2,7 +2,7 @@
 // and dialogs answered in the user's place.
 #include "MarkupViewer.h"
 
-#include "platform/drawkit/Database.h"
+#include "platform/drawkit/db/Database.h"
 #include "platform/drawkit/tests/EzdxfCheck.h"
 #include "shared/modal/testsupport/ScriptedAnswerer.h"
 #include "testing/TableRow.h"

@@ -3,8 +3,8 @@
 // history beside itself.
 #include "PrintFixtures.h"
 
-#include "platform/drawkit/Database.h"
-#include "platform/drawkit/Layout.h"
+#include "platform/drawkit/db/Database.h"
+#include "platform/drawkit/plot/Layout.h"
 #include "testing/HelperProcess.h"
 #include "testing/PdfPages.h"
 #include "testing/TempDir.h"

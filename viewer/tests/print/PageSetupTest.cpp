@@ -3,8 +3,8 @@
 // of an automatic print.
 #include "PrintFixtures.h"
 
-#include "platform/drawkit/ScriptedInput.h"
-#include "platform/drawkit/StandardScales.h"
+#include "platform/drawkit/command/ScriptedInput.h"
+#include "platform/drawkit/plot/StandardScales.h"
 #include "shared/modal/testsupport/ScriptedAnswerer.h"
 #include "testing/TableRow.h"
 #include "viewer/print/CPageSetupDlg.h"

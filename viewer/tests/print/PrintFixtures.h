@@ -1,6 +1,6 @@
 #pragma once
-#include "platform/drawkit/Database.h"
-#include "platform/drawkit/Layout.h"
+#include "platform/drawkit/db/Database.h"
+#include "platform/drawkit/plot/Layout.h"
 #include "platform/drawkit/render/PlotSettingsValidator.h"
 #include "platform/drawkit/render/tests/FakePrinters.h"
 #include "testing/TempDir.h"

@@ -3,9 +3,9 @@
 // user drags what the view chose.
 #include "ViewerWindow.h"
 
-#include "platform/drawkit/Database.h"
-#include "platform/drawkit/EntityFactory.h"
-#include "platform/drawkit/SelectionSet.h"
+#include "platform/drawkit/command/SelectionSet.h"
+#include "platform/drawkit/db/Database.h"
+#include "platform/drawkit/db/EntityFactory.h"
 #include "platform/drawkit/render/DrawingDevice.h"
 #include "testing/TableRow.h"
 #include "viewer/view/CLookwellDoc.h"

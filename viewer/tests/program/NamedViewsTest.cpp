@@ -1,7 +1,7 @@
 // The kit command VIEW on the drawing kit's named-views dialog.
 #include "ViewerWindow.h"
 
-#include "platform/drawkit/Database.h"
+#include "platform/drawkit/db/Database.h"
 #include "platform/drawkit/render/DrawingDevice.h"
 #include "shared/modal/testsupport/ScriptedAnswerer.h"
 #include "viewer/view/CLookwellDoc.h"

@@ -3,7 +3,7 @@
 #include "SheetglassRun.h"
 #include "ViewerWindow.h"
 
-#include "platform/drawkit/Database.h"
+#include "platform/drawkit/db/Database.h"
 #include "platform/drawkit/tests/EzdxfCheck.h"
 #include "shared/modal/testsupport/ScriptedAnswerer.h"
 #include "testing/TableRow.h"

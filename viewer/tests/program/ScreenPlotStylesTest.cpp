@@ -4,8 +4,8 @@
 #include "ViewerWindow.h"
 
 #include "ProfileRegistry.h"
-#include "platform/drawkit/Database.h"
-#include "platform/drawkit/Layout.h"
+#include "platform/drawkit/db/Database.h"
+#include "platform/drawkit/plot/Layout.h"
 #include "platform/drawkit/render/DrawingDevice.h"
 #include "platform/win/RegistryStore.h"
 #include "testing/ScopedEnvironment.h"

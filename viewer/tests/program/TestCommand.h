@@ -1,7 +1,7 @@
 #pragma once
-#include "platform/drawkit/Command.h"
-#include "platform/drawkit/CommandContext.h"
-#include "platform/drawkit/CommandStack.h"
+#include "platform/drawkit/command/Command.h"
+#include "platform/drawkit/command/CommandContext.h"
+#include "platform/drawkit/command/CommandStack.h"
 
 #include <functional>
 

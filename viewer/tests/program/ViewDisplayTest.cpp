@@ -3,8 +3,8 @@
 // switch between the drawing's layouts.
 #include "ViewerWindow.h"
 
-#include "platform/drawkit/Database.h"
-#include "platform/drawkit/DatabaseReactor.h"
+#include "platform/drawkit/db/Database.h"
+#include "platform/drawkit/db/DatabaseReactor.h"
 #include "platform/drawkit/render/DrawingDevice.h"
 #include "shared/modal/testsupport/ScriptedAnswerer.h"
 #include "testing/TableRow.h"

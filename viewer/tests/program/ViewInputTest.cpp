@@ -4,8 +4,8 @@
 #include "ViewerWindow.h"
 
 #include "TestCommand.h"
-#include "platform/drawkit/Database.h"
-#include "platform/drawkit/SelectionSet.h"
+#include "platform/drawkit/command/SelectionSet.h"
+#include "platform/drawkit/db/Database.h"
 #include "shared/modal/testsupport/ScriptedAnswerer.h"
 #include "testing/TableRow.h"
 #include "viewer/view/CLookwellDoc.h"

@@ -1,7 +1,7 @@
 // Typing into the view: where a line ends (blanks, quotes, brackets), what
 // a finished line does with no request and during a point or text request,
 // Escape and the control sequences.
-#include "platform/drawkit/KitError.h"
+#include "platform/drawkit/db/KitError.h"
 #include "testing/TableRow.h"
 #include "viewer/view/ViewCommandInput.h"
 

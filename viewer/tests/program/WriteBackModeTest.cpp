@@ -3,12 +3,12 @@
 // how it went; every saved drawing is read with ezdxf.
 #include "SheetglassRun.h"
 
-#include "platform/drawkit/BlockReference.h"
-#include "platform/drawkit/Database.h"
-#include "platform/drawkit/DwgReaderProgram.h"
-#include "platform/drawkit/TextEntity.h"
+#include "platform/drawkit/db/BlockReference.h"
+#include "platform/drawkit/db/Database.h"
+#include "platform/drawkit/dwg/DwgReaderProgram.h"
 #include "platform/drawkit/tests/DrawkitFixtures.h"
 #include "platform/drawkit/tests/EzdxfCheck.h"
+#include "platform/drawkit/text/TextEntity.h"
 #include "testing/TableRow.h"
 #include "testing/TestPaths.h"
 

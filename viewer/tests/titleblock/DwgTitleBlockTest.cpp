@@ -1,9 +1,9 @@
 #include "TitleBlockDrawing.h"
 
-#include "platform/drawkit/BlockReference.h"
-#include "platform/drawkit/DwgReaderProgram.h"
-#include "platform/drawkit/TextEntity.h"
+#include "platform/drawkit/db/BlockReference.h"
+#include "platform/drawkit/dwg/DwgReaderProgram.h"
 #include "platform/drawkit/tests/DrawkitFixtures.h"
+#include "platform/drawkit/text/TextEntity.h"
 #include "testing/TestPaths.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 #include "TitleBlockDrawing.h"
 
-#include "platform/drawkit/BlockReference.h"
-#include "platform/drawkit/DbObject.h"
-#include "platform/drawkit/EntityExtents.h"
-#include "platform/drawkit/TextEntity.h"
+#include "platform/drawkit/db/BlockReference.h"
+#include "platform/drawkit/db/DbObject.h"
+#include "platform/drawkit/geometry/EntityExtents.h"
 #include "platform/drawkit/tests/EzdxfCheck.h"
+#include "platform/drawkit/text/TextEntity.h"
 #include "testing/TestPaths.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #pragma once
-#include "platform/drawkit/Database.h"
-#include "platform/drawkit/ObjectId.h"
-#include "platform/drawkit/TextMetrics.h"
+#include "platform/drawkit/db/Database.h"
+#include "platform/drawkit/db/ObjectId.h"
+#include "platform/drawkit/text/TextMetrics.h"
 #include "testing/TempDir.h"
 #include "viewer/titleblock/TitleBlockEditor.h"
 #include "viewer/titleblock/ViewerUiConfig.h"

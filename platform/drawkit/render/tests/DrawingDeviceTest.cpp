@@ -1,6 +1,6 @@
 #include "RenderFixtures.h"
 
-#include "platform/drawkit/GroupPair.h"
+#include "platform/drawkit/db/GroupPair.h"
 #include "platform/drawkit/render/DrawingDevice.h"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
 // The extents and the page agree: for each kind of entity alone in a
 // drawing, the ink it leaves on a plotted page (the PDF's plot, on an image)
 // lies within its extents and reaches each of their sides.
-#include "platform/drawkit/Database.h"
-#include "platform/drawkit/EntityFactory.h"
-#include "platform/drawkit/Layout.h"
-#include "platform/drawkit/render/PageMapping.h"
+#include "platform/drawkit/db/Database.h"
+#include "platform/drawkit/db/EntityFactory.h"
+#include "platform/drawkit/plot/Layout.h"
 #include "platform/drawkit/render/LayoutPlotter.h"
+#include "platform/drawkit/render/PageMapping.h"
 #include "platform/drawkit/render/PlotArea.h"
 #include "platform/drawkit/render/StandardFonts.h"
 #include "platform/drawkit/tests/DrawkitFixtures.h"

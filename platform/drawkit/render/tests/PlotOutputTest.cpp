@@ -1,18 +1,18 @@
 // PDF export, the PDF pseudo-device and printing, checked with poppler's
 // pdfinfo and pdftoppm: page sizes, where the lines land, their colours.
 #include "FakePrinters.h"
-#include "platform/drawkit/tests/PlotStyleFixtures.h"
 #include "RenderFixtures.h"
+#include "platform/drawkit/tests/PlotStyleFixtures.h"
 
-#include "platform/drawkit/EntityFactory.h"
-#include "platform/drawkit/Layout.h"
+#include "platform/drawkit/db/EntityFactory.h"
+#include "platform/drawkit/plot/Layout.h"
+#include "platform/drawkit/plot/PlotStyleFile.h"
 #include "platform/drawkit/render/DrawingDevice.h"
 #include "platform/drawkit/render/LayoutPrinter.h"
 #include "platform/drawkit/render/PdfExport.h"
 #include "platform/drawkit/render/PlotArea.h"
 #include "platform/drawkit/render/PlotSettingsValidator.h"
 #include "platform/drawkit/render/StandardFonts.h"
-#include "platform/drawkit/PlotStyleFile.h"
 #include "testing/PdfPages.h"
 #include "testing/TableRow.h"
 #include "testing/TempDir.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/drawkit/Database.h"
+#include "platform/drawkit/db/Database.h"
 
 #include <QImage>
 #include <QRect>

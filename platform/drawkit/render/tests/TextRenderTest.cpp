@@ -3,12 +3,12 @@
 // glyphs of the substitute; a program's host search steers the fonts drawn.
 #include "RenderFixtures.h"
 
-#include "platform/drawkit/EntityExtents.h"
-#include "platform/drawkit/MtextContent.h"
-#include "platform/drawkit/MtextLayout.h"
-#include "platform/drawkit/TextMetrics.h"
+#include "platform/drawkit/geometry/EntityExtents.h"
 #include "platform/drawkit/render/DrawingDevice.h"
 #include "platform/drawkit/render/StandardFonts.h"
+#include "platform/drawkit/text/MtextContent.h"
+#include "platform/drawkit/text/MtextLayout.h"
+#include "platform/drawkit/text/TextMetrics.h"
 #include "testing/TableRow.h"
 
 #include <gtest/gtest.h>

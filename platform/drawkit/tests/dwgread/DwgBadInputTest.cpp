@@ -1,7 +1,7 @@
 #include "../DrawkitFixtures.h"
 
-#include "platform/drawkit/Database.h"
-#include "platform/drawkit/DwgReaderProgram.h"
+#include "platform/drawkit/db/Database.h"
+#include "platform/drawkit/dwg/DwgReaderProgram.h"
 #include "platform/win/Process.h"
 #include "testing/TableRow.h"
 #include "testing/TempDir.h"

@@ -1,8 +1,8 @@
 #include "../DrawkitFixtures.h"
 
-#include "platform/drawkit/Database.h"
-#include "platform/drawkit/DwgDrawingBuilder.h"
-#include "platform/drawkit/DwgReaderProgram.h"
+#include "platform/drawkit/db/Database.h"
+#include "platform/drawkit/dwg/DwgDrawingBuilder.h"
+#include "platform/drawkit/dwg/DwgReaderProgram.h"
 #include "testing/HelperProcess.h"
 #include "testing/TableRow.h"
 #include "testing/TempDir.h"

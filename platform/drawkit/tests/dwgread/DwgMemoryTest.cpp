@@ -1,7 +1,7 @@
 #include "../DrawkitFixtures.h"
 
-#include "platform/drawkit/Database.h"
-#include "platform/drawkit/DwgReaderProgram.h"
+#include "platform/drawkit/db/Database.h"
+#include "platform/drawkit/dwg/DwgReaderProgram.h"
 #include "testing/PeakMemory.h"
 #include "testing/TestPaths.h"
 

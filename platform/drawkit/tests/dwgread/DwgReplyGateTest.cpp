@@ -1,5 +1,5 @@
-#include "platform/drawkit/Database.h"
-#include "platform/drawkit/DwgDrawingBuilder.h"
+#include "platform/drawkit/db/Database.h"
+#include "platform/drawkit/dwg/DwgDrawingBuilder.h"
 #include "testing/TableRow.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "platform/drawkit/Database.h"
-#include "platform/drawkit/KitError.h"
+#include "platform/drawkit/db/Database.h"
+#include "platform/drawkit/db/KitError.h"
 #include "platform/drawkit/render/DrawingDevice.h"
 #include "platform/drawkit/widgets/CommandConsole.h"
 #include "platform/drawkit/widgets/NamedViewsDialog.h"

@@ -1,4 +1,4 @@
-#include "platform/drawkit/PlotStyleFile.h"
+#include "platform/drawkit/plot/PlotStyleFile.h"
 #include "platform/drawkit/widgets/PlotStyleTableEditor.h"
 #include "testing/TableRow.h"
 #include "testing/TempDir.h"

@@ -1,0 +1,115 @@
+#pragma once
+#include "platform/drawkit/db/ObjectId.h"
+#include "platform/drawkit/geometry/Point3.h"
+
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace kelto::drawkit {
+
+class Database;
+class DbObject;
+
+// An affine map into world coordinates: world = origin + x * xAxis +
+// y * yAxis + z * zAxis.
+struct Placement {
+    Point3 xAxis{1, 0, 0};
+    Point3 yAxis{0, 1, 0};
+    Point3 zAxis{0, 0, 1};
+    Point3 origin;
+
+    Point3 map(const Point3& point) const;
+    // This placement followed by `outer`.
+    Placement then(const Placement& outer) const;
+};
+
+// The one reading of where an entity lies and whether it shows, shared by
+// the extents, the screen, the PDF and the cloner, so that they cannot
+// disagree: the arbitrary axis rule of the DXF format, the placements of a
+// block reference's copies (arrayed ones too), the nesting limit of blocks
+// in blocks and the visibility rule.
+//
+// Blocks nest at most kDeepestNesting levels below the block walked; what
+// lies deeper is left out of what is drawn and measured, and a clone of
+// entities whose blocks nest deeper is refused. A drawing is outside input,
+// so an array yields at most kMostArrayCopies copies.
+class GeometryWalker {
+public:
+    static constexpr int kDeepestNesting = 64;
+    static constexpr long long kMostArrayCopies = 10000;
+
+    explicit GeometryWalker(const Database& database);
+
+    // An entity shows unless it is flagged invisible, its own layer is
+    // frozen or the layer it shows on is off. Inside a block reference an
+    // entity on layer "0" shows on the reference's layer, which shows
+    // already, so there only its own layer's freezing hides it.
+    // An attribute flagged invisible does not show either, nor does an
+    // attribute definition inside a block unless it is constant (the
+    // others become the references' attributes).
+    bool isShown(const DbObject& entity, bool insideReference) const;
+    // The raw text a text, attribute or attribute definition shows: a
+    // definition standing alone shows its tag, inside a block its value.
+    static std::string_view shownText(const DbObject& entity, bool insideReference);
+
+    // An entity's own coordinate system (normal and elevation) in its
+    // block's coordinates.
+    static Placement objectAxes(const Point3& normal, double elevation = 0.0);
+    // The block a reference or a dimension shows; null for other entities.
+    ObjectId shownBlock(const DbObject& entity) const;
+    // Calls `copy` with every copy of the block a reference shows: the map
+    // from the block's coordinates (its base point taken off) to those the
+    // reference lies in. Stops early when `copy` returns false.
+    // `shownBlock` is the reference's (from shownBlock).
+    template <class Copy>
+    void forEachCopy(const DbObject& reference, ObjectId shownBlock, Copy&& copy) const
+    {
+        const Array array = arrayOf(reference, shownBlock);
+        for (long long row = 0; row < array.rows; ++row) {
+            for (long long column = 0; column < array.columns; ++column) {
+                if (!copy(array.copyAt(column, row)))
+                    return;
+            }
+        }
+    }
+    // Whether the blocks that `entities` show, and the blocks those show in
+    // turn, nest at most kDeepestNesting levels deep. A block that shows
+    // itself (directly or further down) counts once.
+    bool nestsWithinLimit(const std::vector<ObjectId>& entities) const;
+
+private:
+    // A reference's copies: each is the block scaled, moved to its cell of
+    // the array and placed by `placed`.
+    struct Array {
+        Point3 base;
+        Point3 scale{1, 1, 1};
+        Point3 spacing;
+        long long columns = 1;
+        long long rows = 1;
+        Placement placed;
+        Placement copyAt(long long column, long long row) const;
+    };
+    Array arrayOf(const DbObject& reference, ObjectId shownBlock) const;
+    struct LayerState {
+        bool off = false;
+        bool frozen = false;
+    };
+    const LayerState& layerState(std::string_view rawName) const;
+    int blockHeight(ObjectId record, std::unordered_map<ObjectId, int>& heights) const;
+    ObjectId blockNamed(std::string_view rawName) const;
+
+    const Database& m_database;
+    std::unordered_map<std::string, LayerState> m_layers;
+    // By the raw names entities use; found without a copy of the name.
+    mutable std::map<std::string, const LayerState*, std::less<>> m_layerNames;
+    LayerState m_plain;
+    // Blocks by upper-case name, and by the raw names references use.
+    mutable std::unordered_map<std::string, ObjectId> m_blockIndex;
+    mutable std::map<std::string, ObjectId, std::less<>> m_blockNames;
+};
+
+} // namespace kelto::drawkit
