@@ -1,10 +1,13 @@
-# kelto_add_test(NAME name SOURCES ... LIBS ... [QT] [RESOURCE_LOCK lock])
+# kelto_add_test(NAME name SOURCES ... LIBS ... [QT] [RESOURCE_LOCK lock] [COST seconds])
 # One GoogleTest executable registered with ctest. QT tests use the shared main
 # that creates the application object (offscreen in CI); the others use gtest_main.
 # Tests that hold the same RESOURCE_LOCK never run at the same time (for what
-# the whole machine sees, such as processes found by their names).
+# the whole machine sees, such as processes found by their names). COST, the
+# seconds its longest tests take, lets a fresh build's ctest start them first,
+# before it has timings of its own: a long chain started last would end the
+# run alone.
 function(kelto_add_test)
-  cmake_parse_arguments(T "QT" "NAME;TIMEOUT;RESOURCE_LOCK" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "QT" "NAME;TIMEOUT;RESOURCE_LOCK;COST" "SOURCES;LIBS" ${ARGN})
   if(NOT KELTO_BUILD_TESTS)
     return()
   endif()
@@ -23,6 +26,9 @@ function(kelto_add_test)
   set(properties TIMEOUT ${T_TIMEOUT})
   if(T_RESOURCE_LOCK)
     list(APPEND properties RESOURCE_LOCK ${T_RESOURCE_LOCK})
+  endif()
+  if(T_COST)
+    list(APPEND properties COST ${T_COST})
   endif()
   gtest_discover_tests(${T_NAME}
     DISCOVERY_MODE PRE_TEST

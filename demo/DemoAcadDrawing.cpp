@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int kScriptLimitMs = 120000;
+constexpr int kAcadScriptLimitMs = 120000;
 
 QString fixtureFolder()
 {
@@ -54,7 +54,7 @@ bool DemoAcadDrawing::runScript(const QStringList& arguments, QByteArray& output
     QProcess python;
     python.start(QStringLiteral("/usr/bin/python3"),
                  QStringList{fixtureFolder() + QStringLiteral("/make_demo_fixtures.py")} + arguments);
-    if (!python.waitForFinished(kScriptLimitMs) || python.exitStatus() != QProcess::NormalExit || python.exitCode() != 0) {
+    if (!python.waitForFinished(kAcadScriptLimitMs) || python.exitStatus() != QProcess::NormalExit || python.exitCode() != 0) {
         error = QStringLiteral("make_demo_fixtures.py %1: %2%3")
                     .arg(arguments.join(' '), QString::fromUtf8(python.readAllStandardOutput()),
                          QString::fromLocal8Bit(python.readAllStandardError()));

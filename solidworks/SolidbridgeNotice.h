@@ -5,3 +5,6 @@
 // are (the language file first, when the locale loaded one), with the
 // information icon and an OK button, in the locale's language.
 void showAddinNotice(unsigned textId);
+
+// The text asking for a model to be saved first: it has no path yet.
+inline constexpr unsigned kNeverSavedNotice = 267;

@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr unsigned kNeverSavedNotice = 267;
 constexpr int kFirstRevisionKeepingValues = 22;
 
 std::string activeConfigurationName(kelto::sw::ModelDoc2& model)

@@ -16,7 +16,6 @@ namespace {
 constexpr unsigned kOtherTypeMessage = 232;
 constexpr unsigned kNotOpenedMessage = 233;
 constexpr unsigned kSaveFailedNotice = 266;
-constexpr unsigned kNeverSavedNotice = 267;
 
 bool sameText(const std::string& a, const std::string& b)
 {

@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace fs = std::filesystem;
 
 namespace kelto::testing {
@@ -41,6 +43,14 @@ std::string TempDir::write(const std::string& relative, const std::string& conte
     if (!out)
         throw std::runtime_error("cannot write " + target.string());
     return target.string();
+}
+
+unsigned fileMode(const std::string& path)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        throw std::runtime_error("cannot examine " + path);
+    return info.st_mode & 07777;
 }
 
 std::string readFile(const std::string& path)

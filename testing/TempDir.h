@@ -24,5 +24,8 @@ private:
 };
 
 std::string readFile(const std::string& path);
+// The permission bits of a file (with the set-id and sticky bits); throws
+// when the file cannot be examined.
+unsigned fileMode(const std::string& path);
 
 } // namespace kelto::testing

@@ -20,11 +20,6 @@ std::string fixture(const std::string& name)
     return kelto::testing::sourceDir() + "/Freshet/tests/fixtures/" + name;
 }
 
-QString qs(const std::string& text)
-{
-    return QString::fromStdString(text);
-}
-
 struct LoadRow {
     const char* name;
     const char* text;
@@ -40,7 +35,7 @@ TEST_P(ManifestLoad, ReadsGroupsAndItems)
     const LoadRow& row = GetParam();
     TempDir dir;
     FileManifest manifest;
-    EXPECT_EQ(manifest.LoadManifest(qs(dir.write("settings.ini", row.text))), row.loads);
+    EXPECT_EQ(manifest.LoadManifest(QString::fromStdString(dir.write("settings.ini", row.text))), row.loads);
     EXPECT_EQ(manifest.groups(), row.groups);
     EXPECT_EQ(manifest.groupItems(QStringLiteral("Acad")), row.acadItems);
 }
@@ -85,7 +80,7 @@ TEST(ManifestLoad, MissingFileIsReportedAndLoadsEmpty)
     ScriptedAnswerer answers;
     answers.push([](QDialog&) { return int(QMessageBox::Ok); });
     FileManifest manifest;
-    const QString path = qs(dir.file("settings.ini"));
+    const QString path = QString::fromStdString(dir.file("settings.ini"));
     EXPECT_TRUE(manifest.LoadManifest(path));
     ASSERT_EQ(answers.records().size(), 1);
     EXPECT_TRUE(answers.records().at(0).texts.join('\n').contains(QStringLiteral("文件路径无效！\n") + path))
@@ -107,7 +102,7 @@ TEST(ManifestLoad, FileLargerThanTheLimitIsNotRead)
 TEST(ManifestWrite, KeepsTheFilesLayout)
 {
     TempDir dir;
-    const QString path = qs(dir.write("settings.ini", readFile(fixture("layout_before.ini"))));
+    const QString path = QString::fromStdString(dir.write("settings.ini", readFile(fixture("layout_before.ini"))));
     FileManifest manifest;
     ASSERT_TRUE(manifest.LoadManifest(path));
     EXPECT_TRUE(manifest.writeItemPath(QStringLiteral("AutoCAD_Common_File_001"), QStringLiteral("\\Draftlink\\new.arx")));

@@ -19,11 +19,6 @@ using kelto::testing::operator<<;
 
 namespace {
 
-QString qs(const std::string& text)
-{
-    return QString::fromStdString(text);
-}
-
 ScriptedAnswerer::Answer press(QMessageBox::StandardButton button)
 {
     return [button](QDialog&) { return int(button); };
@@ -34,7 +29,7 @@ ScriptedAnswerer::Answer press(QMessageBox::StandardButton button)
 class FreshetDialogTest : public ::testing::Test {
 protected:
     FreshetDialogTest()
-        : m_dialog(UpdaterFiles(qs(m_tree.file("common/Update"))), qs(m_tree.file("common/Update/Updater")))
+        : m_dialog(UpdaterFiles(QString::fromStdString(m_tree.file("common/Update"))), QString::fromStdString(m_tree.file("common/Update/Updater")))
     {
         m_tree.write("common/Update/UpdateConfig.xml",
                      "<root><groups><group name=\"GlobalCommon\"><path>$(%InstallDir%)common\\shared\\</path></group>"
@@ -169,7 +164,7 @@ TEST_F(FreshetDialogTest, ShowsItsControlsWithTheirTexts)
 {
     m_dialog.show();
     EXPECT_EQ(m_dialog.windowTitle(), QStringLiteral("PLM集成更新"));
-    EXPECT_EQ(m_dialog.findChild<QLineEdit*>("1008")->text(), qs(m_tree.file("common/Update")));
+    EXPECT_EQ(m_dialog.findChild<QLineEdit*>("1008")->text(), QString::fromStdString(m_tree.file("common/Update")));
     EXPECT_TRUE(m_dialog.findChild<QLineEdit*>("1008")->isReadOnly());
     EXPECT_EQ(m_dialog.findChild<QLineEdit*>("1001")->text(), QStringLiteral("21"));
     EXPECT_EQ(m_dialog.findChild<QLineEdit*>("1003")->echoMode(), QLineEdit::Password);

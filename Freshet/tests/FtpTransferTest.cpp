@@ -20,11 +20,6 @@ namespace {
 
 const std::string binaryBytes = std::string("PK\x03\x04\0\r\n\x1a\xff tail\n", 15) + std::string(70000, 'x');
 
-QString qs(const std::string& text)
-{
-    return QString::fromStdString(text);
-}
-
 // The process's transfer, pointed at a test server with short limits.
 class FtpTransferTest : public ::testing::Test {
 protected:
@@ -56,7 +51,7 @@ protected:
     // temporary files).
     QStringList folderEntries() const
     {
-        return QDir(qs(m_local.path())).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        return QDir(QString::fromStdString(m_local.path())).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     }
 
     FtpServerProcess m_server;
@@ -68,7 +63,7 @@ TEST_F(FtpTransferTest, DownloadIsByteForByte)
 {
     remote("common/Update/settings.ini", binaryBytes);
     const std::string local = m_local.file("settings.ini");
-    ASSERT_TRUE(m_transfer.FtpDownload(QStringLiteral("/common/Update/settings.ini"), qs(local)));
+    ASSERT_TRUE(m_transfer.FtpDownload(QStringLiteral("/common/Update/settings.ini"), QString::fromStdString(local)));
     EXPECT_EQ(readFile(local), binaryBytes);
     EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("settings.ini")});
 }
@@ -77,14 +72,14 @@ TEST_F(FtpTransferTest, ZeroByteRemoteFileGivesAnEmptyFile)
 {
     remote("empty.dll", "");
     const std::string local = m_local.write("empty.dll", "old bytes");
-    ASSERT_TRUE(m_transfer.FtpDownload(QStringLiteral("/empty.dll"), qs(local)));
+    ASSERT_TRUE(m_transfer.FtpDownload(QStringLiteral("/empty.dll"), QString::fromStdString(local)));
     EXPECT_EQ(readFile(local), "");
 }
 
 TEST_F(FtpTransferTest, MissingRemoteFileFailsAndLeavesTheLocalFile)
 {
     const std::string local = m_local.write("kept.dll", "old bytes");
-    EXPECT_FALSE(m_transfer.FtpDownload(QStringLiteral("/no/such.dll"), qs(local)));
+    EXPECT_FALSE(m_transfer.FtpDownload(QStringLiteral("/no/such.dll"), QString::fromStdString(local)));
     EXPECT_EQ(readFile(local), "old bytes");
     EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("kept.dll")});
 }
@@ -95,17 +90,17 @@ TEST_F(FtpTransferTest, DownloadPastTheLargestSizeFailsAndLeavesTheLocalFile)
     remote("fits.dll", std::string(1000, 'f'));
     const std::string local = m_local.write("big.dll", "old bytes");
     m_transfer.setLargestDownload(1000);
-    EXPECT_FALSE(m_transfer.FtpDownload(QStringLiteral("/big.dll"), qs(local)));
+    EXPECT_FALSE(m_transfer.FtpDownload(QStringLiteral("/big.dll"), QString::fromStdString(local)));
     EXPECT_EQ(readFile(local), "old bytes");
     EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("big.dll")});
-    EXPECT_TRUE(m_transfer.FtpDownload(QStringLiteral("/fits.dll"), qs(m_local.file("fits.dll"))));
+    EXPECT_TRUE(m_transfer.FtpDownload(QStringLiteral("/fits.dll"), QString::fromStdString(m_local.file("fits.dll"))));
 }
 
 TEST_F(FtpTransferTest, UnwritableLocalPathFails)
 {
     remote("a.dll", "bytes");
     m_local.write("blocker", "a file where a folder must be");
-    EXPECT_FALSE(m_transfer.FtpDownload(QStringLiteral("/a.dll"), qs(m_local.file("blocker/a.dll"))));
+    EXPECT_FALSE(m_transfer.FtpDownload(QStringLiteral("/a.dll"), QString::fromStdString(m_local.file("blocker/a.dll"))));
     EXPECT_EQ(readFile(m_local.file("blocker")), "a file where a folder must be");
 }
 
@@ -113,24 +108,24 @@ TEST_F(FtpTransferTest, NamesWithBlanksHashesAndPercentsGoBothWays)
 {
     const std::string name = "dir one/#2 100%.lsp";
     const std::string local = m_local.write("up.lsp", "(princ)");
-    ASSERT_TRUE(m_transfer.FtpUpload(qs("/" + name), qs(local)));
+    ASSERT_TRUE(m_transfer.FtpUpload(QString::fromStdString("/" + name), QString::fromStdString(local)));
     EXPECT_EQ(readFile(m_server.home(name)), "(princ)");
     const std::string back = m_local.file("#back 50%.lsp");
-    ASSERT_TRUE(m_transfer.FtpDownload(qs("/" + name), qs(back)));
+    ASSERT_TRUE(m_transfer.FtpDownload(QString::fromStdString("/" + name), QString::fromStdString(back)));
     EXPECT_EQ(readFile(back), "(princ)");
 }
 
 TEST_F(FtpTransferTest, UploadCreatesMissingFolders)
 {
     const std::string local = m_local.write("module.dll", binaryBytes);
-    ASSERT_TRUE(m_transfer.FtpUpload(QStringLiteral("/x/y/z/module.dll"), qs(local)));
+    ASSERT_TRUE(m_transfer.FtpUpload(QStringLiteral("/x/y/z/module.dll"), QString::fromStdString(local)));
     EXPECT_EQ(readFile(m_server.home("x/y/z/module.dll")), binaryBytes);
 }
 
 TEST_F(FtpTransferTest, UploadOfAMissingFileNeverContactsTheServer)
 {
     ::testing::internal::CaptureStderr();
-    EXPECT_FALSE(m_transfer.FtpUpload(QStringLiteral("/a.dll"), qs(m_local.file("missing.dll"))));
+    EXPECT_FALSE(m_transfer.FtpUpload(QStringLiteral("/a.dll"), QString::fromStdString(m_local.file("missing.dll"))));
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "File error");
     EXPECT_EQ(m_server.commandLog().find("USER"), std::string::npos) << m_server.commandLog();
 }
@@ -167,7 +162,7 @@ TEST_F(StalledFtpTransferTest, StalledDownloadEndsWithinTheLimit)
     remote("slow.dll", binaryBytes);
     const std::string local = m_local.write("slow.dll", "old bytes");
     const auto started = std::chrono::steady_clock::now();
-    EXPECT_FALSE(m_transfer.FtpDownload(QStringLiteral("/slow.dll"), qs(local)));
+    EXPECT_FALSE(m_transfer.FtpDownload(QStringLiteral("/slow.dll"), QString::fromStdString(local)));
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(15));
     EXPECT_EQ(readFile(local), "old bytes");
 }

@@ -14,11 +14,6 @@ using kelto::testing::operator<<;
 
 namespace {
 
-QString qs(const std::string& text)
-{
-    return QString::fromStdString(text);
-}
-
 struct ConfigRow {
     const char* name;
     const char* xml;
@@ -35,7 +30,7 @@ TEST_P(ConfigParse, ReadsGroupsPathsAndTheRootFolder)
     const ConfigRow& row = GetParam();
     TempDir dir;
     XmlConfigParser parser;
-    EXPECT_EQ(parser.Parse(qs(dir.write("UpdateConfig.xml", row.xml))), row.parses);
+    EXPECT_EQ(parser.Parse(QString::fromStdString(dir.write("UpdateConfig.xml", row.xml))), row.parses);
     EXPECT_EQ(parser.loaded(), row.parses);
     if (!row.parses)
         return;
@@ -75,7 +70,7 @@ TEST(ConfigParse, AFileThatDoesNotLoadIsReported)
     ScriptedAnswerer answers;
     answers.push([](QDialog&) { return int(QMessageBox::Ok); });
     XmlConfigParser parser;
-    const QString path = qs(dir.write("UpdateConfig.xml", "<root><groups>"));
+    const QString path = QString::fromStdString(dir.write("UpdateConfig.xml", "<root><groups>"));
     EXPECT_FALSE(parser.Parse(path));
     ASSERT_EQ(answers.records().size(), 1);
     EXPECT_TRUE(answers.records().at(0).texts.join('\n').contains(path));
@@ -85,7 +80,7 @@ TEST(UpdaterFiles, RootFolderGetsClientForCappOnlyAndIsKept)
 {
     TempDir dir;
     dir.write("UpdateConfig.xml", "<root><ftp><rootfolder>/plm/update</rootfolder></ftp></root>");
-    const UpdaterFiles files(qs(dir.path()));
+    const UpdaterFiles files(QString::fromStdString(dir.path()));
     UpdateRequest capp;
     capp.cadName = QStringLiteral("CAPP");
     EXPECT_EQ(files.GetFtpRootFolder(capp), QStringLiteral("/plm/update/client"));
@@ -101,14 +96,14 @@ TEST(UpdaterFiles, BrokenConfigurationGivesNoRootFolder)
     TempDir dir;
     dir.write("UpdateConfig.xml", "<root><groups><group><path>a</path></group></groups></root>");
     UpdateRequest request;
-    EXPECT_EQ(UpdaterFiles(qs(dir.path())).GetFtpRootFolder(request), QString());
+    EXPECT_EQ(UpdaterFiles(QString::fromStdString(dir.path())).GetFtpRootFolder(request), QString());
     EXPECT_EQ(request.ftpRootFolder, QString());
 }
 
 TEST(UpdaterFiles, TextsComeFromTheirSection)
 {
     TempDir dir;
-    const UpdaterFiles files(qs(dir.path()));
+    const UpdaterFiles files(QString::fromStdString(dir.path()));
     EXPECT_EQ(files.LoadResText(QStringLiteral("IDS_STRIING_PROMPT")), QString());
     dir.write("Updater_res.ini", "[IDS_STRING]\r\nIDS_STRIING_PROMPT=提示\r\nIDS_STRIING_MESSAGE_2=" +
                                      std::string(2000, 'x') + "\r\n");

@@ -141,16 +141,16 @@ TEST_P(PlotwrightProcess, RunsAsItsCallersRunIt)
     EXPECT_EQ(QCryptographicHash::hash(fileText(input).toLatin1(), QCryptographicHash::Sha256), inputHash);
 }
 
-const QSizeF kA3(420, 297);
+const QSizeF kA3Millimetres(420, 297);
 
 INSTANTIATE_TEST_SUITE_P(
     Table, PlotwrightProcess,
     ::testing::Values(
-        ProcessRow{"MonochromeA3", {"@drawing.dxf", "@out.pdf", "TRUE", "420", "297"}, {}, 0, "true", kA3, {}},
+        ProcessRow{"MonochromeA3", {"@drawing.dxf", "@out.pdf", "TRUE", "420", "297"}, {}, 0, "true", kA3Millimetres, {}},
         ProcessRow{"SixArguments", {"@drawing.dxf", "@out.pdf", "TRUE", "297", "210", "0"}, {}, 0, "true",
                    QSizeF(297, 210), {}},
-        ProcessRow{"LowerCaseTrue", {"@drawing.dxf", "@out.pdf", "true"}, {}, 0, "true", kA3, {}},
-        ProcessRow{"FourArgumentsTakeTheLayoutsPaper", {"@drawing.dxf", "@out.pdf", "FALSE", ""}, {}, 0, "true", kA3,
+        ProcessRow{"LowerCaseTrue", {"@drawing.dxf", "@out.pdf", "true"}, {}, 0, "true", kA3Millimetres, {}},
+        ProcessRow{"FourArgumentsTakeTheLayoutsPaper", {"@drawing.dxf", "@out.pdf", "FALSE", ""}, {}, 0, "true", kA3Millimetres,
                    {}, false},
         ProcessRow{"TooFewArguments", {"@drawing.dxf"}, {}, 1, std::nullopt, std::nullopt,
                    {QStringLiteral("参数错误！")}},
@@ -160,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {QStringLiteral("找不到文件：")}},
         ProcessRow{"InputWithoutExtension", {"@drawing", "@out.pdf", "TRUE", "420", "297"},
                    [](PlotwrightRun& p) { std::filesystem::copy_file(PlotwrightRun::plotFixture(), p.file("drawing")); }, 0, "true",
-                   kA3, {}},
+                   kA3Millimetres, {}},
         ProcessRow{"ZeroPaperAndNoneGiven", {"@zero.dxf", "@out.pdf", "TRUE"}, zeroPaper, 1, "false", std::nullopt,
                    {QStringLiteral("导出失败，未能生成PDF文件："), QStringLiteral("0x10008"),
                     QStringLiteral("Please enable Zoom to extents check box")}},

@@ -6,7 +6,7 @@
 namespace kelto::sw {
 namespace {
 
-constexpr char kObject[] = "Component2";
+constexpr char kComponent2Name[] = "Component2";
 
 } // namespace
 
@@ -48,14 +48,14 @@ std::string Component2::target() const
 Result Component2::GetModelDoc(std::shared_ptr<ModelDoc2>& model)
 {
     model = this->model();
-    return CallRecord(kObject, "GetModelDoc").on(target()).out("path", model ? model->path() : "").finish(Result::ok());
+    return CallRecord(kComponent2Name, "GetModelDoc").on(target()).out("path", model ? model->path() : "").finish(Result::ok());
 }
 
 Result Component2::IGetChildrenCount(int& count)
 {
     const auto model = this->model();
     count = model ? static_cast<int>(model->components().size()) : 0;
-    return CallRecord(kObject, "IGetChildrenCount").on(target()).out("count", count).finish(Result::ok());
+    return CallRecord(kComponent2Name, "IGetChildrenCount").on(target()).out("count", count).finish(Result::ok());
 }
 
 Result Component2::IGetChildren(std::vector<std::shared_ptr<Component2>>& children)
@@ -68,25 +68,25 @@ Result Component2::IGetChildren(std::vector<std::shared_ptr<Component2>>& childr
             names.push_back(model->components()[i].record.name);
         }
     }
-    return CallRecord(kObject, "IGetChildren").on(target()).out("names", names).finish(Result::ok());
+    return CallRecord(kComponent2Name, "IGetChildren").on(target()).out("names", names).finish(Result::ok());
 }
 
 Result Component2::IsSuppressed(bool& suppressed)
 {
     suppressed = !isRoot() && slot()->record.state == ComponentState::Suppressed;
-    return CallRecord(kObject, "IsSuppressed").on(target()).out("value", suppressed).finish(Result::ok());
+    return CallRecord(kComponent2Name, "IsSuppressed").on(target()).out("value", suppressed).finish(Result::ok());
 }
 
 Result Component2::IsLightWeight(bool& lightweight)
 {
     lightweight = !isRoot() && slot()->record.state == ComponentState::Lightweight;
-    return CallRecord(kObject, "IsLightWeight").on(target()).out("value", lightweight).finish(Result::ok());
+    return CallRecord(kComponent2Name, "IsLightWeight").on(target()).out("value", lightweight).finish(Result::ok());
 }
 
 Result Component2::IsHidden(bool& hidden)
 {
     hidden = !isRoot() && slot()->record.hidden;
-    return CallRecord(kObject, "IsHidden").on(target()).out("value", hidden).finish(Result::ok());
+    return CallRecord(kComponent2Name, "IsHidden").on(target()).out("value", hidden).finish(Result::ok());
 }
 
 Result Component2::ReferencedConfiguration(std::string& configuration)
@@ -98,19 +98,19 @@ Result Component2::ReferencedConfiguration(std::string& configuration)
         if (const auto model = this->model())
             configuration = model->file().activeConfiguration();
     }
-    return CallRecord(kObject, "ReferencedConfiguration").on(target()).out("name", configuration).finish(Result::ok());
+    return CallRecord(kComponent2Name, "ReferencedConfiguration").on(target()).out("name", configuration).finish(Result::ok());
 }
 
 Result Component2::Name2(std::string& name)
 {
     name = this->name();
-    return CallRecord(kObject, "Name2").on(target()).out("name", name).finish(Result::ok());
+    return CallRecord(kComponent2Name, "Name2").on(target()).out("name", name).finish(Result::ok());
 }
 
 Result Component2::GetPathName(std::string& path)
 {
     path = isRoot() ? m_owner->path() : slot()->path;
-    return CallRecord(kObject, "GetPathName").on(target()).out("path", path).finish(Result::ok());
+    return CallRecord(kComponent2Name, "GetPathName").on(target()).out("path", path).finish(Result::ok());
 }
 
 } // namespace kelto::sw

@@ -7,7 +7,7 @@
 namespace kelto::sw {
 namespace {
 
-constexpr char kObject[] = "CustomPropertyManager";
+constexpr char kCustomPropertyManagerName[] = "CustomPropertyManager";
 
 } // namespace
 
@@ -22,7 +22,7 @@ Result CustomPropertyManager::GetAll(std::vector<std::string>& names, std::vecto
 {
     std::vector<std::string> resolved;
     collect(names, types, values, resolved);
-    return CallRecord(kObject, "GetAll")
+    return CallRecord(kCustomPropertyManagerName, "GetAll")
         .on(m_model->path())
         .arg(m_configuration)
         .out("names", names)
@@ -32,7 +32,7 @@ Result CustomPropertyManager::GetAll(std::vector<std::string>& names, std::vecto
 
 Result CustomPropertyManager::Get2(const std::string& name, std::string& value, std::string& resolved)
 {
-    CallRecord record(kObject, "Get2");
+    CallRecord record(kCustomPropertyManagerName, "Get2");
     record.on(m_model->path()).arg(m_configuration).arg(name);
     value.clear();
     resolved.clear();
@@ -67,7 +67,7 @@ Result CustomPropertyManager::GetAll2(std::vector<std::string>& names, std::vect
                                       std::vector<std::string>& values, std::vector<std::string>& resolved)
 {
     collect(names, types, values, resolved);
-    return CallRecord(kObject, "GetAll2")
+    return CallRecord(kCustomPropertyManagerName, "GetAll2")
         .on(m_model->path())
         .arg(m_configuration)
         .out("names", names)

@@ -6,7 +6,7 @@
 namespace kelto::sw {
 namespace {
 
-constexpr char kObject[] = "Feature";
+constexpr char kFeatureName[] = "Feature";
 
 } // namespace
 
@@ -21,7 +21,7 @@ Result Feature::GetNextFeature(std::shared_ptr<Feature>& next)
     const auto features = m_model->features();
     const bool last = m_index + 1 >= static_cast<int>(features.size());
     next = last ? nullptr : std::make_shared<Feature>(m_model, m_index + 1);
-    return CallRecord(kObject, "GetNextFeature")
+    return CallRecord(kFeatureName, "GetNextFeature")
         .on(m_model->path())
         .out("name", last ? std::string() : features[static_cast<size_t>(m_index) + 1].name)
         .finish(Result::ok());
@@ -30,18 +30,18 @@ Result Feature::GetNextFeature(std::shared_ptr<Feature>& next)
 Result Feature::GetTypeName(std::string& typeName)
 {
     typeName = m_model->features()[static_cast<size_t>(m_index)].typeName;
-    return CallRecord(kObject, "GetTypeName").on(m_model->path()).out("type", typeName).finish(Result::ok());
+    return CallRecord(kFeatureName, "GetTypeName").on(m_model->path()).out("type", typeName).finish(Result::ok());
 }
 
 Result Feature::Name(std::string& name)
 {
     name = m_model->features()[static_cast<size_t>(m_index)].name;
-    return CallRecord(kObject, "Name").on(m_model->path()).out("name", name).finish(Result::ok());
+    return CallRecord(kFeatureName, "Name").on(m_model->path()).out("name", name).finish(Result::ok());
 }
 
 Result Feature::Select2(bool append, int mark, bool& selected)
 {
-    CallRecord record(kObject, "Select2");
+    CallRecord record(kFeatureName, "Select2");
     record.on(m_model->path()).arg(append).arg(mark);
     m_model->select(m_model->features()[static_cast<size_t>(m_index)], append, mark);
     selected = true;

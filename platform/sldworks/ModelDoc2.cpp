@@ -14,7 +14,7 @@
 namespace kelto::sw {
 namespace {
 
-constexpr char kObject[] = "ModelDoc2";
+constexpr char kModelDoc2Name[] = "ModelDoc2";
 constexpr char kOriginName[] = "Origin";
 constexpr char kOriginType[] = "OriginProfileFeature";
 constexpr char kReferenceType[] = "Reference";
@@ -57,43 +57,43 @@ Result ModelDoc2::queryInterface(const std::string& interfaceId, std::shared_ptr
 Result ModelDoc2::GetType(int& type)
 {
     type = static_cast<int>(this->type());
-    return CallRecord(kObject, "GetType").on(m_path).out("type", type).finish(Result::ok());
+    return CallRecord(kModelDoc2Name, "GetType").on(m_path).out("type", type).finish(Result::ok());
 }
 
 Result ModelDoc2::GetPathName(std::string& path)
 {
     path = m_path;
-    return CallRecord(kObject, "GetPathName").on(m_path).out("path", path).finish(Result::ok());
+    return CallRecord(kModelDoc2Name, "GetPathName").on(m_path).out("path", path).finish(Result::ok());
 }
 
 Result ModelDoc2::ConfigurationManager(std::shared_ptr<kelto::sw::ConfigurationManager>& manager)
 {
     manager = std::make_shared<kelto::sw::ConfigurationManager>(self());
-    return CallRecord(kObject, "ConfigurationManager").on(m_path).finish(Result::ok());
+    return CallRecord(kModelDoc2Name, "ConfigurationManager").on(m_path).finish(Result::ok());
 }
 
 Result ModelDoc2::GetActiveConfiguration(std::shared_ptr<Configuration>& configuration)
 {
     const std::string active = m_file.activeConfiguration();
     configuration = active.empty() ? nullptr : std::make_shared<Configuration>(self(), active);
-    return CallRecord(kObject, "GetActiveConfiguration").on(m_path).out("name", active).finish(Result::ok());
+    return CallRecord(kModelDoc2Name, "GetActiveConfiguration").on(m_path).out("name", active).finish(Result::ok());
 }
 
 Result ModelDoc2::Extension(std::shared_ptr<ModelDocExtension>& extension)
 {
     extension = std::make_shared<ModelDocExtension>(self());
-    return CallRecord(kObject, "Extension").on(m_path).finish(Result::ok());
+    return CallRecord(kModelDoc2Name, "Extension").on(m_path).finish(Result::ok());
 }
 
 Result ModelDoc2::GetConfigurationCount(int& count)
 {
     count = static_cast<int>(m_file.configurationNames().size());
-    return CallRecord(kObject, "GetConfigurationCount").on(m_path).out("count", count).finish(Result::ok());
+    return CallRecord(kModelDoc2Name, "GetConfigurationCount").on(m_path).out("count", count).finish(Result::ok());
 }
 
 Result ModelDoc2::GetCustomInfoCount2(const std::string& configuration, int& count)
 {
-    CallRecord record(kObject, "GetCustomInfoCount2");
+    CallRecord record(kModelDoc2Name, "GetCustomInfoCount2");
     record.on(m_path).arg(configuration);
     const auto properties = m_file.properties(configuration);
     count = properties ? static_cast<int>(properties->size()) : 0;
@@ -102,7 +102,7 @@ Result ModelDoc2::GetCustomInfoCount2(const std::string& configuration, int& cou
 
 Result ModelDoc2::IGetCustomInfoNames2(const std::string& configuration, std::vector<std::string>& names)
 {
-    CallRecord record(kObject, "IGetCustomInfoNames2");
+    CallRecord record(kModelDoc2Name, "IGetCustomInfoNames2");
     record.on(m_path).arg(configuration);
     names.clear();
     const auto properties = m_file.properties(configuration);
@@ -115,7 +115,7 @@ Result ModelDoc2::IGetCustomInfoNames2(const std::string& configuration, std::ve
 
 Result ModelDoc2::CustomInfo2(const std::string& configuration, const std::string& name, std::string& value)
 {
-    CallRecord record(kObject, "CustomInfo2");
+    CallRecord record(kModelDoc2Name, "CustomInfo2");
     record.on(m_path).arg(configuration).arg(name);
     value.clear();
     const auto properties = m_file.properties(configuration);
@@ -132,7 +132,7 @@ Result ModelDoc2::CustomInfo2(const std::string& configuration, const std::strin
 
 Result ModelDoc2::PutCustomInfo2(const std::string& configuration, const std::string& name, const std::string& value)
 {
-    CallRecord record(kObject, "PutCustomInfo2");
+    CallRecord record(kModelDoc2Name, "PutCustomInfo2");
     record.on(m_path).arg(configuration).arg(name).arg(value);
     if (!configuration.empty() && !m_file.hasConfiguration(configuration))
         return record.finish(missingConfiguration(configuration));
@@ -143,7 +143,7 @@ Result ModelDoc2::PutCustomInfo2(const std::string& configuration, const std::st
 
 Result ModelDoc2::AddCustomInfo2(const std::string& name, int type, const std::string& value, bool& added)
 {
-    CallRecord record(kObject, "AddCustomInfo2");
+    CallRecord record(kModelDoc2Name, "AddCustomInfo2");
     record.on(m_path).arg(name).arg(type).arg(value);
     if (name.empty())
         return record.finish(Result::failure(Fault::InvalidArgument, "a property needs a name"));
@@ -153,7 +153,7 @@ Result ModelDoc2::AddCustomInfo2(const std::string& name, int type, const std::s
 
 Result ModelDoc2::Save2(bool silent, int& errors)
 {
-    CallRecord record(kObject, "Save2");
+    CallRecord record(kModelDoc2Name, "Save2");
     record.on(m_path).arg(silent);
     std::string reason;
     bool saved = false;
@@ -170,7 +170,7 @@ Result ModelDoc2::Save2(bool silent, int& errors)
 Result ModelDoc2::FirstFeature(std::shared_ptr<Feature>& feature)
 {
     feature = std::make_shared<Feature>(self(), 0);
-    return CallRecord(kObject, "FirstFeature").on(m_path).out("name", features().front().name).finish(Result::ok());
+    return CallRecord(kModelDoc2Name, "FirstFeature").on(m_path).out("name", features().front().name).finish(Result::ok());
 }
 
 void ModelDoc2::addComponent(ComponentSlot component)

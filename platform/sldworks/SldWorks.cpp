@@ -14,7 +14,7 @@
 namespace kelto::sw {
 namespace {
 
-constexpr char kObject[] = "SldWorks";
+constexpr char kSldWorksName[] = "SldWorks";
 
 std::string fileNameOf(const std::string& path)
 {
@@ -46,7 +46,7 @@ Result SldWorks::queryInterface(const std::string& interfaceId, std::shared_ptr<
 Result SldWorks::SetAddinCallbackInfo(const void* module, const std::shared_ptr<Dispatch>& callbacks, int cookie,
                                       bool& accepted)
 {
-    CallRecord record(kObject, "SetAddinCallbackInfo");
+    CallRecord record(kSldWorksName, "SetAddinCallbackInfo");
     record.arg(module ? win::modulePath(module) : std::string()).arg(cookie);
     accepted = callbacks != nullptr;
     if (accepted)
@@ -58,7 +58,7 @@ Result SldWorks::SetAddinCallbackInfo(const void* module, const std::shared_ptr<
 Result SldWorks::AddMenu(int documentType, const std::string& menu, int position, int& result)
 {
     result = m_commandUi.addMenu(documentType, menu, position);
-    return CallRecord(kObject, "AddMenu").arg(documentType).arg(menu).arg(position).out("value", result)
+    return CallRecord(kSldWorksName, "AddMenu").arg(documentType).arg(menu).arg(position).out("value", result)
         .finish(Result::ok());
 }
 
@@ -75,7 +75,7 @@ Result SldWorks::AddMenuItem3(int documentType, int cookie, const std::string& m
     item.enableMethod = enableMethod;
     item.hint = hint;
     result = m_commandUi.addMenuItem(item);
-    return CallRecord(kObject, "AddMenuItem3")
+    return CallRecord(kSldWorksName, "AddMenuItem3")
         .arg(documentType).arg(cookie).arg(menuItem).arg(position).arg(callback).arg(enableMethod).arg(hint)
         .arg(bitmap)
         .out("value", result)
@@ -93,7 +93,7 @@ Result SldWorks::AddToolbar4(int cookie, const std::string& title, const std::st
     toolbar.menuPosition = menuPosition;
     toolbar.documentTypes = documentTypes;
     toolbarId = m_commandUi.addToolbar(toolbar);
-    return CallRecord(kObject, "AddToolbar4")
+    return CallRecord(kSldWorksName, "AddToolbar4")
         .arg(cookie).arg(title).arg(smallBitmap).arg(largeBitmap).arg(menuPosition).arg(documentTypes)
         .out("value", toolbarId)
         .finish(Result::ok());
@@ -104,7 +104,7 @@ Result SldWorks::AddToolbarCommand2(int cookie, int toolbarId, int index, const 
                                     const std::string& hint, bool& added)
 {
     added = m_commandUi.addButton(cookie, toolbarId, CommandUi::Button{index, callback, enableMethod, tooltip, hint});
-    return CallRecord(kObject, "AddToolbarCommand2")
+    return CallRecord(kSldWorksName, "AddToolbarCommand2")
         .arg(cookie).arg(toolbarId).arg(index).arg(callback).arg(enableMethod).arg(tooltip).arg(hint)
         .out("value", added)
         .finish(Result::ok());
@@ -113,33 +113,33 @@ Result SldWorks::AddToolbarCommand2(int cookie, int toolbarId, int index, const 
 Result SldWorks::RemoveMenu(int documentType, const std::string& menu, const std::string& callback, bool& removed)
 {
     removed = m_commandUi.removeMenu(documentType, menu);
-    return CallRecord(kObject, "RemoveMenu").arg(documentType).arg(menu).arg(callback).out("value", removed)
+    return CallRecord(kSldWorksName, "RemoveMenu").arg(documentType).arg(menu).arg(callback).out("value", removed)
         .finish(Result::ok());
 }
 
 Result SldWorks::RemoveToolbar2(int cookie, int toolbarId, bool& removed)
 {
     removed = m_commandUi.removeToolbar(cookie, toolbarId);
-    return CallRecord(kObject, "RemoveToolbar2").arg(cookie).arg(toolbarId).out("value", removed)
+    return CallRecord(kSldWorksName, "RemoveToolbar2").arg(cookie).arg(toolbarId).out("value", removed)
         .finish(Result::ok());
 }
 
 Result SldWorks::ActiveDoc(std::shared_ptr<ModelDoc2>& document)
 {
     document = m_active;
-    return CallRecord(kObject, "ActiveDoc").out("path", m_active ? m_active->path() : std::string())
+    return CallRecord(kSldWorksName, "ActiveDoc").out("path", m_active ? m_active->path() : std::string())
         .finish(Result::ok());
 }
 
 Result SldWorks::RevisionNumber(std::string& revision)
 {
     revision = m_revision;
-    return CallRecord(kObject, "RevisionNumber").out("value", revision).finish(Result::ok());
+    return CallRecord(kSldWorksName, "RevisionNumber").out("value", revision).finish(Result::ok());
 }
 
 Result SldWorks::OpenDoc(const std::string& path, int type, std::shared_ptr<ModelDoc2>& document)
 {
-    CallRecord record(kObject, "OpenDoc");
+    CallRecord record(kSldWorksName, "OpenDoc");
     record.arg(path).arg(type);
     int errors = OpenErrorNone;
     std::string reason;
@@ -152,7 +152,7 @@ Result SldWorks::OpenDoc(const std::string& path, int type, std::shared_ptr<Mode
 Result SldWorks::OpenDoc6(const std::string& path, int type, int options, const std::string& configuration,
                           int& errors, int& warnings, std::shared_ptr<ModelDoc2>& document)
 {
-    CallRecord record(kObject, "OpenDoc6");
+    CallRecord record(kSldWorksName, "OpenDoc6");
     record.arg(path).arg(type).arg(options).arg(configuration);
     warnings = 0;
     std::string reason;
@@ -165,7 +165,7 @@ Result SldWorks::OpenDoc6(const std::string& path, int type, int options, const 
 
 Result SldWorks::ActivateDoc2(const std::string& name, bool silent, int& errors, std::shared_ptr<ModelDoc2>& document)
 {
-    CallRecord record(kObject, "ActivateDoc2");
+    CallRecord record(kSldWorksName, "ActivateDoc2");
     record.arg(name).arg(silent);
     document = findWindow(name);
     errors = document ? OpenErrorNone : OpenErrorNotOpen;
@@ -177,7 +177,7 @@ Result SldWorks::ActivateDoc2(const std::string& name, bool silent, int& errors,
 
 Result SldWorks::CloseDoc(const std::string& name)
 {
-    CallRecord record(kObject, "CloseDoc");
+    CallRecord record(kSldWorksName, "CloseDoc");
     record.arg(name);
     return record.finish(closeWindow(name) ? Result::ok() : Result::no("no window holds " + name));
 }

@@ -16,7 +16,7 @@ namespace {
 
 constexpr char kTemporarySuffix[] = ".tmp-XXXXXX";
 
-bool fail(std::string* error, const std::string& what)
+bool failWithErrno(std::string* error, const std::string& what)
 {
     if (error)
         *error = what + ": " + std::strerror(errno);
@@ -99,21 +99,21 @@ bool writeFileAtomically(const std::string& path, const std::string& content, st
     // Close-on-exec: a program started meanwhile must not inherit the file.
     const int fd = ::mkostemp(name.data(), O_CLOEXEC);
     if (fd < 0)
-        return fail(error, "cannot create a temporary file beside " + path);
+        return failWithErrno(error, "cannot create a temporary file beside " + path);
 
     if (::fchmod(fd, modeFor(path)) != 0 || !writeAll(fd, content) || ::fsync(fd) != 0) {
         const int saved = errno;
         ::close(fd);
         ::unlink(name.data());
         errno = saved;
-        return fail(error, "cannot write " + path);
+        return failWithErrno(error, "cannot write " + path);
     }
     ::close(fd);
     if (::rename(name.data(), path.c_str()) != 0) {
         const int saved = errno;
         ::unlink(name.data());
         errno = saved;
-        return fail(error, "cannot replace " + path);
+        return failWithErrno(error, "cannot replace " + path);
     }
     const int folder = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder >= 0) {

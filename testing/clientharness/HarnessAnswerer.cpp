@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "testsupport/ScriptedAnswerer.h"
+#include "widgets/CMyAdaptiveWidget.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -207,4 +208,13 @@ bool HarnessAnswerer::loadingShown()
     return std::any_of(windows.begin(), windows.end(), [](const QWidget* window) {
         return window->inherits("DlgLoading_Gen") && window->isVisible();
     });
+}
+
+CMyAdaptiveWidget* HarnessAnswerer::fieldOf(QWidget& view, const char* itemName)
+{
+    for (auto* control : view.findChildren<CMyAdaptiveWidget*>(QStringLiteral("mValue"))) {
+        if (control->field().cItemName == QLatin1String(itemName))
+            return control;
+    }
+    return nullptr;
 }

@@ -9,7 +9,9 @@
 #include <deque>
 #include <functional>
 
+class CMyAdaptiveWidget;
 class QDialog;
+class QWidget;
 
 // Plays the user for the client's modal dialogs when the client runs in a
 // test or the demo. Each dialog runs its own modal loop, shown as a user
@@ -69,6 +71,8 @@ public:
     // Whether the client's loading overlay is up: a dialog waiting for a
     // server reply ignores its close button meanwhile.
     static bool loadingShown();
+    // The field of `view` that edits the item `itemName`; null when none does.
+    static CMyAdaptiveWidget* fieldOf(QWidget& view, const char* itemName);
 
 protected:
     int answer(QDialog& dialog) override;

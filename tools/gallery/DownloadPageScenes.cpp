@@ -25,11 +25,6 @@ public:
     ViewDownEditDocTreeWidget* tree;
 };
 
-JsonRes field(const char* name, const char* caption, int width)
-{
-    return sceneColumn(QLatin1String(name), QLatin1String(caption), width);
-}
-
 BOMInfoNode document(const char* code, const QString& name, const char* file, int checkState)
 {
     BOMInfoNode result;
@@ -49,7 +44,7 @@ void shootDownloadPageScenes(Gallery& gallery)
     session->setFileServerConfig({{"type", "PRV_CEPH"}, {"surl", "https://127.0.0.1:9"}, {"dkey", "key"}});
     {
         ScenePage page;
-        page.tree->setHeaders({field("code", "Code", 200), field("name", "Name", 220), field("file", "File", 200)});
+        page.tree->setHeaders({sceneColumn("code", "Code", 200), sceneColumn("name", "Name", 220), sceneColumn("file", "File", 200)});
         BOMInfoNode root = document("DOC-1000", QStringLiteral("Pump assembly"), "pump.dwg", 2);
         root.appendChild(document("DOC-1010", QStringLiteral("Housing"), "housing.dwg", 2));
         root.appendChild(document("DOC-1020", QStringLiteral("叶轮"), "impeller.dwg", 0));

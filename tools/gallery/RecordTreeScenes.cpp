@@ -18,19 +18,14 @@ public:
     void setItemValue(QTreeWidgetItem*, JsonRes, CBasePropertyUnit) override {}
 };
 
-JsonRes field(const char* name, const char* caption, int width)
-{
-    return sceneColumn(QLatin1String(name), QLatin1String(caption), width);
-}
-
 QVector<JsonRes> columns()
 {
-    JsonRes unit = field("unit", "Unit", 90);
+    JsonRes unit = sceneColumn("unit", "Unit", 90);
     unit.iControlType = 55;
-    JsonRes source = field("source", "Source", 90);
+    JsonRes source = sceneColumn("source", "Source", 90);
     source.bEnum = true;
     source.enumMap = {{"1", QStringLiteral("Made")}, {"2", QStringLiteral("Bought")}};
-    return {field("code", "Code", 190), field("name", "Name", 150), field("quantity", "Qty", 50), unit, source};
+    return {sceneColumn("code", "Code", 190), sceneColumn("name", "Name", 150), sceneColumn("quantity", "Qty", 50), unit, source};
 }
 
 BOMInfoNode node(const char* code, const QString& name, const char* quantity, const char* source, int checkState)

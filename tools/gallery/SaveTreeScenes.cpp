@@ -8,9 +8,9 @@
 
 namespace {
 
-JsonRes field(const char* name, const char* caption, int width, int maxLength = 255)
+JsonRes limitedColumn(const char* name, const char* caption, int width, int maxLength = 255)
 {
-    JsonRes column = sceneColumn(QLatin1String(name), QLatin1String(caption), width);
+    JsonRes column = sceneColumn(name, caption, width);
     column.iMaxLength = maxLength;
     return column;
 }
@@ -31,9 +31,9 @@ void shootEbom(Gallery& gallery)
 {
     ViewEbomTreeWidget view;
     view.resize(760, 200);
-    view.setHeaders({field("Cad_Index", "No.", 100), field("code", "Code", 90), field("name", "Name", 130, 16),
-                     field("revision", "Rev", 40), field("Cad_MatExistStatus", "MatExistStatus", 110),
-                     field("Cad_MatVerify", "Verify", 300)});
+    view.setHeaders({limitedColumn("Cad_Index", "No.", 100), limitedColumn("code", "Code", 90), limitedColumn("name", "Name", 130, 16),
+                     limitedColumn("revision", "Rev", 40), limitedColumn("Cad_MatExistStatus", "MatExistStatus", 110),
+                     limitedColumn("Cad_MatVerify", "Verify", 300)});
     BOMInfoNode root = node(PropKind_Mat, "ASM-1000", QStringLiteral("Pump assembly"), true);
     root.record.setType(Qt::Checked);
     root.appendChild(node(PropKind_Mat, "PRT-1010", QStringLiteral("Housing"), true));
@@ -47,8 +47,8 @@ void shootDocuments(Gallery& gallery)
 {
     ViewDocsTreeWidget view;
     view.resize(620, 160);
-    view.setHeaders({field("code", "Code", 130), field("name", "Name", 150),
-                     field("Cad_DocExistStatus", "DocExistStatus", 110), field("Cad_DocVerify", "Verify", 230)});
+    view.setHeaders({limitedColumn("code", "Code", 130), limitedColumn("name", "Name", 150),
+                     limitedColumn("Cad_DocExistStatus", "DocExistStatus", 110), limitedColumn("Cad_DocVerify", "Verify", 230)});
     BOMInfoNode root = node(PropKind_Doc, "DOC-1000", QStringLiteral("Pump assembly.dwg"), true);
     root.appendChild(node(PropKind_Doc, "DOC-1010", QStringLiteral("Housing.dwg"), false));
     view.loadTree(root);

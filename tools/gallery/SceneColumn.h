@@ -13,3 +13,9 @@ inline JsonRes sceneColumn(const QString& itemName, const QString& caption, int 
     column.iColWidth = width;
     return column;
 }
+
+// The same from the Latin-1 texts the scenes write.
+inline JsonRes sceneColumn(const char* itemName, const char* caption, int width = 0)
+{
+    return sceneColumn(QLatin1String(itemName), QLatin1String(caption), width);
+}

@@ -14,7 +14,7 @@ using Allocator = rapidjson::Document::AllocatorType;
 using rapidjson::Value;
 
 // Deep enough for any real product, and well inside what a client reads.
-constexpr size_t kMaxDepth = 64;
+constexpr size_t kDeepestBomTree = 64;
 
 // The names under which each kind keeps its lifecycle.
 struct LifecycleMembers {
@@ -153,7 +153,7 @@ std::string BomTrees::rootReply(Kind kind, const std::string& id, bool published
 void BomTrees::addMaterialChildren(Value& node, bool published, Path& path, Allocator& allocator) const
 {
     Value children(rapidjson::kArrayType);
-    if (path.size() < kMaxDepth) {
+    if (path.size() < kDeepestBomTree) {
         for (const EbomLinks::Link& link : m_links.linksFrom(textMember(node, "id"))) {
             const std::optional<rapidjson::Document> child = atRule(Kind::Materials, link.toPartId, published);
             if (!child || path.count(textMember(*child, "id")))
@@ -174,7 +174,7 @@ void BomTrees::addMaterialChildren(Value& node, bool published, Path& path, Allo
 void BomTrees::addDocumentChildren(Value& node, bool published, Path& path, Allocator& allocator) const
 {
     Value children(rapidjson::kArrayType);
-    if (path.size() < kMaxDepth) {
+    if (path.size() < kDeepestBomTree) {
         for (const std::string& material : m_relations.materialsOf(textMember(node, "id"))) {
             for (const EbomLinks::Link& link : m_links.linksFrom(material)) {
                 for (const std::string& documentId : m_relations.documentsOf(link.toPartId)) {

@@ -6,7 +6,7 @@ namespace kelto::plmsim {
 namespace {
 
 // Deeper trees are cut there: no classification goes that deep.
-constexpr int kMaxDepth = 64;
+constexpr int kDeepestClassPath = 64;
 
 } // namespace
 
@@ -19,7 +19,7 @@ ClassPaths::ClassPaths(const rapidjson::Value* tree)
 
 void ClassPaths::add(const rapidjson::Value& nodes, int depth)
 {
-    if (!nodes.IsArray() || depth >= kMaxDepth)
+    if (!nodes.IsArray() || depth >= kDeepestClassPath)
         return;
     for (const rapidjson::Value& node : nodes.GetArray()) {
         const std::string id = textMember(node, "id");

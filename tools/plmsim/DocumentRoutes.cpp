@@ -21,8 +21,6 @@ using rapidjson::Value;
 using Allocator = rapidjson::Document::AllocatorType;
 using Kind = RecordStore::Kind;
 
-constexpr auto kAccess = PlmServer::Access::StandardHeaders;
-
 // Members only the server writes; a submission cannot set them.
 constexpr const char* kServerOwned[] = {"id", "pubts", "creator", "lock_by", "lock_by_name", "lock_time",
                                         "edit_state", "modifier", "modifier_name", "modifiedtime",
@@ -138,9 +136,10 @@ DocumentRoutes::DocumentRoutes(const FixtureStore& fixtures, RecordStore& store,
 
 void DocumentRoutes::addRoutes(PlmServer& server, bool testControl)
 {
-    server.route("POST", "/gds-be/inter/submitDocs", kAccess, [this](Exchange& exchange) { submitDocuments(exchange); });
-    server.route("POST", "/gds-be/inter/submitDocFiles", kAccess, [this](Exchange& exchange) { relateFiles(exchange); });
-    server.route("POST", "/gds-be/inter/aptDocsBizLock", kAccess, [this](Exchange& exchange) {
+    constexpr auto access = PlmServer::Access::StandardHeaders;
+    server.route("POST", "/gds-be/inter/submitDocs", access, [this](Exchange& exchange) { submitDocuments(exchange); });
+    server.route("POST", "/gds-be/inter/submitDocFiles", access, [this](Exchange& exchange) { relateFiles(exchange); });
+    server.route("POST", "/gds-be/inter/aptDocsBizLock", access, [this](Exchange& exchange) {
         exchange.reply(m_locks.request(Kind::Documents, exchange.session, exchange.request.body));
     });
     if (testControl) {

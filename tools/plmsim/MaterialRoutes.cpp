@@ -16,7 +16,6 @@ using rapidjson::Value;
 using Allocator = rapidjson::Document::AllocatorType;
 using Kind = RecordStore::Kind;
 
-constexpr auto kAccess = PlmServer::Access::StandardHeaders;
 constexpr const char* kUnclassifiedPrefix = "P-";
 constexpr const char* kFirstRevision = "A";
 
@@ -82,12 +81,13 @@ MaterialRoutes::MaterialRoutes(const FixtureStore& fixtures, RecordStore& store,
 
 void MaterialRoutes::addRoutes(PlmServer& server)
 {
-    server.route("POST", "/psdm-be/bill/add", kAccess,
+    constexpr auto access = PlmServer::Access::StandardHeaders;
+    server.route("POST", "/psdm-be/bill/add", access,
                  [this](Exchange& exchange) { exchange.reply(autoCode(exchange.request.body)); });
-    server.route("POST", "/psdm-be/inter/aptMatsBizLock", kAccess, [this](Exchange& exchange) {
+    server.route("POST", "/psdm-be/inter/aptMatsBizLock", access, [this](Exchange& exchange) {
         exchange.reply(m_locks.request(Kind::Materials, exchange.session, exchange.request.body));
     });
-    server.route("POST", "/psdm-be/inter/submitDevPart", kAccess, [this](Exchange& exchange) {
+    server.route("POST", "/psdm-be/inter/submitDevPart", access, [this](Exchange& exchange) {
         exchange.reply(submit(exchange.session, exchange.request.body));
     });
 }

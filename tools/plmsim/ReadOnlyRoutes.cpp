@@ -17,8 +17,6 @@ namespace {
 using Records = RecordReplies::Records;
 using ReplyOf = std::function<std::string(const httplib::Request& request)>;
 
-constexpr auto kAccess = PlmServer::Access::StandardHeaders;
-
 std::string query(const httplib::Request& request, const char* name)
 {
     return request.get_param_value(name);
@@ -32,7 +30,8 @@ std::string bodyText(const httplib::Request& request, const char* name)
 
 void answer(PlmServer& server, const char* method, const std::string& path, ReplyOf replyOf)
 {
-    server.route(method, path, kAccess, [replyOf = std::move(replyOf)](Exchange& exchange) {
+    constexpr auto access = PlmServer::Access::StandardHeaders;
+    server.route(method, path, access, [replyOf = std::move(replyOf)](Exchange& exchange) {
         exchange.reply(replyOf(exchange.request));
     });
 }
@@ -40,8 +39,9 @@ void answer(PlmServer& server, const char* method, const std::string& path, Repl
 // A polled job of a service ("psdm" or "gds") whose result is made at its start.
 void answerJob(PlmServer& server, const char* service, const std::string& path, ReplyOf replyOf)
 {
+    constexpr auto access = PlmServer::Access::StandardHeaders;
     JobTable& jobs = server.jobs();
-    server.route("POST", path, kAccess, [&jobs, service, replyOf = std::move(replyOf)](Exchange& exchange) {
+    server.route("POST", path, access, [&jobs, service, replyOf = std::move(replyOf)](Exchange& exchange) {
         startJob(exchange, jobs, service, replyOf(exchange.request));
     });
 }

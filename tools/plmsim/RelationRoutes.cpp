@@ -12,8 +12,6 @@ using Allocator = rapidjson::Document::AllocatorType;
 using Kind = RecordStore::Kind;
 using rapidjson::Value;
 
-constexpr auto kAccess = PlmServer::Access::StandardHeaders;
-
 // The "data" array of a request body, or null.
 const Value* requestItems(const std::string& body, rapidjson::Document& request)
 {
@@ -90,9 +88,10 @@ bool RelationRoutes::restoreState(const Value& state, std::string& error)
 
 void RelationRoutes::addRoutes(PlmServer& server)
 {
-    server.route("POST", "/psdm-be/inter/relateM2D", kAccess,
+    constexpr auto access = PlmServer::Access::StandardHeaders;
+    server.route("POST", "/psdm-be/inter/relateM2D", access,
                  [this](Exchange& exchange) { exchange.reply(relate(exchange.request.body)); });
-    server.route("POST", "/psdm-be/inter/getMatsRelatedDocs", kAccess,
+    server.route("POST", "/psdm-be/inter/getMatsRelatedDocs", access,
                  [this](Exchange& exchange) { exchange.reply(relatedDocuments(exchange.request.body)); });
 }
 

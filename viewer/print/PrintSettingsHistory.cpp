@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr char kSection[] = "HistoryPrintSettings";
+constexpr char kHistorySection[] = "HistoryPrintSettings";
 constexpr int kValueLength = 255;
 
 } // namespace
@@ -26,7 +26,7 @@ std::optional<QString> PrintSettingsHistory::read(const char* key) const
 {
     if (!QFileInfo(m_path).isFile())
         return std::nullopt;
-    const std::string value = kelto::win::IniProfile(m_path.toStdString()).readString(kSection, key);
+    const std::string value = kelto::win::IniProfile(m_path.toStdString()).readString(kHistorySection, key);
     if (value.empty())
         return std::nullopt;
     return QString::fromStdString(value).left(kValueLength);
@@ -35,7 +35,7 @@ std::optional<QString> PrintSettingsHistory::read(const char* key) const
 bool PrintSettingsHistory::write(const char* key, const QString& value, QString* error) const
 {
     std::string reason;
-    if (kelto::win::IniProfile(m_path.toStdString()).writeString(kSection, key, value.toStdString(), &reason))
+    if (kelto::win::IniProfile(m_path.toStdString()).writeString(kHistorySection, key, value.toStdString(), &reason))
         return true;
     *error = QString::fromStdString(reason);
     return false;

@@ -36,11 +36,6 @@ const char* const configuration =
     "<group name=\"Inventor_2018\"><path>$(%InstallDir%)plugin\\inventor2018\\</path></group>"
     "</groups><ftp><rootfolder>/plm</rootfolder></ftp></root>";
 
-QString qs(const std::string& text)
-{
-    return QString::fromStdString(text);
-}
-
 ScriptedAnswerer::Answer press(QMessageBox::StandardButton button)
 {
     return [button](QDialog&) { return int(button); };
@@ -49,8 +44,8 @@ ScriptedAnswerer::Answer press(QMessageBox::StandardButton button)
 // The window of an install tree's updater, its server fields filled for the scenario's server.
 std::unique_ptr<CFreshetDlg> dialogOf(const UpdaterInstall& install, const UpdateScenario& scenario)
 {
-    auto dialog = std::make_unique<CFreshetDlg>(UpdaterFiles(qs(install.updateFolder())),
-                                                qs(install.updateFolder("Updater")));
+    auto dialog = std::make_unique<CFreshetDlg>(UpdaterFiles(QString::fromStdString(install.updateFolder())),
+                                                QString::fromStdString(install.updateFolder("Updater")));
     dialog->findChild<QLineEdit*>("1000")->setText(QStringLiteral("127.0.0.1"));
     dialog->findChild<QLineEdit*>("1001")->setText(QString::number(scenario.server.port()));
     dialog->findChild<QLineEdit*>("1002")->setText(QString::fromUtf8(kelto::testing::FtpServerProcess::kUser));
@@ -80,7 +75,7 @@ protected:
     FileManifest serverManifestLoaded() const
     {
         FileManifest manifest;
-        EXPECT_TRUE(manifest.LoadManifest(qs(scenario.server.home("plm/common/Update/settings.ini"))));
+        EXPECT_TRUE(manifest.LoadManifest(QString::fromStdString(scenario.server.home("plm/common/Update/settings.ini"))));
         return manifest;
     }
 

@@ -19,11 +19,6 @@ using kelto::testing::CaseName;
 using kelto::testing::operator<<;
 using namespace kelto::acad;
 
-DocumentManager& documents()
-{
-    return Application::instance().documentManager();
-}
-
 CadNode nodeWith(const CadNode::TextMap& properties)
 {
     CadNode node;
@@ -39,12 +34,12 @@ protected:
         const std::string path = m_dir.file("A.dwg");
         draftlink::test::copyFixture("titled.dxf", path);
         std::string error;
-        m_document = documents().open(path, error);
+        m_document = Application::instance().documentManager().open(path, error);
         ASSERT_NE(m_document, nullptr) << error;
     }
     void TearDown() override
     {
-        documents().close(m_document);
+        Application::instance().documentManager().close(m_document);
         paperDataManager().detach();
     }
 

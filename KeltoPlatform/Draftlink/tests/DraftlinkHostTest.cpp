@@ -41,11 +41,6 @@ std::vector<std::string> repliesTo(const std::vector<ReadFrame>& frames, int cod
     return texts;
 }
 
-bool contains(const std::vector<std::string>& lines, const std::string& line)
-{
-    return std::find(lines.begin(), lines.end(), line) != lines.end();
-}
-
 TEST(DraftlinkHost, RegistersAtInitAndEveryCommandSendsItsCodeAndEndsOnCode1)
 {
     DraftlinkSession session;
@@ -136,7 +131,7 @@ TEST(DraftlinkHost, ACommandStartedWhileAnotherRunsIsRefusedWithItsMessage)
     EXPECT_EQ(codes(session.frames()), (std::vector<int>{8, 3, 104, 5})) << session.client().record();
     EXPECT_EQ(session.host().count({{"event", "command"}, {"name", "qoxlogincloud"}}), 1);
     // No language file here: the module's own string table answers.
-    EXPECT_TRUE(contains(session.printed(), "\n另一个命令正在运行，请等它结束后再试。"));
+    EXPECT_TRUE(session.hasPrinted("\n另一个命令正在运行，请等它结束后再试。"));
 }
 
 TEST(DraftlinkHost, AMalformedFrameBreaksTheLinkAndTheNextCommandLinksAgain)

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <pwd.h>
 #include <sstream>
@@ -214,6 +215,12 @@ std::vector<std::string> DraftlinkSession::printed() const
             lines.push_back(event.value("text").toString().toStdString());
     }
     return lines;
+}
+
+bool DraftlinkSession::hasPrinted(const std::string& text) const
+{
+    const std::vector<std::string> texts = printed();
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
 }
 
 } // namespace draftlink::test

@@ -79,6 +79,8 @@ public:
     std::vector<ReadFrame> frames() const;
     // The texts the module printed, in order.
     std::vector<std::string> printed() const;
+    // Whether the module printed `text` as one of its texts.
+    bool hasPrinted(const std::string& text) const;
     const kelto::testing::TempDir& dir() const { return m_dir; }
 
 private:

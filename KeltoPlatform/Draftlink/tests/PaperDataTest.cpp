@@ -23,18 +23,13 @@ using kelto::testing::operator<<;
 using namespace kelto::acad;
 using draftlink::test::copyFixture;
 
-DocumentManager& documents()
-{
-    return Application::instance().documentManager();
-}
-
 class PaperDataTest : public ::testing::Test {
 protected:
     void SetUp() override { paperDataManager().attach(); }
     void TearDown() override
     {
-        for (Document* document : documents().documents())
-            documents().close(document);
+        for (Document* document : Application::instance().documentManager().documents())
+            Application::instance().documentManager().close(document);
         paperDataManager().detach();
     }
 
@@ -43,7 +38,7 @@ protected:
         const std::string path = m_dir.file(name);
         copyFixture(fixture, path);
         std::string error;
-        Document* document = documents().open(path, error);
+        Document* document = Application::instance().documentManager().open(path, error);
         EXPECT_NE(document, nullptr) << error;
         return document;
     }
@@ -215,7 +210,7 @@ TEST_F(PaperDataTest, ClosingADrawingDropsItsCandidates)
     Document* document = open("titled.dxf", "A.dwg");
     ASSERT_NE(document, nullptr);
     paperDataManager().docData(document).setCandidates({{"MW_TITLE", "MW_BOM"}});
-    ASSERT_TRUE(documents().close(document));
+    ASSERT_TRUE(Application::instance().documentManager().close(document));
     document = open("titled.dxf", "A.dwg");
     ASSERT_NE(document, nullptr);
     EXPECT_TRUE(paperDataManager().docData(document).candidates().empty());

@@ -32,11 +32,6 @@ namespace fs = std::filesystem;
 constexpr char kTitleFailed[] = "更新标题栏信息失败";
 constexpr char kDetailFailed[] = "更新明细信息失败";
 
-bool contains(const std::vector<std::string>& lines, const std::string& line)
-{
-    return std::find(lines.begin(), lines.end(), line) != lines.end();
-}
-
 bool containsText(const std::string& text, const std::string& part)
 {
     return text.find(part) != std::string::npos;
@@ -194,7 +189,7 @@ TEST_F(WriteBackTest, AnEbomWithoutRowsSaysSo)
 {
     installClient({{109, writeBackText(110, folder())}});
     run({"A.dwg"});
-    EXPECT_TRUE(contains(m_session.printed(), kDetailFailed));
+    EXPECT_TRUE(m_session.hasPrinted(kDetailFailed));
     EXPECT_TRUE(viewerRuns().empty());
 }
 
@@ -222,7 +217,7 @@ TEST_P(ViewerFailure, WritesNothingAndSaysSo)
     installClient({{109, writeBackText(109, folder())}});
     run({"A.dwg"});
 
-    EXPECT_TRUE(contains(m_session.printed(), kTitleFailed));
+    EXPECT_TRUE(m_session.hasPrinted(kTitleFailed));
     EXPECT_EQ(bytesOf(part), original);
     EXPECT_FALSE(fs::exists(drawing("b_qox.bak")));
     EXPECT_EQ(fs::exists(part + ".ini"), !row.viewer) << "only a missing viewer leaves the ini";
@@ -354,7 +349,7 @@ TEST_F(WriteBackTest, AnOpenBinaryDrawingSavedAsDxfIsNamed)
     ASSERT_EQ(repliesTo(110).size(), 1u) << m_session.client().record();
     EXPECT_EQ(m_session.host().count({{"event", "save"}, {"path", QString::fromStdString(binary)},
                                       {"result", "saved as dxf"}}), 1) << m_session.host().output.toStdString();
-    EXPECT_TRUE(contains(m_session.printed(), "\n图纸 " + binary + " 原为二进制 DWG 文件，已按 DXF 格式保存。"));
+    EXPECT_TRUE(m_session.hasPrinted("\n图纸 " + binary + " 原为二进制 DWG 文件，已按 DXF 格式保存。"));
     EXPECT_EQ(bytesOf(drawing("E.bak")), original);
     EXPECT_TRUE(containsText(inserts(binary), "bloko ETIKEDO=KP-9")) << inserts(binary);
 }

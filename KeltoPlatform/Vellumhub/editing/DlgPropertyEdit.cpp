@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int kSkinId = 27;
+constexpr int kDlgPropertyEditSkinId = 27;
 } // namespace
 
 DlgPropertyEdit::DlgPropertyEdit(ViewPropertyForm* view, const QString& title, const QString& failurePrefix,
@@ -30,7 +30,7 @@ DlgPropertyEdit::DlgPropertyEdit(ViewPropertyForm* view, const QString& title, c
     layout->addWidget(buttons);
     setAutoFillBackground(true);
     resize(1055, 720);
-    SessionStore::loadQss(this, getSkinQssPath(kSkinId));
+    SessionStore::loadQss(this, getSkinQssPath(kDlgPropertyEditSkinId));
 
     // The title bar's close leaves no lock behind, as Cancel does.
     connect(titleBar, &CMyOnlyLableTitleBar::sig_close, this, &DlgPropertyEdit::slot_clickCancel);

@@ -22,7 +22,11 @@ class DlgRefChoose : public CMyRoundShadowBGDlg {
     Q_OBJECT
 
 public:
-    // `refModule` 2 asks the document service, any other the material service.
+    // The services `refModule` names: kDocumentService asks the document
+    // service, any other the material service.
+    static constexpr int kMaterialService = 1;
+    static constexpr int kDocumentService = 2;
+
     DlgRefChoose(const JsonRes& field, int refModule, QWidget* parent = nullptr);
 
     void selectedRef(CBasePropertyUnit& out) const;

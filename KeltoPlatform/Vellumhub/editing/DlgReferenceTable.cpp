@@ -11,7 +11,7 @@
 #include <QTableWidget>
 
 namespace {
-constexpr int kSkinId = 29;
+constexpr int kDlgReferenceTableSkinId = 29;
 }
 
 DlgReferenceTable::DlgReferenceTable(const JsonRes& field, int refModule, const QVector<JsonRes>& columns,
@@ -28,7 +28,7 @@ DlgReferenceTable::DlgReferenceTable(const JsonRes& field, int refModule, const 
     m_table->setObjectName(QStringLiteral("ViewBaseMulPagTable"));
     m_table->setHeaders(m_columns);
     setContent(m_field.cShowCaption, m_table);
-    SessionStore::loadQss(this, getSkinQssPath(kSkinId));
+    SessionStore::loadQss(this, getSkinQssPath(kDlgReferenceTableSkinId));
     connect(this, &DlgReferenceTable::signal_FirstShow, this, &DlgReferenceTable::slot_FirstShow,
             Qt::QueuedConnection);
 }

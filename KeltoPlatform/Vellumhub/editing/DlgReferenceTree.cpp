@@ -8,7 +8,7 @@
 #include "widgets/DlgMessageBox.h"
 
 namespace {
-constexpr int kSkinId = 28;
+constexpr int kDlgReferenceTreeSkinId = 28;
 }
 
 DlgReferenceTree::DlgReferenceTree(const JsonRes& field, int refModule, QWidget* parent)
@@ -21,7 +21,7 @@ DlgReferenceTree::DlgReferenceTree(const JsonRes& field, int refModule, QWidget*
     setObjectName(QStringLiteral("DlgReferenceTree"));
     m_view.setObjectName(QStringLiteral("View_TreeView_SearchList"));
     setContent(m_field.cShowCaption, &m_view);
-    SessionStore::loadQss(this, getSkinQssPath(kSkinId));
+    SessionStore::loadQss(this, getSkinQssPath(kDlgReferenceTreeSkinId));
     connect(this, &DlgReferenceTree::signal_FirstShow, this, &DlgReferenceTree::slot_FirstShow,
             Qt::QueuedConnection);
 }

@@ -24,14 +24,13 @@
 
 namespace {
 
-constexpr int kSkinId = 25;
+constexpr int kDlgSearchConditionListSkinId = 25;
 constexpr int kWidth = 600;
 constexpr int kHeight = 450;
 constexpr int kMaterialKind = 4;
 constexpr int kDocumentKind = 2;
 // Reference conditions pick from the material service's references, whatever
 // the records searched.
-constexpr int kMaterialReferences = 1;
 constexpr int kRowWidth = 150;
 constexpr int kRowHeight = 50;
 const char* const kCompareLogic = "compareLogic";
@@ -72,7 +71,7 @@ DlgSearchConditionList::DlgSearchConditionList(const QString& filterId, const QV
     , m_replyStep(m_https, this, *DlgLoading_Gen::getInstance())
 {
     buildWindow();
-    SessionStore::loadQss(this, getSkinQssPath(kSkinId));
+    SessionStore::loadQss(this, getSkinQssPath(kDlgSearchConditionListSkinId));
     connect(this, &DlgSearchConditionList::signal_FirstShow, this, &DlgSearchConditionList::slot_FirstShow,
             Qt::QueuedConnection);
     connect(m_solutions, qOverload<int>(&QComboBox::currentIndexChanged), this,
@@ -292,7 +291,7 @@ void DlgSearchConditionList::slot_childEditclicked(QString)
     if (!input)
         return;
     const JsonRes field = input->field();
-    DlgRefChoose picker(field, kMaterialReferences);
+    DlgRefChoose picker(field, DlgRefChoose::kMaterialService);
     if (picker.exec() != QDialog::Accepted || !input)
         return;
     CBasePropertyUnit chosen;

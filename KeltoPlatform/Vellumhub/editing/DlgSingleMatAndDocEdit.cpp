@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr int kSkinId = 32;
+constexpr int kDlgSingleMatAndDocEditSkinId = 32;
 constexpr int kMaterialTab = 0;
 constexpr int kDocumentTab = 1;
 
@@ -75,7 +75,7 @@ DlgSingleMatAndDocEdit::DlgSingleMatAndDocEdit(QWidget* parent)
     layout->addWidget(m_tabs);
     layout->addWidget(buttons);
     setAutoFillBackground(true);
-    SessionStore::loadQss(this, getSkinQssPath(kSkinId));
+    SessionStore::loadQss(this, getSkinQssPath(kDlgSingleMatAndDocEditSkinId));
     resize(1055, 720);
 
     connect(titleBar, &CMyOnlyLableTitleBar::sig_close, this, &DlgSingleMatAndDocEdit::slot_Cancel);

@@ -1,6 +1,7 @@
 // ViewDocumentEdit: the form, loading the document and its class's defaults.
 #include "editing/ViewDocumentEdit.h"
 
+#include "editing/DlgRefChoose.h"
 #include "foundation/CFuncQHttps.h"
 #include "foundation/SessionStore.h"
 #include "foundation/SkinQssPath.h"
@@ -13,9 +14,7 @@
 
 namespace {
 
-constexpr int kSkinId = 15;
-constexpr int kUserOrigin = 2;
-constexpr int kDocumentReferences = 2;
+constexpr int kViewDocumentEditSkinId = 15;
 
 } // namespace
 
@@ -27,7 +26,7 @@ ViewDocumentEdit::ViewDocumentEdit(bool loadRefs, QWidget* parent)
     , m_processer(std::make_unique<CFuncHttpsDataProcesser>())
 {
     connect(this, &ViewDocumentEdit::signal_FirstShow, this, &ViewDocumentEdit::slot_FirstShow, Qt::QueuedConnection);
-    SessionStore::loadQss(this, getSkinQssPath(kSkinId));
+    SessionStore::loadQss(this, getSkinQssPath(kViewDocumentEditSkinId));
 }
 
 ViewDocumentEdit::~ViewDocumentEdit() = default;
@@ -185,7 +184,7 @@ void ViewDocumentEdit::slot_childEditChange(CBasePropertyUnit& unit)
     if (!control)
         return;
     const QString name = control->field().cItemName;
-    unit.setOrigin(kUserOrigin);
+    unit.setOrigin(CBasePropertyUnit::kFormOrigin);
     document.setProperty(name, unit);
     document.setProperty(name, unit, 2);
     if (name != QLatin1String("doc_classfiy_id_name") || document.isModified())
@@ -197,5 +196,5 @@ void ViewDocumentEdit::slot_childEditChange(CBasePropertyUnit& unit)
 
 void ViewDocumentEdit::slot_childEditclicked(QString)
 {
-    pickReference(kDocumentReferences);
+    pickReference(DlgRefChoose::kDocumentService);
 }

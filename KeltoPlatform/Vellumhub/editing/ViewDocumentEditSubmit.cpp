@@ -19,8 +19,6 @@
 namespace {
 
 constexpr int kDocumentObject = 1;
-const ViewPropertyForm::LockNames kLockNames{QStringLiteral("lock_by_name"), QStringLiteral("lock_time"),
-                                             QStringLiteral("lock_by"), QStringLiteral("edit_state")};
 
 } // namespace
 
@@ -47,7 +45,7 @@ bool ViewDocumentEdit::lock(const QString& id, const QString& pubts, bool lock)
         showNotice(tr("Document get Lock Fail:") + m_processer->docsBizLockMessage);
         return false;
     }
-    copyLockState(m_processer->docsBizLock, kLockNames, document);
+    copyLockState(m_processer->docsBizLock, documentLockNames(), document);
     fillForm(document, false);
     return true;
 }
@@ -68,7 +66,7 @@ void ViewDocumentEdit::refreshLockInfo()
         LOG(INFO) << "Document lock refresh failed: " << status << ' ' << reply.toStdString();
         return;
     }
-    copyLockState(m_processer->docDetail, kLockNames, document);
+    copyLockState(m_processer->docDetail, documentLockNames(), document);
 }
 
 void ViewDocumentEdit::unlockOnClose()

@@ -1,6 +1,7 @@
 // ViewMaterialEdit: the form, loading the material and coding it.
 #include "editing/ViewMaterialEdit.h"
 
+#include "editing/DlgRefChoose.h"
 #include "foundation/CFuncQHttps.h"
 #include "foundation/SessionStore.h"
 #include "foundation/SkinQssPath.h"
@@ -16,9 +17,7 @@
 
 namespace {
 
-constexpr int kSkinId = 16;
-constexpr int kUserOrigin = 2;
-constexpr int kMaterialReferences = 1;
+constexpr int kViewMaterialEditSkinId = 16;
 const char* const kAutoCodeBill = "cbe4ccff-33e5-4efb-a690-220b1c202886";
 
 } // namespace
@@ -32,7 +31,7 @@ ViewMaterialEdit::ViewMaterialEdit(bool loadRefs, QWidget* parent)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     connect(this, &ViewMaterialEdit::signal_FirstShow, this, &ViewMaterialEdit::slot_FirstShow, Qt::QueuedConnection);
-    SessionStore::loadQss(this, getSkinQssPath(kSkinId));
+    SessionStore::loadQss(this, getSkinQssPath(kViewMaterialEditSkinId));
 }
 
 ViewMaterialEdit::~ViewMaterialEdit() = default;
@@ -172,7 +171,7 @@ void ViewMaterialEdit::slot_childEditChange(CBasePropertyUnit& unit)
     if (!control)
         return;
     const QString name = control->field().cItemName;
-    unit.setOrigin(kUserOrigin);
+    unit.setOrigin(CBasePropertyUnit::kFormOrigin);
     m_record.setProperty(name, unit);
     const CBasePropertyUnit classification = currentUnit(QStringLiteral("partclassid_name"));
     if (name != QLatin1String("partclassid_name") || classification.isEmpty())
@@ -213,7 +212,7 @@ void ViewMaterialEdit::showCustomRows(const QStringList& names)
 
 void ViewMaterialEdit::slot_childEditclicked(QString)
 {
-    pickReference(kMaterialReferences);
+    pickReference(DlgRefChoose::kMaterialService);
 }
 
 void ViewMaterialEdit::slot_clickCancel()

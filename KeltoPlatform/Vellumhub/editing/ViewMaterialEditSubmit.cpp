@@ -16,8 +16,6 @@
 namespace {
 
 constexpr int kMaterialObject = 0;
-const ViewPropertyForm::LockNames kLockNames{QStringLiteral("lockedby_userName"), QStringLiteral("lockedtime"),
-                                             QStringLiteral("lockedby"), QStringLiteral("editingstate")};
 
 // The id a lifecycle unit names: its sub-value `subName` for a reference
 // value, else the value itself.
@@ -53,7 +51,7 @@ bool ViewMaterialEdit::lock(const QString& id, const QString& pubts, bool lock)
         showNotice(tr("Mat get Lock Fail:") + m_processer->matsBizLockMessage);
         return false;
     }
-    copyLockState(m_processer->matsBizLock, kLockNames, m_record);
+    copyLockState(m_processer->matsBizLock, materialLockNames(), m_record);
     return true;
 }
 
@@ -68,7 +66,7 @@ bool ViewMaterialEdit::refreshLockInfo()
     if (reply_check::passes({*m_processer, &CFuncHttpsDataProcesser::analyzeMatDetail, m_processer->matDetailCode,
                              m_processer->matDetailMessage},
                             status, reply))
-        copyLockState(m_processer->matDetail, kLockNames, m_record);
+        copyLockState(m_processer->matDetail, materialLockNames(), m_record);
     return true;
 }
 

@@ -26,7 +26,6 @@ namespace {
 
 constexpr int kEditableAction = 2;
 // Values that came from the server.
-constexpr int kServerOrigin = 2;
 
 bool isReferenceControl(int controlType)
 {
@@ -258,6 +257,20 @@ QJsonObject ViewPropertyForm::submissionRow(const CBasePropertyEnum& record)
     return row;
 }
 
+const ViewPropertyForm::LockNames& ViewPropertyForm::documentLockNames()
+{
+    static const LockNames names{QStringLiteral("lock_by_name"), QStringLiteral("lock_time"), QStringLiteral("lock_by"),
+                                 QStringLiteral("edit_state")};
+    return names;
+}
+
+const ViewPropertyForm::LockNames& ViewPropertyForm::materialLockNames()
+{
+    static const LockNames names{QStringLiteral("lockedby_userName"), QStringLiteral("lockedtime"),
+                                 QStringLiteral("lockedby"), QStringLiteral("editingstate")};
+    return names;
+}
+
 void ViewPropertyForm::copyLockState(const QMap<QString, QString>& values, const LockNames& names,
                                      CBasePropertyEnum& record)
 {
@@ -301,7 +314,7 @@ void ViewPropertyForm::takeSavedValues(const QMap<QString, QString>& saved, CBas
     PropertyUnitMap units;
     CFuncHttpsDataProcesser::fillUnitsFromJson(collectFields(), saved, units);
     for (CBasePropertyUnit& unit : units)
-        unit.setOrigin(kServerOrigin);
+        unit.setOrigin(CBasePropertyUnit::kFormOrigin);
     record.insertUnits(units, true);
     record.setFlags(CBasePropertyEnum::FlagOnServer);
     fillForm(record, false);

@@ -55,6 +55,9 @@ public:
     // Copies "pubts", the lock holder (its three members or none) and the
     // editing state from `values` into `record`'s current values.
     static void copyLockState(const QMap<QString, QString>& values, const LockNames& names, CBasePropertyEnum& record);
+    // The lock members of a document and of a material.
+    static const LockNames& documentLockNames();
+    static const LockNames& materialLockNames();
 
     // Releases the lock the view took, if it holds one.
     virtual void unlockOnClose() = 0;

@@ -91,6 +91,12 @@ bool BOMInfo::setEnum(int kind, const CBasePropertyEnum& collection)
     return true;
 }
 
+QString BOMInfo::propertyValue(int kindMask, const QString& name) const
+{
+    CBasePropertyUnit unit;
+    return getProperty(kindMask, name, unit) ? unit.getValue() : QString();
+}
+
 bool BOMInfo::getProperty(int kindMask, const QString& name, CBasePropertyUnit& out, int group) const
 {
     for (int bit = 1; bit <= kindMask && bit <= PropKind_CadLocal; bit <<= 1) {

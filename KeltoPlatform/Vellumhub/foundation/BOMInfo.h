@@ -44,6 +44,8 @@ public:
     // Searches the kinds of the mask in the order EBOM, document, material,
     // CAD-local; a set bit that is no kind (8, 16, 32) ends the search.
     bool getProperty(int kindMask, const QString& name, CBasePropertyUnit& out, int group = 1) const;
+    // The value getProperty finds; empty when it finds none.
+    QString propertyValue(int kindMask, const QString& name) const;
     bool setProperty(int kind, const QString& name, const CBasePropertyUnit& unit, int group = 1);
     void insertUnits(int kind, const PropertyUnitMap& units, bool overwrite);
     // ORs the bits into a kind's flag word and recomputes the status.

@@ -13,8 +13,10 @@ public:
     CBasePropertyUnit() = default;
     explicit CBasePropertyUnit(const QString& value);
 
-    // Where the value came from: 1 for the CAD side, 0 otherwise. In a merge
+    // Where the value came from: 1 for the CAD side, kFormOrigin for a value
+    // the server saved or the user chose in a form, 0 otherwise. In a merge
     // the unit of higher origin wins.
+    static constexpr int kFormOrigin = 2;
     int origin() const { return m_origin; }
     void setOrigin(int origin) { m_origin = origin; }
 

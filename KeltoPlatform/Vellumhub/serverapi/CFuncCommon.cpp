@@ -32,8 +32,7 @@ bool isLocalFile(const DocFileMap& file)
 
 QString attachmentIdOf(const BOMInfo& document)
 {
-    CBasePropertyUnit unit;
-    return document.getProperty(PropKind_Doc, QStringLiteral("attachmentId"), unit) ? unit.getValue() : QString();
+    return document.propertyValue(PropKind_Doc, QStringLiteral("attachmentId"));
 }
 
 } // namespace

@@ -6,12 +6,6 @@
 
 namespace {
 
-QString documentText(const BOMInfo& document, const QString& name)
-{
-    CBasePropertyUnit unit;
-    return document.getProperty(PropKind_Doc, name, unit) ? unit.getValue() : QString();
-}
-
 DocFileList filesOf(const BOMInfo& document, bool local)
 {
     DocFileList files;
@@ -61,7 +55,7 @@ QString CFuncCommon::referenceId(const BOMInfo& document, const QString& idKey)
         if (!id.isEmpty())
             return id;
     }
-    return documentText(document, idKey + QStringLiteral("_name"));
+    return document.propertyValue(PropKind_Doc, idKey + QStringLiteral("_name"));
 }
 
 void CFuncCommon::buildFileEntry(const DocFileMap& file, const CBasePropertyUnit& attachmentId, const QString& docCode,
@@ -80,12 +74,12 @@ bool CFuncCommon::buildDocJson(const BOMInfo& document, QJsonObject& object) con
     const QStringList required = {"id", "doc_classfiy_id_name", "lctemplate_attribute_id_name", "lctemplate_id_name",
                                   "attachmentId", "code"};
     for (const QString& name : required) {
-        if (documentText(document, name).isEmpty())
+        if (document.propertyValue(PropKind_Doc, name).isEmpty())
             return false;
     }
     CBasePropertyUnit attachmentId;
     document.getProperty(PropKind_Doc, QStringLiteral("attachmentId"), attachmentId);
-    const QString docCode = documentText(document, QStringLiteral("code"));
+    const QString docCode = document.propertyValue(PropKind_Doc, QStringLiteral("code"));
 
     QJsonArray files;
     QJsonObject mainFile;
@@ -118,7 +112,7 @@ bool CFuncCommon::buildDocJson(const BOMInfo& document, QJsonObject& object) con
         }
     }
 
-    object = QJsonObject{{"id", documentText(document, QStringLiteral("id"))},
+    object = QJsonObject{{"id", document.propertyValue(PropKind_Doc, QStringLiteral("id"))},
                          {"doc_classfiy_id", referenceId(document, QStringLiteral("doc_classfiy_id"))},
                          {"lctemplate_attribute_id", referenceId(document, QStringLiteral("lctemplate_attribute_id"))},
                          {"lctemplate_id", referenceId(document, QStringLiteral("lctemplate_id"))},

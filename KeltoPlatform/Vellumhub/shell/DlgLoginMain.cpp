@@ -32,7 +32,7 @@
 
 namespace {
 
-constexpr int kSkinId = 20;
+constexpr int kDlgLoginMainSkinId = 20;
 constexpr int kOverlayAnimation = 1;
 constexpr int kPasswordMaskDelayMs = 300;
 const QString kHealthPath = QStringLiteral("/base-be/inter/checkHealth");
@@ -93,7 +93,7 @@ DlgLoginMain::DlgLoginMain(Variant variant, bool autoLogin, QWidget* parent)
     buildForm();
     retranslateUi();
     fillLanguages();
-    SessionStore::loadQss(this, getSkinQssPath(kSkinId));
+    SessionStore::loadQss(this, getSkinQssPath(kDlgLoginMainSkinId));
 
     if (variant == Variant::FirstLogin) {
         setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);

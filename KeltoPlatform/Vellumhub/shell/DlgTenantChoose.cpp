@@ -22,8 +22,8 @@
 
 namespace {
 
-constexpr int kSkinId = 23;
-constexpr int kLoadingAnimation = 1;
+constexpr int kDlgTenantChooseSkinId = 23;
+constexpr int kTenantLoadingAnimation = 1;
 constexpr int kCaptionIntervalMs = 500;
 const QString kTenantListPath = QStringLiteral("/base-be/plm/app/auth/Kog/getTenants");
 const QString kSetTenantPath = QStringLiteral("/base-be/plm/app/auth/Kog/setTenant");
@@ -79,7 +79,7 @@ DlgTenantChoose::DlgTenantChoose(const QString& loginTenantId, QWidget* parent)
     connect(m_titleBar, &CMyOnlyLableTitleBar::sig_close, this, &DlgTenantChoose::on_pushButton_cancel_clicked);
     static_cast<QVBoxLayout*>(layout())->insertWidget(0, m_titleBar);
 
-    SessionStore::loadQss(this, getSkinQssPath(kSkinId));
+    SessionStore::loadQss(this, getSkinQssPath(kDlgTenantChooseSkinId));
 
     connect(this, &DlgTenantChoose::signal_FirstShow, this, &DlgTenantChoose::slot_FirstShow, Qt::QueuedConnection);
     connect(listView, &QListView::doubleClicked, this, &DlgTenantChoose::slot_doubleClicked, Qt::QueuedConnection);
@@ -169,7 +169,7 @@ void DlgTenantChoose::slot_FirstShow()
     CFuncQHttps::setHeaders(dialogHeaders(m_loginTenantId), request);
     connect(&m_https, &CFuncQHttps::sig_RequesResult, this, &DlgTenantChoose::slot_RequestRes);
     m_https.getAsyncWith(url, request);
-    DlgLoading_Gen::getInstance()->startLoading(this, kLoadingAnimation, true, false);
+    DlgLoading_Gen::getInstance()->startLoading(this, kTenantLoadingAnimation, true, false);
 }
 
 void DlgTenantChoose::slot_RequestRes(int code, QString str)
@@ -254,7 +254,7 @@ void DlgTenantChoose::requestSetTenant()
     connect(&m_https, &CFuncQHttps::sig_RequesResult, this, &DlgTenantChoose::slot_ChangeRes);
     DlgLoading_Gen* overlay = DlgLoading_Gen::getInstance();
     overlay->setCaption(tr("Requseting the tenant info,please wait!"), kCaptionIntervalMs);
-    overlay->startLoading(this, kLoadingAnimation, true, false);
+    overlay->startLoading(this, kTenantLoadingAnimation, true, false);
 }
 
 void DlgTenantChoose::slot_ChangeRes(int code, QString str)

@@ -15,7 +15,7 @@ namespace {
 const QString kAmount = QStringLiteral("amount");
 const QString kFileNamePart = QStringLiteral("FileName");
 constexpr int kNodeKinds = PropKind_Ebom | PropKind_Doc | PropKind_Mat;
-constexpr int kLoadingAnimation = 2;
+constexpr int kPluginLoadingAnimation = 2;
 
 // A value taken from the drawing may not lead out of the main file's folder.
 bool isPlainNamePart(const QString& part)
@@ -69,7 +69,7 @@ bool InterFace_CMyPluginControler::parseCadData(const QString& text, QString& fa
 bool InterFace_CMyPluginControler::readAnswer(const BOMInfoNode& node, const std::function<bool()>& parse,
                                               QString& failure)
 {
-    DlgLoading_Gen::getInstance()->startLoading(nullptr, kLoadingAnimation, false, false);
+    DlgLoading_Gen::getInstance()->startLoading(nullptr, kPluginLoadingAnimation, false, false);
     const bool parsed = parse();
     DlgLoading_Gen::getInstance()->stopLoading();
     if (!parsed)

@@ -7,7 +7,7 @@
 #include <QPushButton>
 
 namespace {
-constexpr int kSkinId = 3;
+constexpr int kCMyBottomButViewSkinId = 3;
 const char* const kOkName = "pushButton_ok";
 const char* const kCancelName = "pushButton_cancel";
 } // namespace
@@ -30,7 +30,7 @@ CMyBottomButView::CMyBottomButView(QWidget* parent)
 
     connect(ok, &QPushButton::clicked, this, &CMyBottomButView::slot_clickOK);
     connect(cancel, &QPushButton::clicked, this, &CMyBottomButView::slot_clickCancel);
-    SessionStore::loadQss(this, getSkinQssPath(kSkinId));
+    SessionStore::loadQss(this, getSkinQssPath(kCMyBottomButViewSkinId));
 }
 
 void CMyBottomButView::setButtonEnabled(int which, bool enabled)

@@ -9,7 +9,7 @@
 #include <QSignalBlocker>
 
 namespace {
-constexpr int kSkinId = 1;
+constexpr int kCMyMultiPageBottom2SkinId = 1;
 constexpr int kDefaultRowsPerPage = 50;
 } // namespace
 
@@ -22,7 +22,7 @@ CMyMultiPageBottom2::CMyMultiPageBottom2(QWidget* parent)
     setAutoFillBackground(true);
     // Lets the skin paint the bar's background inside any parent.
     setAttribute(Qt::WA_StyledBackground);
-    SessionStore::loadQss(this, getSkinQssPath(kSkinId));
+    SessionStore::loadQss(this, getSkinQssPath(kCMyMultiPageBottom2SkinId));
     setObjectName(QStringLiteral("mBottom"));
     setFixedHeight(50);
 

@@ -9,7 +9,7 @@
 #include <QSpacerItem>
 
 namespace {
-constexpr int kSkinId = 2;
+constexpr int kCMyOnlyLableTitleBarSkinId = 2;
 }
 
 CMyOnlyLableTitleBar::CMyOnlyLableTitleBar(QWidget* parent)
@@ -34,7 +34,7 @@ CMyOnlyLableTitleBar::CMyOnlyLableTitleBar(QWidget* parent)
     setMaximumHeight(50);
 
     connect(mBut, &QPushButton::clicked, this, &CMyOnlyLableTitleBar::slot_clicked);
-    SessionStore::loadQss(this, getSkinQssPath(kSkinId));
+    SessionStore::loadQss(this, getSkinQssPath(kCMyOnlyLableTitleBarSkinId));
 }
 
 void CMyOnlyLableTitleBar::setTitle(const QString& title, const QString& subTitle)

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int kSkinId = 31;
+constexpr int kDlgAboutSkinId = 31;
 
 QLabel* newLabel(const QString& name, QWidget* parent)
 {
@@ -49,7 +49,7 @@ DlgAbout::DlgAbout(const QMap<QString, QString>& info, QWidget* parent)
     buildForm();
     resize(800, 600);
     setWindowFlags(Qt::FramelessWindowHint);
-    SessionStore::loadQss(this, getSkinQssPath(kSkinId));
+    SessionStore::loadQss(this, getSkinQssPath(kDlgAboutSkinId));
 
     auto* titleBar = new BaseCtrlOnlyLableTitleBar(TittieBar);
     titleBar->setTitle(tr("About Draxel"));

@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int kSkinId = 22;
+constexpr int kDlgConfimTipsSkinId = 22;
 }
 
 DlgConfimTips::DlgConfimTips(QWidget* parent)
@@ -50,7 +50,7 @@ DlgConfimTips::DlgConfimTips(QWidget* parent)
 
     connect(ok, &QPushButton::clicked, this, &DlgConfimTips::slot_ok_clicked);
     connect(cancel, &QPushButton::clicked, this, &DlgConfimTips::slot_cancel_clicked);
-    SessionStore::loadQss(this, getSkinQssPath(kSkinId));
+    SessionStore::loadQss(this, getSkinQssPath(kDlgConfimTipsSkinId));
 }
 
 void DlgConfimTips::setTipText(const QString& title, const QString& text)

@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int kSkinId = 30;
+constexpr int kDlgErrorTipTableSkinId = 30;
 }
 
 DlgErrorTipTable::DlgErrorTipTable(QWidget* parent)
@@ -60,7 +60,7 @@ DlgErrorTipTable::DlgErrorTipTable(QWidget* parent)
 
     connect(ok, &QPushButton::clicked, this, &DlgErrorTipTable::on_pushButton_ok_clicked);
     connect(cancel, &QPushButton::clicked, this, &DlgErrorTipTable::on_pushButton_cancel_clicked);
-    SessionStore::loadQss(this, getSkinQssPath(kSkinId));
+    SessionStore::loadQss(this, getSkinQssPath(kDlgErrorTipTableSkinId));
     resize(800, 600);
 }
 

@@ -15,7 +15,7 @@
 #include <cmath>
 
 namespace {
-constexpr int kSkinId = 34;
+constexpr int kDlgMessageBoxSkinId = 34;
 }
 
 DlgMessageBox::DlgMessageBox(QWidget* parent)
@@ -31,7 +31,7 @@ DlgMessageBox::DlgMessageBox(QWidget* parent)
     connect(pushButton_ok, &QPushButton::clicked, this, &DlgMessageBox::slot_ok_clicked);
     connect(pushButton_cancel, &QPushButton::clicked, this, &DlgMessageBox::slot_cancel_clicked);
     connect(pushButton_close, &QPushButton::clicked, this, &DlgMessageBox::slot_cancel_clicked);
-    SessionStore::loadQss(this, getSkinQssPath(kSkinId));
+    SessionStore::loadQss(this, getSkinQssPath(kDlgMessageBoxSkinId));
     pushButton_close->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
     label_msg->document()->setDefaultTextOption(QTextOption(Qt::AlignTop));
 }

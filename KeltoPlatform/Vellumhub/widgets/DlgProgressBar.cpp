@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int kSkinId = 33;
+constexpr int kDlgProgressBarSkinId = 33;
 }
 
 DlgProgressBar::DlgProgressBar(const QString& title, QWidget* parent)
@@ -50,7 +50,7 @@ DlgProgressBar::DlgProgressBar(const QString& title, QWidget* parent)
     m_close = titleBar->findChild<QPushButton*>(QStringLiteral("mBut"));
     connect(titleBar, &CMyOnlyLableTitleBar::sig_close, this, &DlgProgressBar::slot_cancelclicked);
     connect(m_cancel, &QPushButton::clicked, this, &DlgProgressBar::slot_cancelclicked);
-    SessionStore::loadQss(this, getSkinQssPath(kSkinId));
+    SessionStore::loadQss(this, getSkinQssPath(kDlgProgressBarSkinId));
 }
 
 void DlgProgressBar::setMaximum(int max)

@@ -11,7 +11,7 @@
 #include <algorithm>
 
 namespace {
-constexpr int kSkinId = 11;
+constexpr int kViewBaseMulPagTableSkinId = 11;
 // Each cell knows its record, since sorting moves rows within a page.
 constexpr int kDataIndexRole = Qt::UserRole + 1;
 } // namespace
@@ -21,7 +21,7 @@ ViewBaseMulPagTable::ViewBaseMulPagTable(QWidget* parent)
     , m_table(new QTableWidget(this))
     , m_pager(new CMyMultiPageBottom2(this))
 {
-    SessionStore::loadQss(this, getSkinQssPath(kSkinId));
+    SessionStore::loadQss(this, getSkinQssPath(kViewBaseMulPagTableSkinId));
 
     m_table->setObjectName(QStringLiteral("m_table"));
     setUpPagedTable(*m_table);

@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int kSkinId = 10;
+constexpr int kViewTableViewSearchListSkinId = 10;
 constexpr int kIndexColumn = 0;
 const char* const kCurrentPage = "curPageNum";
 const char* const kRowsPerPage = "pageRecordNum";
@@ -64,7 +64,7 @@ View_TableView_SearchList::View_TableView_SearchList(QWidget* parent)
     m_pager->setObjectName(QStringLiteral("CMyMultiPageBottom2"));
     // Lets the skin paint the list's background inside any parent.
     setAttribute(Qt::WA_StyledBackground);
-    SessionStore::loadQss(this, getSkinQssPath(kSkinId));
+    SessionStore::loadQss(this, getSkinQssPath(kViewTableViewSearchListSkinId));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

@@ -16,7 +16,7 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int kSkinId = 9;
+constexpr int kViewTreeViewSearchListSkinId = 9;
 const char* const kIconFolder = "/Skins/Vellumhub/Blue/CommonView/TreeSearch/";
 } // namespace
 
@@ -26,7 +26,7 @@ View_TreeView_SearchList::View_TreeView_SearchList(QWidget* parent)
     , m_model(new QStandardItemModel(this))
     , m_tree(new QTreeView(this))
 {
-    SessionStore::loadQss(this, getSkinQssPath(kSkinId));
+    SessionStore::loadQss(this, getSkinQssPath(kViewTreeViewSearchListSkinId));
     buildLayout();
     setUpTreeView();
     const QString iconFolder = SessionStore::instance()->getAppDir() + QLatin1String(kIconFolder);

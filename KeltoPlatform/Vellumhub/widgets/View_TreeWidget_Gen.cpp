@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int kSkinId = 5;
+constexpr int kViewTreeWidgetGenSkinId = 5;
 constexpr int kIndentation = 10;
 // The kinds whose changes mark an item for the EBOM step's selection.
 constexpr int kChangedKinds = PropKind_Ebom | PropKind_Mat;
@@ -146,7 +146,7 @@ View_TreeWidget_Gen::View_TreeWidget_Gen(QWidget* parent)
 {
     setAlternatingRowColors(true);
     setObjectName(QStringLiteral("View_TreeWidget_Gen"));
-    SessionStore::loadQss(this, getSkinQssPath(kSkinId));
+    SessionStore::loadQss(this, getSkinQssPath(kViewTreeWidgetGenSkinId));
     setAttribute(Qt::WA_StyledBackground);
     setSortingEnabled(true);
     header()->setSortIndicatorShown(true);

@@ -30,7 +30,7 @@
 
 namespace {
 
-constexpr int kSkinId = 26;
+constexpr int kDlgEditPageSkinId = 26;
 const char* const kSettingsGroup = "class DlgEditPage";
 const char* const kPathKey = "DownloadPath";
 const char* const kSettingsCodec = "GBK";
@@ -78,7 +78,7 @@ DlgEditPage::DlgEditPage(BOMInfo record, QWidget* parent)
     , m_transfer(new CFunTransferFile(this))
 {
     buildForm();
-    SessionStore::loadQss(this, getSkinQssPath(kSkinId));
+    SessionStore::loadQss(this, getSkinQssPath(kDlgEditPageSkinId));
 
     m_titleBar = new CMyOnlyLableTitleBar(this);
     m_titleBar->setTitle(tr("EDIT"), QString());

@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int kSkinId = 21;
+constexpr int kDlgOpenFromCloudSkinId = 21;
 
 const char* serviceOf(int tab)
 {
@@ -40,7 +40,7 @@ DlgOpenFromCloud::DlgOpenFromCloud(QWidget* parent)
     m_resizable = true;
     addTitleBar();
     addTabs();
-    SessionStore::loadQss(this, getSkinQssPath(kSkinId));
+    SessionStore::loadQss(this, getSkinQssPath(kDlgOpenFromCloudSkinId));
     addButtons();
 }
 

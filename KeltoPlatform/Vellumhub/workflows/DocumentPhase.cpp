@@ -22,14 +22,11 @@
 namespace {
 
 constexpr int kEditable = 2;
-constexpr int kServerOrigin = 2;
 const QString kDocumentFormUrl = QStringLiteral("/gds-be/billmeta/getbill?billno=40deda4a-a9ea-460f-93f4-21e3fa85914d");
 const QString kSubmitDocsPath = QStringLiteral("/gds-be/inter/submitDocs");
 const QString kBasicInformation = QStringLiteral("基础信息");
-const ViewPropertyForm::LockNames kLockNames{QStringLiteral("lock_by_name"), QStringLiteral("lock_time"),
-                                             QStringLiteral("lock_by"), QStringLiteral("edit_state")};
 
-QString documentText(const BOMInfo& record, const QString& name)
+QString documentFieldText(const BOMInfo& record, const QString& name)
 {
     return record.document().group(1).value(name).getValue();
 }
@@ -124,8 +121,8 @@ bool DocumentPhase::updateDocument(const QVector<JsonRes>& fields, BOMInfo& reco
     if (!buildDocumentJson(record, objects, &missing)) {
         DlgMessageBox::information(QString(),
                                    tr("Document %1 %2 is not sent: it lacks %3.")
-                                       .arg(documentText(record, QStringLiteral("code")),
-                                            documentText(record, QStringLiteral("revision")),
+                                       .arg(documentFieldText(record, QStringLiteral("code")),
+                                            documentFieldText(record, QStringLiteral("revision")),
                                             missing.join(QStringLiteral(", "))));
         return false;
     }
@@ -153,7 +150,7 @@ bool DocumentPhase::postDocument(const QJsonObject& body, int timeoutMs, const Q
     }
     CFuncHttpsDataProcesser::fillUnitsFromJson(fields, m_processer->submitDocsResFields, saved);
     for (CBasePropertyUnit& unit : saved)
-        unit.setOrigin(kServerOrigin);
+        unit.setOrigin(CBasePropertyUnit::kFormOrigin);
     return true;
 }
 
@@ -202,7 +199,7 @@ bool DocumentPhase::refreshDocumentState(CDocPropertyEnum& document)
         LOG(INFO) << "Document state refresh unusable: " << reply.toStdString();
         return true;
     }
-    ViewPropertyForm::copyLockState(m_processer->docDetail, kLockNames, document);
+    ViewPropertyForm::copyLockState(m_processer->docDetail, ViewPropertyForm::documentLockNames(), document);
     return true;
 }
 
@@ -241,8 +238,8 @@ void DocumentPhase::removeDuplicateDocuments(QVector<BOMInfo>& documents)
 {
     QMap<QString, QString> lastRevision;
     for (int i = 0; i < documents.size();) {
-        const QString code = documentText(documents[i], QStringLiteral("code"));
-        const QString revision = documentText(documents[i], QStringLiteral("revision"));
+        const QString code = documentFieldText(documents[i], QStringLiteral("code"));
+        const QString revision = documentFieldText(documents[i], QStringLiteral("revision"));
         if (code.isEmpty() || revision.isEmpty()) {
             ++i;
             continue;

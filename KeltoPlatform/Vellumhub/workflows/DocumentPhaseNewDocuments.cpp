@@ -23,17 +23,11 @@ namespace {
 constexpr int kAddTimeoutMs = 1000000;
 const QString kClassName = QStringLiteral("doc_classfiy_id_name");
 
-QString documentText(const BOMInfo& record, const QString& name)
-{
-    CBasePropertyUnit unit;
-    return record.getProperty(PropKind_Doc, name, unit) ? unit.getValue() : QString();
-}
-
 // The code and revision of the record's document; empty when either is.
 DocumentPhase::DocumentKey keyOf(const BOMInfo& record)
 {
-    const QString code = documentText(record, QStringLiteral("code"));
-    const QString revision = documentText(record, QStringLiteral("revision"));
+    const QString code = record.propertyValue(PropKind_Doc, QStringLiteral("code"));
+    const QString revision = record.propertyValue(PropKind_Doc, QStringLiteral("revision"));
     if (code.isEmpty() || revision.isEmpty())
         return {};
     return {code, revision};
@@ -117,7 +111,7 @@ bool DocumentPhase::addDocument(BOMInfo& record, const QVector<JsonRes>& fields,
 {
     if (record.enumFlagBit1(PropKind_Doc) || keyOf(record).first.isEmpty())
         return true;
-    const QString className = documentText(record, kClassName);
+    const QString className = record.propertyValue(PropKind_Doc, kClassName);
     if (className.isEmpty())
         return false;
     QVector<CBasePropertyUnit> classes;

@@ -16,7 +16,6 @@ namespace {
 
 constexpr int kTreeDepth = 0;
 constexpr int kWithFiles = 1;
-constexpr int kTicked = 2;
 
 } // namespace
 
@@ -97,7 +96,7 @@ bool ViewEditDocPage::downloadCheckedFiles()
 
 void ViewEditDocPage::collectCheckedFiles(const BOMInfoNode& node, DocFileList& files)
 {
-    if (node.record.type() == kTicked)
+    if (node.record.type() == Qt::Checked)
         files += node.record.document().getCloudFiles();
     for (const BOMInfoNode* child : node.children())
         collectCheckedFiles(*child, files);

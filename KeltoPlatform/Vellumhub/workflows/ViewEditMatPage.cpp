@@ -17,7 +17,6 @@
 namespace {
 
 constexpr int kWholeTree = -1;
-constexpr int kTicked = 2;
 // checkCurrentItem's actions: tick the branch, or invert every tick of it.
 constexpr int kTickBranch = 0;
 constexpr int kInvertBranch = 1;
@@ -122,7 +121,7 @@ void ViewEditMatPage::requestRelatedDocs()
 
 void ViewEditMatPage::collectCheckedMaterials(const BOMInfoNode& node, QJsonArray& materials)
 {
-    if (node.record.type() == kTicked) {
+    if (node.record.type() == Qt::Checked) {
         materials.append(QJsonObject{{QStringLiteral("id"), materialValue(node.record, "id")},
                                      {QStringLiteral("code"), materialValue(node.record, "code")},
                                      {QStringLiteral("version"), materialValue(node.record, "revision")}});

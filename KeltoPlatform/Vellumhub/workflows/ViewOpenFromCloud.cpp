@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int kSkinId = 14;
+constexpr int kViewOpenFromCloudSkinId = 14;
 constexpr int kTreeStretch = 3;
 constexpr int kTableStretch = 7;
 
@@ -60,7 +60,7 @@ ViewOpenFromCloud::~ViewOpenFromCloud() = default;
 
 void ViewOpenFromCloud::buildLayout()
 {
-    SessionStore::loadQss(this, getSkinQssPath(kSkinId));
+    SessionStore::loadQss(this, getSkinQssPath(kViewOpenFromCloudSkinId));
     resize(1056, 792);
     auto* layout = new QVBoxLayout(this);
     auto* splitter = new QSplitter(Qt::Horizontal, this);

@@ -40,7 +40,7 @@ using step_form::formLayout;
 using step_form::ownColumn;
 using step_form::panel;
 
-constexpr int kSkinId = 13;
+constexpr int kViewSaveDocSubmitSkinId = 13;
 constexpr int kFileColumns = 5;
 constexpr int kEmptyRowsAtStart = 5;
 constexpr int kRowHeight = 30;
@@ -72,7 +72,7 @@ ViewSaveDocSubmit::ViewSaveDocSubmit(QWidget* parent)
     splitter->setOpaqueResize(true);
     layout->addWidget(buildBottomBar());
     setUpFileTable();
-    SessionStore::loadQss(this, getSkinQssPath(kSkinId));
+    SessionStore::loadQss(this, getSkinQssPath(kViewSaveDocSubmitSkinId));
 
     m_tree = new ViewDocsTreeWidget(this);
     m_menu = new QMenu(this);

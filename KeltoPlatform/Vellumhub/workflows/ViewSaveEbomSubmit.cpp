@@ -36,7 +36,7 @@ using step_form::formLayout;
 using step_form::ownColumn;
 using step_form::panel;
 
-constexpr int kSkinId = 12;
+constexpr int kViewSaveEbomSubmitSkinId = 12;
 constexpr int kLinkSourceOfTheSubmission = 2;
 const QStringList kBulkReferenceFields{QStringLiteral("partclassid_name"), QStringLiteral("ownedorg_name"),
                                        QStringLiteral("unit_name"), QStringLiteral("weightunit_name")};
@@ -120,7 +120,7 @@ QWidget* ViewSaveEbomSubmit::buildBottomBar()
     barLayout->addWidget(left);
     barLayout->addWidget(panel("frame_3", bar));
     barLayout->addWidget(right);
-    SessionStore::loadQss(bar, getSkinQssPath(kSkinId));
+    SessionStore::loadQss(bar, getSkinQssPath(kViewSaveEbomSubmitSkinId));
 
     connect(m_expandAll, &QCheckBox::clicked, this, &ViewSaveEbomSubmit::on_checkBox_1_clicked);
     connect(select, &QPushButton::clicked, this, &ViewSaveEbomSubmit::on_pushButton_sel_clicked);

@@ -1,5 +1,6 @@
 // The installation package laid out from the staged tree.
 #include "installer/setup/tests/LaidOutPackage.h"
+#include "installer/setup/tests/QtPath.h"
 #include "testing/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -11,11 +12,6 @@
 using kelto::testing::TempDir;
 
 namespace {
-
-QString q(const std::string& path)
-{
-    return QString::fromStdString(path);
-}
 
 // The files of a folder, relative to it.
 QStringList filesBelow(const QString& folder)

@@ -3,6 +3,7 @@
 // component pages, the installed client run, a modify run that adds and one
 // that removes, and the removal of the rest.
 #include "installer/setup/tests/LaidOutPackage.h"
+#include "installer/setup/tests/QtPath.h"
 #include "installer/setup/tests/drive/InstalledClient.h"
 #include "installer/setup/tests/drive/SetwiseWorkstation.h"
 #include "installer/setup/tests/drive/WizardDriver.h"
@@ -27,11 +28,6 @@ namespace {
 
 const QString kInstalled = QStringLiteral("The components you selected have been installed");
 const QString kUninstalled = QStringLiteral("The components you selected have been uninstalled");
-
-QString q(const std::string& path)
-{
-    return QString::fromStdString(path);
-}
 
 class SetwiseRoad : public ::testing::Test {
 protected:

@@ -26,7 +26,7 @@ const QString QPageComponent::kDefaultInstallDir = QStringLiteral("/opt/Merrow/K
 
 namespace {
 
-QString formText(const char* source)
+QString componentFormText(const char* source)
 {
     return QCoreApplication::translate("QtInstallContent", source);
 }
@@ -95,9 +95,9 @@ void QPageComponent::setupUi()
     layout->setContentsMargins(0, 0, 0, 0);
     tabWidget = new QTabWidget(this);
     tabWidget->setObjectName(QStringLiteral("tabWidget"));
-    tabWidget->addTab(makeChoiceTab(), formText(QT_TRANSLATE_NOOP("QtInstallContent", "Install options")));
+    tabWidget->addTab(makeChoiceTab(), componentFormText(QT_TRANSLATE_NOOP("QtInstallContent", "Install options")));
     tab_InstallPath = makePathTab();
-    tabWidget->addTab(tab_InstallPath, formText(QT_TRANSLATE_NOOP("QtInstallContent", "File path")));
+    tabWidget->addTab(tab_InstallPath, componentFormText(QT_TRANSLATE_NOOP("QtInstallContent", "File path")));
     auto* buttons = new QWidget(this);
     buttons->setObjectName(QStringLiteral("widget_3"));
     buttons->setMinimumHeight(40);
@@ -105,9 +105,9 @@ void QPageComponent::setupUi()
     buttonLayout->setObjectName(QStringLiteral("horizontalLayout_2"));
     buttonLayout->setSpacing(7);
     buttonLayout->setContentsMargins(0, 0, 0, 0);
-    PushBtn_Previous = new QPushButton(formText(QT_TRANSLATE_NOOP("QtInstallContent", "Previous")), buttons);
+    PushBtn_Previous = new QPushButton(componentFormText(QT_TRANSLATE_NOOP("QtInstallContent", "Previous")), buttons);
     PushBtn_Previous->setObjectName(QStringLiteral("PushBtn_Previous"));
-    PushBtn_Install = new QPushButton(formText(QT_TRANSLATE_NOOP("QtInstallContent", "Install now")), buttons);
+    PushBtn_Install = new QPushButton(componentFormText(QT_TRANSLATE_NOOP("QtInstallContent", "Install now")), buttons);
     PushBtn_Install->setObjectName(QStringLiteral("PushBtn_Install"));
     buttonLayout->addStretch();
     buttonLayout->addWidget(PushBtn_Previous);
@@ -131,13 +131,13 @@ QWidget* QPageComponent::makeChoiceTab()
     choseLayout->setSpacing(7);
     choseLayout->setContentsMargins(0, 0, 0, 0);
     label_ChoseTitle = new QLabel(
-        formText(QT_TRANSLATE_NOOP("QtInstallContent", "Please select the Kelto you want to install")), chose);
+        componentFormText(QT_TRANSLATE_NOOP("QtInstallContent", "Please select the Kelto you want to install")), chose);
     label_ChoseTitle->setObjectName(QStringLiteral("label_ChoseTitle"));
     label_ChoseTitle->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
     treeWidget_Chose = new QTreeWidget(chose);
     treeWidget_Chose->setObjectName(QStringLiteral("treeWidget_Chose"));
     treeWidget_Chose->setColumnCount(1);
-    groupBox_Descrip = new QGroupBox(formText(QT_TRANSLATE_NOOP("QtInstallContent", "Component description")), chose);
+    groupBox_Descrip = new QGroupBox(componentFormText(QT_TRANSLATE_NOOP("QtInstallContent", "Component description")), chose);
     groupBox_Descrip->setObjectName(QStringLiteral("groupBox_Descrip"));
     groupBox_Descrip->setMinimumHeight(50);
     choseLayout->addWidget(label_ChoseTitle);
@@ -161,10 +161,10 @@ QWidget* QPageComponent::makePathTab()
     layout->setObjectName(QStringLiteral("verticalLayout_5"));
     layout->setSpacing(20);
     layout->setContentsMargins(70, 40, 40, 40);
-    auto* choosePath = new QLabel(formText(QT_TRANSLATE_NOOP("QtInstallContent", "Choose file location")), pathWidget);
+    auto* choosePath = new QLabel(componentFormText(QT_TRANSLATE_NOOP("QtInstallContent", "Choose file location")), pathWidget);
     choosePath->setObjectName(QStringLiteral("label_ChosePath"));
     auto* describe
-        = new QLabel(formText(QT_TRANSLATE_NOOP("QtInstallContent",
+        = new QLabel(componentFormText(QT_TRANSLATE_NOOP("QtInstallContent",
                                                 "Kelto will be installed on your computer, if you want to install this "
                                                 "product in another location, click Browse")),
                      pathWidget);
@@ -179,7 +179,7 @@ QWidget* QPageComponent::makePathTab()
     pathRowLayout->setContentsMargins(0, 0, 0, 0);
     lineEdit_Path = new QLineEdit(pathRow);
     lineEdit_Path->setObjectName(QStringLiteral("lineEdit_Path"));
-    PushBtn_Browse = new QPushButton(formText(QT_TRANSLATE_NOOP("QtInstallContent", "Browse")), pathRow);
+    PushBtn_Browse = new QPushButton(componentFormText(QT_TRANSLATE_NOOP("QtInstallContent", "Browse")), pathRow);
     PushBtn_Browse->setObjectName(QStringLiteral("PushBtn_Browse"));
     pathRowLayout->addWidget(lineEdit_Path);
     pathRowLayout->addWidget(PushBtn_Browse);
@@ -200,7 +200,7 @@ void QPageComponent::addSpaceRow(QLayout* layout, const char* labelName, const c
                                  const char* valueName)
 {
     auto* row = new QHBoxLayout;
-    auto* label = new QLabel(formText(text));
+    auto* label = new QLabel(componentFormText(text));
     label->setObjectName(QString::fromLatin1(labelName));
     value = new QLabel(QStringLiteral(" MB"));
     value->setObjectName(QString::fromLatin1(valueName));

@@ -17,7 +17,7 @@
 
 namespace {
 
-QString formText(const char* source)
+QString licenseFormText(const char* source)
 {
     return QCoreApplication::translate("QtInstallLicense", source);
 }
@@ -43,7 +43,7 @@ void QPageLicense::setupUi()
     layout->setSpacing(5);
     layout->setContentsMargins(0, 0, 0, 0);
     label_Tittle = new QLabel(
-        formText(QT_TRANSLATE_NOOP("QtInstallLicense", "Read Merrow Kelto Installation License Agreement")), this);
+        licenseFormText(QT_TRANSLATE_NOOP("QtInstallLicense", "Read Merrow Kelto Installation License Agreement")), this);
     label_Tittle->setObjectName(QStringLiteral("label_Tittle"));
     label_Tittle->setFixedHeight(30);
     textEdit_LicensContent = new QTextEdit(this);
@@ -57,9 +57,9 @@ void QPageLicense::setupUi()
     rowLayout->setSpacing(0);
     rowLayout->setContentsMargins(0, 0, 0, 0);
     checkBox_Agree
-        = new QCheckBox(formText(QT_TRANSLATE_NOOP("QtInstallLicense", "I accept the terms of this agreement")), row);
+        = new QCheckBox(licenseFormText(QT_TRANSLATE_NOOP("QtInstallLicense", "I accept the terms of this agreement")), row);
     checkBox_Agree->setObjectName(QStringLiteral("checkBox_Agree"));
-    pushButton_Continue = new QPushButton(formText(QT_TRANSLATE_NOOP("QtInstallLicense", "Continue")), row);
+    pushButton_Continue = new QPushButton(licenseFormText(QT_TRANSLATE_NOOP("QtInstallLicense", "Continue")), row);
     pushButton_Continue->setObjectName(QStringLiteral("pushButton_Continue"));
     rowLayout->addWidget(checkBox_Agree);
     rowLayout->addStretch();

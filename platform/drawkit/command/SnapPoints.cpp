@@ -2,6 +2,7 @@
 
 #include "platform/drawkit/db/DbObject.h"
 #include "platform/drawkit/db/ValueText.h"
+#include "platform/drawkit/geometry/Angles.h"
 
 #include <cmath>
 
@@ -10,8 +11,6 @@ namespace kelto::drawkit {
 namespace SnapPoints {
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 Point3 middleOf(const Point3& a, const Point3& b)
 {

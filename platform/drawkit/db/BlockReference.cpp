@@ -3,6 +3,7 @@
 #include "platform/drawkit/db/Database.h"
 #include "platform/drawkit/db/EntityFactory.h"
 #include "platform/drawkit/db/ValueText.h"
+#include "platform/drawkit/geometry/Angles.h"
 #include "platform/drawkit/text/TextEntity.h"
 
 #include <cmath>
@@ -11,7 +12,6 @@ namespace kelto::drawkit {
 
 namespace {
 constexpr std::string_view kReference = "AcDbBlockReference";
-constexpr double kDegree = 3.14159265358979323846 / 180.0;
 
 // Where a point of the block definition lands in the owner's space.
 Point3 place(const Point3& local, const Point3& base, const Point3& position, const Point3& scale, double rotation)

@@ -6,6 +6,7 @@
 #include "platform/drawkit/db/EntityFactory.h"
 #include "platform/drawkit/db/RecordFactory.h"
 #include "platform/drawkit/db/ValueText.h"
+#include "platform/drawkit/geometry/Angles.h"
 #include "shared/json/BoundedJson.h"
 
 #include <algorithm>
@@ -270,8 +271,6 @@ int integerIn(const Value& object, const Row& row, const std::string& where)
 {
     return fieldOf(object, row) ? integerOf(object, row.field, where) : static_cast<int>(row.otherwise);
 }
-
-constexpr double kPi = 3.14159265358979323846;
 
 double degrees(double radians)
 {

@@ -2,6 +2,7 @@
 
 #include "platform/drawkit/dwg/DwgAnswerFrame.h"
 
+#include "platform/win/Failure.h"
 #include "platform/win/Process.h"
 
 #include <algorithm>
@@ -18,6 +19,8 @@
 
 namespace kelto::drawkit {
 
+using kelto::win::fail;
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -27,13 +30,6 @@ constexpr std::size_t kQuotedBytes = 600;
 // How long an ended reader is given to say how it ended.
 constexpr std::chrono::milliseconds kEndGrace(1000);
 constexpr std::size_t kChunkBytes = 1 << 16;
-
-bool fail(std::string* error, std::string reason)
-{
-    if (error)
-        *error = std::move(reason);
-    return false;
-}
 
 // `name` as a path: itself when it has a "/", else its first executable on the PATH.
 std::string onPath(const std::string& name)

@@ -1,6 +1,7 @@
 #include "platform/drawkit/dwg/DwgReaderProgram.h"
 
 #include "platform/drawkit/dwg/DwgReaderProcess.h"
+#include "platform/win/Failure.h"
 #include "platform/win/Process.h"
 
 #include <filesystem>
@@ -10,6 +11,8 @@
 #include <system_error>
 
 namespace kelto::drawkit {
+
+using kelto::win::fail;
 
 namespace {
 namespace fs = std::filesystem;
@@ -33,13 +36,6 @@ Settings& settings()
 {
     static Settings current;
     return current;
-}
-
-bool fail(std::string* error, std::string reason)
-{
-    if (error)
-        *error = std::move(reason);
-    return false;
 }
 
 // The reader kept for the session, and the folder it was started from. One

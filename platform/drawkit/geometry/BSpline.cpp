@@ -7,11 +7,6 @@ namespace kelto::drawkit {
 
 namespace {
 
-bool finite(const Point3& p)
-{
-    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
-}
-
 // A control point scaled by its weight, with the weight: what a rational
 // curve mixes before dividing by the mixed weight.
 struct Weighted {

@@ -3,6 +3,7 @@
 #include "platform/drawkit/db/Database.h"
 #include "platform/drawkit/db/PairCursor.h"
 #include "platform/drawkit/db/ValueText.h"
+#include "platform/drawkit/geometry/Angles.h"
 #include "platform/drawkit/geometry/BSpline.h"
 
 #include <algorithm>
@@ -13,8 +14,6 @@ namespace kelto::drawkit {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kDegree = kPi / 180.0;
 constexpr double kSmallestBulge = 1e-12;
 // Steps of a wide arc segment's outline: one per this many degrees.
 constexpr double kDegreesPerWideStep = 5.0;
@@ -33,11 +32,6 @@ Point3 onCircle(const Point3& center, double radius, double degrees)
 Point3 onEllipse(const CurveStep& step, double t)
 {
     return step.point + step.major * std::cos(t) + step.minor * std::sin(t);
-}
-
-bool finite(const Point3& p)
-{
-    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
 }
 
 bool isFinite(const Curve& curve)

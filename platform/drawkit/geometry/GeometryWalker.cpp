@@ -2,6 +2,7 @@
 
 #include "platform/drawkit/db/Database.h"
 #include "platform/drawkit/db/ValueText.h"
+#include "platform/drawkit/geometry/Angles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,7 +11,6 @@ namespace kelto::drawkit {
 
 namespace {
 
-constexpr double kDegree = 3.14159265358979323846 / 180.0;
 constexpr std::string_view kLayerRecord = "AcDbLayerTableRecord";
 constexpr std::string_view kReference = "AcDbBlockReference";
 // An arrayed reference (MINSERT) names its data with a subclass of its own.
@@ -20,7 +20,7 @@ constexpr std::string_view kDefinition = "AcDbAttributeDefinition";
 constexpr long long kInvisibleAttribute = 1;
 constexpr long long kConstantAttribute = 2;
 
-Point3 unit(const Point3& v)
+Point3 unitOrZAxis(const Point3& v)
 {
     const double length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
     return length > 0.0 ? v * (1.0 / length) : Point3{0, 0, 1};
@@ -98,8 +98,8 @@ Placement GeometryWalker::objectAxes(const Point3& normal, double elevation)
     if (std::fabs(n.x) < 1e-12 && std::fabs(n.y) < 1e-12 && n.z > 0)
         return {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, elevation}};
     constexpr double kLimit = 1.0 / 64.0;
-    const Point3 ax = unit(std::fabs(n.x) < kLimit && std::fabs(n.y) < kLimit ? cross({0, 1, 0}, n) : cross({0, 0, 1}, n));
-    const Point3 ay = unit(cross(n, ax));
+    const Point3 ax = unitOrZAxis(std::fabs(n.x) < kLimit && std::fabs(n.y) < kLimit ? cross({0, 1, 0}, n) : cross({0, 0, 1}, n));
+    const Point3 ay = unitOrZAxis(cross(n, ax));
     return {ax, ay, n, n * elevation};
 }
 

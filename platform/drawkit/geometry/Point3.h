@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+
 namespace kelto::drawkit {
 
 // A point or vector in drawing units.
@@ -12,6 +14,11 @@ struct Point3 {
 inline Point3 operator+(const Point3& a, const Point3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 inline Point3 operator-(const Point3& a, const Point3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 inline Point3 operator*(const Point3& a, double s) { return {a.x * s, a.y * s, a.z * s}; }
+
+inline bool finite(const Point3& p)
+{
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+}
 
 inline Point3 cross(const Point3& a, const Point3& b)
 {

@@ -1,16 +1,12 @@
 #include "platform/drawkit/render/CurvePaths.h"
 
+#include "platform/drawkit/geometry/Angles.h"
+
 #include <QTransform>
 
 #include <cmath>
 
 namespace kelto::drawkit::CurvePaths {
-
-namespace {
-
-constexpr double kPi = 3.14159265358979323846;
-
-} // namespace
 
 void appendArc(QPainterPath& path, const QPointF& center, double radius, double startDegrees, double sweepDegrees)
 {

@@ -1,5 +1,7 @@
 #include "platform/drawkit/render/GlyphPaths.h"
 
+#include "platform/drawkit/geometry/Angles.h"
+
 #include <QTransform>
 
 #include <algorithm>
@@ -9,7 +11,6 @@ namespace kelto::drawkit {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 // Slants beyond this draw as this: a text at 90 degrees would have no height.
 constexpr double kSteepestOblique = 85.0;
 

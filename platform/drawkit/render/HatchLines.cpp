@@ -1,5 +1,7 @@
 #include "platform/drawkit/render/HatchLines.h"
 
+#include "platform/drawkit/geometry/Angles.h"
+
 #include <QPolygonF>
 
 #include <algorithm>
@@ -10,7 +12,6 @@ namespace kelto::drawkit {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kSmallestSpacing = 1e-9;
 // Lines times boundary edges: the work of finding where lines cross the boundary.
 constexpr double kMostCrossingTests = 2e7;

@@ -36,7 +36,7 @@ struct LineBreakCase {
     std::vector<std::string> holders;  // where ezdxf finds the text, in handle order
 };
 
-const LineBreakCase kCases[] = {
+const LineBreakCase kLineBreakCases[] = {
     {"NewXrecord",
      [](Database& drawing, const std::string& text) {
          const ObjectId line = drawing.appendEntity(drawing.modelSpace(), EntityFactory::line({}, {0, 0, 0}, {9, 9, 0}));
@@ -144,4 +144,4 @@ TEST_P(DrawkitLineBreakValue, StaysOneValueAndAddsNothingElse)
     EXPECT_TRUE(reread->writeText() == readBytes(path));
 }
 
-INSTANTIATE_TEST_SUITE_P(Creators, DrawkitLineBreakValue, ::testing::ValuesIn(kCases), CaseName());
+INSTANTIATE_TEST_SUITE_P(Creators, DrawkitLineBreakValue, ::testing::ValuesIn(kLineBreakCases), CaseName());

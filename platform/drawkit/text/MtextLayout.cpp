@@ -1,6 +1,7 @@
 #include "platform/drawkit/text/MtextLayout.h"
 
 #include "platform/drawkit/db/DbObject.h"
+#include "platform/drawkit/geometry/Angles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,9 +9,6 @@
 namespace kelto::drawkit {
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kEstimatedCharacterShare = 0.7;
 
 bool isBlank(char32_t code)
 {
@@ -85,7 +83,7 @@ double MtextLayout::advanceOf(char32_t code, const MtextFormat& format)
     const double height = heightOf(format);
     const double factor = std::isfinite(format.widthFactor) && format.widthFactor > 0.0 ? format.widthFactor : 1.0;
     const double advance = m_metrics ? m_metrics->advance(code == U'\u00A0' ? U' ' : code, fontsOf(format), height)
-                                     : height * kEstimatedCharacterShare;
+                                     : height * TextMetrics::kEstimatedCharacterShare;
     return advance * factor;
 }
 

@@ -35,6 +35,10 @@ public:
 // Not thread-safe: it loads fonts on first use.
 class TextMetrics {
 public:
+    // Where no metrics are at hand, a character's advance is estimated as
+    // this share of the text height.
+    static constexpr double kEstimatedCharacterShare = 0.7;
+
     // The fonts of a text style, as the style names them.
     struct FontSet {
         std::string font;

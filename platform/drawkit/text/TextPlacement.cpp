@@ -1,6 +1,7 @@
 #include "platform/drawkit/text/TextPlacement.h"
 
 #include "platform/drawkit/db/DbObject.h"
+#include "platform/drawkit/geometry/Angles.h"
 
 #include <cmath>
 #include <optional>
@@ -10,7 +11,6 @@ namespace kelto::drawkit {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr long long kBackward = 2;
 constexpr long long kUpsideDown = 4;
 

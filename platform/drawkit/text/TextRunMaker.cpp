@@ -1,6 +1,7 @@
 #include "platform/drawkit/text/TextRunMaker.h"
 
 #include "platform/drawkit/db/Database.h"
+#include "platform/drawkit/geometry/Angles.h"
 #include "platform/drawkit/text/MtextLayout.h"
 #include "platform/drawkit/text/TextPlacement.h"
 
@@ -10,9 +11,6 @@
 namespace kelto::drawkit {
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kEstimatedCharacterShare = 0.7;
 
 // A frame in the text's plane: the run's origin at `start`, then mirrored
 // as asked, turned by `degrees` and moved to `at`.
@@ -101,7 +99,7 @@ double TextRunMaker::measuredWidth(std::string_view text, const TextMetrics::Fon
     std::size_t characters = 0;
     for (unsigned char c : text)
         characters += (c & 0xC0) != 0x80 ? 1 : 0;
-    return static_cast<double>(characters) * height * kEstimatedCharacterShare * widthFactor;
+    return static_cast<double>(characters) * height * TextMetrics::kEstimatedCharacterShare * widthFactor;
 }
 
 void TextRunMaker::singleLine(const DbObject& entity, bool insideReference, std::vector<TextRun>& runs) const

@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 
 using kelto::testing::TempDir;
+using kelto::testing::fileMode;
 using kelto::testing::readFile;
 using kelto::win::writeFileAtomically;
 
@@ -18,12 +19,6 @@ namespace {
 
 using kelto::testing::CaseName;
 using kelto::testing::operator<<;
-
-mode_t modeOf(const std::string& path)
-{
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 ? (info.st_mode & 07777) : 0;
-}
 
 // Sets the process's umask for one test and puts the old one back.
 class ScopedUmask {
@@ -54,7 +49,7 @@ TEST(AtomicFile, ReplacesContentAndKeepsPermissions)
     std::string error;
     ASSERT_TRUE(writeFileAtomically(path, "new content", &error)) << error;
     EXPECT_EQ(readFile(path), "new content");
-    EXPECT_EQ(modeOf(path), 0640u);
+    EXPECT_EQ(fileMode(path), 0640u);
 }
 
 TEST(AtomicFile, FailsWithAReasonAndLeavesNoTemporaryFile)
@@ -106,7 +101,7 @@ TEST_P(AtomicFileNewFile, FollowsTheUmask)
         TempDir dir;
         const ScopedUmask scoped(mask);
         const std::string path = GetParam().create(dir);
-        EXPECT_EQ(modeOf(path), expected) << "umask " << std::oct << mask;
+        EXPECT_EQ(fileMode(path), expected) << "umask " << std::oct << mask;
     }
 }
 

@@ -8,6 +8,7 @@
 
 using namespace kelto::win;
 using kelto::testing::TempDir;
+using kelto::testing::fileMode;
 
 namespace {
 
@@ -25,13 +26,6 @@ protected:
     }
 };
 
-mode_t modeOf(const std::string& path)
-{
-    struct stat info {};
-    EXPECT_EQ(stat(path.c_str(), &info), 0) << path;
-    return info.st_mode & 0777;
-}
-
 } // namespace
 
 TEST_F(DataProtectorTest, ProtectedDataOpensAgainWithTheKeyMadeOnFirstUse)
@@ -40,8 +34,8 @@ TEST_F(DataProtectorTest, ProtectedDataOpensAgainWithTheKeyMadeOnFirstUse)
     const std::string password("pass\0word with 中文", 22);
     const std::string blob = protect(password);
     EXPECT_EQ(blob.find("word"), std::string::npos);
-    EXPECT_EQ(modeOf(protector.keyFilePath()), 0600u);
-    EXPECT_EQ(modeOf(dir.file("config/KeltoPlatform")), 0700u);
+    EXPECT_EQ(fileMode(protector.keyFilePath()), 0600u);
+    EXPECT_EQ(fileMode(dir.file("config/KeltoPlatform")), 0700u);
 
     std::string error;
     EXPECT_EQ(protector.unprotect(blob, &error), password) << error;

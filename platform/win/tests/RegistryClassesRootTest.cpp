@@ -1,4 +1,5 @@
 #include "platform/win/RegistryStore.h"
+#include "platform/win/tests/RegistryRoots.h"
 #include "testing/ForkedChildren.h"
 #include "testing/TempDir.h"
 
@@ -12,8 +13,6 @@ using kelto::testing::TempDir;
 
 namespace {
 
-constexpr RegistryRoot HKLM = RegistryRoot::LocalMachine;
-constexpr RegistryRoot HKCR = RegistryRoot::ClassesRoot;
 const std::string kClassKey = "CLSID\\{57814ABF-87F6-4368-A947-DE0FAFD1E3C2}";
 const std::string kMachineClassKey = "SOFTWARE\\Classes\\" + kClassKey;
 

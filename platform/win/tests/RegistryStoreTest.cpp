@@ -1,4 +1,5 @@
 #include "platform/win/RegistryStore.h"
+#include "platform/win/tests/RegistryRoots.h"
 #include "testing/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -14,8 +15,6 @@ using kelto::testing::readFile;
 
 namespace {
 
-constexpr RegistryRoot HKLM = RegistryRoot::LocalMachine;
-constexpr RegistryRoot HKCU = RegistryRoot::CurrentUser;
 const std::string kPlatformKey = "SOFTWARE\\MerrowKelto\\KeltoPlatform";
 
 class RegistryStoreTest : public ::testing::Test {

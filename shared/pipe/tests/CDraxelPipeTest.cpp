@@ -4,6 +4,7 @@
 #include "shared/pipe/PipeCmdEnum.h"
 #include "shared/pipe/PipeFrame.h"
 #include "shared/pipe/ZlibGzip.h"
+#include "shared/pipe/tests/GzipStream.h"
 #include "testing/PeakMemory.h"
 #include "testing/TempDir.h"
 #include "testing/pipepeer/ForkedPeer.h"
@@ -52,13 +53,6 @@ int echo(CDraxelPipe& pipe)
             return 2;
     }
     return error == "109" ? 0 : 1;
-}
-
-std::string gzipOf(const std::string& text)
-{
-    std::string stream;
-    zlibGzipCompress(text.data(), text.size(), stream, PipeFrame::kMaxPayloadSize);
-    return stream;
 }
 
 std::string frameWithPayload(int command, const std::string& payload)

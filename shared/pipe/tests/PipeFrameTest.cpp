@@ -1,18 +1,12 @@
 #include "shared/pipe/PipeFrame.h"
 #include "shared/pipe/ZlibGzip.h"
+#include "shared/pipe/tests/GzipStream.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 
 namespace {
-
-std::string gzipOf(const std::string& text)
-{
-    std::string stream;
-    EXPECT_EQ(zlibGzipCompress(text.data(), text.size(), stream, PipeFrame::kMaxPayloadSize), 0);
-    return stream;
-}
 
 std::string header(const char* lengthField)
 {

@@ -27,24 +27,6 @@ namespace {
 
 const char kModelCode[] = "KP-MDL-77";
 
-bool overlayRunning()
-{
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (window->inherits("DlgLoading_Gen") && window->isVisible())
-            return true;
-    }
-    return false;
-}
-
-CMyAdaptiveWidget* fieldOf(QWidget& view, const char* itemName)
-{
-    for (auto* control : view.findChildren<CMyAdaptiveWidget*>(QStringLiteral("mValue"))) {
-        if (control->field().cItemName == QLatin1String(itemName))
-            return control;
-    }
-    return nullptr;
-}
-
 QJsonArray listOf(kelto::plmsim::PlmSimProcess& server, const char* kind)
 {
     return QJsonDocument::fromJson(QByteArray::fromStdString(server.records(kind))).array();
@@ -57,10 +39,13 @@ HarnessAnswerer::Action editAndSave(std::function<void(ViewDocumentEdit&)> edit,
     return [edit, picture](QDialog& dialog, HarnessAnswerer& user) {
         auto* material = dialog.findChild<ViewMaterialEdit*>();
         auto* document = dialog.findChild<ViewDocumentEdit*>();
-        user.whenReady(dialog, [material] { return material->widget() && !overlayRunning(); },
+        user.whenReady(dialog, [material] { return material->widget() && !HarnessAnswerer::loadingShown(); },
                        [&dialog, &user, document, edit, picture] {
                            dialog.findChild<QTabWidget*>(QStringLiteral("m_TabWidget"))->setCurrentIndex(1);
-                           user.whenReady(dialog, [document] { return document->isLoaded() && !overlayRunning(); },
+                           const auto loaded = [document] {
+                               return document->isLoaded() && !HarnessAnswerer::loadingShown();
+                           };
+                           user.whenReady(dialog, loaded,
                                           [&dialog, &user, document, edit, picture] {
                                               edit(*document);
                                               if (!picture.isEmpty())
@@ -78,12 +63,13 @@ void pickDocumentClass(ViewDocumentEdit& document)
     picked.setSubValue(QStringLiteral("name"), QStringLiteral("Part drawings"));
     picked.setAliases({{QStringLiteral("doc_classfiy_id"), QStringLiteral("id")},
                        {QStringLiteral("doc_classfiy_id_name"), QStringLiteral("name")}});
-    fieldOf(document, "doc_classfiy_id_name")->setData(picked, true);
+    HarnessAnswerer::fieldOf(document, "doc_classfiy_id_name")->setData(picked, true);
 }
 
 void renameDocument(ViewDocumentEdit& document)
 {
-    fieldOf(document, "name")->setData(CBasePropertyUnit(QStringLiteral("Gearbox housing, second issue")), true);
+    const CBasePropertyUnit name(QStringLiteral("Gearbox housing, second issue"));
+    HarnessAnswerer::fieldOf(document, "name")->setData(name, true);
 }
 
 } // namespace

@@ -58,15 +58,6 @@ QString saveDocumentWithFile(const QString& serverUrl, const QString& file)
     return created["code"].toString();
 }
 
-bool overlayRunning()
-{
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (window->inherits("DlgLoading_Gen") && window->isVisible())
-            return true;
-    }
-    return false;
-}
-
 void clickAt(QAbstractItemView& view, const QModelIndex& index)
 {
     view.scrollTo(index);
@@ -116,7 +107,7 @@ HarnessAnswerer::Action tickAndDownload(const QString* code)
             CBasePropertyUnit shown;
             return tree->getItemData(QStringLiteral("0"), root)
                    && root.getProperty(PropKind_Doc, QStringLiteral("code"), shown, 1) && shown.getValue() == *code
-                   && !overlayRunning();
+                   && !HarnessAnswerer::loadingShown();
         };
         user.whenReady(page, filled, [&page, &user, tree] {
             tree->setItemCheckState(tree->findItemByKey(QStringLiteral("0")), Qt::Checked);

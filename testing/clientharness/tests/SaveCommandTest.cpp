@@ -32,15 +32,6 @@ QByteArray drawingIn(const QString& folder)
     return QString::fromUtf8(fixture.readAll()).replace(QStringLiteral("@DIR@"), folder).toUtf8();
 }
 
-CMyAdaptiveWidget* fieldOf(QWidget& view, const char* itemName)
-{
-    for (auto* control : view.findChildren<CMyAdaptiveWidget*>(QStringLiteral("mValue"))) {
-        if (control->field().cItemName == QLatin1String(itemName))
-            return control;
-    }
-    return nullptr;
-}
-
 // The user's part in the wizard: edits the assembly's material on the EBOM
 // step, turns to the document step, edits the drawing's document there and
 // closes the wizard.
@@ -81,7 +72,7 @@ void saveNewDocument(QDialog& editor, HarnessAnswerer& user)
         picked.setSubValue(QStringLiteral("name"), QStringLiteral("Assembly drawings"));
         picked.setAliases({{QStringLiteral("doc_classfiy_id"), QStringLiteral("id")},
                            {QStringLiteral("doc_classfiy_id_name"), QStringLiteral("name")}});
-        fieldOf(*view, "doc_classfiy_id_name")->setData(picked, true);
+        HarnessAnswerer::fieldOf(*view, "doc_classfiy_id_name")->setData(picked, true);
         user.click(editor, QStringLiteral("pushButton_ok"));
     });
 }

@@ -82,17 +82,17 @@ TEST(ViewerHostProgress, OnlyTheWindowsThreadGetsTheMeter)
 
 using kelto::testing::operator<<;
 
-struct OpenRow {
+struct MeteredOpenRow {
     const char* name;
     const char* fixture;
     bool opened;
 };
 
-class OpenProgress : public ::testing::TestWithParam<OpenRow> {};
+class OpenProgress : public ::testing::TestWithParam<MeteredOpenRow> {};
 
 TEST_P(OpenProgress, TheStatusBarShowsTheReadUpToItsEnd)
 {
-    const OpenRow& row = GetParam();
+    const MeteredOpenRow& row = GetParam();
     ViewerWindow window;
     const std::string path = row.fixture ? window.copy(row.fixture, "plan.dxf")
                                          : window.folder().write("plan.dxf", "this is no drawing\n");
@@ -117,8 +117,8 @@ TEST_P(OpenProgress, TheStatusBarShowsTheReadUpToItsEnd)
 }
 
 INSTANTIATE_TEST_SUITE_P(Drawings, OpenProgress,
-                         ::testing::Values(OpenRow{"ADrawing", "view_layouts.dxf", true},
-                                           OpenRow{"NotADrawing", nullptr, false}),
+                         ::testing::Values(MeteredOpenRow{"ADrawing", "view_layouts.dxf", true},
+                                           MeteredOpenRow{"NotADrawing", nullptr, false}),
                          kelto::testing::CaseName());
 
 } // namespace

@@ -15,13 +15,13 @@ using kelto::testing::TempDir;
 
 namespace {
 
-std::string gbk(const char* utf8)
+std::string gbkText(const char* utf8)
 {
     return QTextCodec::codecForName("GBK")->fromUnicode(QString::fromUtf8(utf8)).toStdString();
 }
 
-const std::string auditFirst = gbk("<DWGUI>\r\n  <审核> AUDIT </审核>\r\n  <审核时间>AUDITDATE</审核时间>\r\n</DWGUI>\r\n");
-const std::string dateFirst = gbk("<DWGUI><审核时间>AUDITDATE</审核时间><审核>AUDIT</审核></DWGUI>");
+const std::string auditFirst = gbkText("<DWGUI>\r\n  <审核> AUDIT </审核>\r\n  <审核时间>AUDITDATE</审核时间>\r\n</DWGUI>\r\n");
+const std::string dateFirst = gbkText("<DWGUI><审核时间>AUDITDATE</审核时间><审核>AUDIT</审核></DWGUI>");
 const std::string design = "<DWGUI><设计>DESIGNER</设计></DWGUI>";
 const std::string mechanical = "<DWGUI><设计>MEC</设计></DWGUI>";
 

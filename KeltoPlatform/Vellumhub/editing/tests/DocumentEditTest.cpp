@@ -28,11 +28,6 @@ namespace {
 
 const QString kBasics = QStringLiteral("基础信息");
 
-QString envelope(const QJsonObject& data)
-{
-    return QString::fromUtf8(QJsonDocument(QJsonObject{{"code", 200}, {"data", data}}).toJson(QJsonDocument::Compact));
-}
-
 // A detail reply for DWG-3001 without its "id".
 QString detailWithoutId()
 {

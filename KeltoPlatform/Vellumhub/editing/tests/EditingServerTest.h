@@ -3,6 +3,7 @@
 
 #include <QModelIndex>
 #include <QString>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QStringList>
 #include <QVector>
@@ -63,5 +64,11 @@ protected:
 ScriptedAnswerer::Answer pickWith(std::function<void(QWidget& picker)> choose);
 // Picks the tree node captioned `caption`, once the picker shows it.
 std::function<void(QWidget&)> treeNode(const QString& caption);
+
+// The success reply carrying `data`.
+inline QString envelope(const QJsonObject& data)
+{
+    return QString::fromUtf8(QJsonDocument(QJsonObject{{"code", 200}, {"data", data}}).toJson(QJsonDocument::Compact));
+}
 
 } // namespace editing_tests

@@ -23,11 +23,6 @@ CBasePropertyEnum newMaterial()
     return record;
 }
 
-QString envelope(const QJsonObject& data)
-{
-    return QString::fromUtf8(QJsonDocument(QJsonObject{{"code", 200}, {"data", data}}).toJson(QJsonDocument::Compact));
-}
-
 } // namespace
 
 class MaterialSubmitTest : public MaterialEditServerTest {

@@ -12,7 +12,7 @@ namespace {
 
 using BatchTest = PlmServerTest;
 
-const QString kHealth = QStringLiteral("/base-be/inter/checkHealth");
+const QString kHealthCheck = QStringLiteral("/base-be/inter/checkHealth");
 
 TEST_F(BatchTest, ABatchOfTwentyFiveAnswersEveryRequestInOrder)
 {
@@ -21,7 +21,7 @@ TEST_F(BatchTest, ABatchOfTwentyFiveAnswersEveryRequestInOrder)
     CMultiHttpsRequset batch(nullptr);
     QStringList urls;
     for (int i = 0; i < 21; ++i) {
-        urls << url(kHealth + QStringLiteral("?probe=%1").arg(i));
+        urls << url(kHealthCheck + QStringLiteral("?probe=%1").arg(i));
         batch.addGet(urls.last());
     }
     urls << url("/pbs-be/inter/getParameterConfig");
@@ -58,8 +58,8 @@ TEST_F(BatchTest, FailedRequestsCompleteTheBatchWithTheirCodes)
     CMultiHttpsRequset batch(nullptr);
     const QString missing = url("/base-be/inter/noSuchPath");
     batch.addGet(missing);
-    batch.addGet(url(kHealth));
-    batch.addGet(url(kHealth));
+    batch.addGet(url(kHealthCheck));
+    batch.addGet(url(kHealthCheck));
     // An animation that does not exist: the batch still waits for its results.
     batch.setLoadingGif(9);
     QVector<HttpBatchResult> results;
@@ -69,7 +69,7 @@ TEST_F(BatchTest, FailedRequestsCompleteTheBatchWithTheirCodes)
     EXPECT_EQ(results[0].code, QNetworkReply::ContentNotFoundError);
     for (int i = 1; i < 3; ++i) {
         EXPECT_TRUE(results[i].done);
-        EXPECT_EQ(results[i].url, url(kHealth)) << "two requests, two records of the same URL";
+        EXPECT_EQ(results[i].url, url(kHealthCheck)) << "two requests, two records of the same URL";
         EXPECT_EQ(results[i].code, 200);
     }
 }

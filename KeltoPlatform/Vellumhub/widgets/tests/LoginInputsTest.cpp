@@ -36,41 +36,41 @@ void showActive(QWidget& widget)
 
 // --- CMyPasswordLineEdit ---
 
-using Step = std::function<void(CMyPasswordLineEdit&)>;
+using PasswordStep = std::function<void(CMyPasswordLineEdit&)>;
 
-Step type(const char* text)
+PasswordStep type(const char* text)
 {
     return [text](CMyPasswordLineEdit& field) { QTest::keyClicks(&field, text); };
 }
 
-Step key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+PasswordStep key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     return [key, modifiers](CMyPasswordLineEdit& field) { QTest::keyClick(&field, key, modifiers); };
 }
 
-Step shortcut(QKeySequence::StandardKey standard)
+PasswordStep shortcut(QKeySequence::StandardKey standard)
 {
     return [standard](CMyPasswordLineEdit& field) { QTest::keySequence(&field, QKeySequence(standard)); };
 }
 
-Step masked()
+PasswordStep masked()
 {
     return [](CMyPasswordLineEdit& field) {
         ASSERT_TRUE(waitUntil([&] { return field.text() == QString(field.text().size(), '*'); }));
     };
 }
 
-Step select(int start, int length)
+PasswordStep select(int start, int length)
 {
     return [start, length](CMyPasswordLineEdit& field) { field.setSelection(start, length); };
 }
 
-Step cursorAt(int position)
+PasswordStep cursorAt(int position)
 {
     return [position](CMyPasswordLineEdit& field) { field.setCursorPosition(position); };
 }
 
-Step paste(const char* text)
+PasswordStep paste(const char* text)
 {
     return [text](CMyPasswordLineEdit& field) {
         QApplication::clipboard()->setText(text);
@@ -78,14 +78,14 @@ Step paste(const char* text)
     };
 }
 
-Step setPassword(const char* text)
+PasswordStep setPassword(const char* text)
 {
     return [text](CMyPasswordLineEdit& field) { field.setPassword(text); };
 }
 
 struct EditCase {
     const char* name;
-    std::vector<Step> steps;
+    std::vector<PasswordStep> steps;
     const char* password;
 };
 
@@ -97,7 +97,7 @@ TEST_P(PasswordEdits, ClearTextIsWhatWasTyped)
     auto* field = new CMyPasswordLineEdit(&window, 20);
     field->setFocus();
     showActive(window);
-    for (const Step& step : GetParam().steps) {
+    for (const PasswordStep& step : GetParam().steps) {
         step(*field);
         if (::testing::Test::HasFatalFailure())
             return;
@@ -107,8 +107,8 @@ TEST_P(PasswordEdits, ClearTextIsWhatWasTyped)
     masked()(*field);
 }
 
-const Step undo = shortcut(QKeySequence::Undo);
-const Step redo = shortcut(QKeySequence::Redo);
+const PasswordStep undo = shortcut(QKeySequence::Undo);
+const PasswordStep redo = shortcut(QKeySequence::Redo);
 
 INSTANTIATE_TEST_SUITE_P(CMyPasswordLineEdit, PasswordEdits,
     ::testing::Values(

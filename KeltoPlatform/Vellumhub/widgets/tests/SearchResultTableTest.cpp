@@ -16,7 +16,7 @@
 namespace widgets_tests {
 namespace {
 
-using PageInfo = QMap<QString, QString>;
+using PagerValues = QMap<QString, QString>;
 
 constexpr int kMaterials = 4;
 constexpr int kDocuments = 2;
@@ -37,7 +37,7 @@ JsonRes sourceColumn()
     return field;
 }
 
-const QVector<JsonRes> kColumns{column("code", "Code"), column("name", "Name"), sourceColumn()};
+const QVector<JsonRes> kResultColumns{column("code", "Code"), column("name", "Name"), sourceColumn()};
 
 // Material i: code "M<i>" (three digits), a name that sorts the other way
 // round, source "0", "1" or a key outside the enumeration in turn.
@@ -59,7 +59,7 @@ QVector<BOMInfo> materials(int count)
     return records;
 }
 
-PageInfo page(const char* current, const char* rows, const char* total)
+PagerValues page(const char* current, const char* rows, const char* total)
 {
     return {{"curPageNum", current}, {"pageRecordNum", rows}, {"totalPageNum", total}};
 }
@@ -79,11 +79,11 @@ public:
         QObject::connect(&view, &View_TableView_SearchList::sig_PageInfoChanged, &m_context,
                          [this](QMap<QString, QString>& pageInfo) { m_maps.append(pageInfo); });
     }
-    const QVector<PageInfo>& maps() const { return m_maps; }
+    const QVector<PagerValues>& maps() const { return m_maps; }
 
 private:
     QObject m_context;
-    QVector<PageInfo> m_maps;
+    QVector<PagerValues> m_maps;
 };
 
 class SearchResultTable : public SkinFolder {
@@ -93,8 +93,8 @@ protected:
         SkinFolder::SetUp();
         m_view = std::make_unique<View_TableView_SearchList>();
         m_view->resize(700, 500);
-        m_view->setHeaders(kColumns, {{"cFilterId", "flt-mat-001"}}, kMaterials);
-        PageInfo owner;
+        m_view->setHeaders(kResultColumns, {{"cFilterId", "flt-mat-001"}}, kMaterials);
+        PagerValues owner;
         m_view->resetPageInfo(owner);
         m_view->show();
     }
@@ -160,7 +160,7 @@ protected:
 struct FillCase {
     std::string name;
     int records;
-    PageInfo pageInfo;
+    PagerValues pageInfo;
     bool keepRowIndex;
     int pages;
     // The number of the first row.
@@ -290,21 +290,21 @@ TEST_F(SearchResultTable, ResetPageInfoTellsBothMapsPageOneOfFiftyRows)
 {
     PageReports changed(*m_view);
     m_view->setTableData(materials(20), page("3", "20", "4"), kMaterials);
-    PageInfo owner{{"curPageNum", "3"}, {"pageRecordNum", "20"}, {"totalPageNum", "4"}};
+    PagerValues owner{{"curPageNum", "3"}, {"pageRecordNum", "20"}, {"totalPageNum", "4"}};
 
     m_view->resetPageInfo(owner);
 
-    EXPECT_EQ(owner, (PageInfo{{"curPageNum", "1"}, {"pageRecordNum", "50"}, {"totalPageNum", "4"}}));
+    EXPECT_EQ(owner, (PagerValues{{"curPageNum", "1"}, {"pageRecordNum", "50"}, {"totalPageNum", "4"}}));
     EXPECT_EQ(pagerCurrent(), 1);
     EXPECT_TRUE(changed.maps().isEmpty());
     pagerBox("mPageIndex").setCurrentIndex(1);
-    EXPECT_EQ(changed.maps(), QVector<PageInfo>({{{"curPageNum", "2"}, {"pageRecordNum", "50"}}}));
+    EXPECT_EQ(changed.maps(), QVector<PagerValues>({{{"curPageNum", "2"}, {"pageRecordNum", "50"}}}));
 }
 
 struct PagerCase {
     std::string name;
     std::function<void(SearchResultTable&, CMyMultiPageBottom2&)> choose;
-    PageInfo reported;
+    PagerValues reported;
 };
 
 class PagerTest : public SearchResultTable, public ::testing::WithParamInterface<PagerCase> {};
@@ -317,7 +317,7 @@ TEST_P(PagerTest, OneChoiceInThePagerIsReportedOnceWithTheTablesMap)
 
     row.choose(*this, pager());
 
-    EXPECT_EQ(changed.maps(), QVector<PageInfo>({row.reported}));
+    EXPECT_EQ(changed.maps(), QVector<PagerValues>({row.reported}));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -49,7 +49,7 @@ namespace {
 using kelto::testing::CaseName;
 using kelto::testing::operator<<;
 
-constexpr std::chrono::seconds kLimit{20};
+constexpr std::chrono::seconds kPageLimit{20};
 const QString kTreePaths[] = {QStringLiteral("/gds-be/inter/getDbomTrees"), QStringLiteral("/psdm-be/inter/getEBomList")};
 const QString kRelatedDocsPath = QStringLiteral("/psdm-be/inter/getMatsRelatedDocs");
 
@@ -196,7 +196,7 @@ protected:
                 QCoreApplication::processEvents();
                 return treeRequests().size() >= count && !overlayRunning();
             },
-            kLimit));
+            kPageLimit));
     }
 
     QJsonArray treeRequests()

@@ -29,8 +29,8 @@ namespace {
 using editing_tests::kLimit;
 using kelto::testing::operator<<;
 
-const QString kSubmitPath = QStringLiteral("/psdm-be/inter/submitEBom");
-const QString kDetailsPath = QStringLiteral("/psdm-be/inter/getMatsDetail");
+const QString kSubmitEbomPath = QStringLiteral("/psdm-be/inter/submitEBom");
+const QString kMaterialDetailsPath = QStringLiteral("/psdm-be/inter/getMatsDetail");
 const QString kRulesPath = QStringLiteral("/base-be/inter/getLcTemplatesStAuthByUseIds");
 // The drawing's documents have no class: the document phase ends at the
 // existence check.
@@ -154,7 +154,7 @@ protected:
         EXPECT_TRUE(settled());
     }
 
-    QVector<QJsonObject> submitted() { return bodies(kSubmitPath); }
+    QVector<QJsonObject> submitted() { return bodies(kSubmitEbomPath); }
 
     // The server's direct links of the gearbox: child material id -> amount.
     QMap<QString, QString> serverLinks()
@@ -238,7 +238,7 @@ class EbomReplyTest : public EbomSubmitTest, public ::testing::WithParamInterfac
 TEST_P(EbomReplyTest, AFailureAsksWhetherTheDocumentsFollow)
 {
     const ReplyCase& row = GetParam();
-    replyNext(kSubmitPath, row.status, row.body);
+    replyNext(kSubmitEbomPath, row.status, row.body);
     for (int i = 0; i < row.notices.size(); ++i)
         m_answers->push(closeNotice());
     if (row.confirm >= 0)
@@ -283,7 +283,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(EbomSubmitTest, AReplyWithoutDataIsASuccess)
 {
-    replyNext(kSubmitPath, 200, R"({"code":200})");
+    replyNext(kSubmitEbomPath, 200, R"({"code":200})");
     m_answers->push(closeNotice());  // "Submit Sucess!"
     m_answers->push(closeNotice());  // the documents: not on the server
     submit();
@@ -295,7 +295,7 @@ TEST_F(EbomSubmitTest, AReplyWithoutDataIsASuccess)
 TEST_F(EbomSubmitTest, AnEbomTheServerAppliedBeforeItsReplyWasLostIsNotAddedAgain)
 {
     // plmsim applies the EBOM, then answers 500.
-    const QJsonObject lost{{"path", kSubmitPath}, {"status", 500}, {"times", 1}};
+    const QJsonObject lost{{"path", kSubmitEbomPath}, {"status", 500}, {"times", 1}};
     ASSERT_TRUE(m_server.setFault(QJsonDocument(lost).toJson(QJsonDocument::Compact).toStdString()));
     m_answers->push(closeNotice());  // the request error
     submit();
@@ -324,12 +324,12 @@ TEST_F(EbomSubmitTest, AnEbomTheServerAppliedBeforeItsReplyWasLostIsNotAddedAgai
 
 TEST_F(EbomSubmitTest, ClosingWhileTheEbomReplyIsOutstandingDropsIt)
 {
-    const QJsonObject delay{{"path", kSubmitPath}, {"delayMs", 1500}, {"times", 1}};
+    const QJsonObject delay{{"path", kSubmitEbomPath}, {"delayMs", 1500}, {"times", 1}};
     ASSERT_TRUE(m_server.setFault(QJsonDocument(delay).toJson(QJsonDocument::Compact).toStdString()));
     openWizard();
     click(*m_wizard, "pushButton_next");
     click(docStep(), "pushButton_submit");
-    ASSERT_TRUE(kelto::testing::waitUntil([&] { return requestsTo(kSubmitPath).size() == 1; }, kLimit));
+    ASSERT_TRUE(kelto::testing::waitUntil([&] { return requestsTo(kSubmitEbomPath).size() == 1; }, kLimit));
     ASSERT_TRUE(m_wizard->isVisible());
     click(*m_wizard, "pushButton_close");
     EXPECT_FALSE(m_wizard->isVisible());
@@ -367,7 +367,7 @@ TEST_F(EbomSubmitTest, OnlyOwnMaterialsNeedNoLifecycleCheck)
     m_answers->push(closeNotice());
     submit();
 
-    const QVector<QJsonObject> details = bodies(kDetailsPath);
+    const QVector<QJsonObject> details = bodies(kMaterialDetailsPath);
     ASSERT_FALSE(details.isEmpty());
     EXPECT_TRUE(details.last().value("data").toArray().isEmpty()) << "the checks ask for other users' materials only";
     EXPECT_TRUE(requestsTo(kRulesPath).isEmpty());
@@ -379,7 +379,7 @@ TEST_F(EbomSubmitTest, AForeignMaterialThatMayNotBeReusedStopsTheSubmission)
     openWizard();
     click(*m_wizard, "pushButton_next");
     // The shaft, another user's material, as the server holds it now: obsolete.
-    replyNext(kDetailsPath, 200,
+    replyNext(kMaterialDetailsPath, 200,
               R"({"code":200,"data":[{"id":"m-1001","code":"P-1001","revision":"A","lifecycletempid":"lct-mat-std",)"
               R"("lifecyclestate":"st-mat-obsolete","lifecyclestate_name":"Obsolete"}]})");
     m_answers->push(closeNotice());
@@ -429,7 +429,7 @@ TEST_F(EbomPhaseTest, TheCheckTakesTheServersLifecycleOfAForeignMaterial)
 TEST_F(EbomPhaseTest, TheCheckStopsAtAForeignMaterialThatMayNotBeReused)
 {
     BOMInfoNode tree = ebomTree();
-    replyNext(kDetailsPath, 200,
+    replyNext(kMaterialDetailsPath, 200,
               R"({"code":200,"data":[{"id":"m-1001","code":"P-1001","revision":"A","lifecycletempid":"lct-mat-std",)"
               R"("lifecyclestate":"st-mat-obsolete","lifecyclestate_name":"Obsolete"}]})");
     m_answers->push(closeNotice());
@@ -495,7 +495,7 @@ TEST_P(EbomSubmissionFailureTest, LeavesTheServersLinksAsTheyWere)
     const SubmissionFailure& row = GetParam();
     const BOMInfoNode tree = ebomTree();
     const QMap<QString, QString> before = serverLinks();
-    replyNext(kSubmitPath, row.status, row.body);
+    replyNext(kSubmitEbomPath, row.status, row.body);
     for (int i = 0; i < row.notices; ++i)
         m_answers->push(closeNotice());
     EbomSubmission submission(m_https, &m_window, *DlgLoading_Gen::getInstance());

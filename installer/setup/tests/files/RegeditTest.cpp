@@ -16,7 +16,7 @@ using kelto::win::RegistryStore;
 
 namespace {
 
-const char kUninstall[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
+const char kUninstallKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
 
 // A registry store of its own for each test.
 class RegeditTest : public ::testing::Test {
@@ -73,7 +73,7 @@ TEST_F(RegeditTest, InstallDirRoundTripsWithForwardSlashes)
 TEST_F(RegeditTest, UninstallEntryIsReadBackByItsExactLevels)
 {
     ASSERT_TRUE(regedit.writeUninstallEntry(acad2018Entry()));
-    const std::string key = std::string(kUninstall) + "MerrowKelto\\KeltoAcad\\KeltoAcad2018";
+    const std::string key = std::string(kUninstallKey) + "MerrowKelto\\KeltoAcad\\KeltoAcad2018";
     EXPECT_EQ(stored(key, "DisplayName"), RegistryData(std::string("Kelto AutoCAD 2018")));
     EXPECT_EQ(stored(key, "UninstallString"), RegistryData(std::string("Bootpad /uninstall")));
 
@@ -94,7 +94,7 @@ TEST_F(RegeditTest, UninstallEntryIsReadBackByItsExactLevels)
 
 TEST_F(RegeditTest, MissingInstalledFoldersReadAsError)
 {
-    RegistryStore().setValue(RegistryRoot::LocalMachine, std::string(kUninstall) + "MerrowKelto", "DisplayName",
+    RegistryStore().setValue(RegistryRoot::LocalMachine, std::string(kUninstallKey) + "MerrowKelto", "DisplayName",
                              std::string("Kelto"));
     QString installDir;
     QString componentDir;
@@ -148,7 +148,7 @@ TEST_F(RegeditTest, RemovingAComponentKeyTakesItsSubkeys)
     ASSERT_TRUE(regedit.clearInstallDirKey({"MerrowKelto", "C:/Kelto/"}));
     ASSERT_TRUE(regedit.removeUninstallEntry(entryAt("MerrowKelto")));
     EXPECT_FALSE(storedKey("SOFTWARE\\MerrowKelto"));
-    EXPECT_FALSE(storedKey(std::string(kUninstall) + "MerrowKelto"));
+    EXPECT_FALSE(storedKey(std::string(kUninstallKey) + "MerrowKelto"));
 }
 
 TEST_F(RegeditTest, EmptyKeysDoNothingAndSucceed)

@@ -1,4 +1,5 @@
 #include "installer/setup/files/QToolkit.h"
+#include "installer/setup/tests/QtPath.h"
 #include "platform/win/TextCodec.h"
 #include "testing/TableRow.h"
 #include "testing/TempDir.h"
@@ -13,11 +14,6 @@ using kelto::testing::readFile;
 using kelto::testing::TempDir;
 
 namespace {
-
-QString q(const std::string& path)
-{
-    return QString::fromStdString(path);
-}
 
 std::string gbk(const char* utf8)
 {

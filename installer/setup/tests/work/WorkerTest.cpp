@@ -4,6 +4,7 @@
 // temporary registry store and the real regsvr32 stand-in.
 #include "installer/setup/components/InstallComponent.h"
 #include "installer/setup/files/QFileTool.h"
+#include "installer/setup/tests/QtPath.h"
 #include "installer/setup/tests/RecordingSink.h"
 #include "installer/setup/work/InstallWorkContentQueue.h"
 #include "installer/setup/work/ThreadInstallParser.h"
@@ -26,11 +27,6 @@ using kelto::testing::ScopedEnvironment;
 using kelto::testing::TempDir;
 
 namespace {
-
-QString q(const std::string& path)
-{
-    return QString::fromStdString(path);
-}
 
 // Collecting workers that walk the test component's folder the way a
 // component's collect operation does, then hand the plan on.

@@ -29,7 +29,7 @@ using kelto::testing::operator<<;
 namespace Factory = EntityFactory;
 
 // Two dots a millimetre on an A3 page.
-constexpr double kDotsPerMm = 2.0;
+constexpr double kInkDotsPerMm = 2.0;
 constexpr double kPaperWidth = 420;
 constexpr double kPaperHeight = 297;
 constexpr int kInk = 200;
@@ -228,8 +228,8 @@ TEST_P(ExtentsInk, InkLiesWithinAndReachesEverySideOfTheExtents)
     placement.area = QRectF(extents->topLeft() - QPointF(extents->width(), extents->height()) / 2, extents->size() * 2);
     placement.fit = true;
     placement.centered = true;
-    const QRectF sheet(0, 0, kPaperWidth * kDotsPerMm, kPaperHeight * kDotsPerMm);
-    const PageGeometry target{sheet, sheet, kDotsPerMm, kDotsPerMm};
+    const QRectF sheet(0, 0, kPaperWidth * kInkDotsPerMm, kPaperHeight * kInkDotsPerMm);
+    const PageGeometry target{sheet, sheet, kInkDotsPerMm, kInkDotsPerMm};
     const auto mapped = PageMapping::map(placement, target);
     ASSERT_TRUE(std::holds_alternative<PageMap>(mapped));
     const QRectF expected = std::get<PageMap>(mapped).worldToDevice.mapRect(*extents);

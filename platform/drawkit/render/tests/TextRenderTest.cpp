@@ -24,7 +24,7 @@ namespace {
 
 using kelto::testing::operator<<;
 
-const QRectF kTextsWindow(QPointF(-10, -10), QPointF(150, 75));
+const QRectF kTextRunsWindow(QPointF(-10, -10), QPointF(150, 75));
 const QRect kImageArea(0, 0, 1040, 600);
 
 // The first entity of a type in model space; an attribute is the first of
@@ -74,7 +74,7 @@ TEST_P(GlyphBoxes, TheInkLiesInTheMeasuredExtents)
     auto database = readRenderFixture("render_texts.dxf");
     ASSERT_TRUE(database);
     DrawingDevice device(*database);
-    ASSERT_TRUE(showModel(device, *database, kImageArea, kTextsWindow));
+    ASSERT_TRUE(showModel(device, *database, kImageArea, kTextRunsWindow));
     const QImage image = drawnImage(device);
 
     const ObjectId entity = firstOf(*database, row.type);
@@ -112,7 +112,7 @@ struct TextsDrawn {
         if (!database)
             return;
         device = std::make_unique<DrawingDevice>(*database);
-        if (!showModel(*device, *database, kImageArea, kTextsWindow))
+        if (!showModel(*device, *database, kImageArea, kTextRunsWindow))
             device.reset();
         else
             image = drawnImage(*device);
@@ -199,7 +199,7 @@ TEST(TextRendering, TheProgramsHostSearchChoosesTheFontsDrawn)
     });
     DrawingDevice device(*database);
     device.setTextMetrics(fonts);
-    ASSERT_TRUE(showModel(device, *database, kImageArea, kTextsWindow));
+    ASSERT_TRUE(showModel(device, *database, kImageArea, kTextRunsWindow));
     drawnImage(device);
     const auto asked = [&](const std::string& name, FontFileHint hint) {
         return std::find(requests.begin(), requests.end(), std::pair{name, hint}) != requests.end();

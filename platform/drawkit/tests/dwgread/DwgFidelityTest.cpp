@@ -28,7 +28,7 @@ using kelto::testing::operator<<;
 
 const std::string kFactsFolder = kelto::testing::sourceDir() + "/platform/drawkit/tests/dwgread/facts";
 
-std::string stagedReader()
+std::string stagedReaderFolder()
 {
     return kelto::testing::stageDir() + "/common/platform/dwgread";
 }
@@ -54,7 +54,7 @@ std::string outputOf(const QString& program, const QStringList& arguments)
 std::string packageFacts(const std::string& drawing, const QStringList& sections = kSections)
 {
     return outputOf("node", QStringList{QString::fromStdString(kFactsFolder + "/package_facts.mjs"),
-                                        QString::fromStdString(stagedReader()), QString::fromStdString(drawing)}
+                                        QString::fromStdString(stagedReaderFolder()), QString::fromStdString(drawing)}
                                 + sections);
 }
 
@@ -62,7 +62,7 @@ std::string packageFacts(const std::string& drawing, const QStringList& sections
 QJsonObject allowList()
 {
     const std::string printed =
-        outputOf("node", {QString::fromStdString(stagedReader() + "/dwgread.mjs"), QStringLiteral("--fields")});
+        outputOf("node", {QString::fromStdString(stagedReaderFolder() + "/dwgread.mjs"), QStringLiteral("--fields")});
     return QJsonDocument::fromJson(QByteArray::fromStdString(printed)).object();
 }
 
@@ -157,7 +157,7 @@ const FidelityCase kFidelityCases[] = {
 
 class DrawkitDwgFidelity : public ::testing::TestWithParam<FidelityCase> {
 protected:
-    void SetUp() override { DwgReaderProgram::setFolder(stagedReader()); }
+    void SetUp() override { DwgReaderProgram::setFolder(stagedReaderFolder()); }
     void TearDown() override { DwgReaderProgram::setFolder({}); }
 };
 

@@ -8,11 +8,6 @@ namespace {
 using P = CFuncHttpsDataProcesser;
 using Records = kelto::plmsim::RecordReplies::Records;
 
-const kelto::plmsim::RecordReplies& records()
-{
-    return ReplyFixtures::instance().records();
-}
-
 TEST(RecordAnalyzers, MaterialDetailsKeepTheirPlacesWhenAMaterialIsUnknown)
 {
     const QString reply = replyText(records().detailList(

@@ -33,6 +33,12 @@ private:
     std::unique_ptr<kelto::plmsim::EbomLinks> m_ebomLinks;
 };
 
+// The recorded replies of the shared fixtures.
+inline const kelto::plmsim::RecordReplies& records()
+{
+    return ReplyFixtures::instance().records();
+}
+
 // Text of a reply built by plmsim.
 inline QString replyText(const std::string& reply)
 {

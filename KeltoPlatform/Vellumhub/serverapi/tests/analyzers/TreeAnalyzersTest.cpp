@@ -8,11 +8,6 @@ namespace {
 using P = CFuncHttpsDataProcesser;
 using Records = kelto::plmsim::RecordReplies::Records;
 
-const kelto::plmsim::RecordReplies& records()
-{
-    return ReplyFixtures::instance().records();
-}
-
 QStringList fileNames(const QVector<DocFileMap>& files)
 {
     QStringList names;

@@ -24,12 +24,6 @@ namespace {
 
 using kelto::testing::waitUntil;
 
-QByteArray fileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 class LoginFlowTest : public LoginDialogTest {
 protected:
     bool logInAs(DlgLoginMain& dialog, const QString& tenantName, bool remember = false, bool autoLogin = false)

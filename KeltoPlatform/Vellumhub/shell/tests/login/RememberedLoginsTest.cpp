@@ -27,12 +27,6 @@ Login rememberedLogin(const QString& url)
     return login;
 }
 
-QByteArray fileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // Rewrites one value of the file as another program (or a user's editor) would.
 void setStoredValue(const QString& path, const QString& key, const QString& value)
 {
