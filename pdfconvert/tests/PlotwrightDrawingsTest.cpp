@@ -4,6 +4,7 @@
 
 #include "platform/drawkit/db/Database.h"
 #include "platform/drawkit/dwg/DwgReaderProgram.h"
+#include "platform/drawkit/geometry/EntityExtents.h"
 #include "platform/drawkit/plot/Layout.h"
 #include "platform/drawkit/render/LayoutPlotter.h"
 #include "platform/drawkit/render/PlotArea.h"
@@ -13,6 +14,7 @@
 #include "testing/TestPaths.h"
 
 #include <QPainter>
+#include <QTransform>
 
 #include <gtest/gtest.h>
 
@@ -21,6 +23,7 @@
 #include <filesystem>
 #include <iterator>
 #include <fstream>
+#include <optional>
 
 namespace {
 
@@ -49,20 +52,28 @@ std::unique_ptr<Database> readWithTheKit(const std::string& path, DrawingError& 
     return Database::readFile(path, &error);
 }
 
-// Where the active layout's extents land on an A3 page fitted to them.
-QRectF extentsOnA3(Database& database)
+// An A3 page fitted to the active layout's extents: the extents and the map
+// from the layout's coordinates to the page's dots.
+struct A3Fit {
+    QRectF extents;
+    QTransform worldToPage;
+};
+
+std::optional<A3Fit> fitOnA3(Database& database)
 {
     const kelto::drawkit::Layout active(database, database.currentLayout());
     const auto area = kelto::drawkit::PlotArea::extentsOf(active, kelto::drawkit::StandardFonts::metrics(), 1.0);
     if (!area)
-        return {};
+        return std::nullopt;
     PlotPlacement placement;
     placement.paperWidth = kA3.width();
     placement.paperHeight = kA3.height();
     placement.area = *area;
     const kelto::drawkit::PageGeometry target{kA3, kA3, 1.0, 1.0};
     const auto mapped = PageMapping::map(placement, target);
-    return std::holds_alternative<PageMap>(mapped) ? std::get<PageMap>(mapped).worldToDevice.mapRect(*area) : QRectF();
+    if (!std::holds_alternative<PageMap>(mapped))
+        return std::nullopt;
+    return A3Fit{*area, std::get<PageMap>(mapped).worldToDevice};
 }
 
 // A page of A3 at a dot a millimetre: Qt writes its size in whole points,
@@ -87,7 +98,9 @@ TEST_P(PlotwrightDwgDrawing, ConvertsWithInkInsideItsExtentsOnly)
     DrawingError error;
     auto database = readWithTheKit(input, error);
     ASSERT_TRUE(database) << error.message;
-    const QRectF inked = extentsOnA3(*database).adjusted(-kSlack, -kSlack, kSlack, kSlack);
+    const auto fit = fitOnA3(*database);
+    ASSERT_TRUE(fit);
+    const QRectF inked = fit->worldToPage.mapRect(fit->extents).adjusted(-kSlack, -kSlack, kSlack, kSlack);
 
     const std::string pdf = plotwright.file("out.pdf");
     EXPECT_EQ(plotwright.run({QString::fromStdString(input), QString::fromStdString(pdf), "TRUE", "420", "297"}), 0)
@@ -194,6 +207,59 @@ TEST(PlotwrightPage, MatchesTheRenderersImage)
     }
     EXPECT_GT(inked, 500);
     EXPECT_EQ(unmatched, 0);
+}
+
+
+// gh109's "房间" (a multiline text 3.5 high in a column 8 wide, on a style
+// of SHX fonts with a big font), left alone in its drawing: on Plotwright's
+// page its ink lies inside the text's own box and stands one line high.
+TEST(PlotwrightPage, ABigFontRoomLabelKeepsToOneLineInsideItsBox)
+{
+    PlotwrightRun plotwright;
+    DrawingError error;
+    auto drawing = readWithTheKit(dwgFixture("2013_gh109_1.dwg"), error);
+    ASSERT_TRUE(drawing) << error.message;
+    kelto::drawkit::ObjectId label;
+    for (const kelto::drawkit::ObjectId id : drawing->entities(drawing->modelSpace())) {
+        const auto* entity = drawing->object(id);
+        if (!label && entity->isType("MTEXT") && entity->value(1).find(u8"房间") != std::string_view::npos)
+            label = id;
+        else
+            drawing->erase(id);
+    }
+    ASSERT_TRUE(label) << "gh109 holds the multiline text \"房间\"";
+    const std::string input = plotwright.file("room.dxf");
+    ASSERT_TRUE(drawing->writeFile(input, &error)) << error.message;
+    const std::string pdf = plotwright.file("room.pdf");
+    ASSERT_EQ(plotwright.run({QString::fromStdString(input), QString::fromStdString(pdf), "TRUE", "420", "297"}), 0)
+        << logText(plotwright.log()).toStdString();
+    const QImage page = pdfPage(QString::fromStdString(pdf), kDotsPerInch);
+    ASSERT_TRUE(isA3(page));
+
+    const auto fit = fitOnA3(*drawing);
+    ASSERT_TRUE(fit);
+    const auto measured = kelto::drawkit::EntityExtents(*drawing, &kelto::drawkit::StandardFonts::metrics()).of(label);
+    ASSERT_FALSE(measured.isEmpty());
+    const QRectF box = fit->worldToPage.mapRect(QRectF(QPointF(measured.minimum().x, measured.minimum().y),
+                                                       QPointF(measured.maximum().x, measured.maximum().y)));
+    QRect ink;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            if (dark(page.pixel(x, y)))
+                ink |= QRect(x, y, 1, 1);
+    ASSERT_FALSE(ink.isEmpty());
+    EXPECT_TRUE(box.adjusted(-kSlack, -kSlack, kSlack, kSlack).contains(QRectF(ink)))
+        << "box " << box.x() << "," << box.y() << " " << box.width() << "x" << box.height() << ", ink " << ink.x()
+        << "," << ink.y() << " " << ink.width() << "x" << ink.height();
+    // Both characters side by side within the column, no higher than the
+    // text height with the glyphs' own overshoot.
+    const double dotsPerUnit = fit->worldToPage.m11();
+    const double height = drawing->object(label)->real(40).value_or(0.0);
+    const double column = drawing->object(label)->real(41).value_or(0.0);
+    ASSERT_GT(height, 0.0);
+    EXPECT_LE(ink.height(), height * 1.2 * dotsPerUnit + kSlack);
+    EXPECT_LE(ink.width(), column * dotsPerUnit + kSlack);
+    EXPECT_GT(ink.width(), height * 1.5 * dotsPerUnit);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/drawkit/geometry/Point3.h"
 
+#include <optional>
 #include <vector>
 
 namespace kelto::drawkit {
@@ -27,6 +28,17 @@ public:
     // A degree as a drawing stores it, kept out of the int's range: one
     // beyond the highest stays one that makes no curve.
     static int degreeOf(long long stored);
+
+    // The cubic that drawing programs make of a spline kept only by the
+    // points it passes through: global interpolation of the fit points at
+    // chord-length parameters, its ends leaving along the tangents given.
+    // A missing end tangent is estimated from the fit points nearest that
+    // end (Akima's five-point rule); either tangent is as long as the fit
+    // points' chords together. A fit point that repeats the one before it
+    // adds nothing; fewer than two distinct points, or numbers that are not
+    // finite, make no curve.
+    static BSpline throughFitPoints(const std::vector<Point3>& fitPoints, std::optional<Point3> startTangent,
+                                    std::optional<Point3> endTangent);
 
     // Weights are used when there is one for each control point.
     BSpline(int degree, std::vector<double> knots, std::vector<Point3> controlPoints, std::vector<double> weights);

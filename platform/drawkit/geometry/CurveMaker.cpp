@@ -610,13 +610,13 @@ void CurveMaker::spline(const DbObject& entity, std::vector<Curve>& curves) cons
 {
     constexpr std::string_view kSpline = "AcDbSpline";
     const std::vector<Point3> controlPoints = listedPoints(entity, 10, kSpline);
-    // A spline kept only by the points it passes through is drawn through
-    // them in straight steps.
-    const std::vector<Point3> points = controlPoints.empty()
-        ? listedPoints(entity, 11, kSpline)
-        : BSpline(BSpline::degreeOf(entity.integer(71, kSpline).value_or(3)), listedReals(entity, 40, kSpline),
-                  controlPoints, listedReals(entity, 41, kSpline))
-              .points();
+    const std::vector<Point3> points =
+        (controlPoints.empty()
+             ? BSpline::throughFitPoints(listedPoints(entity, 11, kSpline), entity.point(12, kSpline),
+                                         entity.point(13, kSpline))
+             : BSpline(BSpline::degreeOf(entity.integer(71, kSpline).value_or(3)), listedReals(entity, 40, kSpline),
+                       controlPoints, listedReals(entity, 41, kSpline)))
+            .points();
     if (points.size() >= 2)
         strokeThrough(points, curves);
 }

@@ -56,9 +56,12 @@ GeometryWalker::GeometryWalker(const Database& database) : m_database(database)
         if (!layer)
             continue;
         LayerState state;
+        state.id = record;
         state.off = layer->integer(62, kLayerRecord).value_or(7) < 0;
         state.frozen = (layer->integer(70, kLayerRecord).value_or(0) & 1) != 0;
-        m_layers.emplace(ValueText::upper(database.recordName(record)), state);
+        const auto [stored, added] = m_layers.emplace(ValueText::upper(database.recordName(record)), state);
+        if (added)
+            m_layerRecords.emplace(record, &stored->second);
     }
 }
 
@@ -73,6 +76,31 @@ const GeometryWalker::LayerState& GeometryWalker::layerState(std::string_view ra
     return *state;
 }
 
+const GeometryWalker::LayerState& GeometryWalker::ownLayer(const DbObject& entity) const
+{
+    const std::string_view name = entity.value(8);
+    return layerState(name.empty() ? std::string_view("0") : name);
+}
+
+bool GeometryWalker::isFrozen(const LayerState& layer, const std::unordered_set<ObjectId>& frozenInView)
+{
+    return layer.frozen || (!frozenInView.empty() && frozenInView.count(layer.id) != 0);
+}
+
+ObjectId GeometryWalker::freezingLayer(const DbObject& entity) const
+{
+    return ownLayer(entity).id;
+}
+
+bool GeometryWalker::hidesLayers(const std::vector<ObjectId>& layers,
+                                 const std::unordered_set<ObjectId>& frozenInView) const
+{
+    return std::any_of(layers.begin(), layers.end(), [&](ObjectId id) {
+        const auto found = m_layerRecords.find(id);
+        return found != m_layerRecords.end() && isFrozen(*found->second, frozenInView);
+    });
+}
+
 bool GeometryWalker::isShown(const DbObject& entity, bool insideReference) const
 {
     if (entity.integer(60).value_or(0) != 0)
@@ -85,8 +113,8 @@ bool GeometryWalker::isShown(const DbObject& entity, bool insideReference) const
     }
     const std::string_view name = entity.value(8);
     const bool onZero = name.empty() || name == "0";
-    const LayerState& own = layerState(name.empty() ? std::string_view("0") : name);
-    return !own.frozen && (!own.off || (onZero && insideReference));
+    const LayerState& own = ownLayer(entity);
+    return !isFrozen(own, {}) && (!own.off || (onZero && insideReference));
 }
 
 Placement GeometryWalker::objectAxes(const Point3& normal, double elevation)

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace kelto::drawkit {
@@ -52,6 +53,15 @@ public:
     // attribute definition inside a block unless it is constant (the
     // others become the references' attributes).
     bool isShown(const DbObject& entity, bool insideReference) const;
+    // The layer record whose freezing hides an entity: its own layer
+    // ("0" when it names none), also for "0" inside a block; null when the
+    // drawing has no such layer.
+    ObjectId freezingLayer(const DbObject& entity) const;
+    // Whether an entity that sits on `layers` (the freezing layers of the
+    // references it lies in, outermost first, then its own) is hidden in a
+    // view that freezes `frozenInView` besides the layers frozen
+    // everywhere: a paper viewport's own frozen layers hide the same way.
+    bool hidesLayers(const std::vector<ObjectId>& layers, const std::unordered_set<ObjectId>& frozenInView) const;
     // The raw text a text, attribute or attribute definition shows: a
     // definition standing alone shows its tag, inside a block its value.
     static std::string_view shownText(const DbObject& entity, bool insideReference);
@@ -95,15 +105,20 @@ private:
     };
     Array arrayOf(const DbObject& reference, ObjectId shownBlock) const;
     struct LayerState {
+        ObjectId id;
         bool off = false;
         bool frozen = false;
     };
     const LayerState& layerState(std::string_view rawName) const;
+    // The layer state of an entity's own layer, "0" when it names none.
+    const LayerState& ownLayer(const DbObject& entity) const;
+    static bool isFrozen(const LayerState& layer, const std::unordered_set<ObjectId>& frozenInView);
     int blockHeight(ObjectId record, std::unordered_map<ObjectId, int>& heights) const;
     ObjectId blockNamed(std::string_view rawName) const;
 
     const Database& m_database;
     std::unordered_map<std::string, LayerState> m_layers;
+    std::unordered_map<ObjectId, const LayerState*> m_layerRecords;
     // By the raw names entities use; found without a copy of the name.
     mutable std::map<std::string, const LayerState*, std::less<>> m_layerNames;
     LayerState m_plain;

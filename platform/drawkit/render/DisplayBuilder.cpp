@@ -123,7 +123,7 @@ bool DisplayBuilder::lookOf(const DbObject& entity, const Context& context, Look
     const bool onZero = layerName.empty() || layerName == "0";
     const LayerStyle& shown = onZero && context.layer ? *context.layer : layer(onZero ? std::string_view("0") : layerName);
     look.layer = &shown;
-    look.chain = m_list->layerChain(context.chain, shown.id);
+    look.chain = m_list->layerChain(context.chain, m_walker.freezingLayer(entity));
 
     const int colorIndex = static_cast<int>(std::llabs(entity.integer(62).value_or(kByLayer)));
     if (const auto trueColor = entity.integer(420))

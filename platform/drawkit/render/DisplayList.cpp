@@ -222,22 +222,42 @@ std::int32_t DisplayList::placedImage(const QImage& image, const QTransform& pla
     return static_cast<std::int32_t>(m_images.size() - 1);
 }
 
-std::vector<bool> DisplayList::hiddenChains(const std::unordered_set<ObjectId>& frozenLayers) const
+std::vector<bool> DisplayList::hiddenChains(const HiddenLayers& hiddenLayers) const
 {
     std::vector<bool> hidden(m_chains.size(), false);
-    if (frozenLayers.empty())
+    if (!hiddenLayers)
         return hidden;
-    for (std::size_t chain = 0; chain < m_chains.size(); ++chain) {
-        hidden[chain] = std::any_of(m_chains[chain].begin(), m_chains[chain].end(),
-                                    [&](ObjectId layer) { return frozenLayers.count(layer) != 0; });
-    }
+    for (std::size_t chain = 0; chain < m_chains.size(); ++chain)
+        hidden[chain] = hiddenLayers(m_chains[chain]);
     return hidden;
 }
 
-void DisplayList::paint(QPainter& painter, const ViewTransform& view, const PaintStyle& style,
-                        const std::unordered_set<ObjectId>& frozenLayers) const
+QRectF DisplayList::extents(const HiddenLayers& hiddenLayers) const
 {
-    const std::vector<bool> hidden = hiddenChains(frozenLayers);
+    const std::vector<bool> hidden = hiddenChains(hiddenLayers);
+    if (std::none_of(hidden.begin(), hidden.end(), [](bool hides) { return hides; }))
+        return m_extents;
+    QRectF shown;
+    for (const Entity& entity : m_entities) {
+        const auto first = m_primitives.begin() + entity.first;
+        const auto end = m_primitives.begin() + entity.end;
+        if (std::none_of(first, end, [&](const Primitive& primitive) { return hidden[primitive.layers]; })) {
+            shown = united(shown, entity.bounds);
+            continue;
+        }
+        // Partly hidden: the bounds of its shown primitives alone.
+        for (auto primitive = first; primitive != end; ++primitive) {
+            if (!hidden[primitive->layers] && !primitive->isEndless())
+                shown = united(shown, primitive->bounds);
+        }
+    }
+    return shown;
+}
+
+void DisplayList::paint(QPainter& painter, const ViewTransform& view, const PaintStyle& style,
+                        const HiddenLayers& hiddenLayers) const
+{
+    const std::vector<bool> hidden = hiddenChains(hiddenLayers);
     // Wide pens reach past their curve's box by half their width.
     const double reach = style.penWidth(Primitive::kHeaviestLineWeight) / view.scale();
     const QRectF visible = view.visibleWorld().adjusted(-reach, -reach, reach, reach);
@@ -294,9 +314,9 @@ void DisplayList::paintHighlight(QPainter& painter, const ViewTransform& view, c
 }
 
 std::vector<ObjectId> DisplayList::entitiesIn(const QRectF& world, Reach reach,
-                                              const std::unordered_set<ObjectId>& frozenLayers) const
+                                              const HiddenLayers& hiddenLayers) const
 {
-    const std::vector<bool> hidden = hiddenChains(frozenLayers);
+    const std::vector<bool> hidden = hiddenChains(hiddenLayers);
     const QRectF box = world.normalized();
     std::vector<ObjectId> caught;
     for (const Entity& entity : m_entities) {

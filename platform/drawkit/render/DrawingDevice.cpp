@@ -2,6 +2,7 @@
 
 #include "platform/drawkit/db/Database.h"
 #include "platform/drawkit/db/ValueText.h"
+#include "platform/drawkit/geometry/GeometryWalker.h"
 #include "platform/drawkit/plot/Layout.h"
 #include "platform/drawkit/render/DisplayBuilder.h"
 #include "platform/drawkit/render/Drawable.h"
@@ -198,7 +199,7 @@ QRectF DrawingDevice::extentsOf(std::size_t index)
 {
     if (m_views.at(index).kind == RenderView::Kind::Paper)
         return unitedRect(sheet(), sheetList().extents());
-    return modelList().extents();
+    return modelList().extents(hiddenIn(m_views[index]));
 }
 
 bool DrawingDevice::zoomExtents()
@@ -277,7 +278,7 @@ std::vector<ObjectId> DrawingDevice::entitiesAt(const QRectF& deviceRect, Displa
         return sheetList().entitiesIn(world, reach, {});
     if (shown.off)
         return {};
-    return modelList().entitiesIn(world, reach, shown.frozenLayers);
+    return modelList().entitiesIn(world, reach, hiddenIn(shown));
 }
 
 void DrawingDevice::addDrawable(const Drawable& drawable)
@@ -297,6 +298,7 @@ void DrawingDevice::invalidate()
     m_sheet.reset();
     m_layers.reset();
     m_linetypes.reset();
+    m_walker.reset();
 }
 
 void DrawingDevice::buildTables()
@@ -305,6 +307,18 @@ void DrawingDevice::buildTables()
         m_layers = std::make_unique<LayerTable>(m_database);
     if (!m_linetypes)
         m_linetypes = std::make_unique<LinetypeTable>(m_database);
+    if (!m_walker)
+        m_walker = std::make_unique<GeometryWalker>(m_database);
+}
+
+DisplayList::HiddenLayers DrawingDevice::hiddenIn(const RenderView& shown)
+{
+    if (shown.frozenLayers.empty())
+        return {};
+    buildTables();
+    const GeometryWalker* walker = m_walker.get();
+    const std::unordered_set<ObjectId>* frozen = &shown.frozenLayers;
+    return [walker, frozen](const std::vector<ObjectId>& layers) { return walker->hidesLayers(layers, *frozen); };
 }
 
 const DisplayList& DrawingDevice::modelList()
@@ -366,7 +380,7 @@ void DrawingDevice::paintView(QPainter& painter, std::size_t index)
     case RenderView::Kind::Model:
     case RenderView::Kind::Viewport:
         if (!shown.off) {
-            modelList().paint(painter, view, m_style, shown.frozenLayers);
+            modelList().paint(painter, view, m_style, hiddenIn(shown));
             modelList().paintHighlight(painter, view, m_highlighted, QColor::fromRgb(kHighlight));
         }
         break;

@@ -21,6 +21,7 @@ namespace kelto::drawkit {
 
 class Database;
 class Drawable;
+class GeometryWalker;
 class LayerTable;
 class LinetypeTable;
 class TextMetrics;
@@ -109,6 +110,9 @@ private:
     const DisplayList& modelList();
     const DisplayList& sheetList();
     void buildTables();
+    // What a view's own frozen layers hide of the model's display list, by
+    // the geometry walker's rule, so that screen, page and extents agree.
+    DisplayList::HiddenLayers hiddenIn(const RenderView& shown);
     void addPaperViews();
     QRectF sheet() const;
     bool navigate(const std::function<bool(ViewTransform&)>& step);
@@ -126,6 +130,7 @@ private:
     std::size_t m_active = 0;
     std::unique_ptr<LayerTable> m_layers;
     std::unique_ptr<LinetypeTable> m_linetypes;
+    std::unique_ptr<GeometryWalker> m_walker;
     std::optional<DisplayList> m_model;
     std::optional<DisplayList> m_sheet;
     std::string m_drawingFolder;

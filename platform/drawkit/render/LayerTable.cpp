@@ -11,16 +11,13 @@ namespace {
 
 constexpr std::string_view kLayerRecord = "AcDbLayerTableRecord";
 
-LayerStyle styleOf(const Database& database, ObjectId record, const DbObject& layer)
+LayerStyle styleOf(const Database& database, const DbObject& layer)
 {
     LayerStyle style;
-    style.id = record;
     const long long color = layer.integer(62, kLayerRecord).value_or(7);
-    style.off = color < 0;
     style.color = DrawColor::index(static_cast<int>(std::llabs(color)));
     if (const auto trueColor = layer.integer(420, kLayerRecord))
         style.color = DrawColor::rgb(static_cast<QRgb>(*trueColor & 0xFFFFFF) | 0xFF000000u);
-    style.frozen = (layer.integer(70, kLayerRecord).value_or(0) & 1) != 0;
     const std::string linetype = database.decodeText(layer.value(6, kLayerRecord));
     if (!linetype.empty())
         style.linetype = linetype;
@@ -34,7 +31,7 @@ LayerTable::LayerTable(const Database& database)
 {
     for (ObjectId record : database.tableRecords("LAYER")) {
         if (const DbObject* layer = database.object(record))
-            m_layers.emplace(ValueText::upper(database.recordName(record)), styleOf(database, record, *layer));
+            m_layers.emplace(ValueText::upper(database.recordName(record)), styleOf(database, *layer));
     }
 }
 

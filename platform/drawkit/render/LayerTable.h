@@ -1,5 +1,4 @@
 #pragma once
-#include "platform/drawkit/db/ObjectId.h"
 #include "platform/drawkit/render/DrawColor.h"
 
 #include <string>
@@ -10,16 +9,13 @@ namespace kelto::drawkit {
 
 class Database;
 
-// What drawing needs of a layer: its colour (a negative colour index means
-// the layer is off), line type, line weight (hundredths of a millimetre, or
-// -3 for the drawing's default) and whether it is frozen.
+// What drawing needs of a layer: its colour, line type and line weight
+// (hundredths of a millimetre, or -3 for the drawing's default). Whether it
+// shows is the geometry walker's to say.
 struct LayerStyle {
-    ObjectId id;
     DrawColor color;
     std::string linetype = "Continuous";
     int lineWeight = -3;
-    bool off = false;
-    bool frozen = false;
 };
 
 // The layers of a drawing, read once, found by name without regard to case.

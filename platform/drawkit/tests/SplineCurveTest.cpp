@@ -20,6 +20,7 @@
 #include <functional>
 #include <limits>
 #include <sstream>
+#include <utility>
 
 namespace kelto::drawkit::test {
 
@@ -30,7 +31,9 @@ namespace {
 
 using kelto::testing::CaseName;
 
-// ezdxf flattens to a thousandth; our points lie on the curve itself.
+// ezdxf flattens to a ten-thousandth, as it estimates its chords' distance
+// from the curve (an estimate that falls short by a few times at turns);
+// our points lie on the curve itself.
 constexpr double kOnTheCurve = 0.002;
 // How far ezdxf's points may lie from our chords: a tenth of a percent of
 // the samples' size.
@@ -108,6 +111,7 @@ TEST_P(SplineAsEzdxfSeesIt, DrawnAndMeasuredAlongTheSameCurve)
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, SplineAsEzdxfSeesIt, ::testing::ValuesIn(sampleSplines()), CaseName());
+INSTANTIATE_TEST_SUITE_P(FitPoints, SplineAsEzdxfSeesIt, ::testing::ValuesIn(fitPointSplines()), CaseName());
 
 // A solid hatch bounded by the spline as an edge, closed by a line from
 // its end back to its start.
@@ -171,6 +175,13 @@ SplineData plainCubicWith(const std::function<void(SplineData&)>& change)
     return spline;
 }
 
+SplineData fitPointsWith(const std::function<void(SplineData&)>& change)
+{
+    SplineData spline = fitPointSplines().front();
+    change(spline);
+    return spline;
+}
+
 const SplineData kNoCurve[] = {
     plainCubicWith([](SplineData& s) { s.name = "DegreeZero"; s.degree = 0; }),
     plainCubicWith([](SplineData& s) { s.name = "DegreeBeyondTheHighest"; s.degree = BSpline::kHighestDegree + 1; }),
@@ -190,6 +201,15 @@ const SplineData kNoCurve[] = {
         s.name = "WeightedPointsBeyondTheLargestNumber";
         s.controlPoints[2].y = std::numeric_limits<double>::max();
         s.weights = {1, 1, 4, 1, 1};
+    }),
+    fitPointsWith([](SplineData& s) { s.name = "OneFitPoint"; s.fitPoints.resize(1); }),
+    fitPointsWith([](SplineData& s) { s.name = "FitPointsAllAlike"; s.fitPoints.assign(4, {5, 5, 0}); }),
+    fitPointsWith([](SplineData& s) { s.name = "FitPointNotANumber"; s.fitPoints[2].x = std::nan(""); }),
+    fitPointsWith([](SplineData& s) { s.name = "FitPointsBeyondTheLargestNumber"; s.fitPoints[1].y = HUGE_VAL; }),
+    fitPointsWith([](SplineData& s) {
+        s.name = "ChordsBeyondTheLargestNumber";
+        s.fitPoints[1].y = std::numeric_limits<double>::max();
+        s.fitPoints[2].y = -std::numeric_limits<double>::max();
     }),
 };
 
@@ -227,19 +247,52 @@ TEST(SplineSegments, AreBoundedHoweverManySpans)
     }
 }
 
-TEST(SplineThroughFitPoints, IsDrawnThroughEachOfThem)
+// The direction in which a stroke leaves its point `index`, and in which
+// it arrives there.
+std::pair<Point3, Point3> directionsAt(const std::vector<Point3>& points, std::size_t index)
 {
+    const auto unit = [](const Point3& v) { return v * (1.0 / std::hypot(v.x, v.y, v.z)); };
+    return {unit(points[index + 1] - points[index]), unit(points[index] - points[index - 1])};
+}
+
+// A smooth curve through the fit points, with no corner at any of them.
+TEST(SplineThroughFitPoints, IsDrawnSmoothlyThroughEachOfThem)
+{
+    const SplineData& spline = fitPointSplines().front();
     auto drawing = Database::createNew("AC1018");
-    const ObjectId id = drawing->appendEntity(
-        drawing->modelSpace(), {{0, "SPLINE"}, {100, "AcDbEntity"}, {8, "0"}, {100, "AcDbSpline"}, {70, "8"},
-                                {71, "3"}, {72, "0"}, {73, "0"}, {74, "3"}, {11, "0"}, {21, "0"}, {31, "0"},
-                                {11, "50"}, {21, "40"}, {31, "0"}, {11, "100"}, {21, "-10"}, {31, "0"}});
+    const ObjectId id = drawing->appendEntity(drawing->modelSpace(), splinePairs(spline));
     const std::vector<Point3> points = strokePoints(CurveMaker(*drawing).of(*drawing->object(id)));
-    for (const Point3& fit : {Point3{0, 0, 0}, Point3{50, 40, 0}, Point3{100, -10, 0}})
-        EXPECT_LT(distanceToPolyline(fit, points), 1e-9) << fit.x;
-    const Extents box = EntityExtents(*drawing).of(id);
-    EXPECT_DOUBLE_EQ(box.minimum().y, -10.0);
-    EXPECT_DOUBLE_EQ(box.maximum().y, 40.0);
+    ASSERT_GT(points.size(), spline.fitPoints.size());
+    for (const Point3& fit : spline.fitPoints) {
+        const auto nearest = std::min_element(points.begin(), points.end(), [&](const Point3& a, const Point3& b) {
+            return std::hypot(a.x - fit.x, a.y - fit.y) < std::hypot(b.x - fit.x, b.y - fit.y);
+        });
+        ASSERT_LT(std::hypot(nearest->x - fit.x, nearest->y - fit.y), 1e-9) << fit.x;
+        const auto index = static_cast<std::size_t>(nearest - points.begin());
+        if (index == 0 || index + 1 == points.size())
+            continue;
+        const auto [leaving, arriving] = directionsAt(points, index);
+        // Chords of a few degrees' turn each, as on any other point, where
+        // straight steps turn by a right angle or more here.
+        EXPECT_GT(leaving.x * arriving.x + leaving.y * arriving.y, std::cos(30 * M_PI / 180)) << fit.x;
+    }
+}
+
+// A fit point given twice in a row is one point of the curve.
+TEST(SplineThroughFitPoints, ARepeatedFitPointAddsNothing)
+{
+    SplineData repeated = fitPointSplines().front();
+    repeated.fitPoints.insert(repeated.fitPoints.begin() + 2, repeated.fitPoints[2]);
+    auto drawing = Database::createNew("AC1018");
+    const ObjectId once = drawing->appendEntity(drawing->modelSpace(), splinePairs(fitPointSplines().front()));
+    const ObjectId twice = drawing->appendEntity(drawing->modelSpace(), splinePairs(repeated));
+    const std::vector<Point3> expected = strokePoints(CurveMaker(*drawing).of(*drawing->object(once)));
+    const std::vector<Point3> drawn = strokePoints(CurveMaker(*drawing).of(*drawing->object(twice)));
+    ASSERT_EQ(drawn.size(), expected.size());
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+        EXPECT_DOUBLE_EQ(drawn[i].x, expected[i].x) << i;
+        EXPECT_DOUBLE_EQ(drawn[i].y, expected[i].y) << i;
+    }
 }
 
 } // namespace

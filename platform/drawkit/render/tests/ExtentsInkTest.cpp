@@ -206,8 +206,10 @@ std::vector<KindRow> kinds()
          },
          kIdeographBearing},
     };
-    for (const SplineData& spline : sampleSplines())
-        rows.push_back({spline.name + "Spline", [spline](Database& d) { add(d, splinePairs(spline)); }});
+    for (const auto* splines : {&sampleSplines(), &fitPointSplines()}) {
+        for (const SplineData& spline : *splines)
+            rows.push_back({spline.name + "Spline", [spline](Database& d) { add(d, splinePairs(spline)); }});
+    }
     return rows;
 }
 
