@@ -15,11 +15,6 @@ struct Weighted {
     double weight;
 };
 
-double length(const Point3& v)
-{
-    return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-}
-
 Point3 unit(const Point3& v)
 {
     return v * (1.0 / length(v));

@@ -22,8 +22,8 @@ constexpr long long kConstantAttribute = 2;
 
 Point3 unitOrZAxis(const Point3& v)
 {
-    const double length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-    return length > 0.0 ? v * (1.0 / length) : Point3{0, 0, 1};
+    const double size = length(v);
+    return size > 0.0 ? v * (1.0 / size) : Point3{0, 0, 1};
 }
 
 std::string_view referenceSubclass(const DbObject& reference)

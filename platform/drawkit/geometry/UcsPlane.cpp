@@ -14,17 +14,12 @@ constexpr double kNoElevation = 1e-10;
 // not usable.
 constexpr double kTiny = 1e-12;
 
-double dot(const Point3& a, const Point3& b)
+std::optional<Point3> unitIfAny(const Point3& v)
 {
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-
-std::optional<Point3> unit(const Point3& v)
-{
-    const double length = std::sqrt(dot(v, v));
-    if (!std::isfinite(length) || length < kTiny)
+    const double size = length(v);
+    if (!std::isfinite(size) || size < kTiny)
         return std::nullopt;
-    return Point3{v.x / length, v.y / length, v.z / length};
+    return Point3{v.x / size, v.y / size, v.z / size};
 }
 
 } // namespace
@@ -35,9 +30,9 @@ UcsPlane UcsPlane::ofView(const Database& database, ObjectId view)
     const DbObject* record = database.object(view);
     if (!record || !(record->isType("VPORT") || record->isType("VIEWPORT")))
         return plane;
-    if (const auto direction = unit(record->point(16).value_or(Point3{0.0, 0.0, 1.0})))
+    if (const auto direction = unitIfAny(record->point(16).value_or(Point3{0.0, 0.0, 1.0})))
         plane.m_direction = *direction;
-    const auto normal = unit(cross(record->point(111).value_or(Point3{1.0, 0.0, 0.0}),
+    const auto normal = unitIfAny(cross(record->point(111).value_or(Point3{1.0, 0.0, 0.0}),
                                    record->point(112).value_or(Point3{0.0, 1.0, 0.0})));
     if (!normal)
         return plane;

@@ -31,13 +31,13 @@ const QSizeF kSheet(200, 100);
 const QPointF kLeftCentre(50, 50);
 const QPointF kRightCentre(150, 50);
 
-struct Probe {
+struct FreezeProbe {
     const char* what;
     QPointF model;
     bool showsInTheFreezingViewport;
 };
 
-const Probe kProbes[] = {
+const FreezeProbe kProbes[] = {
     {"the circle on layer A", {10, 0}, false},
     {"layer 0's line of a block in a block, referenced on layer A", {0, 25}, false},
     {"layer 0's line of a block referenced on layer B", {0, -25}, false},
@@ -61,7 +61,7 @@ bool inkedNear(const QImage& image, const QPointF& at, QRgb background)
 // right one shows it; `toPixel` maps sheet points onto the image.
 void expectProbes(const QImage& image, const std::function<QPointF(const QPointF&)>& toPixel, QRgb background)
 {
-    for (const Probe& probe : kProbes) {
+    for (const FreezeProbe& probe : kProbes) {
         EXPECT_TRUE(inkedNear(image, toPixel(kLeftCentre + probe.model), background))
             << probe.what << " in the left viewport";
         EXPECT_EQ(inkedNear(image, toPixel(kRightCentre + probe.model), background), probe.showsInTheFreezingViewport)
