@@ -5,9 +5,17 @@ set(transport_test_pattern "/tests/(CFuncQHttps|CMyFunReplyTimeout|CMultiHttpsRe
 list(FILTER foundation_tests EXCLUDE REGEX "${transport_test_pattern}")
 file(GLOB transport_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
 list(FILTER transport_tests INCLUDE REGEX "${transport_test_pattern}")
+list(REMOVE_ITEM transport_tests ${CMAKE_CURRENT_SOURCE_DIR}/tests/CFuncQHttpsFixture.cpp)
+# The plmsim fixture, which the tests of the other folders that talk to the
+# server share.
+if(KELTO_BUILD_TESTS)
+  add_library(vellumhub_transport_testing STATIC tests/CFuncQHttpsFixture.cpp tests/CFuncQHttpsFixture.h)
+  target_include_directories(vellumhub_transport_testing PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+  target_link_libraries(vellumhub_transport_testing PUBLIC vellumhub_core kelto_testing plmsim_testing GTest::gtest Qt5::Test)
+endif()
 kelto_add_test(NAME vellumhub_transport_tests QT
   SOURCES ${transport_tests}
-  LIBS vellumhub_core kelto_testing plmsim_testing)
+  LIBS vellumhub_transport_testing)
 if(TARGET vellumhub_transport_tests)
   add_dependencies(vellumhub_transport_tests plmsim)
 endif()

@@ -34,7 +34,9 @@ pid_t spawnWithHandle(const std::vector<std::string>& argv, ProcessHandle& handl
 TEST(ProcessHandle, AZombieChildIsEndedAndCollectedByTheAliveTest)
 {
     ProcessHandle handle;
-    const pid_t pid = spawnWithHandle({"sh", "-c", "read line"}, handle);
+    // A child that waits on nothing the test's own streams decide (ctest may
+    // give the test an empty standard input).
+    const pid_t pid = spawnWithHandle({"sleep", "600"}, handle);
     ASSERT_EQ(handle.pid(), pid);
     EXPECT_TRUE(handle.isAlive());
     ::kill(pid, SIGTERM);
