@@ -82,9 +82,9 @@ const GeometryWalker::LayerState& GeometryWalker::ownLayer(const DbObject& entit
     return layerState(name.empty() ? std::string_view("0") : name);
 }
 
-bool GeometryWalker::isFrozen(const LayerState& layer, const std::unordered_set<ObjectId>& frozenInView)
+bool GeometryWalker::isFrozen(const LayerState& layer, const std::unordered_set<ObjectId>* frozenInView)
 {
-    return layer.frozen || (!frozenInView.empty() && frozenInView.count(layer.id) != 0);
+    return layer.frozen || (frozenInView && frozenInView->count(layer.id) != 0);
 }
 
 ObjectId GeometryWalker::freezingLayer(const DbObject& entity) const
@@ -97,7 +97,7 @@ bool GeometryWalker::hidesLayers(const std::vector<ObjectId>& layers,
 {
     return std::any_of(layers.begin(), layers.end(), [&](ObjectId id) {
         const auto found = m_layerRecords.find(id);
-        return found != m_layerRecords.end() && isFrozen(*found->second, frozenInView);
+        return found != m_layerRecords.end() && isFrozen(*found->second, &frozenInView);
     });
 }
 
@@ -114,7 +114,7 @@ bool GeometryWalker::isShown(const DbObject& entity, bool insideReference) const
     const std::string_view name = entity.value(8);
     const bool onZero = name.empty() || name == "0";
     const LayerState& own = ownLayer(entity);
-    return !isFrozen(own, {}) && (!own.off || (onZero && insideReference));
+    return !isFrozen(own, nullptr) && (!own.off || (onZero && insideReference));
 }
 
 Placement GeometryWalker::objectAxes(const Point3& normal, double elevation)

@@ -112,7 +112,9 @@ private:
     const LayerState& layerState(std::string_view rawName) const;
     // The layer state of an entity's own layer, "0" when it names none.
     const LayerState& ownLayer(const DbObject& entity) const;
-    static bool isFrozen(const LayerState& layer, const std::unordered_set<ObjectId>& frozenInView);
+    // Frozen everywhere, or in the view whose own frozen layers
+    // `frozenInView` names (null: only the layers frozen everywhere count).
+    static bool isFrozen(const LayerState& layer, const std::unordered_set<ObjectId>* frozenInView);
     int blockHeight(ObjectId record, std::unordered_map<ObjectId, int>& heights) const;
     ObjectId blockNamed(std::string_view rawName) const;
 
