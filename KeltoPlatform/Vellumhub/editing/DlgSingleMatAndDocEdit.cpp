@@ -260,9 +260,14 @@ void DlgSingleMatAndDocEdit::slot_submitMatAndDocRel(int status, QString reply)
 
 void DlgSingleMatAndDocEdit::uploadFiles()
 {
-    if (!CFuncCommon::instance()->submitDocsWithFiles({record}))
+    const CFuncCommon::FilesSubmission outcome = CFuncCommon::instance()->submitDocsWithFiles({record});
+    if (outcome == CFuncCommon::FilesSubmission::Failed)
         return;
     m_remaining = Remaining::Nothing;
+    // Related and written back, the document has no file to upload (the
+    // user was told): the next OK finds nothing left and ends the dialog.
+    if (outcome == CFuncCommon::FilesSubmission::NothingToUpload)
+        return;
     releaseLocks();
     accept();
 }

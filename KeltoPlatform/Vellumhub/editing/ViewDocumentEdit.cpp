@@ -9,6 +9,7 @@
 #include "serverapi/CFuncHttpsDataProcesser.h"
 #include "serverapi/ReplyCheck.h"
 #include "serverapi/ServerCall.h"
+#include "serverapi/WaitOverlay.h"
 #include "widgets/CMyAdaptiveWidget.h"
 #include "widgets/DlgLoading_Gen.h"
 
@@ -58,8 +59,19 @@ void ViewDocumentEdit::buildDocumentForm()
 void ViewDocumentEdit::slot_FirstShow()
 {
     disconnect(this, &ViewDocumentEdit::signal_FirstShow, this, &ViewDocumentEdit::slot_FirstShow);
-    DlgLoading_Gen* overlay = DlgLoading_Gen::getInstance();
-    overlay->startLoading(this, server_call::kLoadingAnimation, false, false);
+    loadUnderOverlay();
+    if (!m_unusable.isEmpty()) {
+        emit signal_NeedClose();
+        emit signal_FirstShowEnded();
+        return;
+    }
+    loaded = true;
+    emit signal_FirstShowEnded();
+}
+
+void ViewDocumentEdit::loadUnderOverlay()
+{
+    const OverlayCover cover(*DlgLoading_Gen::getInstance(), this);
     buildDocumentForm();
     if (loadRefs)
         loadReferenceRows();
@@ -81,16 +93,8 @@ void ViewDocumentEdit::slot_FirstShow()
         if (!m_holdsLock)
             m_unusable = tr("The document is not locked for you, so it cannot be saved here.");
     }
-    if (!m_unusable.isEmpty()) {
-        overlay->stopLoading();
-        emit signal_NeedClose();
-        emit signal_FirstShowEnded();
-        return;
-    }
-    fillForm(document, false);
-    overlay->stopLoading();
-    loaded = true;
-    emit signal_FirstShowEnded();
+    if (m_unusable.isEmpty())
+        fillForm(document, false);
 }
 
 void ViewDocumentEdit::loadReferenceRows()
@@ -125,11 +129,10 @@ QString ViewDocumentEdit::detailUrl(const QString& code, const QString& revision
 
 ViewDocumentEdit::DetailResult ViewDocumentEdit::queryDocument(const QString& code, const QString& revision)
 {
-    QString reply;
-    const int status = m_https->getSync(detailUrl(code, revision), server_call::kTimeoutMs, reply);
-    if (!reply_check::passes({*m_processer, &CFuncHttpsDataProcesser::analyzeDocDetail, m_processer->docDetailCode,
-                              m_processer->docDetailMessage},
-                             status, reply))
+    if (m_replyStep.get(detailUrl(code, revision),
+                        {*m_processer, &CFuncHttpsDataProcesser::analyzeDocDetail, m_processer->docDetailCode,
+                         m_processer->docDetailMessage})
+        != reply_check::Verdict::Usable)
         return DetailResult::Failed;
     if (m_processer->docDetail.isEmpty())
         return DetailResult::NotOnServer;

@@ -72,6 +72,9 @@ public slots:
 private:
     QString current(const QString& name) const;
     void buildDocumentForm();
+    // The form, the references, the document and its lock, read under the
+    // overlay; sets m_unusable when the document cannot be saved here.
+    void loadUnderOverlay();
     void loadReferenceRows();
     // Looks the document up, or asks for the defaults of a new one; false
     // when the lookup failed.

@@ -8,6 +8,7 @@
 #include "serverapi/CFuncHttpsDataProcesser.h"
 #include "serverapi/ReplyCheck.h"
 #include "serverapi/ServerCall.h"
+#include "serverapi/WaitOverlay.h"
 #include "widgets/DlgErrorTipTable.h"
 #include "widgets/DlgLoading_Gen.h"
 
@@ -56,11 +57,11 @@ void ViewDocumentEdit::refreshLockInfo()
     const QString revision = current(QStringLiteral("revision"));
     if (code.isEmpty() || revision.isEmpty())
         return;
-    DlgLoading_Gen* overlay = DlgLoading_Gen::getInstance();
-    overlay->startLoading(this, server_call::kLoadingAnimation, false, false);
     QString reply;
-    const int status = m_https->getSync(detailUrl(code, revision), server_call::kTimeoutMs, reply);
-    overlay->stopLoading();
+    const int status = [&] {
+        const OverlayCover cover(*DlgLoading_Gen::getInstance(), this);
+        return m_https->getSync(detailUrl(code, revision), server_call::kTimeoutMs, reply);
+    }();
     // A quiet refresh: the release that follows reports what matters.
     if (status != 200 || !m_processer->analyzeDocDetail(reply) || m_processer->docDetailCode != 200) {
         LOG(INFO) << "Document lock refresh failed: " << status << ' ' << reply.toStdString();

@@ -9,6 +9,7 @@
 #include "serverapi/CFuncHttpsDataProcesser.h"
 #include "serverapi/ReplyCheck.h"
 #include "serverapi/ServerCall.h"
+#include "serverapi/WaitOverlay.h"
 #include "widgets/CMyAdaptiveWidget.h"
 #include "widgets/DlgLoading_Gen.h"
 
@@ -49,8 +50,14 @@ CBasePropertyUnit ViewMaterialEdit::currentUnit(const QString& name) const
 void ViewMaterialEdit::slot_FirstShow()
 {
     disconnect(this, &ViewMaterialEdit::signal_FirstShow, this, &ViewMaterialEdit::slot_FirstShow);
-    DlgLoading_Gen* overlay = DlgLoading_Gen::getInstance();
-    overlay->startLoading(this, server_call::kLoadingAnimation, false, false);
+    loadUnderOverlay();
+    if (!m_unusable.isEmpty())
+        emit signal_NeedClose();
+}
+
+void ViewMaterialEdit::loadUnderOverlay()
+{
+    const OverlayCover cover(*DlgLoading_Gen::getInstance(), this);
     QMap<QString, QVector<JsonRes>> groups;
     QStringList groupKeys;
     SessionStore::instance()->getMatForm(groups, groupKeys);
@@ -69,9 +76,6 @@ void ViewMaterialEdit::slot_FirstShow()
         else
             fillForm(m_record, false);
     }
-    overlay->stopLoading();
-    if (!m_unusable.isEmpty())
-        emit signal_NeedClose();
 }
 
 void ViewMaterialEdit::loadReferenceRows()
@@ -107,11 +111,10 @@ QString ViewMaterialEdit::detailUrl(const QString& code, const QString& revision
 
 ViewMaterialEdit::DetailResult ViewMaterialEdit::queryMaterial(const QString& code, const QString& revision)
 {
-    QString reply;
-    const int status = m_https->getSync(detailUrl(code, revision), server_call::kTimeoutMs, reply);
-    if (!reply_check::passes({*m_processer, &CFuncHttpsDataProcesser::analyzeMatDetail, m_processer->matDetailCode,
-                              m_processer->matDetailMessage},
-                             status, reply))
+    if (m_replyStep.get(detailUrl(code, revision),
+                        {*m_processer, &CFuncHttpsDataProcesser::analyzeMatDetail, m_processer->matDetailCode,
+                         m_processer->matDetailMessage})
+        != reply_check::Verdict::Usable)
         return DetailResult::Failed;
     if (m_processer->matDetail.isEmpty())
         return DetailResult::NotOnServer;
@@ -147,13 +150,10 @@ void ViewMaterialEdit::requestAutoCode(const CBasePropertyUnit& classification)
     }
     QJsonObject body{{QStringLiteral("data"), QJsonArray{entry}},
                      {QStringLiteral("billnum"), QLatin1String(kAutoCodeBill)}};
-    QString reply;
-    const int status
-        = m_https->postJsonSync(server_call::url(QStringLiteral("/psdm-be/bill/add")), body,
-                                server_call::kTimeoutMs, reply);
-    if (!reply_check::passes({*m_processer, &CFuncHttpsDataProcesser::analyzeBillAdd, m_processer->billAddCode,
-                              m_processer->billAddMessage},
-                             status, reply))
+    if (m_replyStep.postJson(server_call::url(QStringLiteral("/psdm-be/bill/add")), body,
+                             {*m_processer, &CFuncHttpsDataProcesser::analyzeBillAdd, m_processer->billAddCode,
+                              m_processer->billAddMessage})
+        != reply_check::Verdict::Usable)
         return;
     QMap<QString, QString> values = m_processer->billAdd;
     if (keepCode) {
@@ -176,15 +176,15 @@ void ViewMaterialEdit::slot_childEditChange(CBasePropertyUnit& unit)
     const CBasePropertyUnit classification = currentUnit(QStringLiteral("partclassid_name"));
     if (name != QLatin1String("partclassid_name") || classification.isEmpty())
         return;
-    DlgLoading_Gen* overlay = DlgLoading_Gen::getInstance();
-    overlay->startLoading(this, server_call::kLoadingAnimation, false, false);
-    if (!m_record.isModified())
-        requestAutoCode(classification);
-    connect(m_https.get(), &CFuncQHttps::sig_RequesResult, this, &ViewMaterialEdit::slot_GetMatDefItem);
-    m_https->getAsync(server_call::url(QStringLiteral("/psdm-be/inter/getDefineListByClassifyId?classifyId="))
-                      + server_call::encoded(classification.subValue(QStringLiteral("id"))));
-    m_replyStep.await();
-    overlay->stopLoading();
+    {
+        const OverlayCover cover(*DlgLoading_Gen::getInstance(), this);
+        if (!m_record.isModified())
+            requestAutoCode(classification);
+        connect(m_https.get(), &CFuncQHttps::sig_RequesResult, this, &ViewMaterialEdit::slot_GetMatDefItem);
+        m_https->getAsync(server_call::url(QStringLiteral("/psdm-be/inter/getDefineListByClassifyId?classifyId="))
+                          + server_call::encoded(classification.subValue(QStringLiteral("id"))));
+        m_replyStep.await();
+    }
     fillForm(m_record, false);
 }
 

@@ -73,6 +73,9 @@ public slots:
 private:
     QString current(const QString& name) const;
     CBasePropertyUnit currentUnit(const QString& name) const;
+    // The form, the references, the material and its lock, read under the
+    // overlay; sets m_unusable when the material cannot be saved here.
+    void loadUnderOverlay();
     void loadReferenceRows();
     // Looks the material up, or codes it when it is new; false when the
     // lookup failed.

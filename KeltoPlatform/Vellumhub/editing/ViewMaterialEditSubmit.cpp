@@ -8,6 +8,7 @@
 #include "serverapi/CFuncHttpsDataProcesser.h"
 #include "serverapi/ReplyCheck.h"
 #include "serverapi/ServerCall.h"
+#include "serverapi/WaitOverlay.h"
 #include "widgets/DlgErrorTipTable.h"
 #include "widgets/DlgLoading_Gen.h"
 
@@ -38,13 +39,11 @@ bool ViewMaterialEdit::lock(const QString& id, const QString& pubts, bool lock)
         return false;
     }
     QJsonObject item{{QStringLiteral("id"), id}, {QStringLiteral("lock"), lock}, {QStringLiteral("pubts"), pubts}};
-    QString reply;
-    const int status = m_https->postJsonSync(server_call::url(QStringLiteral("/psdm-be/inter/aptMatsBizLock")),
-                                             QJsonObject{{QStringLiteral("data"), QJsonArray{item}}},
-                                             server_call::kTimeoutMs, reply);
-    if (!reply_check::passes({*m_processer, &CFuncHttpsDataProcesser::analyzeMatsBizLock, m_processer->matsBizLockCode,
-                              m_processer->matsBizLockMessage},
-                             status, reply))
+    if (m_replyStep.postJson(server_call::url(QStringLiteral("/psdm-be/inter/aptMatsBizLock")),
+                             QJsonObject{{QStringLiteral("data"), QJsonArray{item}}},
+                             {*m_processer, &CFuncHttpsDataProcesser::analyzeMatsBizLock, m_processer->matsBizLockCode,
+                              m_processer->matsBizLockMessage})
+        != reply_check::Verdict::Usable)
         return false;
     // A reply that does not say whether the lock was granted grants nothing.
     if (!m_processer->matsBizLock.contains(QStringLiteral("lockCode")) || m_processer->matsLockCode == -1) {
@@ -61,11 +60,10 @@ bool ViewMaterialEdit::refreshLockInfo()
     const QString revision = current(QStringLiteral("revision"));
     if (code.isEmpty() || revision.isEmpty())
         return false;
-    QString reply;
-    const int status = m_https->getSync(detailUrl(code, revision), server_call::kTimeoutMs, reply);
-    if (reply_check::passes({*m_processer, &CFuncHttpsDataProcesser::analyzeMatDetail, m_processer->matDetailCode,
-                             m_processer->matDetailMessage},
-                            status, reply))
+    if (m_replyStep.get(detailUrl(code, revision),
+                        {*m_processer, &CFuncHttpsDataProcesser::analyzeMatDetail, m_processer->matDetailCode,
+                         m_processer->matDetailMessage})
+        == reply_check::Verdict::Usable)
         copyLockState(m_processer->matDetail, materialLockNames(), m_record);
     return true;
 }
@@ -76,12 +74,10 @@ void ViewMaterialEdit::unlockOnClose()
     // refused would at best be refused in turn.
     if (!m_holdsLock)
         return;
-    DlgLoading_Gen* overlay = DlgLoading_Gen::getInstance();
-    overlay->startLoading(this, server_call::kLoadingAnimation, false, false);
+    const OverlayCover cover(*DlgLoading_Gen::getInstance(), this);
     refreshLockInfo();
     if (lock(current(QStringLiteral("id")), current(QStringLiteral("pubts")), false))
         m_holdsLock = false;
-    overlay->stopLoading();
 }
 
 bool ViewMaterialEdit::checkLifeState(int action, const CBasePropertyEnum& record)

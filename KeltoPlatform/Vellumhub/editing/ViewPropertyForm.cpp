@@ -7,6 +7,7 @@
 #include "serverapi/CFuncHttpsDataProcesser.h"
 #include "serverapi/CJsonParse.h"
 #include "serverapi/ServerCall.h"
+#include "serverapi/WaitOverlay.h"
 #include "widgets/CMyAdaptiveWidget.h"
 #include "widgets/DlgLoading_Gen.h"
 #include "widgets/DlgMessageBox.h"
@@ -296,11 +297,8 @@ bool ViewPropertyForm::passesSubmitChecks(CBizValidator& validator, const CBaseP
     }
     if (!record.isModified())
         return true;
-    DlgLoading_Gen* overlay = DlgLoading_Gen::getInstance();
-    overlay->startLoading(this, server_call::kLoadingAnimation, false, false);
-    const bool allowed = checkLifeState(kEditableAction, record);
-    overlay->stopLoading();
-    return allowed;
+    const OverlayCover cover(*DlgLoading_Gen::getInstance(), this);
+    return checkLifeState(kEditableAction, record);
 }
 
 QJsonObject ViewPropertyForm::submissionBody(const QJsonArray& rows, bool onServer)

@@ -138,10 +138,6 @@ bool SessionStore::hasFuncPermission(const QString& serviceCode, const QString& 
     return service != m_funcPermissions.constEnd() && service.value().contains(funcCode);
 }
 
-void SessionStore::addBomLink(const QMap<QString, QString>& link) { m_bomLinks.append(link); }
-void SessionStore::getBomLinks(QList<QMap<QString, QString>>& out) const { out = m_bomLinks; }
-void SessionStore::clearBomLinks() { m_bomLinks.clear(); }
-
 void SessionStore::clearSession()
 {
     m_ebomAttrMap.clear();
@@ -150,7 +146,6 @@ void SessionStore::clearSession()
     m_fileRelations.clear();
     m_fileServerConfig.clear();
     m_sysConfig.clear();
-    m_bomLinks.clear();
     m_funcPermissions.clear();
 }
 

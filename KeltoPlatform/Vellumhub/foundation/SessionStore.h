@@ -70,9 +70,6 @@ public:
     void setFuncPermissions(const QMap<QString, QStringList>& permissions);
     bool hasServicePermission(const QString& serviceCode) const;
     bool hasFuncPermission(const QString& serviceCode, const QString& funcCode) const;
-    void addBomLink(const QMap<QString, QString>& link);
-    void getBomLinks(QList<QMap<QString, QString>>& out) const;
-    void clearBomLinks();
     // Forgets the tenant configuration; the login part and the field
     // definitions stay until the next login overwrites them.
     void clearSession();
@@ -162,7 +159,6 @@ private:
     QMap<QString, QString> m_sysConfig;
     int m_screenWidth = 1920;
     int m_screenHeight = 1080;
-    QList<QMap<QString, QString>> m_bomLinks;
     QMap<QString, QStringList> m_funcPermissions;
     // The columns of a list view with the view condition that goes with them.
     struct ListView {

@@ -147,21 +147,24 @@ QVector<QJsonObject> CFuncCommon::relatedDocuments(const QVector<BOMInfo>& docum
     return objects;
 }
 
-bool CFuncCommon::submitDocsWithFiles(const QVector<BOMInfo>& documents)
+CFuncCommon::FilesSubmission CFuncCommon::submitDocsWithFiles(const QVector<BOMInfo>& submitted)
 {
     // Events flow during the upload, so a second submission could start from
     // another window meanwhile; it is refused until this one ends.
     if (m_submitting || !ensureTransfer())
-        return false;
+        return FilesSubmission::Failed;
     m_submitting = true;
     const auto done = qScopeGuard([this] { m_submitting = false; });
+    QVector<BOMInfo> documents = submitted;
+    if (!readStoredFilesAgain(documents))
+        return FilesSubmission::Failed;
 
     TransferProgressWindow progress(transfer);
     connect(this, &CFuncCommon::sig_SetProcessValue, &progress, &TransferProgressWindow::slot_IncreaseValue);
     const auto reportNothingToUpload = [&progress] {
         progress.close();
         DlgMessageBox::information(QString(), tr("There is no valid upload file"));
-        return false;
+        return FilesSubmission::NothingToUpload;
     };
     const QVector<PlannedUpload> plan = planUploads(documents);
     // The transfer refuses an empty batch as a failure; nothing to upload is
@@ -178,17 +181,25 @@ bool CFuncCommon::submitDocsWithFiles(const QVector<BOMInfo>& documents)
         // The user asked for the stop; there is nothing to report.
         if (!progress.cancelled())
             DlgErrorTipTable::showTransferFailures(results, error);
-        return false;
+        return FilesSubmission::Failed;
     }
     QCoreApplication::processEvents();
     if (progress.cancelled())
-        return false;
+        return FilesSubmission::Failed;
     progress.finishWith(plan.size() + 2, tr("Building Docs and Files RelationShip!"));
 
     const QVector<QJsonObject> objects = relatedDocuments(documents, uploaded);
     if (objects.isEmpty())
         return reportNothingToUpload();
-    return submitDocFiles(objects);
+    const bool related = submitDocFiles(objects);
+    for (const QJsonObject& object : objects) {
+        const QString id = object.value(QStringLiteral("id")).toString();
+        if (related)
+            m_unsettledDocuments.remove(id);
+        else
+            m_unsettledDocuments.insert(id);
+    }
+    return related ? FilesSubmission::Related : FilesSubmission::Failed;
 }
 
 bool CFuncCommon::submitDocFiles(const QVector<QJsonObject>& documents)

@@ -12,6 +12,7 @@
 #include <QMap>
 #include <QObject>
 #include <QPair>
+#include <QSet>
 #include <QString>
 #include <QVector>
 
@@ -33,14 +34,24 @@ public:
 
     static CFuncCommon* instance();
 
+    // What came of a submission of documents with their files.
+    enum class FilesSubmission {
+        Related, // the server related the uploaded files
+        NothingToUpload, // no document had a local file to upload (shown)
+        Failed, // shown to the user, or cancelled by the user
+    };
+
     // Uploads the local files of the documents, points their entries at the
     // stored objects and relates them to the documents on the server. The
-    // records passed in stay unchanged. True when the relation request
-    // succeeded; every failure has been shown to the user. The progress
-    // window's cancel (or close) stops the uploads: the submission then ends
-    // false, quietly, with nothing related. Once the uploads are done the
-    // window offers no cancel, as the relation request cannot be taken back.
-    bool submitDocsWithFiles(const QVector<BOMInfo>& documents);
+    // records passed in stay unchanged. Every failure has been shown to the
+    // user. The progress window's cancel (or close) stops the uploads: the
+    // submission then fails quietly, with nothing related. Once the uploads
+    // are done the window offers no cancel, as the relation request cannot be
+    // taken back. A document whose last relation request failed (its answer
+    // may have been lost after the server stored the files) has its stored
+    // files read again first, so that the new upload replaces them instead of
+    // standing beside them.
+    FilesSubmission submitDocsWithFiles(const QVector<BOMInfo>& documents);
     // One document of the relation request; false, with `object` empty, when
     // one of the properties the server needs is empty.
     bool buildDocJson(const BOMInfo& document, QJsonObject& object) const;
@@ -112,6 +123,9 @@ private:
     // The documents of the relation request, each entry pointing at the
     // object uploaded for that very entry (two documents may name one file).
     QVector<QJsonObject> relatedDocuments(const QVector<BOMInfo>& documents, const StoredNames& uploaded) const;
+    // Takes the server's stored files of each document whose last relation
+    // failed into its record; false when they could not be read (shown).
+    bool readStoredFilesAgain(QVector<BOMInfo>& documents);
     // One reference field's rows; false when a request or its reply failed (shown).
     bool loadRefRows(const QString& metaPrefix, const QString& dataUrl, const JsonRes& field,
                      QVector<CBasePropertyUnit>& rows);
@@ -122,4 +136,6 @@ private:
     CFuncHttpsDataProcesser processer;
     CFunTransferFile* transfer = nullptr;
     bool m_submitting = false;
+    // The ids of documents whose last relation request did not succeed.
+    QSet<QString> m_unsettledDocuments;
 };

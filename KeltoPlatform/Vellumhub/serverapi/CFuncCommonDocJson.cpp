@@ -1,6 +1,8 @@
 // CFuncCommon: the documents and files of the relation request.
 #include "foundation/SessionStore.h"
 #include "serverapi/CFuncCommon.h"
+#include "serverapi/ReplyCheck.h"
+#include "serverapi/ServerCall.h"
 
 #include <QJsonArray>
 
@@ -16,7 +18,37 @@ DocFileList filesOf(const BOMInfo& document, bool local)
     return files;
 }
 
+// The record's stored files become `stored`, as the server holds them now.
+void replaceStoredFiles(BOMInfo& document, const QVector<DocFileMap>& stored)
+{
+    CDocPropertyEnum& files = document.document();
+    for (const DocFileMap& file : files.getCloudFiles())
+        files.removeFile(file);
+    for (const DocFileMap& file : stored)
+        files.addFile(file);
+}
+
 } // namespace
+
+bool CFuncCommon::readStoredFilesAgain(QVector<BOMInfo>& documents)
+{
+    for (BOMInfo& document : documents) {
+        if (!m_unsettledDocuments.contains(document.propertyValue(PropKind_Doc, QStringLiteral("id"))))
+            continue;
+        const QString url = server_call::url(QStringLiteral("/gds-be/inter/getDocDetailByCode?docCode=%1&docVer=%2&file=1"))
+                                .arg(server_call::encoded(document.propertyValue(PropKind_Doc, QStringLiteral("code"))),
+                                     server_call::encoded(document.propertyValue(PropKind_Doc, QStringLiteral("revision"))));
+        QString reply;
+        const int status = transport.getSync(url, server_call::kTimeoutMs, reply);
+        if (reply_check::judge({processer, &CFuncHttpsDataProcesser::analyzeDocDetail, processer.docDetailCode,
+                                processer.docDetailMessage},
+                               status, reply)
+            != reply_check::Verdict::Usable)
+            return false;
+        replaceStoredFiles(document, processer.docDetailFiles);
+    }
+    return true;
+}
 
 QString CFuncCommon::shadowLinkCode(const QString& storedName)
 {

@@ -33,8 +33,8 @@ enum class Verdict { Usable, RequestFailed, Unreadable, Refused };
 // Runs a reply through the three checks every reply passes: the transport
 // status, the analysis, and the server's result code the analysis left. A
 // failed check is reported to the user.
-Verdict judge(const Reading& reading, int status, const QString& reply);
+[[nodiscard]] Verdict judge(const Reading& reading, int status, const QString& reply);
 // True only when the analyzed data may be used (failures reported as judge() does).
-bool passes(const Reading& reading, int status, const QString& reply);
+[[nodiscard]] bool passes(const Reading& reading, int status, const QString& reply);
 
 } // namespace reply_check

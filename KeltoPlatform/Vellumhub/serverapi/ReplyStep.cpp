@@ -12,10 +12,10 @@ ReplyStep::ReplyStep(CFuncQHttps& https, QWidget* window, WaitOverlay& overlay)
 }
 
 reply_check::Verdict ReplyStep::postJson(const QString& url, const QJsonObject& body,
-                                         const reply_check::Reading& reading)
+                                         const reply_check::Reading& reading, int timeoutMs)
 {
-    return call([](CFuncQHttps& https, const QString& to, const QJsonObject& sent,
-                   QString& reply) { return https.postJsonSync(to, sent, server_call::kTimeoutMs, reply); },
+    return call([timeoutMs](CFuncQHttps& https, const QString& to, const QJsonObject& sent,
+                            QString& reply) { return https.postJsonSync(to, sent, timeoutMs, reply); },
                 url, body, reading);
 }
 
@@ -26,7 +26,7 @@ reply_check::Verdict ReplyStep::get(const QString& url, const reply_check::Readi
                 url, QJsonObject(), reading);
 }
 
-reply_check::Verdict ReplyStep::call(Request request, const QString& url, const QJsonObject& body,
+reply_check::Verdict ReplyStep::call(const Request& request, const QString& url, const QJsonObject& body,
                                      const reply_check::Reading& reading)
 {
     cover();

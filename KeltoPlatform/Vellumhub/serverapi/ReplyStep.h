@@ -1,8 +1,11 @@
 #pragma once
 #include "serverapi/ReplyCheck.h"
+#include "serverapi/ServerCall.h"
 
 #include <QJsonObject>
 #include <QString>
+
+#include <functional>
 
 class CFuncQHttps;
 class QObject;
@@ -22,8 +25,9 @@ class ReplyStep {
 public:
     ReplyStep(CFuncQHttps& https, QWidget* window, WaitOverlay& overlay);
 
-    reply_check::Verdict postJson(const QString& url, const QJsonObject& body, const reply_check::Reading& reading);
-    reply_check::Verdict get(const QString& url, const reply_check::Reading& reading);
+    [[nodiscard]] reply_check::Verdict postJson(const QString& url, const QJsonObject& body,
+                                                const reply_check::Reading& reading, int timeoutMs = server_call::kTimeoutMs);
+    [[nodiscard]] reply_check::Verdict get(const QString& url, const reply_check::Reading& reading);
     // The reply text of the last synchronous call.
     const QString& reply() const { return m_reply; }
 
@@ -31,11 +35,11 @@ public:
     void cover();
     // Ends the wait, stops `receiver` hearing the transport's results and
     // checks the reply.
-    reply_check::Verdict take(QObject* receiver, const reply_check::Reading& reading, int status, const QString& reply);
+    [[nodiscard]] reply_check::Verdict take(QObject* receiver, const reply_check::Reading& reading, int status, const QString& reply);
 
 private:
-    using Request = int (*)(CFuncQHttps& https, const QString& url, const QJsonObject& body, QString& reply);
-    reply_check::Verdict call(Request request, const QString& url, const QJsonObject& body,
+    using Request = std::function<int(CFuncQHttps& https, const QString& url, const QJsonObject& body, QString& reply)>;
+    reply_check::Verdict call(const Request& request, const QString& url, const QJsonObject& body,
                               const reply_check::Reading& reading);
 
     CFuncQHttps& m_https;

@@ -14,3 +14,16 @@ public:
 protected:
     ~WaitOverlay() = default;
 };
+
+// Keeps `window` covered for the life of a scope, however the scope ends;
+// the calls made within it wait under the same overlay.
+class OverlayCover {
+public:
+    OverlayCover(WaitOverlay& overlay, QWidget* window) : m_overlay(overlay) { m_overlay.beginWait(window, false); }
+    ~OverlayCover() { m_overlay.endWait(); }
+    OverlayCover(const OverlayCover&) = delete;
+    OverlayCover& operator=(const OverlayCover&) = delete;
+
+private:
+    WaitOverlay& m_overlay;
+};

@@ -649,6 +649,10 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>The EBOM&apos;s links could not be read from the server, so nothing was submitted. They are read again now; please submit again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Submit Sucess!</source>
         <translation type="unfinished"></translation>
     </message>

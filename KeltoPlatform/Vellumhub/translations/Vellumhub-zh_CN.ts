@@ -649,6 +649,10 @@
         <translation>构建EBOM数据失败！请检查！</translation>
     </message>
     <message>
+        <source>The EBOM&apos;s links could not be read from the server, so nothing was submitted. They are read again now; please submit again.</source>
+        <translation>无法从服务器读取EBOM的关联，因此未提交任何内容。现已重新读取，请再次提交。</translation>
+    </message>
+    <message>
         <source>Submit Sucess!</source>
         <translation>提交成功！</translation>
     </message>

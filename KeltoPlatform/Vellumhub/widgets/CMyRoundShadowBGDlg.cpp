@@ -1,6 +1,7 @@
 #include "widgets/CMyRoundShadowBGDlg.h"
 
 #include "shared/modal/ModalAnswerer.h"
+#include "widgets/DlgLoading_Gen.h"
 #include "widgets/WindowDrag.h"
 
 #include <QMouseEvent>
@@ -39,6 +40,9 @@ CMyRoundShadowBGDlg::CMyRoundShadowBGDlg(QWidget* parent)
 
 int CMyRoundShadowBGDlg::exec()
 {
+    // A notice of a failed call, or an editor opened while a longer wait
+    // goes on, must not run under the loading overlay.
+    const DlgLoading_Gen::Aside aside(*DlgLoading_Gen::getInstance());
     return ModalAnswerer::exec(*this);
 }
 

@@ -81,6 +81,23 @@ DlgLoading_Gen* DlgLoading_Gen::getInstance()
     return instance;
 }
 
+DlgLoading_Gen::Aside::Aside(DlgLoading_Gen& overlay)
+    : m_overlay(&overlay)
+    , m_wasShown(overlay.isVisible())
+{
+    if (m_wasShown)
+        overlay.hide();
+}
+
+DlgLoading_Gen::Aside::~Aside()
+{
+    // A stop meanwhile leaves it hidden: it has nothing left to cover.
+    if (m_overlay && m_wasShown && m_overlay->m_movie) {
+        m_overlay->QDialog::show();
+        m_overlay->raise();
+    }
+}
+
 void DlgLoading_Gen::setCaption(const QString& caption, int intervalMs)
 {
     m_caption = caption;
@@ -96,6 +113,13 @@ QString DlgLoading_Gen::gifPath(int gifKind)
 
 void DlgLoading_Gen::startLoading(QWidget* parent, int gifKind, bool block, bool showText)
 {
+    present(parent, gifKind, showText);
+    if (block)
+        waitUntilBelow(0);
+}
+
+void DlgLoading_Gen::present(QWidget* parent, int gifKind, bool showText)
+{
     const int pictureHeight = prepareAnimation(gifPath(gifKind));
     const bool captionRuns = prepareCaption(showText);
     adjustSize();
@@ -107,16 +131,19 @@ void DlgLoading_Gen::startLoading(QWidget* parent, int gifKind, bool block, bool
         m_captionTimer->start(m_intervalMs);
 
     setModal(true);
-    show();
+    QDialog::show();
     raise();
-    if (!block)
-        return;
+}
+
+void DlgLoading_Gen::waitUntilBelow(int waits)
+{
     QPointer<DlgLoading_Gen> self(this);
-    QEventLoop waiter;
-    m_waiters.append(&waiter);
-    waiter.exec(QEventLoop::DialogExec);
+    QEventLoop loop;
+    const Waiter waiter{&loop, waits};
+    m_waiters.append(waiter);
+    loop.exec(QEventLoop::DialogExec);
     if (self)
-        m_waiters.removeOne(&waiter);
+        m_waiters.removeOne(waiter);
 }
 
 int DlgLoading_Gen::prepareAnimation(const QString& path)
@@ -167,6 +194,14 @@ void DlgLoading_Gen::placeOver(QWidget* parent, int pictureHeight)
 
 void DlgLoading_Gen::stopLoading()
 {
+    m_counted = 0;
+    hideOverlay();
+    for (const Waiter& waiter : qAsConst(m_waiters))
+        waiter.loop->exit();
+}
+
+void DlgLoading_Gen::hideOverlay()
+{
     m_movieLabel->clear();
     if (m_movie) {
         m_movie->stop();
@@ -176,18 +211,29 @@ void DlgLoading_Gen::stopLoading()
     m_captionTimer->stop();
     m_caption.clear();
     hide();
-    for (QEventLoop* waiter : qAsConst(m_waiters))
-        waiter->exit();
 }
 
 void DlgLoading_Gen::beginWait(QWidget* window, bool blocking)
 {
-    startLoading(window, server_call::kLoadingAnimation, blocking, false);
+    const int waitsBefore = m_counted++;
+    present(window, server_call::kLoadingAnimation, false);
+    if (blocking)
+        waitUntilBelow(waitsBefore + 1);
 }
 
 void DlgLoading_Gen::endWait()
 {
-    stopLoading();
+    // An end without its beginning (the overlay was stopped whole meanwhile)
+    // has nothing left to end.
+    if (m_counted == 0)
+        return;
+    --m_counted;
+    for (const Waiter& waiter : qAsConst(m_waiters)) {
+        if (waiter.waits > m_counted)
+            waiter.loop->exit();
+    }
+    if (m_counted == 0)
+        hideOverlay();
 }
 
 void DlgLoading_Gen::slot_scrollCaption()

@@ -4,6 +4,7 @@
 #include "foundation/SkinQssPath.h"
 #include "widgets/CMyOnlyLableTitleBar.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -79,6 +80,21 @@ void DlgProgressBar::keyPressEvent(QKeyEvent* event)
         CMyRoundShadowBGDlg::keyPressEvent(event);
         return;
     }
+    askToCancel();
+}
+
+void DlgProgressBar::closeEvent(QCloseEvent* event)
+{
+    if (!event->spontaneous()) {
+        CMyRoundShadowBGDlg::closeEvent(event);
+        return;
+    }
+    event->ignore();
+    askToCancel();
+}
+
+void DlgProgressBar::askToCancel()
+{
     if (m_cancel->isVisible())
         emit sig_Cancel();
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "widgets/CMyRoundShadowBGDlg.h"
 
+class QCloseEvent;
 class QKeyEvent;
 class QLabel;
 class QProgressBar;
@@ -28,9 +29,12 @@ signals:
     void sig_Cancel();
 
 protected:
-    // Escape is the user's cancel, not a close: a window closed while its
-    // transfer goes on would leave nothing to stop it with.
+    // Escape and a close from the window system (Alt+F4, the frame's
+    // button) are the user's cancel, not a close: a window closed while its
+    // transfer goes on would leave nothing to stop it with. The transfer
+    // closes the window itself once it has stopped.
     void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 public slots:
     void slot_cancelclicked();
@@ -39,6 +43,8 @@ public slots:
 
 private:
     void showStatus(const QString& text);
+    // Emits sig_Cancel() while there is something to stop.
+    void askToCancel();
 
     QProgressBar* m_bar;
     QLabel* m_status;

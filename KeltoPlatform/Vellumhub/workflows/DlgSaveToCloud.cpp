@@ -4,7 +4,7 @@
 #include "foundation/CadDataStore.h"
 #include "foundation/SessionStore.h"
 #include "foundation/SkinQssPath.h"
-#include "serverapi/ServerCall.h"
+#include "serverapi/WaitOverlay.h"
 #include "shared/pipe/PipeCmdEnum.h"
 #include "widgets/DlgErrorTipTable.h"
 #include "widgets/DlgLoading_Gen.h"
@@ -106,6 +106,7 @@ DlgSaveToCloud::DlgSaveToCloud(QWidget* parent)
     connect(m_ebomStep, &ViewSaveEbomSubmit::signal_DocClicked, this, &DlgSaveToCloud::slot_DocClicked);
     connect(m_ebomStep, &ViewSaveEbomSubmit::signal_Close, this, &DlgSaveToCloud::slot_Close);
     connect(m_ebomStep, &ViewSaveEbomSubmit::sig_MatEditFinish, this, &DlgSaveToCloud::slot_MatEditFinish);
+    connect(m_ebomStep, &ViewSaveEbomSubmit::signal_LinksRead, this, &DlgSaveToCloud::slot_LinksRead);
     m_docStep = new ViewSaveDocSubmit(this);
     m_stack->addWidget(m_docStep);
     connect(m_docStep, &ViewSaveDocSubmit::signal_EbomClicked, this, &DlgSaveToCloud::slot_EbomClicked);
@@ -192,8 +193,15 @@ void DlgSaveToCloud::slot_Submit()
     LOG(INFO) << "StartSubmitEbom";
     {
         const Waiting waiting(*this);
-        if (m_ebomPosted)
+        if (!m_links.complete) {
+            // Posted on links the server did not give, the EBOM would add
+            // lines it holds again and keep links it should drop. The user
+            // sees the lines as the search shows them before posting.
+            DlgMessageBox::information(QString(), tr("The EBOM's links could not be read from the server, so nothing "
+                                                     "was submitted. They are read again now; please submit again."));
             searchLinksAgain();
+            return;
+        }
         m_ebomStep->getEbomTree(tree);
         if (!m_ebomCheck->passes(tree))
             return;
@@ -201,22 +209,24 @@ void DlgSaveToCloud::slot_Submit()
     submitEbom(tree);
 }
 
+void DlgSaveToCloud::slot_LinksRead(const EbomLinks& links)
+{
+    m_links = links;
+}
+
 void DlgSaveToCloud::searchLinksAgain()
 {
-    SessionStore::instance()->clearBomLinks();
-    DlgLoading_Gen* overlay = DlgLoading_Gen::getInstance();
-    overlay->startLoading(this, server_call::kLoadingAnimation, false, false);
-    m_ebomStep->refreshBomLinks();
-    overlay->stopLoading();
+    const OverlayCover cover(*DlgLoading_Gen::getInstance(), this);
+    m_links = m_ebomStep->refreshBomLinks();
 }
 
 void DlgSaveToCloud::submitEbom(const BOMInfoNode& tree)
 {
-    QList<QMap<QString, QString>> links;
-    SessionStore::instance()->getBomLinks(links);
-    if (!m_ebomSubmission->post(tree, links))
+    if (!m_ebomSubmission->post(tree, m_links.removed))
         return;
-    m_ebomPosted = true;
+    // Whatever comes of the post, the server's links may no longer be those
+    // the search found.
+    m_links = EbomLinks();
     connect(m_https.get(), &CFuncQHttps::sig_RequesResult, this, &DlgSaveToCloud::slot_SubmitEbomRes);
 }
 
@@ -224,13 +234,11 @@ void DlgSaveToCloud::slot_SubmitEbomRes(int code, QString str)
 {
     const Waiting waiting(*this);
     const EbomSubmission::Outcome outcome = m_ebomSubmission->take(this, code, str);
-    if (outcome == EbomSubmission::Outcome::Unanswered) {
-        // The server may have applied the EBOM all the same.
-        searchLinksAgain();
+    // The server may have applied the EBOM whatever its answer.
+    searchLinksAgain();
+    if (outcome == EbomSubmission::Outcome::Unanswered)
         return;
-    }
     if (outcome != EbomSubmission::Outcome::Applied) {
-        searchLinksAgain();
         if (outcome == EbomSubmission::Outcome::Refused) {
             BOMInfoNode tree;
             m_ebomStep->getEbomTree(tree);
@@ -240,12 +248,7 @@ void DlgSaveToCloud::slot_SubmitEbomRes(int code, QString str)
             continueWithDocuments();
         return;
     }
-    SessionStore::instance()->clearBomLinks();
     DlgMessageBox::information(QString(), tr("Submit Sucess!"));
-    DlgLoading_Gen* overlay = DlgLoading_Gen::getInstance();
-    overlay->startLoading(this, server_call::kLoadingAnimation, false, false);
-    m_ebomStep->refreshBomLinks();
-    overlay->stopLoading();
     BOMInfoNode ebom;
     m_ebomStep->getEbomTree(ebom);
     BOMInfoNode documents;

@@ -1,5 +1,6 @@
 #pragma once
 #include "foundation/BOMInfoNode.h"
+#include "workflows/EbomLinks.h"
 #include "widgets/CMyRoundShadowBGDlg.h"
 
 #include <QStringList>
@@ -72,6 +73,7 @@ private:
     // earlier post applied are updated, not added twice, and links it
     // removed are not deleted again.
     void searchLinksAgain();
+    void slot_LinksRead(const EbomLinks& links);
     // After the EBOM: the document step shown, its documents submitted.
     void continueWithDocuments();
     // The document phase on the document step's tree; the wizard closes when
@@ -90,7 +92,8 @@ private:
     std::unique_ptr<EbomSubmission> m_ebomSubmission;
     std::unique_ptr<DocumentPhase> m_documentPhase;
     int m_waits = 0;
-    // An EBOM was posted in this wizard; whatever came of it, the server's
-    // links may no longer be those the EBOM step found.
-    bool m_ebomPosted = false;
+    // The server's links of the EBOM step's tree as the last search found
+    // them; incomplete until a search read every parent's links, and from
+    // each post until the search that follows its answer.
+    EbomLinks m_links;
 };

@@ -59,15 +59,16 @@ bool DocumentPhase::run(BOMInfoNode& tree)
         DlgMessageBox::information(QString(), tr("UI Request Fail!"));
         return false;
     }
-    m_overlay.beginWait(m_window, false);
-    const bool updated = updateExistingDocuments(form, tree);
-    m_overlay.endWait();
+    const bool updated = [&] {
+        const OverlayCover cover(m_overlay, m_window);
+        return updateExistingDocuments(form, tree);
+    }();
     if (!updated || !addNewDocuments(form, tree))
         return false;
     QVector<BOMInfo> documents;
     if (!collectSubmittedDocuments(tree, documents))
         return false;
-    return CFuncCommon::instance()->submitDocsWithFiles(documents);
+    return CFuncCommon::instance()->submitDocsWithFiles(documents) == CFuncCommon::FilesSubmission::Related;
 }
 
 bool DocumentPhase::queryDocumentForm(DocumentForm& form)
@@ -137,12 +138,11 @@ bool DocumentPhase::postDocument(const QJsonObject& body, int timeoutMs, const Q
                                  PropertyUnitMap& saved)
 {
     LOG(INFO) << QJsonDocument(body).toJson(QJsonDocument::Compact).toStdString();
-    QJsonObject sent = body;
-    QString reply;
-    const int status = m_https.postJsonSync(server_call::url(kSubmitDocsPath), sent, timeoutMs, reply);
-    if (!reply_check::passes({*m_processer, &CFuncHttpsDataProcesser::analyzeSubmitDocsRes,
+    if (m_replyStep.postJson(server_call::url(kSubmitDocsPath), body,
+                             {*m_processer, &CFuncHttpsDataProcesser::analyzeSubmitDocsRes,
                               m_processer->submitDocsResCode, m_processer->submitDocsResMessage},
-                             status, reply))
+                             timeoutMs)
+        != reply_check::Verdict::Usable)
         return false;
     if (!m_processer->submitDocsResSuccess) {
         DlgMessageBox::information(QString(), m_processer->submitDocsResMessage);

@@ -56,24 +56,21 @@ JsonRes DocumentPhase::classificationField(const DocumentForm& form)
 
 bool DocumentPhase::addNewDocuments(const DocumentForm& form, BOMInfoNode& tree)
 {
-    m_overlay.beginWait(m_window, false);
+    const OverlayCover cover(m_overlay, m_window);
     const QVector<JsonRes> fields = formFields(form);
     const JsonRes classField = classificationField(form);
     if (classField.cRefType.isEmpty()) {
-        m_overlay.endWait();
         DlgMessageBox::information(QString(), tr("Missing classification reference information!"));
         return false;
     }
     PropertyUnitMap defaults;
     if (!queryDocumentDefaults(fields, defaults)) {
-        m_overlay.endWait();
         DlgMessageBox::information(QString(), tr("Query Doc default information Fail!"));
         return false;
     }
     QMap<DocumentKey, PropertyUnitMap> known;
     collectKnownDocuments(tree, known);
     addDocumentsBelow(tree, fields, classField, defaults, known);
-    m_overlay.endWait();
     return true;
 }
 
@@ -95,12 +92,10 @@ void DocumentPhase::addDocumentsBelow(BOMInfoNode& node, const QVector<JsonRes>&
 
 bool DocumentPhase::queryDocumentDefaults(const QVector<JsonRes>& fields, PropertyUnitMap& defaults)
 {
-    QString reply;
-    const int status = m_https.getSync(server_call::url(QStringLiteral("/gds-be/inter/getDocInitData")),
-                                       server_call::kTimeoutMs, reply);
-    if (!reply_check::passes({*m_processer, &CFuncHttpsDataProcesser::analyzeDocInitData, m_processer->docInitDataCode,
-                              m_processer->docInitDataMessage},
-                             status, reply))
+    if (m_replyStep.get(server_call::url(QStringLiteral("/gds-be/inter/getDocInitData")),
+                        {*m_processer, &CFuncHttpsDataProcesser::analyzeDocInitData, m_processer->docInitDataCode,
+                         m_processer->docInitDataMessage})
+        != reply_check::Verdict::Usable)
         return false;
     CFuncHttpsDataProcesser::fillUnitsFromJson(fields, m_processer->docInitData, defaults);
     return true;
@@ -185,13 +180,11 @@ bool DocumentPhase::queryClassificationTree(const JsonRes& classField, QVector<C
 bool DocumentPhase::queryClassificationDefaults(const QString& classId, const QVector<JsonRes>& fields,
                                                 PropertyUnitMap& defaults)
 {
-    QString reply;
-    const int status = m_https.getSync(
-        server_call::url(QStringLiteral("/gds-be/inter/changeClassify?classifyId=") + server_call::encoded(classId)),
-        server_call::kTimeoutMs, reply);
-    if (!reply_check::passes({*m_processer, &CFuncHttpsDataProcesser::analyzeClassifyChange,
-                              m_processer->classifyChangeCode, m_processer->classifyChangeMessage},
-                             status, reply))
+    if (m_replyStep.get(
+            server_call::url(QStringLiteral("/gds-be/inter/changeClassify?classifyId=") + server_call::encoded(classId)),
+            {*m_processer, &CFuncHttpsDataProcesser::analyzeClassifyChange, m_processer->classifyChangeCode,
+             m_processer->classifyChangeMessage})
+        != reply_check::Verdict::Usable)
         return false;
     CFuncHttpsDataProcesser::fillUnitsFromJson(fields, m_processer->classifyChange, defaults);
     return true;

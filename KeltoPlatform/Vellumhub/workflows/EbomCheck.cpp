@@ -57,7 +57,10 @@ bool EbomCheck::passes(BOMInfoNode& tree)
         return false;
     }
     LOG(INFO) << "PreSubmitEbom 2";
-    queryMaterialsLifecycle(tree);
+    // States the server could not give would be checked as the drawing
+    // remembers them, which may let a material no longer reusable through.
+    if (!queryMaterialsLifecycle(tree))
+        return false;
     QVector<LifeStaCheckItem> items;
     collectLifecycleItems(tree, items);
     if (!items.isEmpty()) {
@@ -89,7 +92,7 @@ bool EbomCheck::checkMaterialsExist(const BOMInfoNode& node, QStringList& errors
     return exists;
 }
 
-void EbomCheck::queryMaterialsLifecycle(BOMInfoNode& root)
+bool EbomCheck::queryMaterialsLifecycle(BOMInfoNode& root)
 {
     QJsonObject body;
     QStringList paths;
@@ -98,17 +101,18 @@ void EbomCheck::queryMaterialsLifecycle(BOMInfoNode& root)
                              {*m_processer, &CFuncHttpsDataProcesser::analyzeMatsDetail, m_processer->matsDetailCode,
                               m_processer->matsDetailMessage})
         != reply_check::Verdict::Usable)
-        return;
+        return false;
     const QVector<QMap<QString, QString>> details = m_processer->matsDetail;
     if (!detailsFollowRequests(details, body)) {
         m_processer->showAnalysisError(m_replyStep.reply(), QString());
-        return;
+        return false;
     }
     for (int i = 0; i < details.size() && i < paths.size(); ++i) {
         BOMInfoNode* node = nodeAtIndexPath(root, paths.at(i));
         if (!details.at(i).isEmpty() && node)
             takeLifecycle(details.at(i), node->record);
     }
+    return true;
 }
 
 void EbomCheck::collectLifecycleItems(const BOMInfoNode& node, QVector<LifeStaCheckItem>& items)

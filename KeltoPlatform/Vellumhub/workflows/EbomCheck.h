@@ -32,8 +32,9 @@ public:
     // the node and each descendant the server does not hold.
     static bool checkMaterialsExist(const BOMInfoNode& node, QStringList& errors);
     // Takes the server's lifecycle template and state of the tree's materials
-    // of other users into their records.
-    void queryMaterialsLifecycle(BOMInfoNode& root);
+    // of other users into their records; false when the server could not
+    // give them (reported).
+    bool queryMaterialsLifecycle(BOMInfoNode& root);
     static void collectLifecycleItems(const BOMInfoNode& node, QVector<LifeStaCheckItem>& items);
     // The node a tree position names; null when it leaves the tree.
     static BOMInfoNode* nodeAtIndexPath(BOMInfoNode& root, const QString& path);

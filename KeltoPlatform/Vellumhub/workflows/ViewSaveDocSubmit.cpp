@@ -15,6 +15,7 @@
 #include "serverapi/CJsonParse.h"
 #include "serverapi/ReplyCheck.h"
 #include "serverapi/ServerCall.h"
+#include "serverapi/WaitOverlay.h"
 #include "widgets/DlgLoading_Gen.h"
 #include "widgets/DlgMessageBox.h"
 #include "widgets/ViewDocsTreeWidget.h"
@@ -227,13 +228,11 @@ void ViewSaveDocSubmit::queryDocsDetail()
     m_queryBody = QJsonObject();
     m_queryKeys.clear();
     CJsonParse::buildDocsDetailRequest(tree, m_queryBody, m_queryKeys);
-    DlgLoading_Gen* overlay = DlgLoading_Gen::getInstance();
-    overlay->startLoading(this, server_call::kLoadingAnimation, false, false);
+    const OverlayCover cover(*DlgLoading_Gen::getInstance(), this);
     QString reply;
     const int status = m_https->postJsonSync(server_call::url(QStringLiteral("/gds-be/inter/getDocsDetail")), m_queryBody,
                                              server_call::kTimeoutMs, reply);
     slot_BatchQueryDoc(status, reply);
-    overlay->stopLoading();
 }
 
 void ViewSaveDocSubmit::slot_BatchQueryDoc(int code, QString str)

@@ -13,6 +13,7 @@
 #include "serverapi/CFuncHttpsDataProcesser.h"
 #include "serverapi/CJsonParse.h"
 #include "serverapi/ReplyCheck.h"
+#include "serverapi/WaitOverlay.h"
 #include "serverapi/ServerCall.h"
 #include "widgets/DlgLoading_Gen.h"
 #include "widgets/DlgMessageBox.h"
@@ -144,15 +145,13 @@ void ViewSaveEbomSubmit::getEbomTree(BOMInfoNode& out) const
 void ViewSaveEbomSubmit::slot_FirstShow()
 {
     disconnect(this, &ViewSaveEbomSubmit::signal_FirstShow, this, &ViewSaveEbomSubmit::slot_FirstShow);
-    // Links left by a save that was cancelled are no lines of this one.
-    SessionStore::instance()->clearBomLinks();
-    DlgLoading_Gen* overlay = DlgLoading_Gen::getInstance();
-    overlay->startLoading(this, server_call::kLoadingAnimation, false, false);
+    const OverlayCover cover(*DlgLoading_Gen::getInstance(), this);
+    EbomLinks links;
     if (buildTree()) {
         queryMatsDetail();
-        refreshBomLinks();
+        links = refreshBomLinks();
     }
-    overlay->stopLoading();
+    emit signal_LinksRead(links);
 }
 
 bool ViewSaveEbomSubmit::buildTree()
@@ -191,16 +190,14 @@ void ViewSaveEbomSubmit::queryMatsDetail()
     QJsonObject body;
     QStringList keys;
     CJsonParse::buildMatsDetailRequest(tree, body, keys, true);
-    QString reply;
-    const int status = m_https->postJsonSync(server_call::url(QStringLiteral("/psdm-be/inter/getMatsDetail")), body,
-                                             server_call::kTimeoutMs, reply);
-    if (!reply_check::passes({*m_processer, &CFuncHttpsDataProcesser::analyzeMatsDetail, m_processer->matsDetailCode,
-                              m_processer->matsDetailMessage},
-                             status, reply))
+    if (m_replyStep.postJson(server_call::url(QStringLiteral("/psdm-be/inter/getMatsDetail")), body,
+                             {*m_processer, &CFuncHttpsDataProcesser::analyzeMatsDetail, m_processer->matsDetailCode,
+                              m_processer->matsDetailMessage})
+        != reply_check::Verdict::Usable)
         return;
     const QVector<TextMap> details = m_processer->matsDetail;
     if (!detailsFollowRequests(details, body)) {
-        m_processer->showAnalysisError(reply, QString());
+        m_processer->showAnalysisError(m_replyStep.reply(), QString());
         return;
     }
     const QVector<JsonRes> fields = detailFields();
@@ -233,15 +230,18 @@ QVector<JsonRes> ViewSaveEbomSubmit::detailFields() const
     return fields;
 }
 
-void ViewSaveEbomSubmit::refreshBomLinks()
+EbomLinks ViewSaveEbomSubmit::refreshBomLinks()
 {
     BOMInfoNode tree;
     getEbomTree(tree);
-    queryBomLinks(tree);
+    EbomLinks links;
+    links.complete = true;
+    queryBomLinks(tree, links);
     applyBomLinks(tree);
+    return links;
 }
 
-void ViewSaveEbomSubmit::queryBomLinks(BOMInfoNode& node)
+void ViewSaveEbomSubmit::queryBomLinks(BOMInfoNode& node, EbomLinks& links)
 {
     QStringList childIds;
     for (const BOMInfoNode* child : node.children()) {
@@ -250,63 +250,46 @@ void ViewSaveEbomSubmit::queryBomLinks(BOMInfoNode& node)
             childIds.append(id);
     }
     const QString parentId = materialValue(node.record, QStringLiteral("id"));
-    QVector<TextMap> links;
-    if (!parentId.isEmpty() && !childIds.isEmpty() && queryEbomChildren(parentId, childIds, links)) {
-        for (BOMInfoNode* child : node.children()) {
-            const QString id = materialValue(child->record, QStringLiteral("id"));
-            if (id.isEmpty())
-                continue;
-            const auto link = std::find_if(links.cbegin(), links.cend(),
-                                           [&id](const TextMap& entry) { return entry.value(QStringLiteral("id")) == id; });
-            if (link == links.cend())
-                continue;
-            child->record.setEnumMode(PropKind_Ebom, modeOfSource(link->value(QStringLiteral("source_type"))));
-            child->record.orFlags(PropKind_Ebom, CBasePropertyEnum::FlagOnServer);
-            child->record.setProperty(PropKind_Ebom, QStringLiteral("id"),
-                                      CBasePropertyUnit(link->value(QStringLiteral("bomLinkId"))));
-        }
+    QVector<TextMap> found;
+    if (!parentId.isEmpty() && !childIds.isEmpty()) {
+        if (!queryEbomChildren(parentId, childIds, found, links))
+            links.complete = false;
+    }
+    for (BOMInfoNode* child : node.children()) {
+        const QString id = materialValue(child->record, QStringLiteral("id"));
+        if (id.isEmpty())
+            continue;
+        const auto link = std::find_if(found.cbegin(), found.cend(),
+                                       [&id](const TextMap& entry) { return entry.value(QStringLiteral("id")) == id; });
+        if (link == found.cend())
+            continue;
+        child->record.setEnumMode(PropKind_Ebom, modeOfSource(link->value(QStringLiteral("source_type"))));
+        child->record.orFlags(PropKind_Ebom, CBasePropertyEnum::FlagOnServer);
+        child->record.setProperty(PropKind_Ebom, QStringLiteral("id"),
+                                  CBasePropertyUnit(link->value(QStringLiteral("bomLinkId"))));
     }
     for (BOMInfoNode* child : node.children())
-        queryBomLinks(*child);
+        queryBomLinks(*child, links);
 }
 
 bool ViewSaveEbomSubmit::queryEbomChildren(const QString& parentId, const QStringList& childIds,
-                                           QVector<TextMap>& matches)
+                                           QVector<TextMap>& matches, EbomLinks& links)
 {
     const QJsonObject item{{QStringLiteral("id"), parentId}, {QStringLiteral("depth"), 1},
                            {QStringLiteral("loadVer"), QStringLiteral("latest")}};
-    QString reply;
-    const int status = m_https->postJsonSync(server_call::url(QStringLiteral("/psdm-be/inter/getEBomList")),
-                                             QJsonObject{{QStringLiteral("data"), QJsonArray{item}}},
-                                             server_call::kTimeoutMs, reply);
-    if (!reply_check::passes({*m_processer, &CFuncHttpsDataProcesser::analyzeEBomList, m_processer->eBomListCode,
-                              m_processer->eBomListMessage},
-                             status, reply))
+    if (m_replyStep.postJson(server_call::url(QStringLiteral("/psdm-be/inter/getEBomList")),
+                             QJsonObject{{QStringLiteral("data"), QJsonArray{item}}},
+                             {*m_processer, &CFuncHttpsDataProcesser::analyzeEBomList, m_processer->eBomListCode,
+                              m_processer->eBomListMessage})
+        != reply_check::Verdict::Usable)
         return false;
-    SessionStore* session = SessionStore::instance();
-    QList<TextMap> known;
-    session->getBomLinks(known);
-    bool matched = false;
     for (const TextMap& entry : m_processer->eBomList) {
-        if (childIds.contains(entry.value(QStringLiteral("toPartId")))) {
+        if (childIds.contains(entry.value(QStringLiteral("toPartId"))))
             matches.append(entry);
-            matched = true;
-            continue;
-        }
-        if (entry.value(QStringLiteral("source_type")) != QString::number(kLinkSourceOfTheSubmission))
-            continue;
-        // Each link once: a parent met again (twins, a second link search)
-        // would otherwise turn one link into several delete lines.
-        const QString linkId = entry.value(QStringLiteral("bomLinkId"));
-        const bool listed = std::any_of(known.cbegin(), known.cend(), [&linkId](const TextMap& link) {
-            return link.value(QStringLiteral("bomLinkId")) == linkId;
-        });
-        if (!listed) {
-            session->addBomLink(entry);
-            known.append(entry);
-        }
+        else if (entry.value(QStringLiteral("source_type")) == QString::number(kLinkSourceOfTheSubmission))
+            links.addRemoved(entry);
     }
-    return matched;
+    return true;
 }
 
 void ViewSaveEbomSubmit::applyBomLinks(const BOMInfoNode& node)

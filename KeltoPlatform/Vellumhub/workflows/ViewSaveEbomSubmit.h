@@ -2,6 +2,7 @@
 #include "foundation/BOMInfoNode.h"
 #include "foundation/JsonRes.h"
 #include "serverapi/ReplyStep.h"
+#include "workflows/EbomLinks.h"
 
 #include <QMap>
 #include <QString>
@@ -23,8 +24,9 @@ class ViewEbomTreeWidget;
 // a checkable tree with the server's EBOM columns and three of its own. Its
 // first show marks the materials the server holds (filling only their empty
 // values), gives every line the server already has its link id and source,
-// and keeps in the session the server's own links ("source_type" "2") to
-// children the drawing no longer shows, each link once. The user edits or
+// and hands the wizard what that link search found (signal_LinksRead): the
+// server's own links ("source_type" "2") to children the drawing no longer
+// shows, and whether every parent's links could be read. The user edits or
 // creates a node's material, writes one reference value into the checked
 // nodes, and goes on to the document step.
 class ViewSaveEbomSubmit : public QWidget {
@@ -36,8 +38,9 @@ public:
 
     // The record tree of all items.
     void getEbomTree(BOMInfoNode& out) const;
-    // Reruns the link search on the current tree.
-    void refreshBomLinks();
+    // Reruns the link search on the current tree, shows its lines' links and
+    // returns what it found.
+    EbomLinks refreshBomLinks();
 
 signals:
     void signal_DocClicked();
@@ -45,6 +48,8 @@ signals:
     void signal_FirstShow();
     // After an accepted material edit, always true.
     void sig_MatEditFinish(bool accepted);
+    // The link search of the first show ended.
+    void signal_LinksRead(const EbomLinks& links);
 
 public slots:
     void on_MenuTriggered(QAction* action);
@@ -68,11 +73,13 @@ private:
     void queryMatsDetail();
     // The definitions a material detail is read by.
     QVector<JsonRes> detailFields() const;
-    void queryBomLinks(BOMInfoNode& node);
+    void queryBomLinks(BOMInfoNode& node, EbomLinks& links);
     void applyBomLinks(const BOMInfoNode& node);
     // The server's links of `parentId` whose child is one of `childIds`;
-    // its own links to other children go to the session's link list.
-    bool queryEbomChildren(const QString& parentId, const QStringList& childIds, QVector<TextMap>& matches);
+    // its own links to other children go to `links` as removed. False when
+    // the links could not be read (reported).
+    bool queryEbomChildren(const QString& parentId, const QStringList& childIds, QVector<TextMap>& matches,
+                           EbomLinks& links);
     void editMaterial();
 
     std::unique_ptr<CFuncQHttps> m_https;

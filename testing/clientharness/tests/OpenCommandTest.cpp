@@ -54,7 +54,7 @@ QString saveDocumentWithFile(const QString& serverUrl, const QString& file)
         ->addFile({{"IsLocalFile", "true"}, {"fileType", "2"}, {"url", file}, {"name", "bracket"}, {"format", "dwg"},
                    {"md5", QCryptographicHash::hash(kDrawingBytes, QCryptographicHash::Md5).toHex()},
                    {"size", "1 KB"}});
-    EXPECT_TRUE(CFuncCommon::instance()->submitDocsWithFiles({document}));
+    EXPECT_EQ(CFuncCommon::instance()->submitDocsWithFiles({document}), CFuncCommon::FilesSubmission::Related);
     return created["code"].toString();
 }
 

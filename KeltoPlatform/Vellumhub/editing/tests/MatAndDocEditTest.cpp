@@ -350,7 +350,7 @@ TEST_F(MatAndDocEditTest, AnUploadThatFailedIsDoneByTheNextOkWithoutRelatingAgai
               (QStringList{"relate", kWriteBack, "relate files", "release material", "release document"}));
 }
 
-TEST_F(MatAndDocEditTest, WithoutALocalFileTheDialogStaysOpenWithBothLocks)
+TEST_F(MatAndDocEditTest, WithoutALocalFileTheNextOkEndsTheDialogAndReleasesBothOnce)
 {
     open(model(foundMaterial(), foundDocument(), false));
     ASSERT_NO_FATAL_FAILURE(renameDocument(QStringLiteral("Gearbox drawing, revised")));
@@ -364,6 +364,38 @@ TEST_F(MatAndDocEditTest, WithoutALocalFileTheDialogStaysOpenWithBothLocks)
     EXPECT_EQ(steps().mid(4), (QStringList{"relate", kWriteBack}));
     EXPECT_EQ(lockHolder("materials", kFoundId), QStringLiteral("u-1001"));
     EXPECT_EQ(lockHolder("documents", kFoundDocumentId), QStringLiteral("u-1001"));
+
+    ASSERT_NO_FATAL_FAILURE(clickOk());
+
+    ASSERT_TRUE(waitForEnd()) << "related and written back, nothing is left to do";
+    EXPECT_EQ(m_answers->records().size(), 1) << "the notice is not repeated";
+    EXPECT_EQ(m_writeBacks->count(), 1);
+    EXPECT_EQ(steps().mid(4), (QStringList{"relate", kWriteBack, "release material", "release document"}));
+    EXPECT_TRUE(lockHolder("materials", kFoundId).isEmpty());
+    EXPECT_TRUE(lockHolder("documents", kFoundDocumentId).isEmpty());
+}
+
+TEST_F(MatAndDocEditTest, AFileRelationWhoseAnswerWasLostIsNotMadeTwiceByTheNextOk)
+{
+    open(model(foundMaterial(), foundDocument()));
+    ASSERT_NO_FATAL_FAILURE(renameDocument(QStringLiteral("Gearbox drawing, revised")));
+    // plmsim relates the files, then answers 500.
+    ASSERT_TRUE(m_server.setFault(R"({"path": "/gds-be/inter/submitDocFiles", "status": 500, "times": 1})"));
+    m_answers->push(closeNotice());  // the request error
+
+    ASSERT_NO_FATAL_FAILURE(clickOk());
+    EXPECT_EQ(m_finished->count(), 0);
+    ASSERT_NO_FATAL_FAILURE(clickOk());
+
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_EQ(m_dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(steps().mid(4), (QStringList{"relate", kWriteBack, "relate files", "relate files", "release material",
+                                           "release document"}));
+    QStringList stored;
+    for (const QJsonValue& file : storedRecord("documents", kFoundDocumentId).value("docFileList").toArray())
+        stored << file.toObject().value("name").toString() + "." + file.toObject().value("format").toString();
+    EXPECT_EQ(stored.count("gearbox.sldasm"), 1) << "one entry per file name and format: "
+                                                 << stored.join(", ").toStdString();
 }
 
 TEST_F(MatAndDocEditTest, ADocumentLockedByAnotherUserStopsOkAndCancelReleasesOnlyTheMaterial)

@@ -134,7 +134,6 @@ TEST(SessionStore, ClearSessionForgetsOnlyTheTenantConfiguration)
     store->setFileRelations({FileRelationRule{{"a"}, {"pdf"}, {true}}});
     store->setFileServerConfig({{"surl", "https://files.test"}, {"spwd", "secret"}});
     store->setSysConfig({{"CAD_FileRelation", "x"}});
-    store->addBomLink({{"fromPartId", "1"}, {"bomLinkId", "2"}});
     store->setFuncPermissions({{"imp_gds_doc", {"IMP_GDS_DOC_add"}}});
 
     store->clearSession();
@@ -150,25 +149,8 @@ TEST(SessionStore, ClearSessionForgetsOnlyTheTenantConfiguration)
     EXPECT_TRUE(store->getFileRelations().isEmpty());
     EXPECT_TRUE(store->getFileServerConfig().isEmpty());
     EXPECT_TRUE(store->getSysConfig().isEmpty());
-    QList<QMap<QString, QString>> links{{{"stale", "x"}}};
-    store->getBomLinks(links);
-    EXPECT_TRUE(links.isEmpty());
     EXPECT_FALSE(store->hasServicePermission("imp_gds_doc"));
     store->clearDocList();
-}
-
-TEST(SessionStore, BomLinksCollectAndClear)
-{
-    SessionStore* store = SessionStore::instance();
-    store->addBomLink({{"fromPartId", "p1"}, {"bomLinkId", "l1"}});
-    store->addBomLink({{"fromPartId", "p2"}, {"bomLinkId", "l2"}});
-    QList<QMap<QString, QString>> links;
-    store->getBomLinks(links);
-    ASSERT_EQ(links.size(), 2);
-    EXPECT_EQ(links.at(1).value("bomLinkId"), "l2");
-    store->clearBomLinks();
-    store->getBomLinks(links);
-    EXPECT_TRUE(links.isEmpty());
 }
 
 TEST(SessionStore, FormsKeepGroupsKeysAndColumns)

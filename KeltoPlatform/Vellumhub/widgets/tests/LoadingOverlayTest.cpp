@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include "SkinFolder.h"
 
@@ -155,6 +156,74 @@ TEST_F(LoadingOverlay, NonBlockingStartWhileABlockingOneWaits)
     EXPECT_FALSE(overlay.isVisible());
 }
 
+TEST_F(LoadingOverlay, CountedWaitsEndOneByOneAndTheLastHidesIt)
+{
+    WaitOverlay& waits = overlay;
+    waits.beginWait(nullptr, false);  // a window's longer wait
+    bool innerReturned = false;
+    bool coveredWhenItReturned = false;
+    QTimer::singleShot(0, &overlay, [&] { waits.endWait(); });
+    guardAgainstHanging();
+    waits.beginWait(nullptr, true);  // one call within it
+    innerReturned = true;
+    coveredWhenItReturned = overlay.isVisible();
+    EXPECT_TRUE(innerReturned);
+    EXPECT_TRUE(coveredWhenItReturned) << "the call's end does not uncover the window";
+
+    waits.beginWait(nullptr, false);
+    waits.endWait();
+    EXPECT_TRUE(overlay.isVisible());
+    waits.endWait();
+    EXPECT_FALSE(overlay.isVisible()) << "the last end hides it";
+    waits.endWait();  // an end without its beginning ends nothing
+    waits.beginWait(nullptr, false);
+    EXPECT_TRUE(overlay.isVisible());
+    overlay.stopLoading();
+    EXPECT_FALSE(overlay.isVisible());
+}
+
+TEST_F(LoadingOverlay, AnOuterBlockingWaitReturnsOnlyAtItsOwnEnd)
+{
+    WaitOverlay& waits = overlay;
+    QStringList order;
+    QTimer::singleShot(0, &overlay, [&] {
+        QTimer::singleShot(0, &overlay, [&] {
+            order << "inner end";
+            waits.endWait();
+            QTimer::singleShot(0, &overlay, [&] {
+                order << "outer end";
+                waits.endWait();
+            });
+        });
+        waits.beginWait(nullptr, true);
+        order << "inner returned";
+    });
+    guardAgainstHanging();
+    waits.beginWait(nullptr, true);
+    order << "outer returned";
+    EXPECT_EQ(order, (QStringList{"inner end", "inner returned", "outer end", "outer returned"}));
+    EXPECT_FALSE(overlay.isVisible());
+}
+
+TEST_F(LoadingOverlay, StepsAsideForADialogAndComesBackWhileItStillRuns)
+{
+    overlay.startLoading(nullptr, 1, false, false);
+    {
+        const DlgLoading_Gen::Aside aside(overlay);
+        EXPECT_FALSE(overlay.isVisible());
+    }
+    EXPECT_TRUE(overlay.isVisible());
+    {
+        const DlgLoading_Gen::Aside aside(overlay);
+        overlay.stopLoading();
+    }
+    EXPECT_FALSE(overlay.isVisible()) << "stopped meanwhile, it has nothing to cover";
+    {
+        const DlgLoading_Gen::Aside aside(overlay);
+    }
+    EXPECT_FALSE(overlay.isVisible()) << "not running, it is not brought up";
+}
+
 TEST_F(LoadingOverlay, EscapeDoesNotEndIt)
 {
     bool stillShown = false;
@@ -297,7 +366,7 @@ TEST_F(ProgressBar, CancelAndCloseAskToCancel)
     EXPECT_TRUE(dialog.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
 }
 
-TEST_F(ProgressBar, EscapeAsksToCancelAndLeavesTheWindowOpen)
+TEST_F(ProgressBar, EscapeAndAWindowSystemCloseAskToCancelAndLeaveTheWindowOpen)
 {
     DlgProgressBar dialog("File Transfer");
     QSignalSpy cancel(&dialog, &DlgProgressBar::sig_Cancel);
@@ -307,11 +376,19 @@ TEST_F(ProgressBar, EscapeAsksToCancelAndLeavesTheWindowOpen)
     QTest::keyClick(dialog.windowHandle(), Qt::Key_Escape);
     EXPECT_EQ(cancel.count(), 1);
     EXPECT_TRUE(dialog.isVisible()) << "the transfer closes its window when it has stopped";
+    // Alt+F4 or the frame's close button: the window system asks the window to close.
+    EXPECT_FALSE(dialog.windowHandle()->close());
+    EXPECT_EQ(cancel.count(), 2);
+    EXPECT_TRUE(dialog.isVisible());
 
     dialog.setCancellable(false);
     QTest::keyClick(dialog.windowHandle(), Qt::Key_Escape);
-    EXPECT_EQ(cancel.count(), 1) << "nothing to stop";
+    dialog.windowHandle()->close();
+    EXPECT_EQ(cancel.count(), 2) << "nothing to stop";
     EXPECT_TRUE(dialog.isVisible());
+
+    dialog.close();
+    EXPECT_FALSE(dialog.isVisible()) << "the transfer's own close";
 }
 
 TEST_F(ProgressBar, NothingOffersACancelWhileNothingCanBeStopped)

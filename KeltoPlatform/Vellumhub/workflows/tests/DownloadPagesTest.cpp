@@ -297,7 +297,7 @@ BOMInfo DownloadPagesTest::savedDocument(const QString& name, const QVector<Save
                                 {"md5", QString::fromLatin1(md5Of(file.bytes))}, {"size", "1 KB"}});
     }
     if (!files.isEmpty()) {
-        EXPECT_TRUE(CFuncCommon::instance()->submitDocsWithFiles({document}));
+        EXPECT_EQ(CFuncCommon::instance()->submitDocsWithFiles({document}), CFuncCommon::FilesSubmission::Related);
     }
     return document;
 }
@@ -672,14 +672,17 @@ TEST_F(DownloadPagesTest, TheMenuTicksOrInvertsAWholeBranch)
     EXPECT_EQ(read.child(1)->child(0)->record.type(), 2) << "the records carry the ticks";
 }
 
-TEST_F(DownloadPagesTest, CancelReachesADownloadWhileThePageRunsModally)
+class CancelGestureTest : public DownloadPagesTest,
+                          public ::testing::WithParamInterface<ProgressCanceller::Gesture> {};
+
+TEST_P(CancelGestureTest, ReachesADownloadWhileThePageRunsModally)
 {
     const BOMInfo document = savedDocument("Bracket", kBracketFiles);
     // Two of the three files wait two minutes for their answer.
     ASSERT_TRUE(m_server.setFault(R"({"path": "/kelto-drawings/*", "delayMs": 120000, "times": 2})"));
     openPage(PageKind::Document, document);
     tick({"0"});
-    ProgressCanceller user(&ProgressCanceller::aFileIsThrough);
+    ProgressCanceller user(&ProgressCanceller::aFileIsThrough, GetParam());
     QElapsedTimer clock;
     clock.start();
     // The open-from-server dialog runs the page modally; the user presses OK in it.
@@ -696,6 +699,15 @@ TEST_F(DownloadPagesTest, CancelReachesADownloadWhileThePageRunsModally)
     EXPECT_EQ(filesWritten().size(), 1) << "only the file that came before the cancel";
     EXPECT_TRUE(m_openRequests.isEmpty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Cancel, CancelGestureTest,
+                         ::testing::Values(ProgressCanceller::Gesture::ClickCancel,
+                                           ProgressCanceller::Gesture::CloseWindow),
+                         [](const ::testing::TestParamInfo<ProgressCanceller::Gesture>& info) {
+                             return std::string(info.param == ProgressCanceller::Gesture::ClickCancel
+                                                    ? "ClickOnCancel"
+                                                    : "WindowSystemClose");
+                         });
 
 TEST_F(DownloadPagesTest, ASecondOkDuringADownloadIsRefusedAndQueuesNothing)
 {

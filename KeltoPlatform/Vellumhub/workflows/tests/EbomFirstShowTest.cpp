@@ -19,7 +19,6 @@ namespace {
 using kelto::testing::operator<<;
 
 const QString kDetailsPath = QStringLiteral("/psdm-be/inter/getMatsDetail");
-const QString kLinksPath = QStringLiteral("/psdm-be/inter/getEBomList");
 
 QString compact(const QJsonObject& object)
 {
@@ -57,21 +56,18 @@ TEST_F(EbomStepTest, FirstShowMarksTheServersMaterialsAndLinesAndFillsOnlyEmptyV
     EXPECT_EQ(shaft.status(), BOMInfo::Status_Changed);
     EXPECT_EQ(shaft.enumOf(PropKind_Ebom)->group(1).value("id").getValue(), QStringLiteral("bl-2001-1"));
     EXPECT_EQ(spacer.status(), BOMInfo::Status_New);
-    EXPECT_EQ(linkIds(), QStringList{"bl-2001-2"}) << "the server's line to a part the drawing no longer shows";
+    EXPECT_TRUE(m_firstLinks.complete);
+    EXPECT_EQ(linkIds(m_firstLinks), QStringList{"bl-2001-2"}) << "the server's line to a part the drawing no longer shows";
     EXPECT_EQ(tree().findItemByKey("1")->text(tree().columnCount() - 3), QStringLiteral("Exist"));
     EXPECT_EQ(tree().findItemByKey("2")->text(tree().columnCount() - 3), QStringLiteral("Not Exist"));
     BOMInfoNode readBack;
     m_page->getEbomTree(readBack);
     EXPECT_FALSE(readBack.child(1)->record.enumOf(PropKind_Mat)->group(1).contains("Cad_MatVerify"));
 
-    m_page->refreshBomLinks();
-    EXPECT_EQ(linkIds(), QStringList{"bl-2001-2"}) << "a link is listed once";
-    ViewSaveEbomSubmit second;
-    second.show();
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(settled());
-    EXPECT_EQ(requestsTo(kLinksPath).size(), 3);
-    EXPECT_EQ(linkIds(), QStringList{"bl-2001-2"}) << "a new save starts from an empty list";
+    const EbomLinks again = m_page->refreshBomLinks();
+    EXPECT_TRUE(again.complete);
+    EXPECT_EQ(linkIds(again), QStringList{"bl-2001-2"}) << "a link is listed once";
+    EXPECT_EQ(requestsTo(kEbomLinksPath).size(), 2);
 }
 
 struct SourceCase {
@@ -89,13 +85,13 @@ TEST_P(EbomSourceTest, OnlyTheSubmissionsOwnLinesAreUpdated)
                       {"amount", "2"}};
     if (!GetParam().source.isEmpty())
         child.insert("source_type", GetParam().source);
-    replyNext(kLinksPath, 200, linksReply(child));
+    replyNext(kEbomLinksPath, 200, linksReply(child));
     showPage();
 
     const BOMInfo shaft = item("1");
     EXPECT_EQ(shaft.status(), GetParam().status);
     EXPECT_EQ(shaft.enumOf(PropKind_Ebom)->group(1).value("id").getValue(), GetParam().lineId);
-    EXPECT_TRUE(linkIds().isEmpty());
+    EXPECT_TRUE(linkIds(m_firstLinks).isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -110,11 +106,23 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(EbomStepTest, AnEntryWhoseIdNamesNoChildGivesNoLink)
 {
     const QJsonObject child{{"id", "m-9999"}, {"toPartId", "m-1001"}, {"bomLinkId", "bl-x"}, {"source_type", "2"}};
-    replyNext(kLinksPath, 200, linksReply(child));
+    replyNext(kEbomLinksPath, 200, linksReply(child));
     showPage();
 
     EXPECT_FALSE(item("1").enumFlagBit1(PropKind_Ebom));
     EXPECT_TRUE(item("1").enumOf(PropKind_Ebom)->group(1).value("id").getValue().isEmpty());
+}
+
+TEST_F(EbomStepTest, AFailedLinkSearchSaysSoAndChangesNoLine)
+{
+    replyNext(kEbomLinksPath, 500, QString());
+    m_answers->push(closeNotice());  // the request error
+    showPage();
+
+    EXPECT_FALSE(m_firstLinks.complete);
+    EXPECT_TRUE(linkIds(m_firstLinks).isEmpty());
+    EXPECT_FALSE(item("1").enumFlagBit1(PropKind_Ebom));
+    EXPECT_EQ(item("1").status(), BOMInfo::Status_New);
 }
 
 TEST_F(EbomStepTest, ANewAssemblyAsksForNoLinks)
@@ -123,7 +131,7 @@ TEST_F(EbomStepTest, ANewAssemblyAsksForNoLinks)
     showPage();
 
     EXPECT_FALSE(item("0").enumFlagBit1(PropKind_Mat));
-    EXPECT_TRUE(requestsTo(kLinksPath).isEmpty());
+    EXPECT_TRUE(requestsTo(kEbomLinksPath).isEmpty());
 }
 
 TEST_F(EbomStepTest, ADetailForAnotherMaterialIsAnAnalysisFailureAndChangesNoNode)
@@ -136,7 +144,7 @@ TEST_F(EbomStepTest, ADetailForAnotherMaterialIsAnAnalysisFailureAndChangesNoNod
     ASSERT_EQ(m_answers->records().size(), 1);
     EXPECT_FALSE(item("0").enumFlagBit1(PropKind_Mat));
     EXPECT_FALSE(item("1").enumFlagBit1(PropKind_Mat));
-    EXPECT_TRUE(requestsTo(kLinksPath).isEmpty()) << "no material is known on the server";
+    EXPECT_TRUE(requestsTo(kEbomLinksPath).isEmpty()) << "no material is known on the server";
 }
 
 TEST_F(EbomStepTest, WithoutEbomFieldsTheTreeStaysEmptyAndNothingIsAsked)

@@ -27,12 +27,10 @@ QString EbomStepTest::materialValue(const BOMInfo& record, const char* name)
     return record.enumOf(PropKind_Mat)->group(1).value(QLatin1String(name)).getValue();
 }
 
-QStringList EbomStepTest::linkIds()
+QStringList EbomStepTest::linkIds(const EbomLinks& links)
 {
-    QList<QMap<QString, QString>> links;
-    SessionStore::instance()->getBomLinks(links);
     QStringList ids;
-    for (const auto& link : links)
+    for (const auto& link : links.removed)
         ids << link.value(QStringLiteral("bomLinkId"));
     return ids;
 }
@@ -50,7 +48,6 @@ void EbomStepTest::SetUp()
 void EbomStepTest::TearDown()
 {
     m_page.reset();
-    SessionStore::instance()->clearBomLinks();
     EditingServerTest::TearDown();
 }
 
@@ -65,6 +62,9 @@ void EbomStepTest::useDrawing(const QString& answer)
 ViewSaveEbomSubmit& EbomStepTest::showPage()
 {
     m_page = std::make_unique<ViewSaveEbomSubmit>();
+    m_firstLinks = EbomLinks();
+    QObject::connect(m_page.get(), &ViewSaveEbomSubmit::signal_LinksRead,
+                     [this](const EbomLinks& links) { m_firstLinks = links; });
     m_page->show();
     QCoreApplication::processEvents();
     EXPECT_TRUE(settled());

@@ -13,14 +13,17 @@ class ViewEbomTreeWidget;
 
 namespace workflows_tests {
 
+// Where the EBOM step and the wizard read the server's links of a parent.
+inline const QString kEbomLinksPath = QStringLiteral("/psdm-be/inter/getEBomList");
+
 // The EBOM step of the save wizard against plmsim, on the drawing of a
 // plug-in's answer to 104 (the fixture pipe tests answer with too).
 class EbomStepTest : public editing_tests::EditingServerTest {
 public:
     static QString readFixture(const char* name);
     static QString materialValue(const BOMInfo& record, const char* name);
-    // The "bomLinkId" of every link in the session's list.
-    static QStringList linkIds();
+    // The "bomLinkId" of every link a search found removed.
+    static QStringList linkIds(const EbomLinks& links);
 
 protected:
     void SetUp() override;
@@ -43,6 +46,8 @@ protected:
     void triggerMenu(const char* key, int index);
 
     std::unique_ptr<ViewSaveEbomSubmit> m_page;
+    // What the page's first show found of the server's links.
+    EbomLinks m_firstLinks;
 };
 
 } // namespace workflows_tests

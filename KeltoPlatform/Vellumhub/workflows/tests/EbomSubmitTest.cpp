@@ -171,6 +171,15 @@ protected:
         return links;
     }
 
+    // How many links plmsim holds of each parent and child.
+    QMap<QPair<QString, QString>, int> linkCounts()
+    {
+        QMap<QPair<QString, QString>, int> pairs;
+        for (const QJsonValue& link : QJsonDocument::fromJson(QByteArray::fromStdString(m_server.ebomLinks())).array())
+            ++pairs[{link.toObject().value("fromPartId").toString(), link.toObject().value("toPartId").toString()}];
+        return pairs;
+    }
+
     static QMap<QString, QString> actionsOf(const QJsonObject& body)
     {
         QMap<QString, QString> actions;
@@ -204,7 +213,6 @@ TEST_F(EbomSubmitTest, TheFirstSubmitCreatesTheLinksAndASecondUpdatesAndDeletes)
     for (const BOMInfoNode* line : writtenBack.children())
         lines << line->record.enumOf(PropKind_Mat)->group(1).value("code").getValue();
     EXPECT_EQ(lines, (QStringList{"P-1001", "P-1003"}));
-    EXPECT_TRUE(linkIds().isEmpty());
     delete m_wizard.data();
 
     // The shaft's amount changed, the cover plate replaced by the bearing housing.
@@ -246,8 +254,6 @@ TEST_P(EbomReplyTest, AFailureAsksWhetherTheDocumentsFollow)
                                                                  : QStringLiteral("pushButton_cancel")));
     if (row.confirm == 1)
         m_answers->push(closeNotice());
-    const QStringList linksBefore = QStringList{"bl-2001-2"};
-
     submit();
 
     QStringList shown;
@@ -264,7 +270,6 @@ TEST_P(EbomReplyTest, AFailureAsksWhetherTheDocumentsFollow)
         EXPECT_TRUE(shown.last().contains(kDocumentsNotAdded)) << "the documents follow";
     }
     EXPECT_TRUE(writeBackCodes().isEmpty());
-    EXPECT_EQ(linkIds(), linksBefore) << "the links wait for the next attempt";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -312,14 +317,102 @@ TEST_F(EbomSubmitTest, AnEbomTheServerAppliedBeforeItsReplyWasLostIsNotAddedAgai
     const QMap<QString, QString> second = actionsOf(submitted().at(1));
     EXPECT_TRUE(second.value("P-1003").startsWith("update bl-sub-")) << second.value("P-1003").toStdString();
     EXPECT_FALSE(second.contains("P-1002")) << "the link the first post removed is not deleted again";
-    QMap<QPair<QString, QString>, int> pairs;
-    for (const QJsonValue& link : QJsonDocument::fromJson(QByteArray::fromStdString(m_server.ebomLinks())).array())
-        ++pairs[{link.toObject().value("fromPartId").toString(), link.toObject().value("toPartId").toString()}];
+    const QMap<QPair<QString, QString>, int> pairs = linkCounts();
     for (auto pair = pairs.cbegin(); pair != pairs.cend(); ++pair)
         EXPECT_EQ(pair.value(), 1) << pair.key().first.toStdString() << " -> " << pair.key().second.toStdString();
     EXPECT_EQ(pairs.value({"m-2001", "m-1003"}), 1);
     EXPECT_FALSE(pairs.contains({"m-2001", "m-1002"}));
     EXPECT_EQ(writeBackCodes(), QList<int>{PipeCmd_WriteEbom});
+}
+
+const QString kLinksUnread = QStringLiteral("The EBOM's links could not be read from the server");
+
+TEST_F(EbomSubmitTest, NoEbomIsPostedWhileItsLinksCannotBeRead)
+{
+    // plmsim applies the EBOM, then answers 500; the two link searches after
+    // it fail.
+    const QJsonObject lost{{"path", kSubmitEbomPath}, {"status", 500}, {"times", 1}};
+    ASSERT_TRUE(m_server.setFault(QJsonDocument(lost).toJson(QJsonDocument::Compact).toStdString()));
+    const QJsonObject unread{{"path", kEbomLinksPath}, {"status", 500}, {"times", 2}};
+    openWizard();
+    ASSERT_TRUE(m_server.setFault(QJsonDocument(unread).toJson(QJsonDocument::Compact).toStdString()));
+    const auto submitAgain = [this] {
+        click(*m_wizard, "pushButton_next");
+        click(docStep(), "pushButton_submit");
+        return settled();
+    };
+    m_answers->push(closeNotice());  // the post's request error
+    m_answers->push(closeNotice());  // the link search's request error
+    ASSERT_TRUE(submitAgain());
+    m_answers->push(closeNotice());  // the refusal
+    m_answers->push(closeNotice());  // the link search's request error
+    ASSERT_TRUE(submitAgain());
+    m_answers->push(closeNotice());  // the refusal; this search succeeds
+    ASSERT_TRUE(submitAgain());
+
+    QStringList shown;
+    for (const auto& record : m_answers->records())
+        shown << record.texts.join(" ");
+    ASSERT_EQ(shown.size(), 5) << shown.join(" | ").toStdString();
+    EXPECT_TRUE(shown.at(2).contains(kLinksUnread)) << shown.at(2).toStdString();
+    EXPECT_TRUE(shown.at(4).contains(kLinksUnread)) << shown.at(4).toStdString();
+    EXPECT_FALSE(shown.join(" ").contains("Submit Sucess!"));
+    EXPECT_EQ(submitted().size(), 1) << "no second post while the links are unknown";
+    EXPECT_TRUE(writeBackCodes().isEmpty());
+
+    m_answers->push(closeNotice());  // "Submit Sucess!"
+    m_answers->push(closeNotice());  // the documents: not on the server
+    ASSERT_TRUE(submitAgain());
+    ASSERT_EQ(submitted().size(), 2);
+    const QMap<QString, QString> second = actionsOf(submitted().at(1));
+    EXPECT_TRUE(second.value("P-1003").startsWith("update bl-sub-")) << second.value("P-1003").toStdString();
+    const QMap<QPair<QString, QString>, int> pairs = linkCounts();
+    for (auto pair = pairs.cbegin(); pair != pairs.cend(); ++pair)
+        EXPECT_EQ(pair.value(), 1) << pair.key().first.toStdString() << " -> " << pair.key().second.toStdString();
+    EXPECT_EQ(writeBackCodes(), QList<int>{PipeCmd_WriteEbom});
+}
+
+TEST_F(EbomSubmitTest, ALinkSearchThatFailedWhenTheWizardOpenedStopsTheFirstSubmit)
+{
+    const QMap<QString, QString> before = serverLinks();
+    replyNext(kEbomLinksPath, 500, QString());
+    m_answers->push(closeNotice());  // the link search's request error
+    openWizard();
+    m_answers->push(closeNotice());  // the refusal
+    click(*m_wizard, "pushButton_next");
+    click(docStep(), "pushButton_submit");
+    ASSERT_TRUE(settled());
+
+    ASSERT_EQ(m_answers->records().size(), 2);
+    EXPECT_TRUE(m_answers->records().at(1).texts.join(" ").contains(kLinksUnread));
+    EXPECT_TRUE(submitted().isEmpty());
+    EXPECT_EQ(serverLinks(), before);
+
+    // The links read again, the next Submit updates and deletes as it should.
+    m_answers->push(closeNotice());  // "Submit Sucess!"
+    m_answers->push(closeNotice());  // the documents: not on the server
+    click(*m_wizard, "pushButton_next");
+    click(docStep(), "pushButton_submit");
+    ASSERT_TRUE(settled());
+    ASSERT_EQ(submitted().size(), 1);
+    EXPECT_EQ(actionsOf(submitted().at(0)),
+              (QMap<QString, QString>{{"P-1001", "update bl-2001-1"}, {"P-1003", "add "}, {"P-1002", "delete bl-2001-2"}}));
+}
+
+TEST_F(EbomSubmitTest, AMaterialDetailQueryThatFailsDuringSubmitStopsIt)
+{
+    openWizard();
+    click(*m_wizard, "pushButton_next");
+    replyNext(kMaterialDetailsPath, 500, QString());
+    m_answers->push(closeNotice());  // the request error
+
+    click(docStep(), "pushButton_submit");
+
+    ASSERT_TRUE(settled());
+    ASSERT_EQ(m_answers->records().size(), 1);
+    EXPECT_TRUE(m_answers->records().at(0).texts.join(" ").contains("Request Error :"));
+    EXPECT_TRUE(submitted().isEmpty()) << "the shaft, another user's material, could not be checked";
+    EXPECT_TRUE(requestsTo(kRulesPath).isEmpty());
 }
 
 TEST_F(EbomSubmitTest, ClosingWhileTheEbomReplyIsOutstandingDropsIt)
@@ -449,8 +542,7 @@ class EbomSubmissionTest : public EbomPhaseTest {
 protected:
     std::optional<EbomSubmission::Outcome> submit(EbomSubmission& submission, const BOMInfoNode& tree)
     {
-        QList<QMap<QString, QString>> links;
-        SessionStore::instance()->getBomLinks(links);
+        const QList<EbomLinks::Link> links = m_firstLinks.removed;
         QObject receiver;
         std::optional<EbomSubmission::Outcome> outcome;
         QObject::connect(&m_https, &CFuncQHttps::sig_RequesResult, &receiver, [&](int status, const QString& reply) {

@@ -14,12 +14,16 @@ namespace workflows_tests {
 
 // Plays the user who stops a transfer: once a progress window shows and
 // `ready` says so, clicks its Cancel through the window system, as a mouse
-// does, so that a window a modal dialog blocks does not take the click.
+// does, so that a window a modal dialog blocks does not take the click; or
+// closes the window as the window system does (Alt+F4, the frame's button).
 class ProgressCanceller {
 public:
     using Ready = std::function<bool(const DlgProgressBar&)>;
+    enum class Gesture { ClickCancel, CloseWindow };
 
-    explicit ProgressCanceller(Ready ready) : m_ready(std::move(ready))
+    explicit ProgressCanceller(Ready ready, Gesture gesture = Gesture::ClickCancel)
+        : m_ready(std::move(ready))
+        , m_gesture(gesture)
     {
         QObject::connect(&m_timer, &QTimer::timeout, [this] { look(); });
         m_timer.start(10);
@@ -45,6 +49,10 @@ private:
             auto* cancel = progress->findChild<QPushButton*>(QStringLiteral("pushButton"));
             m_timer.stop();
             m_clicked = true;
+            if (m_gesture == Gesture::CloseWindow) {
+                progress->windowHandle()->close();
+                return;
+            }
             QTest::mouseClick(progress->windowHandle(), Qt::LeftButton, Qt::NoModifier,
                               cancel->mapTo(progress, cancel->rect().center()));
             return;
@@ -52,6 +60,7 @@ private:
     }
 
     Ready m_ready;
+    Gesture m_gesture;
     QTimer m_timer;
     bool m_clicked = false;
 };

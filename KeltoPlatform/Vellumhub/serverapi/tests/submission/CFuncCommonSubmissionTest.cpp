@@ -125,7 +125,7 @@ TEST_F(SubmissionTest, DocumentWithFilesEndsOnTheServerWithItsFileRelation)
     const BOMInfo before = document;
 
     ScriptedAnswerer answers;
-    ASSERT_TRUE(CFuncCommon::instance()->submitDocsWithFiles({document}));
+    ASSERT_EQ(CFuncCommon::instance()->submitDocsWithFiles({document}), CFuncCommon::FilesSubmission::Related);
     EXPECT_TRUE(answers.records().isEmpty()) << "nothing to report on success";
     EXPECT_EQ(document.document().getFiles(), before.document().getFiles()) << "the caller's record is not changed";
 
@@ -168,7 +168,7 @@ TEST_F(SubmissionTest, ResubmittedFileReplacesTheStoredOne)
     const QString id = document.enumOf(PropKind_Doc)->group(1).value("id").getValue();
     addLocalFile(document, writeFile("bracket.dwg", "first"), "2");
     ScriptedAnswerer answers;
-    ASSERT_TRUE(CFuncCommon::instance()->submitDocsWithFiles({document}));
+    ASSERT_EQ(CFuncCommon::instance()->submitDocsWithFiles({document}), CFuncCommon::FilesSubmission::Related);
     const QJsonObject first = serverDocuments().value(id)["docFileList"].toArray().at(0).toObject();
 
     BOMInfo again = createdDocument();
@@ -177,11 +177,33 @@ TEST_F(SubmissionTest, ResubmittedFileReplacesTheStoredOne)
     addLocalFile(again, writeFile("second/bracket.dwg", "second"), "2");
     again.document().addFile(
         {{"IsLocalFile", "false"}, {"id", first["id"].toString()}, {"name", "bracket"}, {"format", "dwg"}});
-    ASSERT_TRUE(CFuncCommon::instance()->submitDocsWithFiles({again}));
+    ASSERT_EQ(CFuncCommon::instance()->submitDocsWithFiles({again}), CFuncCommon::FilesSubmission::Related);
     const QJsonArray files = serverDocuments().value(id)["docFileList"].toArray();
     ASSERT_EQ(files.size(), 1);
     EXPECT_NE(files[0]["id"].toString(), first["id"].toString());
     EXPECT_EQ(files[0]["md5"].toString(), QCryptographicHash::hash("second", QCryptographicHash::Md5).toHex());
+}
+
+TEST_F(SubmissionTest, TheSubmissionAfterALostRelationReplacesWhatTheFirstStored)
+{
+    BOMInfo document = createdDocument();
+    const QString id = document.enumOf(PropKind_Doc)->group(1).value("id").getValue();
+    addLocalFile(document, writeFile("bracket.dwg", "drawing"), "2");
+    addLocalFile(document, writeFile("notes.txt", "notes"), "3");
+    // plmsim relates the files, then answers 500.
+    ASSERT_TRUE(m_server.setFault(R"({"path": "/gds-be/inter/submitDocFiles", "status": 500, "times": 1})"));
+    ScriptedAnswerer answers;
+    answers.push(ScriptedAnswerer::click("pushButton_cancel"));  // the request error
+    EXPECT_EQ(CFuncCommon::instance()->submitDocsWithFiles({document}), CFuncCommon::FilesSubmission::Failed);
+    EXPECT_EQ(answers.records().size(), 1);
+
+    // The caller tries again with the record it had.
+    ASSERT_EQ(CFuncCommon::instance()->submitDocsWithFiles({document}), CFuncCommon::FilesSubmission::Related);
+    QStringList names;
+    for (const QJsonValue& file : serverDocuments().value(id)["docFileList"].toArray())
+        names << file["name"].toString() + "." + file["format"].toString();
+    names.sort();
+    EXPECT_EQ(names, (QStringList{"bracket.dwg", "notes.txt"})) << "one entry per file name and format";
 }
 
 TEST_F(SubmissionTest, FailedUploadIsListedAndNothingIsRelated)
@@ -195,7 +217,7 @@ TEST_F(SubmissionTest, FailedUploadIsListedAndNothingIsRelated)
 
     ScriptedAnswerer answers;
     answers.push(ScriptedAnswerer::click("pushButton_ok"));
-    EXPECT_FALSE(CFuncCommon::instance()->submitDocsWithFiles({document}));
+    EXPECT_EQ(CFuncCommon::instance()->submitDocsWithFiles({document}), CFuncCommon::FilesSubmission::Failed);
     ASSERT_EQ(answers.records().size(), 1);
     EXPECT_EQ(answers.records()[0].dialogClass, "DlgErrorTipTable");
     EXPECT_TRUE(answers.records()[0].texts.join('\n').contains(missing + ":")) << answers.records()[0].texts.join('\n').toStdString();
@@ -213,7 +235,7 @@ TEST_F(SubmissionTest, ADocumentWithOnlyStoredFilesHasNothingToUpload)
 
     ScriptedAnswerer answers;
     answers.push(ScriptedAnswerer::click("pushButton_cancel"));
-    EXPECT_FALSE(CFuncCommon::instance()->submitDocsWithFiles({document}));
+    EXPECT_EQ(CFuncCommon::instance()->submitDocsWithFiles({document}), CFuncCommon::FilesSubmission::NothingToUpload);
     ASSERT_EQ(answers.records().size(), 1);
     EXPECT_EQ(answers.records()[0].dialogClass, "DlgMessageBox");
     EXPECT_TRUE(answers.records()[0].texts.contains("There is no valid upload file"));
@@ -226,7 +248,7 @@ TEST_F(SubmissionTest, DocumentUnknownToTheServerFailsTheRelation)
     addLocalFile(document, writeFile("bracket.dwg", "bytes"), "2");
     ScriptedAnswerer answers;
     answers.push(ScriptedAnswerer::click("pushButton_cancel"));
-    EXPECT_FALSE(CFuncCommon::instance()->submitDocsWithFiles({document}));
+    EXPECT_EQ(CFuncCommon::instance()->submitDocsWithFiles({document}), CFuncCommon::FilesSubmission::Failed);
     ASSERT_EQ(answers.records().size(), 1);
     EXPECT_TRUE(answers.records()[0].texts.contains("Doc and File RelationShip Bulid Fail!"));
 }
@@ -244,7 +266,7 @@ TEST_F(SubmissionTest, TwoDocumentsNamingOneLocalFileEachGetTheirOwnObject)
     // The storage holds the recorded documents' files from its start.
     const int before = storedObjects();
     ScriptedAnswerer answers;
-    ASSERT_TRUE(CFuncCommon::instance()->submitDocsWithFiles(documents));
+    ASSERT_EQ(CFuncCommon::instance()->submitDocsWithFiles(documents), CFuncCommon::FilesSubmission::Related);
     const QMap<QString, QJsonObject> stored = serverDocuments();
     QStringList urls;
     for (const BOMInfo& document : documents) {
@@ -287,14 +309,14 @@ TEST_F(SubmissionTest, CancelDuringASlowUploadEndsFailedWithNothingRelated)
     ScriptedAnswerer answers;
     QElapsedTimer clock;
     clock.start();
-    EXPECT_FALSE(CFuncCommon::instance()->submitDocsWithFiles({document}));
+    EXPECT_EQ(CFuncCommon::instance()->submitDocsWithFiles({document}), CFuncCommon::FilesSubmission::Failed);
     EXPECT_FALSE(user.isActive()) << "the cancel was clicked";
     EXPECT_LT(clock.elapsed(), 30000) << "the slow upload was stopped, not waited out";
     EXPECT_TRUE(answers.records().isEmpty()) << "a cancel asked for is not reported as a failure";
     EXPECT_TRUE(serverDocuments().value(id)["docFileList"].toArray().isEmpty()) << "nothing is related";
 
     ASSERT_TRUE(m_server.clearFaults());
-    ASSERT_TRUE(CFuncCommon::instance()->submitDocsWithFiles({document})) << "the next submission runs as usual";
+    ASSERT_EQ(CFuncCommon::instance()->submitDocsWithFiles({document}), CFuncCommon::FilesSubmission::Related) << "the next submission runs as usual";
     EXPECT_EQ(serverDocuments().value(id)["docFileList"].toArray().size(), 2);
 }
 
@@ -318,7 +340,7 @@ TEST_F(SubmissionTest, RelationRequestCannotBeCancelled)
     });
     watcher.start(10);
     ScriptedAnswerer answers;
-    ASSERT_TRUE(CFuncCommon::instance()->submitDocsWithFiles({document}));
+    ASSERT_EQ(CFuncCommon::instance()->submitDocsWithFiles({document}), CFuncCommon::FilesSubmission::Related);
     EXPECT_EQ(seen, QStringList({"pushButton hidden", "mBut hidden"}));
 }
 
@@ -329,7 +351,7 @@ TEST_F(SubmissionTest, DocumentWithoutAttachmentIdQueuesNothing)
     addLocalFile(document, writeFile("bracket.dwg", "bytes"), "2");
     ScriptedAnswerer answers;
     answers.push(ScriptedAnswerer::click("pushButton_cancel"));
-    EXPECT_FALSE(CFuncCommon::instance()->submitDocsWithFiles({document}));
+    EXPECT_EQ(CFuncCommon::instance()->submitDocsWithFiles({document}), CFuncCommon::FilesSubmission::NothingToUpload);
     ASSERT_EQ(answers.records().size(), 1);
     EXPECT_TRUE(answers.records()[0].texts.contains("There is no valid upload file"));
 }
