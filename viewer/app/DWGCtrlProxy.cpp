@@ -140,6 +140,8 @@ std::int32_t DWGCtrlProxy::SetSignDate(const QString& paper, const QString& node
         return PictureUnreadable;
     case CLookwellView::SignOutcome::NodeNotFound:
         return NodeNotFound;
+    case CLookwellView::SignOutcome::NothingWritten:
+        return NothingWritten;
     case CLookwellView::SignOutcome::SaveFailed:
         break;
     }

@@ -28,6 +28,8 @@ public:
         InvalidDate = 107,
         // SetSignDate: the signature names a picture that cannot be read.
         PictureUnreadable = 108,
+        // SetSignDate: the node was found but its fields took nothing.
+        NothingWritten = 109,
     };
 
     explicit DWGCtrlProxy(LookwellAppState& state);

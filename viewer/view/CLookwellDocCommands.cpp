@@ -131,6 +131,9 @@ void CLookwellDoc::runCommand(const QString& command, bool echo)
         m_modified = true;
     if (reactor.modified() && m_view)
         m_view->refreshDisplay();
+    // The markup file no longer holds what the reviewer sees.
+    if (reactor.marksChanged() && m_view)
+        m_view->setMarkupSaved(false);
 }
 
 void CLookwellDoc::OnPageSetup()

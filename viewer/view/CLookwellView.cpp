@@ -72,6 +72,7 @@ CLookwellView::~CLookwellView()
 void CLookwellView::takeDrawingDown()
 {
     releaseGraphics();
+    m_merged.clear();
     m_document.releaseDatabase();
 }
 
@@ -82,25 +83,14 @@ CLookwellView::Loaded CLookwellView::loadDrawing(const QString& path)
         setDrawingOpen(false);
         return Loaded::LoadFailed;
     }
+    m_merged.begin(*m_document.database());
     setDrawingOpen(true);
     return Loaded::Yes;
 }
 
 QString CLookwellView::mergeMarkup(const QString& markupPath, bool* unreadable)
 {
-    *unreadable = false;
-    kelto::drawkit::DrawingError error;
-    const auto markup = Database::readFile(markupPath.toStdString(), &error);
-    if (!markup) {
-        *unreadable = true;
-        return QStringLiteral("Load .mkp file failed ！%1,(ERROR:%2).\n%3")
-            .arg(QString::fromStdString(error.message))
-            .arg(error.line)
-            .arg(markupPath);
-    }
-    if (!MarkupLayers::mergeMarkupFile(*markup, *m_document.database(), m_markupIds, m_markupRecords, &error))
-        return QString::fromStdString(error.message);
-    return {};
+    return m_merged.merge(*m_document.database(), markupPath, unreadable);
 }
 
 void CLookwellView::finishOpen(const QString& markupPath, bool zoomAfterOpen)
@@ -148,7 +138,6 @@ bool CLookwellView::OpenDrawing(const QString& given, const QString& markupPath,
             const QString failure = mergeMarkup(markupPath, &unreadable);
             if (!failure.isEmpty()) {
                 // The drawing shows without the markup rather than not at all.
-                takeMergedMarkupBack();
                 ModalBox::show(nullptr, QString(),
                                failure + QStringLiteral("\nThe drawing is shown without the markup."));
                 finishOpen(QString(), zoomAfterOpen);
@@ -158,17 +147,6 @@ bool CLookwellView::OpenDrawing(const QString& given, const QString& markupPath,
     }
     finishOpen(markupPath, zoomAfterOpen);
     return true;
-}
-
-void CLookwellView::takeMergedMarkupBack()
-{
-    Database* database = m_document.database();
-    for (const auto clone : m_markupIds)
-        database->erase(clone);
-    for (const auto record : m_markupRecords)
-        database->erase(record);
-    m_markupIds.clear();
-    m_markupRecords.clear();
 }
 
 bool CLookwellView::OpenDrawingWithMarkup(const QString& path, const QString& markupPath, const QString& node,
@@ -220,9 +198,7 @@ bool CLookwellView::SaveDrawing()
     Database* database = m_document.database();
     if (m_drawingPath.isEmpty() || !database)
         return false;
-    if (m_markupActive)
-        MarkupLayers::removeAllMarkup(*database, m_markupRecords);
-    MarkupLayers::makeLayerZeroCurrent(*database);
+    m_merged.strip(*database, m_markupActive);
     const bool written = m_document.OnSaveDocument(m_drawingPath);
     // Only a known markup file comes back: nobody may be there to name one.
     if (m_markupActive && fileExists(m_markupFilePath)) {

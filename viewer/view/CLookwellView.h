@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/drawkit/db/ObjectId.h"
 #include "viewer/app/LookwellCommand.h"
+#include "viewer/markup/MarkupSession.h"
 #include "viewer/titleblock/ViewerUiConfig.h"
 #include "viewer/view/ContextualColors.h"
 #include "viewer/view/ViewCommandInput.h"
@@ -75,8 +76,10 @@ public:
     // path, and only the "File not found" boxes may show.
     int OpenDrawingForBatch(const QString& path, const QString& markupPath, bool zoomAfterOpen);
     // Saves the drawing to its own path with layer "0" current (when the
-    // drawing has it); active markup is taken out of the saved drawing and
-    // merged back from its markup file. Whether the drawing was written.
+    // drawing has it). The saved drawing never holds a mark, merged or
+    // drawn, nor a record a merge brought in, whatever the markup flags say;
+    // active markup is merged back from its markup file afterwards. Whether
+    // the drawing was written.
     bool SaveDrawing();
     // The drawing is saved without markup, so the reviewer's marks not yet
     // in the markup file would be lost: the reviewer is asked whether to save
@@ -95,7 +98,7 @@ public:
     // attribute changed. Sets the reviewer and, when the node is missing or
     // nothing was written, the result status.
     bool signTitleBlock(const QString& node, const QString& signature, const QString& date);
-    enum class SignOutcome { Signed, InvalidDate, PictureUnreadable, NodeNotFound, SaveFailed };
+    enum class SignOutcome { Signed, InvalidDate, PictureUnreadable, NodeNotFound, NothingWritten, SaveFailed };
     // Signs node `node` for `person` (a name, or a picture's path) with the
     // eight-digit `date` (today when empty) and saves the drawing once. The
     // date and a picture are checked before anything is written, and a
@@ -183,7 +186,8 @@ public:
     const QString& markupNode() const { return m_markupNode; }
     const QString& markupPerson() const { return m_markupPerson; }
     const QString& markupFilePath() const { return m_markupFilePath; }
-    const std::vector<kelto::drawkit::ObjectId>& markupIds() const { return m_markupIds; }
+    // The marks the markup files merged into the drawing.
+    std::vector<kelto::drawkit::ObjectId> markupIds() const { return m_merged.markIds(); }
     bool markupActive() const { return m_markupActive; }
     bool markupAvailable() const { return m_markupAvailable; }
     bool markupSaved() const { return m_markupSaved; }
@@ -264,8 +268,9 @@ private:
     // What the interactive and the batch opens share once the file is known.
     enum class Loaded { Yes, UnsupportedKind, LoadFailed };
     Loaded loadDrawing(const QString& path);
-    // Reads the markup file and merges it: an error text (empty when none),
-    // with whether the file could not be read at all.
+    // Reads the markup file and merges it, in place of what it brought
+    // before: an error text (empty when none), with whether the file could
+    // not be read at all. A merge that failed is taken back whole.
     QString mergeMarkup(const QString& markupPath, bool* unreadable);
     void finishOpen(const QString& markupPath, bool zoomAfterOpen);
     // Releases the editor, the device and the document's drawing.
@@ -284,11 +289,8 @@ private:
     QString m_markupPerson;
     QString m_markupFilePath;
     QString m_markupSavePath;
-    // Erases what a failed markup merge had cloned into the drawing.
-    void takeMergedMarkupBack();
-    std::vector<kelto::drawkit::ObjectId> m_markupIds;
-    // The records the last markup merge added to the drawing.
-    std::vector<kelto::drawkit::ObjectId> m_markupRecords;
+    // What the markup files merged into the drawing brought with them.
+    MarkupSession m_merged;
     QString m_dateText;
     bool m_markupActive = false;
     bool m_markupAvailable = false;

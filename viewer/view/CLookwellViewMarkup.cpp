@@ -52,8 +52,8 @@ void CLookwellView::OnSaveMarkup()
         ModalBox::show(this, QString(), error, QMessageBox::Ok, QMessageBox::Critical);
         return;
     }
-    m_markupSaved = true;
     m_markupFilePath = target;
+    setMarkupSaved(true);
 }
 
 void CLookwellView::OnLoadMarkup()
@@ -101,8 +101,10 @@ CLookwellView::SignOutcome CLookwellView::signAndSave(const QString& node, const
     else
         database->abortTransaction();
     resetMarkupFlags();
-    if (!signedNode)
-        return SignOutcome::NodeNotFound;
+    if (!signedNode) {
+        return m_state.resultStatus() == TitleBlockEditor::NothingWritten ? SignOutcome::NothingWritten
+                                                                         : SignOutcome::NodeNotFound;
+    }
     return SaveDrawing() ? SignOutcome::Signed : SignOutcome::SaveFailed;
 }
 
@@ -139,6 +141,7 @@ void CLookwellView::OnSignature()
     m_state.setResultStatus(0);
     switch (signAndSave(m_markupNode, m_markupPerson, m_dateText)) {
     case SignOutcome::InvalidDate:
+        m_state.setResultStatus(TitleBlockEditor::NothingWritten);
         ModalBox::show(this, QString(), QStringLiteral("No signature information"), QMessageBox::Ok);
         break;
     case SignOutcome::PictureUnreadable:
@@ -147,10 +150,12 @@ void CLookwellView::OnSignature()
                        QMessageBox::Ok, QMessageBox::Critical);
         return;
     case SignOutcome::SaveFailed:
+        m_state.setResultStatus(TitleBlockEditor::NothingWritten);
         // The flag stays, so that closing still asks.
         return;
     case SignOutcome::Signed:
     case SignOutcome::NodeNotFound:
+    case SignOutcome::NothingWritten:
         break;
     }
     m_document.SetModifiedFlag(false);

@@ -5,6 +5,7 @@
 #include "platform/drawkit/command/CommandStack.h"
 #include "platform/drawkit/db/Database.h"
 #include "platform/drawkit/db/ValueText.h"
+#include "viewer/markup/MarkupLayers.h"
 
 using kelto::drawkit::Command;
 using kelto::drawkit::CommandContext;
@@ -30,8 +31,8 @@ CmdReactor::~CmdReactor()
 void CmdReactor::noteChange()
 {
     m_modified = true;
-    // One change is all it needs to know.
-    if (m_watched) {
+    // Once a mark changed, there is nothing more it needs to know.
+    if (m_watched && m_marksChanged) {
         m_watched->removeReactor(this);
         m_watched = nullptr;
     }
@@ -70,29 +71,36 @@ Command* CmdReactor::unknownCommand(std::string_view name, CommandContext&)
     return m_viewCommand ? m_viewCommand(name) : nullptr;
 }
 
-void CmdReactor::objectAppended(const Database&, ObjectId)
+void CmdReactor::noteChange(const Database& database, ObjectId id)
 {
+    if (MarkupLayers::isMarkupLayer(MarkupLayers::layerOf(database, id)))
+        m_marksChanged = true;
     noteChange();
 }
 
-void CmdReactor::objectUnappended(const Database&, ObjectId)
+void CmdReactor::objectAppended(const Database& database, ObjectId id)
 {
-    noteChange();
+    noteChange(database, id);
 }
 
-void CmdReactor::objectReappended(const Database&, ObjectId)
+void CmdReactor::objectUnappended(const Database& database, ObjectId id)
 {
-    noteChange();
+    noteChange(database, id);
 }
 
-void CmdReactor::objectOpenedForChange(const Database&, ObjectId)
+void CmdReactor::objectReappended(const Database& database, ObjectId id)
 {
-    noteChange();
+    noteChange(database, id);
 }
 
-void CmdReactor::objectErased(const Database&, ObjectId, bool)
+void CmdReactor::objectOpenedForChange(const Database& database, ObjectId id)
 {
-    noteChange();
+    noteChange(database, id);
+}
+
+void CmdReactor::objectErased(const Database& database, ObjectId id, bool)
+{
+    noteChange(database, id);
 }
 
 void CmdReactor::headerValueWillChange(const Database&, std::string_view)

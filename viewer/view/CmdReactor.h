@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/drawkit/command/CommandReactor.h"
 #include "platform/drawkit/db/DatabaseReactor.h"
+#include "platform/drawkit/db/ObjectId.h"
 
 #include <functional>
 #include <string>
@@ -11,7 +12,7 @@ class Database;
 } // namespace kelto::drawkit
 
 // Watches one command run of the document: it tells whether the drawing
-// changed, gives every command that leaves an undo mark an undo record,
+// changed and whether a mark did (whatever command changed it), gives every command that leaves an undo mark an undo record,
 // takes back what a cancelled or failed command changed, and offers the
 // view's own commands (the editor's) for names the command stack does not
 // know. It listens from its construction to its destruction.
@@ -25,6 +26,8 @@ public:
     CmdReactor& operator=(const CmdReactor&) = delete;
 
     bool modified() const { return m_modified; }
+    // A change touched an entity on a markup layer (drawn, changed or erased).
+    bool marksChanged() const { return m_marksChanged; }
     const std::string& lastInput() const { return m_lastInput; }
     void setLastInput(std::string input) { m_lastInput = std::move(input); }
 
@@ -42,10 +45,12 @@ public:
 
 private:
     void noteChange();
+    void noteChange(const kelto::drawkit::Database& database, kelto::drawkit::ObjectId id);
     static void takeBack(kelto::drawkit::CommandContext& context);
 
     CommandFinder m_viewCommand;
     kelto::drawkit::Database* m_watched;
     bool m_modified = false;
+    bool m_marksChanged = false;
     std::string m_lastInput;
 };

@@ -235,19 +235,8 @@ TEST(MarkupFile, TheSavedDrawingHoldsNoMarkupAndLayerZeroIsCurrent)
 TEST(MarkupFile, TheSavedDrawingHoldsNoRecordTheMergeBroughtIn)
 {
     MarkupViewer viewer;
-    const std::string layer = "MACKUPFROMQOX_校对";
-    std::unique_ptr<Database> review = Database::createNew("AC1018");
-    review->addLayer(layer, 1);
-    review->addTextStyle("ReviewNotes", "simplex.shx");
-    const auto stamp = review->createBlock("REVIEW_STAMP", {0, 0, 0});
-    review->appendEntity(stamp, kelto::drawkit::EntityFactory::circle({"0", 256}, {0, 0, 0}, 5));
-    review->appendEntity(review->modelSpace(),
-                         kelto::drawkit::EntityFactory::text({layer, 256}, "查", {1, 1, 0}, 2.5, "ReviewNotes"));
-    review->appendEntity(review->modelSpace(), kelto::drawkit::EntityFactory::blockReference(
-                                                   {layer, 256}, "REVIEW_STAMP", {9, 9, 0}, {1, 1, 1}, 0));
-    const QString markupPath = viewer.file("review.mkp");
-    kelto::drawkit::DrawingError failure;
-    ASSERT_TRUE(review->writeFile(markupPath.toStdString(), &failure)) << failure.message;
+    const QString markupPath = viewer.reviewMarkupWithRecords("review.mkp");
+    ASSERT_FALSE(markupPath.isEmpty());
 
     viewer.view().OpenDrawingWithMarkup(viewer.copy("writeback.dxf", "sheet.dxf"), markupPath,
                                         QStringLiteral("设计"), QStringLiteral("张三"));
@@ -261,6 +250,29 @@ TEST(MarkupFile, TheSavedDrawingHoldsNoRecordTheMergeBroughtIn)
         EXPECT_EQ(kelto::drawkit::test::ezdxfCheck({"holding", saved, name}), "") << name;
     // Still shown in the viewer after the save.
     EXPECT_TRUE(drawing.findRecord("STYLE", "ReviewNotes"));
+}
+
+// Loading the markup file that is already merged takes its first merge back:
+// every mark shows once, and the records of every merge stay out of the
+// saved drawing.
+TEST(MarkupFile, LoadingTheSameFileAgainShowsEachMarkOnce)
+{
+    MarkupViewer viewer;
+    const QString markupPath = viewer.reviewMarkupWithRecords("review.mkp");
+    viewer.view().OpenDrawingWithMarkup(viewer.copy("writeback.dxf", "sheet.dxf"), markupPath,
+                                        QStringLiteral("设计"), QStringLiteral("张三"));
+    viewer.state().setReviewer(QStringLiteral("校对"));
+    viewer.view().setMarkupVisible(true);
+    viewer.view().OnLoadMarkup();
+    viewer.view().OnLoadMarkup();
+    EXPECT_EQ(viewer.view().markupIds().size(), 2u) << "the text and the stamp, once";
+
+    viewer.view().OnSaveMarkup();
+    EXPECT_EQ(marks(markupPath).size(), 2u) << "each mark once in the markup file";
+    EXPECT_TRUE(viewer.view().SaveDrawing());
+    const std::string saved = viewer.file("sheet.dxf").toStdString();
+    for (const char* name : {"ReviewNotes", "REVIEW_STAMP", "MACKUPFROMQOX_校对"})
+        EXPECT_EQ(kelto::drawkit::test::ezdxfCheck({"holding", saved, name}), "") << name;
 }
 
 // Closing with "Save changes?" saves the drawing without markup: the

@@ -33,6 +33,10 @@ public:
     void openSheet(const std::string& name, const QString& markupFile, const QString& reviewer);
     // A line drawn by the current reviewer through the markup command.
     void drawLine(double x);
+    // A markup file of reviewer 校对 whose marks bring records of their own:
+    // a text "查" in style "ReviewNotes" and a reference to block
+    // "REVIEW_STAMP". Its path.
+    QString reviewMarkupWithRecords(const std::string& name) const;
     // What ezdxf reads in a file: "LAYOUT: TYPE LAYER" per entity, then
     // "layer NAME on|off".
     static std::vector<std::string> entities(const QString& path);

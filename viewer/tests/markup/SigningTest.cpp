@@ -7,15 +7,21 @@
 #include "shared/modal/testsupport/ScriptedAnswerer.h"
 #include "testing/TableRow.h"
 #include "testing/TempDir.h"
+#include "pdfconvert/resultfile/ResultFile.h"
+#include "viewer/app/CLookwellBar.h"
+#include "viewer/app/LookwellCommand.h"
 #include "viewer/markup/CapproveDlg.h"
 #include "viewer/view/CLookwellDoc.h"
 #include "viewer/view/CLookwellView.h"
 
+#include <QAction>
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
+#include <QFileInfo>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -111,6 +117,90 @@ INSTANTIATE_TEST_SUITE_P(
                               QDate::currentDate().toString(QStringLiteral("yyyy.MM.dd"))},
                       SignRow{"DateWithDashes", QStringLiteral("张三"), QStringLiteral("2024-03-07"), QString()},
                       SignRow{"NoPerson", QString(), QStringLiteral("20240307"), QString()}),
+    kelto::testing::CaseName());
+
+// Clicks the toolbar button of the command through the window system, as a
+// mouse does; false when the button is not there to click.
+bool clickToolbarButton(CLookwellFrame& frame, int commandId)
+{
+    for (QAction* action : frame.toolBar().actions()) {
+        QWidget* button = frame.toolBar().widgetForAction(action);
+        if (action->data().toInt() != commandId || !button || !button->isVisible() || !button->isEnabled())
+            continue;
+        QTest::mouseClick(frame.windowHandle(), Qt::LeftButton, {}, button->mapTo(&frame, button->rect().center()));
+        return true;
+    }
+    return false;
+}
+
+// Signing as the reviewer does it: markup merged and shown, a mark drawn,
+// the markup saved, then a click on the toolbar's Signature button, each
+// through the window system.
+struct ToolbarSignRow {
+    const char* name;
+    QString date;
+    bool unwritable;  // the drawing's name is taken by a folder
+    int boxes;        // the boxes the signing shows
+    const char* word;
+};
+
+class SignFromTheToolbar : public ::testing::TestWithParam<ToolbarSignRow> {};
+
+TEST_P(SignFromTheToolbar, SavesNoMarkupAndSaysWhatHappened)
+{
+    const ToolbarSignRow& row = GetParam();
+    MarkupViewer viewer;
+    const QString markup = viewer.reviewMarkupWithRecords("review.mkp");
+    viewer.view().OpenDrawingWithMarkup(viewer.copy("writeback.dxf", "sheet.dxf"), markup, QStringLiteral("设计"),
+                                        QStringLiteral("张三"));
+    viewer.state().setReviewer(QStringLiteral("设计"));
+    viewer.view().setMarkupVisible(true);
+    viewer.view().setDate(row.date);
+    viewer.drawLine(1);
+    const QString sheet = viewer.file("sheet.dxf");
+    if (row.unwritable) {
+        ASSERT_TRUE(QFile::remove(sheet));
+        ASSERT_TRUE(QDir().mkdir(sheet));
+    }
+    const QByteArray before = kelto::testing::readFile(sheet.toStdString()).c_str();
+    viewer.frame().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&viewer.frame()));
+    // The reviewer's marks go to the markup file first; saved, signing is offered.
+    ASSERT_TRUE(clickToolbarButton(viewer.frame(), LookwellCommand::SaveMarkup));
+    ASSERT_TRUE(viewer.view().markupSaved());
+    ScriptedAnswerer answers;
+    for (int i = 0; i < row.boxes; ++i)
+        answers.push(pressOk());
+
+    ASSERT_TRUE(clickToolbarButton(viewer.frame(), LookwellCommand::Signature))
+        << "signing is offered as soon as the markup is saved";
+
+    EXPECT_EQ(answers.records().size(), std::size_t(row.boxes));
+    ASSERT_TRUE(writeStatusResultFile(viewer.state().resultStatus(), sheet + QStringLiteral(".result")));
+    EXPECT_EQ(kelto::testing::readFile((sheet + QStringLiteral(".result.txt")).toStdString()), row.word);
+    if (std::string(row.word) != "true") {
+        if (row.unwritable)
+            EXPECT_TRUE(QFileInfo(sheet).isDir());
+        else
+            EXPECT_EQ(kelto::testing::readFile(sheet.toStdString()).c_str(), before) << "the drawing as it was";
+        return;
+    }
+    const std::string saved = sheet.toStdString();
+    EXPECT_EQ(titleBlock(sheet),
+              "Model: MW_TITLE 图号=QX-000 名称=底座 设计签名=张三 设计日期=2024.03.07");
+    for (const char* name : {"ReviewNotes", "REVIEW_STAMP", "MACKUPFROMQOX_校对", "MACKUPFROMQOX_设计"})
+        EXPECT_EQ(kelto::drawkit::test::ezdxfCheck({"holding", saved, name}), "") << name;
+    const std::vector<std::string> entities = MarkupViewer::entities(sheet);
+    EXPECT_TRUE(std::none_of(entities.begin(), entities.end(), [](const std::string& line) {
+        return line.find("MACKUPFROMQOX") != std::string::npos;
+    })) << "no mark, merged or drawn";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Toolbar, SignFromTheToolbar,
+    ::testing::Values(ToolbarSignRow{"Signs", QStringLiteral("20240307"), false, 0, "true"},
+                      ToolbarSignRow{"RefusedDate", QStringLiteral("2024-03-07"), false, 1, "false"},
+                      ToolbarSignRow{"DrawingCannotBeWritten", QStringLiteral("20240307"), true, 1, "false"}),
     kelto::testing::CaseName());
 
 TEST(Signing, AFailedSaveKeepsTheModifiedFlagAndShowsWhy)

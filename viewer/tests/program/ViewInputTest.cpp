@@ -12,6 +12,7 @@
 #include "viewer/view/CLookwellView.h"
 
 #include <QDialog>
+#include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -107,6 +108,43 @@ INSTANTIATE_TEST_SUITE_P(Rows, KeyboardErase, ::testing::Values(
     EraseRow{"RerunWithEditOn", true, Erase::TypedThenUndo, 2},
     EraseRow{"DeleteWithEditOff", false, Erase::DeleteKey, 0},
     EraseRow{"DeleteWithEditOn", true, Erase::DeleteKey, 1}), CaseName());
+
+// After a markup save, a mark drawn by a command run as typed (not through
+// the toolbar) or erased with the Delete key makes the markup unsaved again,
+// so that closing offers to save it.
+enum class MarkChange { CommandRunAsTyped, DeleteKey };
+
+class MarkChangedAfterASave : public ViewInput, public ::testing::WithParamInterface<MarkChange> {};
+
+TEST_P(MarkChangedAfterASave, IsOfferedAtClose)
+{
+    view().setMarkupVisible(true);
+    view().setEditEnabled(true);
+    drawAMark(1);
+    drawAMark(2);
+    view().OnSaveMarkup();
+    ASSERT_TRUE(view().markupSaved());
+    if (GetParam() == MarkChange::CommandRunAsTyped) {
+        drawAMark(3);
+    } else {
+        chooseTheNewestEntity();
+        QTest::keyClick(&view(), Qt::Key_Delete);
+    }
+    EXPECT_FALSE(view().markupSaved());
+    m_window.document().SetModifiedFlag(true);
+    ScriptedAnswerer answers;
+    answers.push([](QDialog&) { return int(QMessageBox::Yes); });     // save the drawing
+    answers.push([](QDialog&) { return int(QMessageBox::Cancel); });  // the markup first?
+    m_window.frame().close();
+    ASSERT_EQ(answers.records().size(), 2u);
+    EXPECT_TRUE(answers.records()[1].texts.join(' ').contains("Your markup is not saved"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, MarkChangedAfterASave,
+                         ::testing::Values(MarkChange::CommandRunAsTyped, MarkChange::DeleteKey),
+                         [](const ::testing::TestParamInfo<MarkChange>& info) {
+                             return std::string(info.param == MarkChange::DeleteKey ? "DeleteKey" : "CommandRunAsTyped");
+                         });
 
 TEST_F(ViewInput, ARightClickRunsTheLastLineAgainAndAnEmptyOneNothing)
 {
