@@ -1,5 +1,7 @@
 #include "demo/DemoCadRun.h"
 
+#include "demo/DemoCadRunVerdict.h"
+
 #include "platform/win/Process.h"
 #include "shared/cadlink/CCadPipeClient.h"
 #include "testing/HostRun.h"
@@ -67,15 +69,19 @@ void DemoCadRun::waitForHostAndClient()
     const bool hostEnded = kelto::testing::waitUntil([this] { return !m_host.running(); }, kRunLimit);
     if (!hostEnded)
         m_host.stop();
-    const QString output = m_host.output();
+    kelto::testing::HostRun run;
+    run.output = m_host.output();
+    run.events = kelto::testing::HostRun::eventsOf(run.output);
+    run.exitCode = m_host.exitCode();
+    run.crashed = !hostEnded || m_host.exitStatus() != QProcess::NormalExit;
     QFile transcript(work(m_hostName + QStringLiteral("-transcript.jsonl")));
     if (transcript.open(QIODevice::WriteOnly))
-        transcript.write(output.toUtf8());
-    const bool hostDone = hostEnded && m_host.exitStatus() == QProcess::NormalExit && m_host.exitCode() == 0;
-    report(hostDone, m_hostName,
-           hostDone ? QStringLiteral("ran every line of its script and quit (transcript %1)").arg(transcript.fileName())
-                    : QStringLiteral("did not run its script to its end: ") + m_host.errorOutput().right(2000)
-                          + output.right(2000));
+        transcript.write(run.output.toUtf8());
+    const QString failure = DemoCadRunVerdict::failure(run);
+    report(failure.isEmpty(), m_hostName,
+           failure.isEmpty()
+               ? QStringLiteral("ran every line of its script and quit (transcript %1)").arg(transcript.fileName())
+               : failure + QStringLiteral(": ") + m_host.errorOutput().right(2000) + run.output.right(2000));
     const qint64 client = clientPidOf(runFile("client-transcript.txt"));
     const bool clientEnded = client > 0
         && kelto::testing::waitUntil([client] { return !kelto::win::isProcessAlive(client); }, kExitLimit);

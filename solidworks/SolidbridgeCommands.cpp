@@ -10,15 +10,11 @@
 namespace {
 
 constexpr unsigned kClientUnreachableNotice = 210;
+constexpr unsigned kLinkBrokenNotice = 268;
 
-kelto::sw::Result runCommand(CCadPipeClient& link, int code, const std::string& text)
+void noticeBrokenLink(const CCadPipeClient& link)
 {
-    // A command that cannot be written shows in the receive loop, whose
-    // first read then fails; the method has run either way.
-    std::string error;
-    link.sendCommand(code, error, text);
-    link.receiveLoop();
-    return kelto::sw::Result::ok();
+    showAddinNotice(kLinkBrokenNotice, link.lastError());
 }
 
 kelto::sw::Result reachAndRun(int code, const std::string& text)
@@ -28,7 +24,10 @@ kelto::sw::Result reachAndRun(int code, const std::string& text)
         showAddinNotice(kClientUnreachableNotice);
         return kelto::sw::Result::no("the client could not be reached");
     }
-    return runCommand(link, code, text);
+    // The method has run either way; a broken link is the user's to know.
+    if (!link.runCommand(code, text))
+        noticeBrokenLink(link);
+    return kelto::sw::Result::ok();
 }
 
 } // namespace
@@ -47,9 +46,11 @@ kelto::sw::Result PLMAbout()
 
 kelto::sw::Result ExitSys()
 {
+    // Only a running client has a user to log out: none is started for it,
+    // and one that ended meanwhile took its session along.
     CCadPipeClient& link = CCadPipeClient::instance();
-    if (link.isPlatformAlive())
-        runCommand(link, PipeCmd_Logout, {});
+    if (link.linkToRunningPlatform() && !link.runCommand(PipeCmd_Logout) && link.isPlatformAlive())
+        noticeBrokenLink(link);
     return kelto::sw::Result::ok();
 }
 

@@ -16,9 +16,9 @@ std::string resourceString(unsigned id)
 
 } // namespace
 
-void showAddinNotice(unsigned textId)
+void showAddinNotice(unsigned textId, const std::string& detail)
 {
-    kelto::sw::showNotice(kelto::sw::Notice{resourceString(textId), resourceString(kCaptionId),
+    kelto::sw::showNotice(kelto::sw::Notice{resourceString(textId) + detail, resourceString(kCaptionId),
                                             kelto::sw::NoticeIcon::Information,
                                             static_cast<int>(kelto::locale::noticeLanguage())});
 }

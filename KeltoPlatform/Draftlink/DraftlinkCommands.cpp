@@ -98,9 +98,8 @@ int DraftlinkCommands::runClientCommand(int code, const std::string* text)
     CCadPipeClient& link = CCadPipeClient::instance();
     if (!link.ensureConnected())
         return 0;
-    std::string error;
-    link.sendCommand(code, error, text ? *text : std::string());
-    link.receiveLoop();
+    if (!link.runCommand(code, text ? *text : std::string()))
+        DraftlinkMessages::print(Message_LinkBroken, {link.lastError()});
     return 1;
 }
 

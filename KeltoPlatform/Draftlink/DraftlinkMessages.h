@@ -15,6 +15,7 @@ enum DraftlinkMessage : unsigned {
     Message_FolderScanLimit = 893,         // %d levels, %d folders, %d files
     Message_DrawingWriteFailed = 894,      // %s: the drawing, %s: the cause
     Message_SavedAsDxf = 895,              // %s: the drawing
+    Message_LinkBroken = 896,              // %s: the link's last error
 };
 
 class DraftlinkMessages {

@@ -41,28 +41,40 @@ bool DrawingFolderScan::mayEnter(int depth, const std::vector<std::string>& foun
     return true;
 }
 
-void DrawingFolderScan::walk(const std::string& folder, int depth, std::vector<std::string>& found)
+DrawingFolderScan::Listing DrawingFolderScan::read(const std::string& folder, int depth, std::size_t listed) const
 {
+    // One entry more than the scan can take tells it that something is left out.
+    const std::size_t folderRoom = depth + 1 > m_maxDepth ? 0 : m_maxFolders - std::min(m_foldersEntered, m_maxFolders);
+    const std::size_t drawingRoom = m_maxDrawings - std::min(listed, m_maxDrawings);
+    Listing listing;
     std::error_code error;
-    std::vector<fs::directory_entry> entries;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
-        entries.push_back(*it);
-    std::sort(entries.begin(), entries.end(),
-              [](const fs::directory_entry& a, const fs::directory_entry& b) { return a.path() < b.path(); });
-
-    std::vector<std::string> files;
-    for (const fs::directory_entry& entry : entries) {
-        const fs::file_status status = entry.symlink_status(error);
-        if (error || fs::is_symlink(status))
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        // The listing's own file types: no file is looked at one by one.
+        std::error_code typeError;
+        if (it->is_symlink(typeError) || typeError)
             continue;
-        if (fs::is_directory(status)) {
-            if (mayEnter(depth + 1, found))
-                walk(entry.path().string(), depth + 1, found);
-        } else if (fs::is_regular_file(status) && isDrawingName(entry.path().filename().string())) {
-            files.push_back(entry.path().string());
+        if (it->is_directory(typeError)) {
+            if (listing.folders.size() <= folderRoom)
+                listing.folders.push_back(it->path().string());
+        } else if (isDrawingName(it->path().filename().string()) && it->is_regular_file(typeError)) {
+            listing.drawings.push_back(it->path().string());
+            if (listing.drawings.size() > drawingRoom)
+                break;
         }
     }
-    for (const std::string& file : files) {
+    std::sort(listing.folders.begin(), listing.folders.end());
+    std::sort(listing.drawings.begin(), listing.drawings.end());
+    return listing;
+}
+
+void DrawingFolderScan::walk(const std::string& folder, int depth, std::vector<std::string>& found)
+{
+    const Listing listing = read(folder, depth, found.size());
+    for (const std::string& subfolder : listing.folders) {
+        if (mayEnter(depth + 1, found))
+            walk(subfolder, depth + 1, found);
+    }
+    for (const std::string& file : listing.drawings) {
         if (found.size() >= m_maxDrawings) {
             m_limitReached = true;
             return;

@@ -10,7 +10,8 @@
 // entered and in drawings: once a limit is met no further folder is entered
 // (drawings already found in the folders entered are still listed, up to
 // the drawing limit), so that a huge or looping tree cannot hold AutoCAD
-// for long.
+// for long. A listing keeps only folders and drawings while it is read, and
+// its reading stops once it holds more drawings than the scan can list.
 class DrawingFolderScan {
 public:
     static constexpr int kDefaultMaxDepth = 16;
@@ -28,6 +29,14 @@ public:
     std::size_t maxDrawings() const { return m_maxDrawings; }
 
 private:
+    // One folder's subfolders and drawings, each in name order, as far as
+    // the limits can use them (one more of each tells that some are left).
+    struct Listing {
+        std::vector<std::string> folders;
+        std::vector<std::string> drawings;
+    };
+
+    Listing read(const std::string& folder, int depth, std::size_t listed) const;
     void walk(const std::string& folder, int depth, std::vector<std::string>& found);
     // Whether the walk may go into one more folder.
     bool mayEnter(int depth, const std::vector<std::string>& found);

@@ -1,6 +1,7 @@
 #include "KeltoPlatform/Draftlink/DrawingWriteBack.h"
 
 #include "KeltoPlatform/Draftlink/AttributeWriter.h"
+#include "KeltoPlatform/Draftlink/ClosedDrawingWrite.h"
 #include "KeltoPlatform/Draftlink/DraftlinkMessages.h"
 #include "KeltoPlatform/Draftlink/DrawingPath.h"
 #include "KeltoPlatform/Draftlink/MapSheetSpace.h"
@@ -9,8 +10,6 @@
 #include "platform/acad/Database.h"
 #include "platform/acad/Document.h"
 #include "platform/acad/DocumentManager.h"
-#include "platform/win/AtomicFile.h"
-#include "platform/win/ReadFile.h"
 
 using namespace kelto::acad;
 
@@ -45,28 +44,18 @@ bool saveWithBackup(Database& database, const std::string& path)
     return reportSave(status, path, reason);
 }
 
-// After the viewer has written a closed drawing's title block: its rows, the
-// user's original as the backup, and the save. False with the cause when a
-// step failed; the file may then hold the viewer's output.
-bool finishClosedDrawing(const CadNode& node, const std::string& path, const std::string& original,
-                         const MerrowACADPaper& paper, AttributeWriter& writer, std::string& cause)
+// After the viewer has written the working copy of a closed drawing: its
+// rows, then the copy in place of the drawing. False with the cause when a
+// step failed; the drawing is then as it was.
+bool finishClosedDrawing(const CadNode& node, ClosedDrawingWrite& write, const MerrowACADPaper& paper,
+                         AttributeWriter& writer, std::string& cause)
 {
-    Status status = Status::Ok;
-    const auto written = Database::readFile(path, ShareMode::DenyNone, &status, &cause);
+    const auto written = write.readWorkingCopy(cause);
     if (!written)
         return false;
     if (const auto detail = paper.findDetail(*written))
         writer.writeBomRows(node, *detail, *written);
-    const std::string backup = Database::backupPath(path);
-    std::string error;
-    if (!kelto::win::writeFileAtomically(backup, original, &error)) {
-        cause = "cannot write the backup " + backup + ": " + error;
-        return false;
-    }
-    status = written->saveAs(path, false, kDrawingFormat2018, &cause);
-    if (cause.empty() && !wasSaved(status))
-        cause = statusName(status);
-    return wasSaved(status);
+    return write.commit(*written, cause);
 }
 
 // Makes a document current for writing and, when this goes, the document
@@ -135,6 +124,8 @@ bool DrawingWriteBack::writeEbomBack(const CadNode& node)
     const auto title = paper->findTitle(*working);
     if (!title)
         return false;
+    // Written here, in memory: a child that names it is not written again.
+    firstWriteOf(working->fileName());
     AttributeWriter writer(*paper);
     if (!writer.setBlockAttributeValues(node, *title, *working))
         DraftlinkMessages::print(Message_TitleWriteBackFailed);
@@ -163,9 +154,14 @@ void DrawingWriteBack::writeNodeTreeToFiles(const CadNode& node)
         writeNodeTreeToFiles(node.child(index));
 }
 
+bool DrawingWriteBack::firstWriteOf(const std::string& path)
+{
+    return m_written.insert(DrawingPath::normalised(path)).second;
+}
+
 void DrawingWriteBack::writeNodeToDrawingFile(const CadNode& node, const std::string& path)
 {
-    if (path.empty())
+    if (path.empty() || !firstWriteOf(path))
         return;
     if (Document* open = DrawingPath::findOpenDocument(path))
         writeOpenDrawing(node, *open);
@@ -207,21 +203,16 @@ void DrawingWriteBack::writeClosedDrawing(const CadNode& node, const std::string
         fromDwg = side->readFromDwg();
         writer.collectWriteBackRecords(node, title, *side, records);
     }
-    // The user's drawing as it was: the backup, and what the file gets back
-    // when the write-back cannot be finished.
-    std::string error;
-    const auto original = kelto::win::readWholeFile(path, &error);
-    if (!original || !original->exists) {
-        reportWriteFailure(path, original ? "the drawing is gone" : error);
+    ClosedDrawingWrite write(path);
+    if (!write.failure().empty()) {
+        reportWriteFailure(path, write.failure());
         return;
     }
-    if (!SheetglassWriteBack::runSheetglassWriteBack(records, title, path))
+    if (!SheetglassWriteBack::runSheetglassWriteBack(records, title, path, write.workingCopy()))
         return;
     std::string cause;
-    if (!finishClosedDrawing(node, path, original->bytes, *paper, writer, cause)) {
+    if (!finishClosedDrawing(node, write, *paper, writer, cause)) {
         reportWriteFailure(path, cause);
-        if (!kelto::win::writeFileAtomically(path, original->bytes, &error))
-            reportWriteFailure(path, "the drawing as it was cannot be put back: " + error);
         return;
     }
     if (fromDwg)
@@ -233,7 +224,7 @@ void DrawingWriteBack::writeAttributesToDwgFile(const CadNodeList& list)
     const MerrowACADPaper::Candidates requesting = requestingCandidates();
     for (const CadNode& node : list) {
         const std::string path = node.field("CAD_path");
-        if (path.empty())
+        if (path.empty() || !firstWriteOf(path))
             continue;
         Document* open = DrawingPath::findOpenDocument(path);
         std::unique_ptr<CurrentDocumentSwitch> current;

@@ -2,6 +2,7 @@
 #include "shared/cadlink/CadNode.h"
 #include "shared/cadlink/CadNodeList.h"
 
+#include <set>
 #include <string>
 
 namespace kelto::acad {
@@ -14,10 +15,12 @@ class Document;
 // drawing made current again) or not (title block through the viewer, then
 // the detail rows through a side database, saved with a backup). A
 // title-block write-back that failed writes no rows and saves nothing. A
-// closed drawing ends wholly written or as it was: when its rows or its save
-// fail after the viewer wrote its title, the user's original bytes are put
-// back; once written, the backup holds those original bytes (not the
-// viewer's). An open drawing that was never current during a drawing read
+// closed drawing ends wholly written or as it was (ClosedDrawingWrite): the
+// viewer and the rows work on a copy, which replaces the drawing only when
+// every step succeeded, the user's bytes then kept as the backup. Each
+// drawing is written once per request (paths compared in normal form), so
+// that a drawing a tree names twice gets one viewer run and one backup of
+// the user's bytes. An open drawing that was never current during a drawing read
 // has no candidate blocks of its own; the requesting drawing's are searched
 // then. Problems are printed on the command line (a failed save or re-read
 // with message 894 naming the drawing and the cause, a binary DWG saved as
@@ -41,6 +44,11 @@ public:
     static bool openDrawingInAppContext(const std::string& path);
 
 private:
+    // True the first time this request meets the drawing at `path`.
+    bool firstWriteOf(const std::string& path);
     void writeOpenDrawing(const CadNode& node, kelto::acad::Document& document);
     void writeClosedDrawing(const CadNode& node, const std::string& path);
+
+    // The drawings this request has written, in normal form.
+    std::set<std::string> m_written;
 };

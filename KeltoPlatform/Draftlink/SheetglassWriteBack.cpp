@@ -27,13 +27,13 @@ bool createEmptyFile(const std::string& path)
 
 // Runs the viewer to its end, or ends it at the time-out; empty when it
 // wrote the drawing, else why not.
-std::string runViewer(const std::string& program, const std::string& drawingPath, const std::string& iniPath)
+std::string runViewer(const std::string& program, const std::string& workingCopy, const std::string& iniPath)
 {
     kelto::win::SpawnOptions options;
     // Its output must not mix with the host's.
     options.quietStreams = true;
     std::string error;
-    const auto pid = kelto::win::spawnProcess({program, SheetglassWriteBack::kModeWord, drawingPath, iniPath},
+    const auto pid = kelto::win::spawnProcess({program, SheetglassWriteBack::kModeWord, workingCopy, iniPath},
                                               options, &error);
     if (!pid)
         return "the viewer " + program + " could not be started: " + error;
@@ -92,15 +92,16 @@ std::string SheetglassWriteBack::iniValue(const std::string& value)
     return line;
 }
 
-bool SheetglassWriteBack::writeWriteBackIni(const std::vector<WriteBackRecord>& records, const std::string& title,
-                                            const std::string& iniPath, std::string* error)
+SheetglassWriteBack::IniOutcome SheetglassWriteBack::writeWriteBackIni(const std::vector<WriteBackRecord>& records,
+                                                                      const std::string& title,
+                                                                      const std::string& iniPath, std::string* error)
 {
     if (!createEmptyFile(iniPath)) {
         if (error)
             *error = "cannot create " + iniPath;
-        return false;
+        return IniOutcome::NotCreated;
     }
-    return fillWriteBackIni(records, title, iniPath, error);
+    return fillWriteBackIni(records, title, iniPath, error) ? IniOutcome::Written : IniOutcome::Refused;
 }
 
 bool SheetglassWriteBack::fillWriteBackIni(const std::vector<WriteBackRecord>& records, const std::string& title,
@@ -115,17 +116,22 @@ bool SheetglassWriteBack::fillWriteBackIni(const std::vector<WriteBackRecord>& r
 }
 
 bool SheetglassWriteBack::runSheetglassWriteBack(const std::vector<WriteBackRecord>& records, const std::string& title,
-                                                 const std::string& drawingPath)
+                                                 const std::string& drawingPath, const std::string& workingCopy)
 {
     const std::string program = viewerProgram();
     if (program.empty())
         return false;
     const std::string iniPath = drawingPath + ".ini";
     std::error_code error;
-    if (!createEmptyFile(iniPath)) {
+    std::string refusal;
+    switch (writeWriteBackIni(records, title, iniPath, &refusal)) {
+    case IniOutcome::Written:
+        break;
+    case IniOutcome::NotCreated:
         kelto::acad::Application::instance().notices().show(
             kelto::acad::Notice{kIniCreateFailed, "", kelto::acad::NoticeButtons::Ok, kelto::acad::NoticeIcon::Error});
-    } else if (std::string refusal; !fillWriteBackIni(records, title, iniPath, &refusal)) {
+        break;
+    case IniOutcome::Refused:
         // A value left out would pass for written: nothing is written then.
         std::filesystem::remove(iniPath, error);
         reportFailure(drawingPath, refusal);
@@ -135,7 +141,7 @@ bool SheetglassWriteBack::runSheetglassWriteBack(const std::vector<WriteBackReco
         reportFailure(drawingPath, "there is no viewer program " + program);
         return false;
     }
-    const std::string failure = runViewer(program, drawingPath, iniPath);
+    const std::string failure = runViewer(program, workingCopy, iniPath);
     std::filesystem::remove(iniPath, error);
     if (!failure.empty())
         reportFailure(drawingPath, failure);

@@ -110,18 +110,23 @@ bool CCadPipeClient::connect()
 
 bool CCadPipeClient::ensureConnected()
 {
-    if (isPlatformAlive()) {
-        if (m_plantPipe.isOpen())
-            return true;
-        closePipes();
-        if (linkToPlatform())
-            return true;
-        // A client that ends on a broken link (as Vellumhub does) is
-        // replaced; one still running that turned the link down is not.
-        if (isPlatformAlive())
-            return false;
-    }
+    if (linkToRunningPlatform())
+        return true;
+    // A client that ends on a broken link (as Vellumhub does) is replaced;
+    // one still running that turned the link down is not.
+    if (isPlatformAlive())
+        return false;
     return connect();
+}
+
+bool CCadPipeClient::linkToRunningPlatform()
+{
+    if (!isPlatformAlive())
+        return false;
+    if (m_plantPipe.isOpen())
+        return true;
+    closePipes();
+    return linkToPlatform();
 }
 
 bool CCadPipeClient::linkToPlatform()
@@ -195,6 +200,12 @@ bool CCadPipeClient::receiveLoop()
         if (request.command == PipeCmd_Finish)
             return true;
     }
+}
+
+bool CCadPipeClient::runCommand(int command, const std::string& text)
+{
+    std::string error;
+    return sendCommand(command, error, text) && receiveLoop();
 }
 
 void CCadPipeClient::quit()

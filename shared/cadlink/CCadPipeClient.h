@@ -83,6 +83,10 @@ public:
     // with no client running, or one that ended while relinking, connects
     // anew.
     bool ensureConnected();
+    // True when the client started last runs and the plant pipe is open,
+    // linking to it again when a failed read or write closed the link;
+    // never starts a client.
+    bool linkToRunningPlatform();
     // Writes one frame (flag 0) on the plant pipe; on failure `error` holds
     // the endpoint's error text and both pipes are closed, so that the next
     // command links again instead of writing into a broken link.
@@ -91,6 +95,9 @@ public:
     // a failed read (false; a malformed frame among them), which closes both
     // pipes as a failed write does.
     bool receiveLoop();
+    // One user command: writes it, then serves the client until code 1.
+    // False when the link broke on the way; `lastError` says how.
+    bool runCommand(int command, const std::string& text = {});
     // Writes code 6 when the client no longer runs, then closes both pipes.
     void quit();
     // Quits only when the client no longer runs.

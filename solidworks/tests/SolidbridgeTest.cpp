@@ -5,6 +5,7 @@
 #include "shared/pipe/PipeFrame.h"
 #include "solidworks/tests/SolidbridgeHostTest.h"
 #include "testing/HelperProcess.h"
+#include "testing/TableRow.h"
 
 #include <KeltoVersion.h>
 #include <QJsonArray>
@@ -60,6 +61,27 @@ protected:
     bool exists(RegistryRoot root, const std::string& key) const
     {
         return m_store.keyExists(root, key) == RegistryStatus::Ok;
+    }
+
+    std::vector<int> clientCodes()
+    {
+        std::vector<int> codes;
+        for (const Frame& frame : clientFrames())
+            codes.push_back(frame.code);
+        return codes;
+    }
+
+    // The command that met the broken link said so, with what broke.
+    static void expectOneBrokenLinkNotice(const HostRun& run)
+    {
+        const QString broken = QStringLiteral("与客户端的连接已断开，命令未完成：");
+        QStringList said;
+        for (const QJsonObject& event : run.events) {
+            if (event.value("event") == "notice")
+                said << event.value("text").toString();
+        }
+        ASSERT_EQ(said.size(), 1) << run.output.toStdString();
+        EXPECT_TRUE(said[0].startsWith(broken) && said[0].size() > broken.size()) << said[0].toStdString();
     }
 };
 
@@ -216,7 +238,14 @@ TEST_F(SolidbridgeTest, LogoutWithoutARunningClientStartsNothing)
     ASSERT_FALSE(run.crashed);
     EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
     EXPECT_EQ(run.count({{"event", "result"}, {"method", "ExitSys"}, {"result", "ok"}}), 1);
-    EXPECT_EQ(run.count({{"event", "notice"}}), 0);
+    // A client still ending when the logout comes breaks the link, which is
+    // said; nothing else is.
+    int otherNotices = 0;
+    for (const QJsonObject& event : run.events) {
+        otherNotices += event.value("event") == "notice"
+            && !event.value("text").toString().startsWith(QStringLiteral("与客户端的连接已断开"));
+    }
+    EXPECT_EQ(otherNotices, 0) << run.output.toStdString();
     EXPECT_EQ(m_client.starts(), 1) << "only the connect started it";
 }
 
@@ -262,6 +291,24 @@ TEST_F(SolidbridgeTest, AStaleAddinKeyLeavesSolidbridgeLoading)
                          {"connected", true}}), 1);
 }
 
+TEST_F(SolidbridgeTest, AnAddinWhoseModuleIsMissingLeavesSolidbridgeLoading)
+{
+    ASSERT_EQ(runRegsvr32({"/s"}), 0);
+    // A registered add-in whose module file was deleted; it lists before Solidbridge's.
+    const std::string gone = "{00000000-0000-0000-0000-0000000000AB}";
+    ASSERT_EQ(m_store.createKey(RegistryRoot::LocalMachine, "SOFTWARE\\SolidWorks\\AddIns\\" + gone),
+              RegistryStatus::Ok);
+    ASSERT_EQ(m_store.setValue(RegistryRoot::ClassesRoot, "CLSID\\" + gone + "\\InprocServer32", "",
+                               m_folder.file("deleted/Gone.dll")),
+              RegistryStatus::Ok);
+    const HostRun run = runHost("load\nunload\n", false);
+    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+    EXPECT_EQ(run.count({{"event", "skip"}}), 1) << run.output.toStdString();
+    EXPECT_EQ(run.count({{"event", "skip"}, {"class", QString::fromStdString(gone)}}), 1);
+    EXPECT_EQ(run.count({{"event", "connect"}, {"module", KELTO_SOLIDBRIDGE_MODULE}, {"result", "ok"},
+                         {"connected", true}}), 1);
+}
+
 TEST_F(SolidbridgeTest, ADamagedRegistryFileIsNamedByRegsvr32AndByTheCommandsAndStaysAsItWas)
 {
     const std::string file = m_store.filePath(RegistryRoot::LocalMachine);
@@ -287,18 +334,33 @@ TEST_F(SolidbridgeTest, ADamagedRegistryFileIsNamedByRegsvr32AndByTheCommandsAnd
     EXPECT_EQ(kelto::testing::readFile(file), damaged);
 }
 
-TEST_F(SolidbridgeTest, AMalformedFrameBreaksTheLinkAndTheNextCommandLinksAgain)
+using kelto::testing::operator<<;
+
+struct BrokenLinkRow {
+    std::string name;
+    const char* method; // called after the link broke
+    int code;           // what that method sends
+};
+
+class BrokenLink : public SolidbridgeTest, public ::testing::WithParamInterface<BrokenLinkRow> {};
+
+// A malformed frame breaks the link during the login, which says so; the
+// next command (the logout among them) links again to the client that kept
+// running, without starting another.
+TEST_P(BrokenLink, IsNamedAndTheNextCommandLinksAgain)
 {
+    const BrokenLinkRow& row = GetParam();
     // Code 104 whose length digits are no digits; the client then takes the
     // add-in back as a client that kept running would.
     installClient("listen\naccept-register solidworks\nawait 2\nraw 68 00 61 62 63 64 65 66 67 68\nwait-closed\n"
-                  "listen\naccept-register solidworks\nawait 3\nsend 1\nwait-closed\n");
-    const HostRun run = runHost("load\ncall LogonSys\ncall UploadPartInfo\nunload\n");
+                  "listen\naccept-register solidworks\nawait " + std::to_string(row.code) + "\nsend 1\nwait-closed\n");
+    const HostRun run = runHost(QString("load\ncall LogonSys\ncall %1\nunload\n").arg(row.method));
     EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
-    EXPECT_EQ(run.count({{"event", "notice"}}), 0) << run.output.toStdString();
-    std::vector<int> codes;
-    for (const Frame& frame : clientFrames())
-        codes.push_back(frame.code);
-    EXPECT_EQ(codes, (std::vector<int>{8, 2, 8, 3})) << m_client.record();
+    expectOneBrokenLinkNotice(run);
+    EXPECT_EQ(clientCodes(), (std::vector<int>{8, 2, 8, row.code})) << m_client.record();
     EXPECT_EQ(m_client.starts(), 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Commands, BrokenLink, ::testing::Values(
+    BrokenLinkRow{"Upload", "UploadPartInfo", 3},
+    BrokenLinkRow{"Logout", "ExitSys", 5}), kelto::testing::CaseName());

@@ -9,9 +9,11 @@
 // attributes of that tag, only of references to the block named by
 // "CADWriteDwgBlock" "Title" when the ini names one, and saves the drawing.
 // A drawing its user may not write is refused (exit code 106), as the
-// viewer refuses it. KELTO_FAKEVIEWER_EXIT=N ends it with code N before it
-// writes anything, and
-// KELTO_FAKEVIEWER_HANG=1 makes it wait until it is ended.
+// viewer refuses it. KELTO_FAKEVIEWER_EXIT=N ends it with code N, and
+// KELTO_FAKEVIEWER_HANG=1 makes it wait until it is ended: before it writes
+// anything, or, with KELTO_FAKEVIEWER_AFTER_SAVE=1, once it has saved the
+// drawing. KELTO_FAKEVIEWER_DAMAGE=1 saves a file no drawing reader takes
+// in place of the drawing.
 #include "platform/drawkit/db/BlockReference.h"
 #include "platform/drawkit/db/Database.h"
 #include "platform/drawkit/db/DrawingError.h"
@@ -137,6 +139,25 @@ void writeValues(Database& drawing, const kelto::win::IniProfile& ini)
     }
 }
 
+// Waits until it is ended when asked to hang; else the exit code asked for
+// (0: none).
+int endAsAsked()
+{
+    if (environment("KELTO_FAKEVIEWER_HANG") == "1") {
+        for (;;)
+            ::pause();
+    }
+    return std::atoi(environment("KELTO_FAKEVIEWER_EXIT").c_str());
+}
+
+bool save(const Database& drawing, const std::string& path)
+{
+    if (environment("KELTO_FAKEVIEWER_DAMAGE") == "1")
+        return static_cast<bool>(std::ofstream(path, std::ios::binary | std::ios::trunc) << "0\nDAMAGED\n");
+    kelto::drawkit::DrawingError error;
+    return drawing.writeFile(path, &error);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -149,17 +170,16 @@ int main(int argc, char** argv)
     kelto::drawkit::DrawingError error;
     auto drawing = Database::readFile(arguments[1], &error);
     record(arguments, arguments[2], drawing.get());
-    if (environment("KELTO_FAKEVIEWER_HANG") == "1") {
-        for (;;)
-            ::pause();
+    const bool afterSave = environment("KELTO_FAKEVIEWER_AFTER_SAVE") == "1";
+    if (!afterSave) {
+        if (const int code = endAsAsked())
+            return code;
     }
-    if (const int code = std::atoi(environment("KELTO_FAKEVIEWER_EXIT").c_str()))
-        return code;
     if (!drawing)
         return kOpenFailed;
     writeValues(*drawing, kelto::win::IniProfile(arguments[2]));
     // Like the viewer, it replaces no drawing its user may not write.
-    if (::access(arguments[1].c_str(), W_OK) != 0)
+    if (::access(arguments[1].c_str(), W_OK) != 0 || !save(*drawing, arguments[1]))
         return kSaveFailed;
-    return drawing->writeFile(arguments[1], &error) ? 0 : kSaveFailed;
+    return afterSave ? endAsAsked() : 0;
 }

@@ -138,8 +138,10 @@ TEST(WriteBackIni, HoldsTheValuesOnceEachAndTheTitleBlock)
 {
     kelto::testing::TempDir dir;
     const std::string ini = dir.write("A.dwg.ini", "[Old]\nstale=1\n");
-    ASSERT_TRUE(SheetglassWriteBack::writeWriteBackIni(
-        {{"图号", "first"}, {"", "no tag"}, {"名称", "a=b"}, {"图号", "last"}, {"说明", "two\nlines"}}, "MW_TITLE", ini));
+    ASSERT_EQ(SheetglassWriteBack::writeWriteBackIni(
+                  {{"图号", "first"}, {"", "no tag"}, {"名称", "a=b"}, {"图号", "last"}, {"说明", "two\nlines"}},
+                  "MW_TITLE", ini),
+              SheetglassWriteBack::IniOutcome::Written);
     const kelto::win::IniProfile profile(ini);
     EXPECT_EQ(profile.sectionNames(), (std::vector<std::string>{"CADWriteDwgData", "CADWriteDwgBlock"}));
     EXPECT_EQ(profile.readSection("CADWriteDwgData"),
@@ -152,8 +154,9 @@ TEST(WriteBackIni, ARecordTheIniRefusesFailsTheWholeIniWithItsReason)
     kelto::testing::TempDir dir;
     const std::string ini = dir.file("A.dwg.ini");
     std::string error;
-    EXPECT_FALSE(SheetglassWriteBack::writeWriteBackIni({{"图号", "first"}, {"A=B", "refused"}, {"名称", "last"}},
-                                                        "MW_TITLE", ini, &error));
+    EXPECT_EQ(SheetglassWriteBack::writeWriteBackIni({{"图号", "first"}, {"A=B", "refused"}, {"名称", "last"}},
+                                                     "MW_TITLE", ini, &error),
+              SheetglassWriteBack::IniOutcome::Refused);
     EXPECT_NE(error.find("A=B"), std::string::npos) << error;
 }
 

@@ -148,6 +148,15 @@ TEST(DraftlinkHost, AMalformedFrameBreaksTheLinkAndTheNextCommandLinksAgain)
 
     EXPECT_EQ(codes(session.frames()), (std::vector<int>{8, 2, 8, 4, 5})) << session.client().record();
     EXPECT_EQ(session.client().starts(), 1);
+    // The broken command says so, once, with what broke.
+    const std::string broken = "\n与客户端的连接已断开，命令未完成：";
+    std::vector<std::string> said;
+    for (const std::string& line : session.printed()) {
+        if (line.rfind(broken, 0) == 0)
+            said.push_back(line.substr(broken.size()));
+    }
+    ASSERT_EQ(said.size(), 1u) << session.host().output.toStdString();
+    EXPECT_FALSE(said[0].empty());
 }
 
 TEST(DraftlinkHost, ADamagedRegistryFileIsNamedAndLeftAsItWas)

@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <filesystem>
+#include <csignal>
 #include <pwd.h>
 #include <sstream>
 #include <unistd.h>
@@ -143,9 +145,43 @@ void DraftlinkSession::useStagedHost()
     m_hostProgram = QString::fromStdString(kelto::testing::stageDir()) + "/common/platform/bin/acadhost";
 }
 
+void DraftlinkSession::placeProgramsForUser()
+{
+    namespace fs = std::filesystem;
+    const fs::path programs = m_dir.file("programs");
+    fs::create_directories(programs);
+    const auto place = [&programs](const fs::path& program) {
+        const fs::path copy = programs / program.filename();
+        fs::copy_file(program, copy, fs::copy_options::overwrite_existing);
+        return copy;
+    };
+    std::stringstream libraries(KELTO_ACADHOST_LIBRARIES);
+    for (std::string library; std::getline(libraries, library, ':');)
+        place(library);
+    setHostVariable("LD_LIBRARY_PATH", programs.string());
+    m_hostProgram = QString::fromStdString(place(m_hostProgram.toStdString()).string());
+
+    const fs::path viewer = fs::path(m_client.installDir()) / "plugin/acad/common/writedwg/Sheetglass";
+    if (fs::is_symlink(viewer)) {
+        fs::remove(viewer);
+        fs::copy_file(KELTO_FAKEVIEWER_PROGRAM, viewer);
+    }
+
+    // The stand-in's program names its peer by its path in the build.
+    const std::string client = m_client.programPath();
+    std::string text = kelto::testing::readFile(client);
+    const std::string peer = KELTO_PIPEPEER_PROGRAM;
+    const std::size_t at = text.find(peer);
+    ASSERT_NE(at, std::string::npos) << client << " does not name " << peer;
+    text.replace(at, peer.size(), place(peer).string());
+    std::ofstream(client, std::ios::binary | std::ios::trunc) << text;
+}
+
 bool DraftlinkSession::start()
 {
     m_process.keepErrorOutputApart();
+    if (m_user)
+        placeProgramsForUser();
     const QStringList environment = QStringList{
         QString::fromStdString(std::string(CCadPipeClient::kOpenTriesVariable) + "=" + kOpenTries),
         QString::fromStdString(std::string(CCadPipeClient::kOpenIntervalVariable) + "=" + kOpenIntervalMs)}
@@ -165,10 +201,20 @@ bool DraftlinkSession::start()
     return true;
 }
 
-bool DraftlinkSession::run(const std::string& line)
+bool DraftlinkSession::send(const std::string& line)
 {
     ++m_lines;
-    if (!m_process.writeInput(QByteArray::fromStdString(line + "\n")))
+    return m_process.writeInput(QByteArray::fromStdString(line + "\n"));
+}
+
+bool DraftlinkSession::kill()
+{
+    return ::kill(static_cast<pid_t>(m_hostPid), SIGKILL) == 0 && m_process.waitForExit(kLineLimit);
+}
+
+bool DraftlinkSession::run(const std::string& line)
+{
+    if (!send(line))
         return false;
     const QString ack = QStringLiteral("\"event\":\"ack\",\"line\":%1,").arg(m_lines);
     if (!m_process.waitForOutput(ack, kLineLimit))

@@ -68,6 +68,11 @@ public:
     bool start();
     // Runs one line of acadhost's script; whether it worked.
     bool run(const std::string& line);
+    // Hands the host one line without waiting for it to be run.
+    bool send(const std::string& line);
+    // Ends the host at once (SIGKILL), as a user ends a frozen AutoCAD;
+    // whether it has ended.
+    bool kill();
     // Ends the host ("quit") and reads its transcript; false also when the
     // module threw (a "fault" event).
     bool finish();
@@ -84,6 +89,12 @@ public:
     const kelto::testing::TempDir& dir() const { return m_dir; }
 
 private:
+    // Copies what the host runs as another user into the session's folder,
+    // which that user reaches wherever the checkout lies (a home folder may
+    // be closed to others): the host with its libraries, the client
+    // stand-in's peer and the fake viewer.
+    void placeProgramsForUser();
+
     kelto::testing::TempDir m_dir;
     kelto::testing::ScopedEnvironment m_environment;
     ClientStandIn m_client;

@@ -7,13 +7,16 @@
 #include "platform/drawkit/tests/EzdxfCheck.h"
 #include "platform/win/Process.h"
 #include "testing/TableRow.h"
+#include "testing/WaitUntil.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -41,6 +44,21 @@ std::string bytesOf(const std::string& path)
 {
     return kelto::testing::readFile(path);
 }
+
+// Where the viewer writes a closed drawing before it replaces the drawing.
+std::string workingCopy(const std::string& drawing)
+{
+    return drawing + ".writing.dxf";
+}
+
+// A drawing's bytes and mode, the "as it was" of a closed drawing.
+struct FileState {
+    std::string bytes;
+    fs::perms mode = fs::perms::none;
+
+    static FileState of(const std::string& path) { return {bytesOf(path), fs::status(path).permissions()}; }
+    bool operator==(const FileState& other) const { return bytes == other.bytes && mode == other.mode; }
+};
 
 // What ezdxf sees changed between two drawings, apart from attribute texts
 // and their width factors (the fitting).
@@ -141,14 +159,15 @@ TEST_F(WriteBackTest, AClosedDrawingGetsItsTitleFromTheViewerAndThenItsRows)
     const auto runs = viewerRuns();
     ASSERT_EQ(runs.size(), 1u);
     const std::string part = drawing("b_qox.dwg");
-    EXPECT_EQ(runs[0].value("args").toArray(),
-              (QJsonArray{"flag_writedata", QString::fromStdString(part), QString::fromStdString(part + ".ini")}));
+    EXPECT_EQ(runs[0].value("args").toArray(), (QJsonArray{"flag_writedata", QString::fromStdString(workingCopy(part)),
+                                                           QString::fromStdString(part + ".ini")}));
     const std::string ini = runs[0].value("ini").toString().toStdString();
     EXPECT_TRUE(containsText(ini, "[CADWriteDwgData]\n")) << ini;
     EXPECT_TRUE(containsText(ini, "图号=QX-200-B\n")) << ini;
     EXPECT_TRUE(containsText(ini, "名称=底座B\n")) << ini;
     EXPECT_TRUE(containsText(ini, "[CADWriteDwgBlock]\nTitle=QOX-TITLE\n")) << ini;
     EXPECT_FALSE(fs::exists(part + ".ini"));
+    EXPECT_FALSE(fs::exists(workingCopy(part)));
     EXPECT_TRUE(runs[0].value("attributes").toArray().contains("MW_BOM:名称=零件1")) << "rows not yet written";
 
     EXPECT_EQ(otherChanges(drawing("b_qox.bak"), part), "");
@@ -371,11 +390,39 @@ TEST_F(WriteBackTest, ValuesAndPathsReachTheViewerWhole)
     const auto runs = viewerRuns();
     ASSERT_EQ(runs.size(), 1u);
     const std::string part = drawing(odd + "/b_qox.dwg");
-    EXPECT_EQ(runs[0].value("args").toArray().at(1).toString().toStdString(), part);
+    EXPECT_EQ(runs[0].value("args").toArray().at(1).toString().toStdString(), workingCopy(part));
     const std::string ini = runs[0].value("ini").toString().toStdString();
     EXPECT_TRUE(containsText(ini, "图号=a\\u003db\n")) << ini;
     EXPECT_TRUE(containsText(ini, "名称=two lines\n")) << ini;
     EXPECT_TRUE(containsText(inserts(part), "图号=a=b 名称=two lines")) << inserts(part);
+}
+
+// A title-block tag no ini line can hold: the viewer is not run with an ini
+// that leaves a value out, and the drawing stays as it was.
+TEST_F(WriteBackTest, ATitleTagTheIniCannotHoldWritesNothingAndSaysSo)
+{
+    const std::string part = drawing("b_qox.dwg");
+    std::string dxf = bytesOf(part);
+    const std::string tag = "\n图号\n";
+    for (std::size_t at; (at = dxf.find(tag)) != std::string::npos;)
+        dxf.replace(at, tag.size(), "\nA=B\n");
+    std::ofstream(part, std::ios::binary | std::ios::trunc) << dxf;
+    std::string text = writeBackText(110, folder());
+    const std::string key = "\"QOX-TITLE:图号\"";
+    ASSERT_NE(text.find(key), std::string::npos);
+    text.replace(text.find(key), key.size(), "\"QOX-TITLE:A=B\"");
+    installClient({{110, text}});
+    run({"A.dwg"});
+
+    EXPECT_TRUE(viewerRuns().empty());
+    EXPECT_EQ(bytesOf(part), dxf);
+    EXPECT_TRUE(m_session.hasPrinted(kTitleFailed));
+    const auto printed = m_session.printed();
+    EXPECT_TRUE(std::any_of(printed.begin(), printed.end(), [&](const std::string& line) {
+        return line.rfind("\n写回图纸 " + part + " 失败：", 0) == 0 && containsText(line, "A=B");
+    })) << m_session.host().output.toStdString();
+    EXPECT_FALSE(fs::exists(part + ".ini"));
+    EXPECT_FALSE(fs::exists(workingCopy(part)));
 }
 
 TEST_F(WriteBackTest, OpeningAnswersWhetherTheDrawingIsOpen)
@@ -416,6 +463,106 @@ TEST_F(WriteBackTest, OnlyServedCodesAreAnswered)
         codes.push_back(frame.code);
     EXPECT_EQ(codes, (std::vector<int>{8, 3, 111, 5}));
     EXPECT_EQ(repliesTo(111)[0].text, "");
+}
+
+// A closed drawing is wholly old or wholly new: whatever fails after the
+// viewer has started, or when AutoCAD is ended while it waits, the drawing
+// holds the user's bytes (and mode), no backup replaced it, and nothing of
+// the write is left beside it.
+struct ClosedDrawingFailureRow {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> viewer; // its environment
+    bool backupIsAFolder;
+    const char* cause; // a part of what message 894 says
+};
+
+class ClosedDrawingFailure : public WriteBackTest, public ::testing::WithParamInterface<ClosedDrawingFailureRow> {};
+
+TEST_P(ClosedDrawingFailure, LeavesTheDrawingAsItWasAndNamesIt)
+{
+    const ClosedDrawingFailureRow& row = GetParam();
+    for (const auto& [name, value] : row.viewer)
+        m_session.setHostVariable(name, value);
+    m_session.setHostVariable("KELTO_WRITE_BACK_TIMEOUT_MS", "2000");
+    const std::string part = drawing("b_qox.dwg");
+    if (row.backupIsAFolder)
+        fs::create_directory(drawing("b_qox.bak"));
+    const FileState before = FileState::of(part);
+    installClient({{110, writeBackText(110, folder())}});
+    run({"A.dwg"});
+
+    ASSERT_EQ(viewerRuns().size(), 1u);
+    EXPECT_FALSE(kelto::win::isProcessAlive(viewerRuns()[0].value("pid").toInt()));
+    EXPECT_TRUE(FileState::of(part) == before) << "the drawing is the user's";
+    EXPECT_EQ(fs::is_regular_file(drawing("b_qox.bak")), false);
+    EXPECT_FALSE(fs::exists(workingCopy(part)));
+    EXPECT_FALSE(fs::exists(part + ".ini"));
+    const std::string named = "\n写回图纸 " + part + " 失败：";
+    const auto printed = m_session.printed();
+    EXPECT_TRUE(std::any_of(printed.begin(), printed.end(), [&](const std::string& line) {
+        return line.rfind(named, 0) == 0 && containsText(line, row.cause);
+    })) << m_session.host().output.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, ClosedDrawingFailure, ::testing::Values(
+    ClosedDrawingFailureRow{"ViewerSavesThenExits1",
+                            {{"KELTO_FAKEVIEWER_AFTER_SAVE", "1"}, {"KELTO_FAKEVIEWER_EXIT", "1"}}, false,
+                            "exit code 1"},
+    ClosedDrawingFailureRow{"ViewerSavesThenNeverEnds",
+                            {{"KELTO_FAKEVIEWER_AFTER_SAVE", "1"}, {"KELTO_FAKEVIEWER_HANG", "1"}}, false,
+                            "did not end"},
+    ClosedDrawingFailureRow{"BackupCannotBeWritten", {}, true, "backup"},
+    ClosedDrawingFailureRow{"ViewerOutputCannotBeReadAgain", {{"KELTO_FAKEVIEWER_DAMAGE", "1"}}, false,
+                            "the viewer's output cannot be read"}), CaseName());
+
+TEST_F(WriteBackTest, AutoCadEndedWhileTheViewerWaitsLeavesTheClosedDrawingAsItWas)
+{
+    m_session.setHostVariable("KELTO_FAKEVIEWER_AFTER_SAVE", "1");
+    m_session.setHostVariable("KELTO_FAKEVIEWER_HANG", "1");
+    const std::string part = drawing("b_qox.dwg");
+    const FileState before = FileState::of(part);
+    installClient({{110, writeBackText(110, folder())}});
+    ASSERT_TRUE(m_session.start());
+    ASSERT_TRUE(m_session.run("open " + drawing("A.dwg")));
+    ASSERT_TRUE(m_session.send("command qoxuploadtocloud"));
+    // The viewer has saved once it waits: its record comes before the save,
+    // the copy's new bytes after it.
+    const auto viewerSaved = [&] {
+        return viewerRuns().size() == 1 && fs::exists(workingCopy(part))
+            && bytesOf(workingCopy(part)) != before.bytes;
+    };
+    ASSERT_TRUE(kelto::testing::waitUntil(viewerSaved, std::chrono::seconds(60)));
+    ASSERT_TRUE(m_session.kill());
+    kelto::win::terminateProcess(viewerRuns()[0].value("pid").toInt());
+
+    EXPECT_TRUE(FileState::of(part) == before) << "the drawing is the user's";
+    EXPECT_FALSE(fs::exists(drawing("b_qox.bak")));
+}
+
+// One write per drawing per request: a part the tree names twice (once by
+// a path not in normal form) gets one viewer run, and its backup holds the
+// user's bytes.
+TEST_F(WriteBackTest, AClosedDrawingTheTreeNamesTwiceIsWrittenOnce)
+{
+    const std::string part = drawing("b_qox.dwg");
+    const std::string original = bytesOf(part);
+    QJsonObject tree = QJsonDocument::fromJson(QByteArray::fromStdString(writeBackText(109, folder()))).object();
+    QJsonArray children = tree.value("Child").toArray();
+    QJsonObject again;
+    for (const QJsonValue child : children) {
+        if (child.toObject().value("CAD_path").toString().toStdString() == part)
+            again = child.toObject();
+    }
+    ASSERT_FALSE(again.isEmpty());
+    again.insert("CAD_path", QString::fromStdString(folder() + "/sub/../b_qox.dwg"));
+    children.append(again);
+    tree.insert("Child", children);
+    installClient({{109, QJsonDocument(tree).toJson(QJsonDocument::Compact).toStdString()}});
+    run({"A.dwg"});
+
+    EXPECT_EQ(viewerRuns().size(), 1u);
+    EXPECT_EQ(bytesOf(drawing("b_qox.bak")), original) << "the backup is the user's drawing";
+    EXPECT_TRUE(containsText(inserts(part), "QOX-TITLE 图号=QX-200-B 名称=底座B")) << inserts(part);
 }
 
 } // namespace

@@ -1,9 +1,9 @@
 // acadhost plays AutoCAD for modules: it loads them (from the command line,
 // or the applications AutoCAD 2018 loads at start-up from the registry),
-// runs a script of user actions (HostScript.h) from a file or standard
+// runs a script of user actions (AcadHostScript.h) from a file or standard
 // input, and writes its transcript as JSON lines to standard output.
 //   acadhost [--module PATH]... [SCRIPT | -]
-#include "platform/acad/acadhost/HostScript.h"
+#include "platform/acad/acadhost/AcadHostScript.h"
 #include "platform/acad/acadhost/ModuleHost.h"
 #include "platform/hostscript/HostCommandLine.h"
 #include "platform/hostscript/HostProgram.h"
@@ -52,7 +52,7 @@ int main(int argc, char** argv)
     return kelto::host::runHostProgram("acadhost", [&options](std::string& error) -> std::optional<bool> {
         kelto::acad::ModuleHost modules;
         const bool loaded = loadStartupModules(*options, modules);
-        kelto::acad::HostScript script(modules);
+        kelto::acad::AcadHostScript script(modules);
         const std::optional<bool> allRan = kelto::host::ScriptRunner::of(script).runScript(options->script, error);
         if (!allRan)
             return allRan;

@@ -8,6 +8,8 @@
 #include "platform/hostscript/ScriptFailure.h"
 #include "platform/hostscript/TranscriptEvent.h"
 
+#include <filesystem>
+
 namespace kelto::sw {
 
 using host::failWith;
@@ -68,11 +70,16 @@ bool AddinHost::registeredAddins(const win::RegistryStore& store, std::vector<Ad
     for (const std::string& classId : classIds) {
         AddinSource addin;
         std::string reason;
+        std::error_code missing;
         if (registeredAddin(store, classId, addin, reason)) {
-            addins.push_back(addin);
-            continue;
+            if (std::filesystem::exists(addin.module, missing)) {
+                addins.push_back(addin);
+                continue;
+            }
+            reason = "the module " + addin.module + " of the class " + classId + " is missing";
         }
-        // A stale key (its class unregistered) stops no other add-in.
+        // A stale key (its class unregistered, its module gone) stops no
+        // other add-in.
         host::TranscriptEvent("skip").set("class", classId).set("reason", reason).emit();
     }
     return true;

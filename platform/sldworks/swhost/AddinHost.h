@@ -34,8 +34,9 @@ public:
     AddinHost& operator=(const AddinHost&) = delete;
 
     // Every registered add-in; false with the reason when the store cannot be
-    // read. A key whose class names no module is skipped, as SolidWorks skips
-    // it, and recorded ({"event": "skip", "class", "reason"}).
+    // read. A key whose class names no module, or a module file that is
+    // missing, is skipped, as SolidWorks skips it, and recorded ({"event":
+    // "skip", "class", "reason"}).
     static bool registeredAddins(const win::RegistryStore& store, std::vector<AddinSource>& addins,
                                  std::string& error);
     // The registered add-in of one class.

@@ -1,5 +1,5 @@
 // swhost plays SolidWorks for add-ins: it loads them, runs a script of user
-// actions (HostScript.h) from a file or standard input, and writes its
+// actions (SwHostScript.h) from a file or standard input, and writes its
 // transcript as JSON lines to standard output.
 //   swhost [--addin MODULE --class CLASSID] [SCRIPT | -]
 #include "platform/hostscript/HostCommandLine.h"
@@ -7,7 +7,7 @@
 #include "platform/hostscript/ScriptRunner.h"
 #include "platform/sldworks/SldWorks.h"
 #include "platform/sldworks/swhost/AddinHost.h"
-#include "platform/sldworks/swhost/HostScript.h"
+#include "platform/sldworks/swhost/SwHostScript.h"
 
 #include <iostream>
 
@@ -45,7 +45,7 @@ int main(int argc, char** argv)
     return kelto::host::runHostProgram("swhost", [&options, &addin](std::string& error) -> std::optional<bool> {
         auto application = std::make_shared<kelto::sw::SldWorks>();
         kelto::sw::AddinHost addins(application);
-        kelto::sw::HostScript script(application, addins, kelto::win::RegistryStore(), addin);
+        kelto::sw::SwHostScript script(application, addins, kelto::win::RegistryStore(), addin);
         const std::optional<bool> allRan = kelto::host::ScriptRunner::of(script).runScript(options->script, error);
         if (!allRan)
             return allRan;

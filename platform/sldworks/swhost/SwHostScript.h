@@ -41,9 +41,9 @@ class SldWorks;
 // Menu items and buttons run only when their enable method (if any) gives a
 // status other than 0. A call's outcome is recorded as {"event": "result",
 // ...}.
-class HostScript {
+class SwHostScript {
 public:
-    HostScript(std::shared_ptr<SldWorks> application, AddinHost& addins, win::RegistryStore registry,
+    SwHostScript(std::shared_ptr<SldWorks> application, AddinHost& addins, win::RegistryStore registry,
                std::optional<AddinSource> commandLineAddin);
 
     // Runs one line; false with the reason when it failed.

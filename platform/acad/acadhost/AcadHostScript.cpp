@@ -1,4 +1,4 @@
-#include "platform/acad/acadhost/HostScript.h"
+#include "platform/acad/acadhost/AcadHostScript.h"
 
 #include "platform/acad/Application.h"
 #include "platform/acad/CommandStack.h"
@@ -38,19 +38,19 @@ std::vector<std::string> commandNames(const std::string& text)
 
 } // namespace
 
-HostScript::HostScript(ModuleHost& modules)
+AcadHostScript::AcadHostScript(ModuleHost& modules)
     : m_modules(modules)
 {
 }
 
-bool HostScript::run(const host::ScriptLine& line, std::string& error)
+bool AcadHostScript::run(const host::ScriptLine& line, std::string& error)
 {
     const bool ok = dispatch(line, error);
     runSentInput();
     return ok;
 }
 
-bool HostScript::dispatch(const host::ScriptLine& line, std::string& error)
+bool AcadHostScript::dispatch(const host::ScriptLine& line, std::string& error)
 {
     Application& application = Application::instance();
     DocumentManager& documents = application.documentManager();
@@ -110,7 +110,7 @@ bool HostScript::dispatch(const host::ScriptLine& line, std::string& error)
     return failWith(error, "unknown command \"" + command + "\"");
 }
 
-bool HostScript::close(const std::string& name, std::string& error)
+bool AcadHostScript::close(const std::string& name, std::string& error)
 {
     DocumentManager& documents = Application::instance().documentManager();
     Document* document = name.empty() ? documents.curDocument() : documents.find(name);
@@ -119,13 +119,13 @@ bool HostScript::close(const std::string& name, std::string& error)
     return documents.close(document);
 }
 
-void HostScript::runCommandLine(const std::string& text)
+void AcadHostScript::runCommandLine(const std::string& text)
 {
     for (const std::string& name : commandNames(text))
         Application::instance().commandStack().run(name);
 }
 
-void HostScript::runSentInput()
+void AcadHostScript::runSentInput()
 {
     DocumentManager& documents = Application::instance().documentManager();
     while (auto input = documents.takeInput()) {
@@ -136,7 +136,7 @@ void HostScript::runSentInput()
     }
 }
 
-void HostScript::recordDocuments() const
+void AcadHostScript::recordDocuments() const
 {
     const DocumentManager& documents = Application::instance().documentManager();
     std::vector<std::string> names;

@@ -1,4 +1,4 @@
-#include "platform/sldworks/swhost/HostScript.h"
+#include "platform/sldworks/swhost/SwHostScript.h"
 
 #include "platform/sldworks/DocumentStore.h"
 #include "platform/sldworks/ModelDoc2.h"
@@ -26,7 +26,7 @@ std::optional<int> integerOf(const std::string& text)
 
 } // namespace
 
-HostScript::HostScript(std::shared_ptr<SldWorks> application, AddinHost& addins, win::RegistryStore registry,
+SwHostScript::SwHostScript(std::shared_ptr<SldWorks> application, AddinHost& addins, win::RegistryStore registry,
                        std::optional<AddinSource> commandLineAddin)
     : m_application(std::move(application))
     , m_addins(addins)
@@ -35,7 +35,7 @@ HostScript::HostScript(std::shared_ptr<SldWorks> application, AddinHost& addins,
 {
 }
 
-bool HostScript::run(const host::ScriptLine& line, std::string& error)
+bool SwHostScript::run(const host::ScriptLine& line, std::string& error)
 {
     m_line = line.number;
     const std::string& command = line.command;
@@ -102,14 +102,14 @@ bool HostScript::run(const host::ScriptLine& line, std::string& error)
     return failWith(error, "unknown command \"" + command + "\"");
 }
 
-bool HostScript::registerModule(const std::string& module, bool unregister, std::string& error)
+bool SwHostScript::registerModule(const std::string& module, bool unregister, std::string& error)
 {
     if (module.empty() && !m_commandLineAddin)
         return failWith(error, "no module named, and no add-in on the command line");
     return m_addins.registerModule(module.empty() ? m_commandLineAddin->module : module, unregister, error);
 }
 
-bool HostScript::load(const std::string& classId, std::string& error)
+bool SwHostScript::load(const std::string& classId, std::string& error)
 {
     if (!classId.empty()) {
         AddinSource addin;
@@ -129,7 +129,7 @@ bool HostScript::load(const std::string& classId, std::string& error)
     return true;
 }
 
-bool HostScript::runCommand(const std::optional<CommandUi::Command>& command, const std::string& what,
+bool SwHostScript::runCommand(const std::optional<CommandUi::Command>& command, const std::string& what,
                             std::string& error)
 {
     if (!command)
@@ -146,7 +146,7 @@ bool HostScript::runCommand(const std::optional<CommandUi::Command>& command, co
     return callMethod(command->cookie, command->callback, false, error);
 }
 
-bool HostScript::callByName(const std::string& method, bool wantStatus, std::string& error)
+bool SwHostScript::callByName(const std::string& method, bool wantStatus, std::string& error)
 {
     const auto cookie = m_application->commandUi().firstCookie();
     if (!cookie)
@@ -154,7 +154,7 @@ bool HostScript::callByName(const std::string& method, bool wantStatus, std::str
     return callMethod(*cookie, method, wantStatus, error);
 }
 
-bool HostScript::callMethod(int cookie, const std::string& method, bool wantStatus, std::string& error)
+bool SwHostScript::callMethod(int cookie, const std::string& method, bool wantStatus, std::string& error)
 {
     std::optional<int> status;
     const Result result = m_application->commandUi().call(cookie, method, status);

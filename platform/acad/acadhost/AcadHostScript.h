@@ -31,9 +31,9 @@ class ModuleHost;
 // After each line the command input sent to documents meanwhile
 // (sendStringToExecute) runs, each command name in its document, recorded as
 // {"event": "input", "document", "text"}.
-class HostScript {
+class AcadHostScript {
 public:
-    explicit HostScript(ModuleHost& modules);
+    explicit AcadHostScript(ModuleHost& modules);
 
     // Runs one line; false with the reason when it failed.
     bool run(const host::ScriptLine& line, std::string& error);
