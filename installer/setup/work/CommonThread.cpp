@@ -26,6 +26,15 @@ QList<QString> deepestFirst(QList<QString> folders)
     return folders;
 }
 
+// Pairs whose paths differ delete a target through the installation's copy
+// of it, or a record through its target: they go first, in list order.
+QList<WorkFilePair> othersFirst(QList<WorkFilePair> pairs)
+{
+    std::stable_partition(pairs.begin(), pairs.end(),
+                          [](const WorkFilePair& pair) { return pair.first != pair.second; });
+    return pairs;
+}
+
 } // namespace
 
 CommonThread::CommonThread(InstallProgressSink* page) : m_pPage(page) {}
@@ -88,7 +97,8 @@ void CommonThread::showFinalStatus(const QString& text)
     showStatus(m_szFailureDetail.isEmpty() ? text : text + QLatin1Char('\n') + m_szFailureDetail);
 }
 
-bool CommonThread::execCopySteps(const WeightedList<WorkFilePair>& files, const WeightedList<QString>& folders)
+bool CommonThread::execCopySteps(const WeightedList<WorkFilePair>& files, const WeightedList<QString>& folders,
+                                 QToolkit::CopyJob copy)
 {
     QToolkit& toolkit = QToolkit::instance();
     for (const QString& folder : folders.items()) {
@@ -102,8 +112,10 @@ bool CommonThread::execCopySteps(const WeightedList<WorkFilePair>& files, const 
         showStatus(tr("Copy file:") + pair.second);
         if (!keepForRollback(pair.second))
             return false;
-        if (!toolkit.copyFile(pair.first, pair.second)) {
-            noteFailure(tr("File copy failed:") + tr("Source File:") + pair.first + tr("Dest File:") + pair.second);
+        QString cause;
+        if (!(toolkit.*copy)(pair.first, pair.second, &cause)) {
+            noteFailure(tr("File copy failed:") + tr("Source File:") + pair.first + tr("Dest File:") + pair.second
+                        + QLatin1Char('\n') + cause);
             return false;
         }
         advance(files.weightPerItem());
@@ -114,11 +126,20 @@ bool CommonThread::execCopySteps(const WeightedList<WorkFilePair>& files, const 
 bool CommonThread::execDeleteSteps(const WeightedList<WorkFilePair>& files, const WeightedList<QString>& folders)
 {
     QToolkit& toolkit = QToolkit::instance();
-    for (const WorkFilePair& pair : files.items()) {
+    for (const WorkFilePair& pair : othersFirst(files.items())) {
         showStatus(tr("Delete file:") + pair.second);
+        if (m_lstStayed.contains(pair.first)) {
+            m_lstStayed.append(pair.second);
+            advance(files.weightPerItem());
+            continue;
+        }
         if (!keepForRollback(pair.second))
             return false;
-        toolkit.deleteFile(pair.second);
+        QString error;
+        if (!toolkit.deleteFile(pair.second, &error)) {
+            noteFailure(tr("Could not remove:") + pair.second + QStringLiteral(" (") + error + QLatin1Char(')'));
+            m_lstStayed << pair.second << pair.first;
+        }
         advance(files.weightPerItem());
     }
     for (const QString& folder : deepestFirst(folders.items())) {
@@ -143,6 +164,8 @@ bool CommonThread::keepForRollback(const QString& path)
 
 bool CommonThread::execRegisterDlls(const WeightedList<QString>& dlls)
 {
+    if (m_pRollback && !dlls.items().isEmpty())
+        m_pRollback->keepRegistryStore();
     for (const QString& dll : dlls.items()) {
         showStatus(tr("Regedit file:") + dll);
         QString error;
@@ -231,16 +254,18 @@ bool CommonThread::execRegistryUninstall(const InstallWorkContent& work)
                    return regedit.clearInstallDirKey(dir, error);
                })
         && runRegistrySteps(
-               work.m_lstUninstallEntries,
-               [](const UninstallEntry& entry) { return tr("Uninstall registry:") + entry.key; },
-               [&regedit](const UninstallEntry& entry, QString* error) {
-                   return regedit.removeUninstallEntry(entry, error);
-               })
-        && runRegistrySteps(
                work.m_lstRegValues,
                [](const RegistryValue& value) { return tr("Registe registry key") + keyAndValue(value); },
                [&regedit](const RegistryValue& value, QString* error) { return regedit.removeValue(value, error); })
         && runRegistrySteps(
                work.m_lstRegKeys, [](const WorkFilePair& key) { return tr("delete registry:") + keyAndSubkey(key); },
                [&regedit](const WorkFilePair& key, QString* error) { return regedit.removeKey(key, error); });
+}
+
+bool CommonThread::execRemoveUninstallEntries(const WeightedList<UninstallEntry>& entries)
+{
+    const QRegedit& regedit = QRegedit::instance();
+    return runRegistrySteps(
+        entries, [](const UninstallEntry& entry) { return tr("Uninstall registry:") + entry.key; },
+        [&regedit](const UninstallEntry& entry, QString* error) { return regedit.removeUninstallEntry(entry, error); });
 }

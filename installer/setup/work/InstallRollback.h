@@ -36,6 +36,10 @@ public:
     // Before the value `name` of the HKLM key `key` is written: its earlier
     // state, and the highest level of the key that is missing.
     void keepValue(const std::string& key, const std::string& name);
+    // Before modules register: the registry store's files as they are. A
+    // module may write anything before it fails or hangs, so the store comes
+    // back whole, after the changes noted later are taken back.
+    void keepRegistryStore();
     // The change noted last was refused, so there is nothing to take back.
     void forgetLastChange();
 
@@ -47,22 +51,27 @@ public:
     bool isEmpty() const { return m_changes.empty(); }
 
 private:
-    enum class Kind { PlacedFile, KeptFile, MadeFolder, RemovedFolder, RegisteredModule, RegistryValue };
+    enum class Kind { PlacedFile, KeptFile, MadeFolder, RemovedFolder, RegisteredModule, RegistryValue, RegistryStore };
+    struct StoreFile {
+        std::string path;
+        std::optional<std::string> bytes;
+    };
     struct Change {
         Kind kind;
         QString path;
         QString keptCopy;
-        QFileDevice::Permissions permissions;
         std::string key;
         std::string name;
         std::optional<kelto::win::RegistryData> earlier;
         std::string madeKey;
+        std::vector<StoreFile> storeFiles;
     };
 
     QString keptCopyFolder();
     // Puts one change back; empty when done, else what stayed.
     QString undo(const Change& change) const;
     QString undoRegistryValue(const Change& change) const;
+    static QString undoRegistryStore(const Change& change);
 
     std::vector<Change> m_changes;
     std::unique_ptr<QTemporaryDir> m_kept;
