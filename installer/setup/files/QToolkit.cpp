@@ -101,10 +101,19 @@ bool QToolkit::copyWithMode(const QString& source, const QString& target, QStrin
     if (!part.setPermissions(modeOf(source)))
         return fail(target, part.errorString());
     part.close();
-    if (std::rename(QFile::encodeName(part.fileName()).constData(), QFile::encodeName(target).constData()) != 0)
-        return fail(target, QString::fromStdString(std::generic_category().message(errno)));
+    if (!renameOver(part.fileName(), target, error))
+        return false;
     part.setAutoRemove(false);
     return true;
+}
+
+bool QToolkit::renameOver(const QString& from, const QString& to, QString* error)
+{
+    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
+        return true;
+    if (error)
+        *error = to + QStringLiteral(": ") + QString::fromStdString(std::generic_category().message(errno));
+    return false;
 }
 
 bool QToolkit::placeFile(const QString& source, const QString& target, QString* error) const

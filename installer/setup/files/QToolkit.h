@@ -39,6 +39,9 @@ public:
     // Puts a kept copy back at `target`, bytes and mode; a target that
     // already has both is left alone.
     bool restoreCopy(const QString& copy, const QString& target, QString* error = nullptr) const;
+    // Renames `from` to `to`, replacing a file there, within one file
+    // system; false with "<to>: <cause>" in `error`.
+    static bool renameOver(const QString& from, const QString& to, QString* error = nullptr);
     // One of the three copy jobs.
     using CopyJob = bool (QToolkit::*)(const QString&, const QString&, QString*) const;
     // A file's permission bits (owner, group, others).

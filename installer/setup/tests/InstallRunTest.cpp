@@ -403,7 +403,7 @@ TEST_F(InstallRunTest, AnOutsideFolderTheUserMayNotWriteTakesTheInstallBack)
     const auto recorder = run<InstallerOperater>({"Kelto platform", "Acad2018"}, true);
     const auto after = machineState();
     QFile::setPermissions(fonts, mode);
-    expectTakenBack(*recorder, "Dest File:" + fonts + "/kelto.shx");
+    expectTakenBack(*recorder, "Could not keep a copy of:" + fonts + "/kelto.shx\n" + fonts + "/.kelto-kept-");
     EXPECT_EQ(differences(before, after), QStringList());
 }
 

@@ -35,11 +35,15 @@ std::string highestMissingLevel(const RegistryStore& store, const std::string& k
 
 } // namespace
 
-QString InstallRollback::keptCopyFolder()
+QString InstallRollback::asideNameOf(const QString& path)
 {
-    if (!m_kept)
-        m_kept = std::make_unique<QTemporaryDir>();
-    return m_kept->isValid() ? m_kept->path() + QLatin1Char('/') : QString();
+    const QFileInfo info(path);
+    QString aside;
+    do {
+        aside = info.path() + QStringLiteral("/.kelto-kept-") + QString::number(++m_keptCount) + QLatin1Char('-')
+            + info.fileName();
+    } while (QFileInfo::exists(aside) || QFileInfo(aside).isSymLink());
+    return aside;
 }
 
 bool InstallRollback::keepFile(const QString& path, QString* error)
@@ -52,16 +56,15 @@ bool InstallRollback::keepFile(const QString& path, QString* error)
     // A folder in a file's place makes the copy itself fail; nothing changes.
     if (info.isDir())
         return true;
-    const QString folder = keptCopyFolder();
-    const QString copy = folder + QString::number(++m_keptCount);
+    const QString aside = asideNameOf(path);
     QString cause;
-    if (folder.isEmpty() || !QToolkit::instance().keepCopy(path, copy, &cause)) {
+    if (!QToolkit::renameOver(path, aside, &cause)) {
         if (error)
             *error = QCoreApplication::translate("InstallRollback", "Could not keep a copy of:") + path
                 + QLatin1Char('\n') + cause;
         return false;
     }
-    m_changes.push_back({Kind::KeptFile, path, copy});
+    m_changes.push_back({Kind::KeptFile, path, aside});
     return true;
 }
 
@@ -127,14 +130,19 @@ QStringList InstallRollback::takeBack()
         if (!stayed.isEmpty())
             left.append(stayed);
     }
-    clear();
+    // A file that could not go back stays aside, named, never deleted.
+    m_changes.clear();
+    m_keptCount = 0;
     return left;
 }
 
 void InstallRollback::clear()
 {
+    for (const Change& change : m_changes) {
+        if (change.kind == Kind::KeptFile)
+            QToolkit::instance().deleteFile(change.keptCopy);
+    }
     m_changes.clear();
-    m_kept.reset();
     m_keptCount = 0;
 }
 
@@ -145,7 +153,7 @@ QString InstallRollback::undo(const Change& change) const
     case Kind::PlacedFile:
         return toolkit.deleteFile(change.path) ? QString() : change.path;
     case Kind::KeptFile:
-        return toolkit.restoreCopy(change.keptCopy, change.path) ? QString() : change.path;
+        return QToolkit::renameOver(change.keptCopy, change.path) ? QString() : change.path;
     case Kind::MadeFolder:
         toolkit.removeEmptyDirTree(change.path);
         return QFileInfo::exists(change.path) ? change.path : QString();
