@@ -3,7 +3,7 @@
 // there after the install, and the last removal leaves the machine as it was.
 #include "installer/setup/components/ComManager.h"
 #include "installer/setup/components/InstallComponent.h"
-#include "installer/setup/files/QRegedit.h"
+#include "installer/setup/files/QRegsvr32.h"
 #include "installer/setup/files/QToolkit.h"
 #include "installer/setup/tests/RecordingSink.h"
 #include "installer/setup/tests/SetupMachine.h"
@@ -318,7 +318,7 @@ struct FailedInstall {
 
 class FailedInstallTest : public InstallRunTest, public ::testing::WithParamInterface<FailedInstall> {
 protected:
-    void TearDown() override { QRegedit::instance().setRegsvr32Limit(QRegedit::kRegsvr32Limit); }
+    void TearDown() override { QRegsvr32::instance().setLimit(QRegsvr32::kLimit); }
 };
 
 TEST_P(FailedInstallTest, LeavesTheWorkstationAsItWasAndSaysWhy)
@@ -352,7 +352,7 @@ INSTANTIATE_TEST_SUITE_P(
                       "failed with code 7"},
         FailedInstall{"ARegistrationHangs",
                       [](SetupMachine&) {
-                          QRegedit::instance().setRegsvr32Limit(std::chrono::milliseconds(300));
+                          QRegsvr32::instance().setLimit(std::chrono::milliseconds(300));
                           return ScopedEnvironment::Values{{"KELTO_TEST_MODULE_HANG", std::string("1")}};
                       },
                       "regsvr32 did not end within 0.3 s: /s %1Kelto/common/register/module.so"},
@@ -366,7 +366,7 @@ INSTANTIATE_TEST_SUITE_P(
                       "failed with code 7"},
         FailedInstall{"ARegistrationWritesThenHangs",
                       [](SetupMachine&) {
-                          QRegedit::instance().setRegsvr32Limit(std::chrono::milliseconds(300));
+                          QRegsvr32::instance().setLimit(std::chrono::milliseconds(300));
                           return ScopedEnvironment::Values{{"KELTO_TEST_MODULE_WRITE_FIRST", std::string("1")},
                                                            {"KELTO_TEST_MODULE_HANG", std::string("1")}};
                       },

@@ -3,7 +3,7 @@
 #include "installer/setup/components/ComManager.h"
 #include "installer/setup/components/InstallComponent.h"
 #include "installer/setup/files/QFileTool.h"
-#include "installer/setup/files/QRegedit.h"
+#include "installer/setup/files/QDiskSpace.h"
 #include "installer/setup/files/QToolkit.h"
 #include "installer/setup/wizard/SetwiseResources.h"
 #include "shared/modal/ModalAnswerer.h"
@@ -258,7 +258,7 @@ void QPageComponent::updateSpaceInfo(const QString& path)
     }
     double total = -1;
     double free = -1;
-    QRegedit::instance().diskSpace(path, total, free);
+    QDiskSpace::query(path, total, free);
     label_LocalSpace->setText(megabytes(required));
     label_TotalDriveSpace->setText(megabytes(total));
     label_AvailDriveSpace->setText(megabytes(free));

@@ -1,6 +1,7 @@
 #include "installer/setup/work/CommonThread.h"
 
 #include "installer/setup/files/QRegedit.h"
+#include "installer/setup/files/QRegsvr32.h"
 #include "installer/setup/files/QToolkit.h"
 #include "installer/setup/work/InstallProgressSink.h"
 #include "installer/setup/work/InstallRollback.h"
@@ -169,7 +170,7 @@ bool CommonThread::execRegisterDlls(const WeightedList<QString>& dlls)
     for (const QString& dll : dlls.items()) {
         showStatus(tr("Regedit file:") + dll);
         QString error;
-        if (!QRegedit::instance().runRegsvr32({QStringLiteral("/s"), dll}, &error)) {
+        if (!QRegsvr32::instance().run({QStringLiteral("/s"), dll}, &error)) {
             noteFailure(tr("Regedit file:") + dll + QLatin1Char('\n') + error);
             return false;
         }
@@ -185,7 +186,7 @@ bool CommonThread::execUnregisterDlls(const WeightedList<QString>& dlls)
     for (const QString& dll : dlls.items()) {
         showStatus(tr("Register file:") + dll);
         QString error;
-        if (!QRegedit::instance().runRegsvr32({QStringLiteral("/u"), QStringLiteral("/s"), dll}, &error)) {
+        if (!QRegsvr32::instance().run({QStringLiteral("/u"), QStringLiteral("/s"), dll}, &error)) {
             noteFailure(tr("Register file:") + dll + QLatin1Char('\n') + error);
             showStatus(m_szFailureDetail);
         }

@@ -1,6 +1,6 @@
 #include "installer/setup/work/InstallRollback.h"
 
-#include "installer/setup/files/QRegedit.h"
+#include "installer/setup/files/QRegsvr32.h"
 #include "installer/setup/files/QToolkit.h"
 #include "platform/win/AtomicFile.h"
 #include "platform/win/FileLock.h"
@@ -160,7 +160,7 @@ QString InstallRollback::undo(const Change& change) const
     case Kind::RemovedFolder:
         return toolkit.makePath(change.path) ? QString() : change.path;
     case Kind::RegisteredModule:
-        return QRegedit::instance().runRegsvr32({QStringLiteral("/u"), QStringLiteral("/s"), change.path})
+        return QRegsvr32::instance().run({QStringLiteral("/u"), QStringLiteral("/s"), change.path})
             ? QString()
             : change.path;
     case Kind::RegistryValue:

@@ -1,4 +1,6 @@
+#include "installer/setup/files/QDiskSpace.h"
 #include "installer/setup/files/QRegedit.h"
+#include "installer/setup/files/QRegsvr32.h"
 #include "platform/win/RegistryStore.h"
 #include "testing/ScopedEnvironment.h"
 #include "testing/TempDir.h"
@@ -186,10 +188,10 @@ TEST_F(RegeditTest, DiskSpaceIsAskedOfTheNearestExistingFolder)
 {
     double total = 0;
     double free = 0;
-    EXPECT_FALSE(regedit.diskSpace("relative/folder", total, free));
+    EXPECT_FALSE(QDiskSpace::query("relative/folder", total, free));
     EXPECT_EQ(total, -1.0);
     EXPECT_EQ(free, -1.0);
-    ASSERT_TRUE(regedit.diskSpace(QString::fromStdString(m_dir.file("not/made/yet")), total, free));
+    ASSERT_TRUE(QDiskSpace::query(QString::fromStdString(m_dir.file("not/made/yet")), total, free));
     EXPECT_GT(total, 0.0);
     EXPECT_GE(free, 0.0);
     EXPECT_LE(free, total);
@@ -205,20 +207,20 @@ protected:
 TEST_F(Regsvr32Test, RegistersAndRemovesAModule)
 {
     QString error;
-    ASSERT_TRUE(regedit.runRegsvr32({"/s", KELTO_TEST_REGISTERING_MODULE}, &error)) << error.toStdString();
+    ASSERT_TRUE(QRegsvr32::instance().run({"/s", KELTO_TEST_REGISTERING_MODULE}, &error)) << error.toStdString();
     EXPECT_TRUE(storedKey(m_registered));
-    ASSERT_TRUE(regedit.runRegsvr32({"/u", "/s", KELTO_TEST_REGISTERING_MODULE}, &error)) << error.toStdString();
+    ASSERT_TRUE(QRegsvr32::instance().run({"/u", "/s", KELTO_TEST_REGISTERING_MODULE}, &error)) << error.toStdString();
     EXPECT_FALSE(storedKey(m_registered));
 }
 
 TEST_F(Regsvr32Test, AFailedRegistrationIsReportedWithItsMessage)
 {
     QString error;
-    EXPECT_FALSE(regedit.runRegsvr32({"/s", KELTO_TEST_PLAIN_MODULE}, &error));
+    EXPECT_FALSE(QRegsvr32::instance().run({"/s", KELTO_TEST_PLAIN_MODULE}, &error));
     EXPECT_TRUE(error.contains("DllRegisterServer")) << error.toStdString();
 
     ScopedEnvironment failing({{"KELTO_TEST_MODULE_RESULT", std::string("7")}});
-    EXPECT_FALSE(regedit.runRegsvr32({"/s", KELTO_TEST_REGISTERING_MODULE}, &error));
+    EXPECT_FALSE(QRegsvr32::instance().run({"/s", KELTO_TEST_REGISTERING_MODULE}, &error));
     EXPECT_TRUE(error.contains("failed with code 7")) << error.toStdString();
     EXPECT_FALSE(storedKey(m_registered));
 }
@@ -227,7 +229,7 @@ TEST_F(Regsvr32Test, AMissingProgramIsReported)
 {
     ScopedEnvironment missing({{"KELTO_REGSVR32", m_dir.file("no/regsvr32")}});
     QString error;
-    EXPECT_FALSE(regedit.runRegsvr32({"/s", KELTO_TEST_REGISTERING_MODULE}, &error));
+    EXPECT_FALSE(QRegsvr32::instance().run({"/s", KELTO_TEST_REGISTERING_MODULE}, &error));
     EXPECT_TRUE(error.contains("regsvr32 not found")) << error.toStdString();
 }
 
