@@ -12,6 +12,7 @@
 
 namespace {
 
+// The texts are marked where they stand, for the translation tools.
 QString text(const char* source)
 {
     return QCoreApplication::translate("QRegsvr32", source);
@@ -43,9 +44,9 @@ bool QRegsvr32::run(const QStringList& arguments, QString* error) const
         return false;
     };
     if (!QFileInfo(program).isExecutable())
-        return fail(text("regsvr32 not found: %1").arg(program));
+        return fail(text(QT_TRANSLATE_NOOP("QRegsvr32", "regsvr32 not found: %1")).arg(program));
     if (!scratch.isValid())
-        return fail(text("no temporary folder for regsvr32's messages"));
+        return fail(text(QT_TRANSLATE_NOOP("QRegsvr32", "no temporary folder for regsvr32's messages")));
 
     std::vector<std::string> argv{program.toStdString()};
     for (const QString& argument : arguments)
@@ -55,11 +56,11 @@ bool QRegsvr32::run(const QStringList& arguments, QString* error) const
     options.standardErrorFile = scratch.filePath(QStringLiteral("stderr")).toStdString();
     const std::optional<pid_t> pid = kelto::win::spawnProcess(argv, options, &reason);
     if (!pid)
-        return fail(text("regsvr32 did not start: %1").arg(QString::fromStdString(reason)));
+        return fail(text(QT_TRANSLATE_NOOP("QRegsvr32", "regsvr32 did not start: %1")).arg(QString::fromStdString(reason)));
     const kelto::win::ProcessEnd end = kelto::win::waitForProcess(*pid, m_limit);
     if (!end.ended) {
         kelto::win::terminateProcess(*pid);
-        return fail(text("regsvr32 did not end within %1 s: %2")
+        return fail(text(QT_TRANSLATE_NOOP("QRegsvr32", "regsvr32 did not end within %1 s: %2"))
                         .arg(static_cast<double>(m_limit.count()) / 1000.0)
                         .arg(arguments.join(QLatin1Char(' '))));
     }
@@ -69,6 +70,6 @@ bool QRegsvr32::run(const QStringList& arguments, QString* error) const
     messages.open(QIODevice::ReadOnly);
     const QString written = QString::fromUtf8(messages.readAll()).trimmed();
     if (end.signal != 0)
-        return fail(text("regsvr32 was ended by signal %1").arg(end.signal));
-    return fail(written.isEmpty() ? text("regsvr32 failed with code %1").arg(end.exitCode) : written);
+        return fail(text(QT_TRANSLATE_NOOP("QRegsvr32", "regsvr32 was ended by signal %1")).arg(end.signal));
+    return fail(written.isEmpty() ? text(QT_TRANSLATE_NOOP("QRegsvr32", "regsvr32 failed with code %1")).arg(end.exitCode) : written);
 }
