@@ -98,6 +98,28 @@ protected:
         return recorder;
     }
 
+    // An install of every component, with `watch` called on the worker's
+    // thread with each status, just before its step acts.
+    std::shared_ptr<RecordingSink> runWatchedInstall(
+        const std::function<void(const QString&, InstallerOperater&)>& watch)
+    {
+        ComManager manager;
+        EXPECT_TRUE(manager.pruneNotApplicable());
+        manager.markAvailableForInstall();
+        chooseComponents(manager, {"Kelto platform", "Acad2017", "Acad2018", "SolidWorks integration"});
+        auto recorder = std::make_shared<RecordingSink>();
+        InstallerOperater operation(&recorder->sink, &manager);
+        QObject::connect(
+            &recorder->sink, &InstallProgressSink::signalSetStatus, &recorder->context,
+            [&](const QString& text) { watch(text, operation); }, Qt::DirectConnection);
+        operation.start();
+        EXPECT_TRUE(kelto::testing::waitUntil([&] { return recorder->ended(); }, std::chrono::seconds(60)));
+        operation.executor().wait();
+        operation.parser().wait();
+        QCoreApplication::processEvents();
+        return recorder;
+    }
+
     QMap<QString, QByteArray> outsideHashes() const
     {
         auto hashes = hashTree(machine.path("system32"));
@@ -266,33 +288,35 @@ TEST_F(InstallRunTest, ASourceFileGoneAfterCollectingStopsTheInstallAndTakesItBa
 TEST_F(InstallRunTest, TheRegistryRefusingItsThirdValueTakesEveryValueBack)
 {
     const auto before = machineState();
-    ComManager manager;
-    ASSERT_TRUE(manager.pruneNotApplicable());
-    manager.markAvailableForInstall();
-    chooseComponents(manager, {"Kelto platform", "Acad2017", "Acad2018", "SolidWorks integration"});
-    RecordingSink recorder;
     const QString store = machine.path("registry");
     int values = 0;
-    // On the worker's thread, just before the step acts: a file where the
-    // store's folder was refuses the write; the folder is back for the rollback.
-    QObject::connect(
-        &recorder.sink, &InstallProgressSink::signalSetStatus, &recorder.context,
-        [&](const QString& text) {
-            if (text.startsWith("Write registry key") && ++values == 3) {
-                QDir().rename(store, store + ".away");
-                QFile(store).open(QIODevice::WriteOnly);
-            } else if (text.startsWith("Taking back") && QFileInfo(store).isFile()) {
-                QFile::remove(store);
-                QDir().rename(store + ".away", store);
-            }
-        },
-        Qt::DirectConnection);
-    InstallerOperater operation(&recorder.sink, &manager);
-    operation.start();
-    ASSERT_TRUE(kelto::testing::waitUntil([&] { return recorder.ended(); }, std::chrono::seconds(60)));
-    operation.executor().wait();
+    // A file where the store's folder was refuses the write; the folder is back for the rollback.
+    const auto recorder = runWatchedInstall([&](const QString& text, InstallerOperater&) {
+        if (text.startsWith("Write registry key") && ++values == 3) {
+            QDir().rename(store, store + ".away");
+            QFile(store).open(QIODevice::WriteOnly);
+        } else if (text.startsWith("Taking back") && QFileInfo(store).isFile()) {
+            QFile::remove(store);
+            QDir().rename(store + ".away", store);
+        }
+    });
     EXPECT_EQ(values, 3);
-    expectTakenBack(recorder, "Write registry key-");
+    expectTakenBack(*recorder, "Write registry key-");
+    EXPECT_EQ(differences(before, machineState()), QStringList());
+}
+
+// The run is asked to stop (as the program is on SIGTERM) half-way through
+// its copies: it stops at the next step and takes everything back.
+TEST_F(InstallRunTest, AStoppedInstallStopsAtItsNextStepAndIsTakenBack)
+{
+    const auto before = machineState();
+    int copies = 0;
+    const auto recorder = runWatchedInstall([&](const QString& text, InstallerOperater& operation) {
+        if (text.startsWith("Copy file:") && ++copies == 5)
+            operation.stop();
+    });
+    expectTakenBack(*recorder, "The run was asked to stop.");
+    EXPECT_EQ(copies, 5);
     EXPECT_EQ(differences(before, machineState()), QStringList());
 }
 

@@ -71,6 +71,10 @@
         <source>Could not remove:</source>
         <translation>无法删除：</translation>
     </message>
+    <message>
+        <source>The run was asked to stop.</source>
+        <translation>运行已被要求停止。</translation>
+    </message>
 </context>
 <context>
     <name>InstallComponent</name>

@@ -74,6 +74,14 @@ void CommonThread::wait()
         m_pThread->wait();
 }
 
+bool CommonThread::mayGoOn()
+{
+    if (m_nThreadState != StopRequested)
+        return true;
+    noteFailure(tr("The run was asked to stop."));
+    return false;
+}
+
 void CommonThread::showStatus(const QString& text)
 {
     m_szStatus = text;
@@ -103,6 +111,8 @@ bool CommonThread::execCopySteps(const WeightedList<WorkFilePair>& files, const 
 {
     QToolkit& toolkit = QToolkit::instance();
     for (const QString& folder : folders.items()) {
+        if (!mayGoOn())
+            return false;
         showStatus(tr("Creating directory:") + folder);
         if (m_pRollback)
             m_pRollback->noteFolder(folder);
@@ -110,6 +120,8 @@ bool CommonThread::execCopySteps(const WeightedList<WorkFilePair>& files, const 
         advance(folders.weightPerItem());
     }
     for (const WorkFilePair& pair : files.items()) {
+        if (!mayGoOn())
+            return false;
         showStatus(tr("Copy file:") + pair.second);
         if (!keepForRollback(pair.second))
             return false;
@@ -128,6 +140,8 @@ bool CommonThread::execDeleteSteps(const WeightedList<WorkFilePair>& files, cons
 {
     QToolkit& toolkit = QToolkit::instance();
     for (const WorkFilePair& pair : othersFirst(files.items())) {
+        if (!mayGoOn())
+            return false;
         showStatus(tr("Delete file:") + pair.second);
         if (m_lstStayed.contains(pair.first)) {
             m_lstStayed.append(pair.second);
@@ -168,6 +182,8 @@ bool CommonThread::execRegisterDlls(const WeightedList<QString>& dlls)
     if (m_pRollback && !dlls.items().isEmpty())
         m_pRollback->keepRegistryStore();
     for (const QString& dll : dlls.items()) {
+        if (!mayGoOn())
+            return false;
         showStatus(tr("Regedit file:") + dll);
         QString error;
         if (!QRegsvr32::instance().run({QStringLiteral("/s"), dll}, &error)) {
@@ -199,6 +215,8 @@ template <typename Item, typename Label, typename Action>
 bool CommonThread::runRegistrySteps(const WeightedList<Item>& items, Label label, Action action)
 {
     for (const Item& item : items.items()) {
+        if (!mayGoOn())
+            return false;
         showStatus(label(item));
         QString error;
         if (!action(item, &error)) {

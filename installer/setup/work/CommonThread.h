@@ -64,6 +64,9 @@ protected:
     bool execRegistryUninstall(const InstallWorkContent& work);
     bool execRemoveUninstallEntries(const WeightedList<UninstallEntry>& entries);
 
+    // False, with the reason noted, once the run was asked to stop: each
+    // step asks before it acts, so a stopped install is taken back.
+    bool mayGoOn();
     void showStatus(const QString& text);
     void advance(int weight);
     // The plan's final status: `text`, then what failed on the way.

@@ -5,9 +5,15 @@
 #include "testing/ScopedEnvironment.h"
 #include "testing/TempDir.h"
 
+#include "testing/HelperProcess.h"
+#include "testing/WaitUntil.h"
+#include "platform/win/Process.h"
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include <QDir>
+#include <QFileInfo>
 
 using kelto::testing::ScopedEnvironment;
 using kelto::testing::TempDir;
@@ -231,6 +237,28 @@ TEST_F(Regsvr32Test, AMissingProgramIsReported)
     QString error;
     EXPECT_FALSE(QRegsvr32::instance().run({"/s", KELTO_TEST_REGISTERING_MODULE}, &error));
     EXPECT_TRUE(error.contains("regsvr32 not found")) << error.toStdString();
+}
+
+// The program that started a registration is killed while the module
+// hangs: the registration ends with it instead of running for ever.
+TEST_F(Regsvr32Test, ARegistrationEndsWithTheProgramThatStartedIt)
+{
+    kelto::testing::HelperProcess starter;
+    const QString loaded = QString::fromStdString(m_dir.file("loaded"));
+    ASSERT_TRUE(starter.start("/bin/sh", {"-c", "\"$0\" /s \"$1\" & echo started $!; wait", KELTO_REGSVR32_PROGRAM,
+                                          KELTO_TEST_REGISTERING_MODULE},
+                              {"KELTO_TEST_MODULE_HANG=1", "KELTO_TEST_LOAD_MARKER=" + loaded}));
+    ASSERT_TRUE(starter.waitForOutput("\n"));
+    // The module is loaded once the registration runs.
+    ASSERT_TRUE(kelto::testing::waitUntil([&] { return QFileInfo::exists(loaded); }));
+    const pid_t registration = starter.output().trimmed().section(' ', 1).toInt();
+    ASSERT_GT(registration, 0);
+    ASSERT_TRUE(kelto::win::isProcessAlive(registration));
+    ::kill(static_cast<pid_t>(starter.pid()), SIGKILL);
+    const bool ended = kelto::testing::waitUntil([&] { return !kelto::win::isProcessAlive(registration); });
+    if (!ended)
+        ::kill(registration, SIGKILL);
+    EXPECT_TRUE(ended);
 }
 
 } // namespace
