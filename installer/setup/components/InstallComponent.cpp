@@ -138,10 +138,12 @@ void InstallComponent::addRegistration(ThreadParser* worker, const QString& comp
     addInstallDirEntry(worker);
 }
 
+// A folder already gone has nothing left to remove: an earlier removal that
+// could not finish is tried again over what stayed.
 bool InstallComponent::collectInstalledTree(ThreadParser* worker, const QString& folder)
 {
     addDirectory(worker, folder);
-    return worker->collectTree(folder, folder);
+    return !QToolkit::dirExists(folder) || worker->collectTree(folder, folder);
 }
 
 bool InstallComponent::collectLeafRemoval(ThreadParser* worker, const QString& folder)

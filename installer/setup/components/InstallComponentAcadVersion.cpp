@@ -126,9 +126,9 @@ bool InstallComponentAcadVersion::generateMenu(bool fromPackage, QList<WorkFileP
     QString iconFolder = table.tgtCommonDir + QStringLiteral("menu_icon");
     iconFolder.replace(QLatin1Char('/'), QLatin1Char('\\'));
     const QString searched = (fromPackage ? table.srcAcadCommonDir : table.tgtAcadCommonDir) + QStringLiteral("menu/");
-    if (scratch.isEmpty()
-        || !QToolkit::instance().fillTemplateAt(scratch + kMenuFile, kMenuFile + QStringLiteral(".TPL"), searched,
-                                                {{QStringLiteral("%Install.MenuDir%"), iconFolder}}))
+    const QString templateName = kMenuFile + QStringLiteral(".TPL");
+    if (!currentInstallParser()->fillTemplate(scratch + kMenuFile, templateName, searched,
+                                              {{QStringLiteral("%Install.MenuDir%"), iconFolder}}))
         return false;
     generated.append({scratch + kMenuFile, table.tgtAcadCommonDir + QStringLiteral("menu/") + kMenuFile});
     return true;
@@ -143,8 +143,7 @@ bool InstallComponentAcadVersion::generateLsp(const QString& lispFile, const QSt
     menuSupportPaths(menuPath, supportFile, lispFile);
     const QString filled = scratch + QStringLiteral("lsp_tmp.tmp");
     const QToolkit& toolkit = QToolkit::instance();
-    if (scratch.isEmpty()
-        || !toolkit.fillTemplateAt(
+    if (!currentInstallParser()->fillTemplate(
             filled, lispFile + QStringLiteral(".tpl"), sourceDir,
             {{QStringLiteral("%ACAD_MENU_PATH%"), menuPath}, {QStringLiteral("%KELTO_MENU_PATH%"), menuPath}}))
         return false;

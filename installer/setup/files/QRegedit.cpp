@@ -1,17 +1,8 @@
 #include "installer/setup/files/QRegedit.h"
 
 #include "installer/setup/work/InstallRollback.h"
-#include "platform/win/Process.h"
 #include "platform/win/RegistryStore.h"
-#include "platform/win/UserFolders.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
-#include <QStorageInfo>
-#include <QTemporaryDir>
-
-#include <glog/logging.h>
 
 #include <algorithm>
 
@@ -25,7 +16,6 @@ namespace {
 const QString kSoftwarePrefix = QStringLiteral("SOFTWARE\\");
 const QString kUninstallPrefix = QStringLiteral("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\");
 constexpr RegistryRoot kRoot = RegistryRoot::LocalMachine;
-constexpr double kBytesPerMb = 1024.0 * 1024.0;
 
 std::string storeKey(const QString& prefix, const QString& key)
 {
@@ -105,14 +95,6 @@ QString readText(const std::string& key, const std::string& name)
     if (RegistryStore().readValue(kRoot, key, name, data) != RegistryStatus::Ok)
         return QStringLiteral("error");
     return textOf(data);
-}
-
-QString nearestExistingFolder(const QString& path)
-{
-    QString folder = QDir::cleanPath(path);
-    while (!QFileInfo::exists(folder) && !QDir(folder).isRoot())
-        folder = QFileInfo(folder).path();
-    return folder;
 }
 
 } // namespace
@@ -242,66 +224,4 @@ bool QRegedit::readInstalledInfo(const QString& key, QString& installDir, QStrin
 bool QRegedit::keyExists(const QString& key) const
 {
     return holdsAnyValue(RegistryStore(), storeKey(kSoftwarePrefix, key));
-}
-
-QString QRegedit::regsvr32Program()
-{
-    const std::string beside = (QCoreApplication::applicationDirPath() + QStringLiteral("/regsvr32")).toStdString();
-    return QString::fromStdString(kelto::win::environmentOr("KELTO_REGSVR32", beside));
-}
-
-bool QRegedit::runRegsvr32(const QStringList& arguments, QString* error) const
-{
-    const QString program = regsvr32Program();
-    QTemporaryDir scratch;
-    std::string reason;
-    auto fail = [error](const QString& why) {
-        if (error)
-            *error = why;
-        LOG(WARNING) << why.toStdString();
-        return false;
-    };
-    if (!QFileInfo(program).isExecutable())
-        return fail(QStringLiteral("regsvr32 not found: %1").arg(program));
-    if (!scratch.isValid())
-        return fail(QStringLiteral("no temporary folder for regsvr32's messages"));
-
-    std::vector<std::string> argv{program.toStdString()};
-    for (const QString& argument : arguments)
-        argv.push_back(argument.toStdString());
-    kelto::win::SpawnOptions options;
-    options.quietStreams = true;
-    options.standardErrorFile = scratch.filePath(QStringLiteral("stderr")).toStdString();
-    const std::optional<pid_t> pid = kelto::win::spawnProcess(argv, options, &reason);
-    if (!pid)
-        return fail(QStringLiteral("regsvr32 did not start: %1").arg(QString::fromStdString(reason)));
-    const kelto::win::ProcessEnd end = kelto::win::waitForProcess(*pid, m_regsvr32Limit);
-    if (!end.ended) {
-        kelto::win::terminateProcess(*pid);
-        return fail(QStringLiteral("regsvr32 did not end within %1 s: %2")
-                        .arg(static_cast<double>(m_regsvr32Limit.count()) / 1000.0)
-                        .arg(arguments.join(QLatin1Char(' '))));
-    }
-    if (end.signal == 0 && end.exitCode == 0)
-        return true;
-    QFile messages(QString::fromStdString(options.standardErrorFile));
-    messages.open(QIODevice::ReadOnly);
-    const QString written = QString::fromUtf8(messages.readAll()).trimmed();
-    if (end.signal != 0)
-        return fail(QStringLiteral("regsvr32 was ended by signal %1").arg(end.signal));
-    return fail(written.isEmpty() ? QStringLiteral("regsvr32 failed with code %1").arg(end.exitCode) : written);
-}
-
-bool QRegedit::diskSpace(const QString& folder, double& totalMb, double& freeMb) const
-{
-    totalMb = -1.0;
-    freeMb = -1.0;
-    if (folder.isEmpty() || QDir::isRelativePath(folder))
-        return false;
-    const QStorageInfo storage(nearestExistingFolder(folder));
-    if (!storage.isValid() || !storage.isReady())
-        return false;
-    totalMb = static_cast<double>(storage.bytesTotal()) / kBytesPerMb;
-    freeMb = static_cast<double>(storage.bytesFree()) / kBytesPerMb;
-    return true;
 }

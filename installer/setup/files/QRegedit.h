@@ -4,12 +4,10 @@
 #include <QString>
 #include <QStringList>
 
-#include <chrono>
 
 class InstallRollback;
 
-// The installer's only way to the registry, to the regsvr32 program and to
-// the free space of a disk. Keys are relative to HKLM "SOFTWARE\" or to the
+// The installer's only way to the registry. Keys are relative to HKLM "SOFTWARE\" or to the
 // Windows list of installed programs below it, levels joined by "/" or "\".
 // Operations on an empty key do nothing and succeed. Writes and removals
 // answer false when the store refused them, with the reason in `error`; a
@@ -46,25 +44,4 @@ public:
     // Whether the key holds at least one value, at any depth.
     bool keyExists(const QString& key) const;
 
-    // Runs the regsvr32 program with `arguments` (["/s", module] registers,
-    // ["/u", "/s", module] removes) and waits for it, at most the
-    // registration limit; past it the program is ended. False when it cannot
-    // be started, does not end in time or ends with another code than 0;
-    // `error` then holds why, or what it wrote on its error stream.
-    bool runRegsvr32(const QStringList& arguments, QString* error = nullptr) const;
-    // How long one registration may take: a module that hangs must not hold
-    // the installer, whose window cannot close while a run goes on.
-    static constexpr std::chrono::milliseconds kRegsvr32Limit{std::chrono::minutes(2)};
-    std::chrono::milliseconds regsvr32Limit() const { return m_regsvr32Limit; }
-    void setRegsvr32Limit(std::chrono::milliseconds limit) { m_regsvr32Limit = limit; }
-    // $KELTO_REGSVR32, else "regsvr32" beside the installer.
-    static QString regsvr32Program();
-
-    // The size and the free space (for all users) in MiB of the file system
-    // that holds `folder`, asked of its nearest existing folder. False with
-    // both -1 for a relative path or a file system that cannot be asked.
-    bool diskSpace(const QString& folder, double& totalMb, double& freeMb) const;
-
-private:
-    std::chrono::milliseconds m_regsvr32Limit = kRegsvr32Limit;
 };

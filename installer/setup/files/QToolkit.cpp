@@ -7,6 +7,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <system_error>
 
 namespace {
 
@@ -63,21 +68,79 @@ QString QToolkit::packageRootOf(const QString& appDir)
     return path;
 }
 
-void QToolkit::makeWritable(const QString& path)
+QFileDevice::Permissions QToolkit::modeOf(const QString& path)
 {
-    if (QFileInfo::exists(path))
-        QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner | QFileDevice::WriteUser);
+    // The "user" bits say what this process may do, and setting them would
+    // set the owner's.
+    return QFile::permissions(path) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
 }
 
-bool QToolkit::copyFile(const QString& source, const QString& target) const
+bool QToolkit::copyWithMode(const QString& source, const QString& target, QString* error)
 {
-    makeWritable(source);
-    makeWritable(target);
+    auto fail = [error](const QString& path, const QString& cause) {
+        if (error)
+            *error = path + QStringLiteral(": ") + cause;
+        return false;
+    };
+    QFile from(source);
     if (!QFileInfo(source).isFile())
+        return fail(source, QCoreApplication::translate("QToolkit", "not a file"));
+    if (!from.open(QIODevice::ReadOnly))
+        return fail(source, from.errorString());
+    QTemporaryFile part(QFileInfo(target).path() + QStringLiteral("/.kelto-part-XXXXXX"));
+    if (!part.open())
+        return fail(target, part.errorString());
+    constexpr qint64 kChunk = 1 << 20;
+    while (!from.atEnd()) {
+        const QByteArray bytes = from.read(kChunk);
+        if (from.error() != QFileDevice::NoError)
+            return fail(source, from.errorString());
+        if (part.write(bytes) != bytes.size() || !part.flush())
+            return fail(target, part.errorString());
+    }
+    if (!part.setPermissions(modeOf(source)))
+        return fail(target, part.errorString());
+    part.close();
+    if (!renameOver(part.fileName(), target, error))
         return false;
-    if (QFileInfo::exists(target) && !QFile::remove(target))
+    part.setAutoRemove(false);
+    return true;
+}
+
+bool QToolkit::renameOver(const QString& from, const QString& to, QString* error)
+{
+    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
+        return true;
+    if (error)
+        *error = to + QStringLiteral(": ") + QString::fromStdString(std::generic_category().message(errno));
+    return false;
+}
+
+bool QToolkit::placeFile(const QString& source, const QString& target, QString* error) const
+{
+    return copyWithMode(source, target, error);
+}
+
+bool QToolkit::keepCopy(const QString& file, const QString& copy, QString* error) const
+{
+    if (QFileInfo::exists(copy) || QFileInfo(copy).isSymLink()) {
+        if (error)
+            *error = copy + QStringLiteral(": ") + QCoreApplication::translate("QToolkit", "a kept copy is already there");
         return false;
-    return QFile::copy(source, target);
+    }
+    return copyWithMode(file, copy, error);
+}
+
+bool QToolkit::restoreCopy(const QString& copy, const QString& target, QString* error) const
+{
+    if (QFileInfo(target).isFile() && !QFileInfo(target).isSymLink() && modeOf(copy) == modeOf(target)) {
+        QFile kept(copy);
+        QFile current(target);
+        if (kept.size() == current.size() && kept.open(QIODevice::ReadOnly) && current.open(QIODevice::ReadOnly)
+            && kept.readAll() == current.readAll())
+            return true;
+    }
+    return copyWithMode(copy, target, error);
 }
 
 bool QToolkit::makePath(const QString& folder) const
@@ -95,24 +158,26 @@ bool QToolkit::removeEmptyDirTree(const QString& folder) const
     return QDir().rmdir(folder);
 }
 
-void QToolkit::deleteFile(const QString& file) const
+bool QToolkit::deleteFile(const QString& file, QString* error) const
 {
-    makeWritable(file);
-    QFile::remove(file);
+    QFile doomed(file);
+    if (!QFileInfo::exists(file) && !QFileInfo(file).isSymLink())
+        return true;
+    if (doomed.remove())
+        return true;
+    if (error)
+        *error = doomed.errorString();
+    return false;
 }
 
 bool QToolkit::copyAndAppend(const QString& target, const QString& extra, const QString& base) const
 {
-    makeWritable(target);
     if (QFileInfo::exists(target) && !QFile::remove(target))
         return false;
-    if (QFileInfo(base).isFile()) {
-        makeWritable(base);
+    if (QFileInfo(base).isFile())
         return QFile::copy(base, target) && appendFile(target, extra);
-    }
     if (target.isEmpty())
         return false;
-    makeWritable(extra);
     return QFileInfo(extra).isFile() && QFile::copy(extra, target);
 }
 
@@ -124,7 +189,6 @@ bool QToolkit::appendFile(const QString& target, const QString& extra) const
     if (!from.open(QIODevice::ReadOnly))
         return false;
     const QByteArray bytes = from.readAll();
-    makeWritable(target);
     return to.open(QIODevice::WriteOnly | QIODevice::Append) && to.write(bytes) == bytes.size() && to.flush();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <QDir>
+#include <QFileDevice>
 #include <QFileInfo>
 #include <QList>
 #include <QPair>
@@ -24,14 +25,34 @@ public:
     // "/"; the whole of `appDir` and a "/" when it has none.
     static QString packageRootOf(const QString& appDir);
 
-    // Replaces `target` with a copy of `source`, over a read-only target too.
-    bool copyFile(const QString& source, const QString& target) const;
+    // The three copies of an install run. None changes its source; each
+    // writes a temporary file beside the target and renames it over the
+    // target, so a failed copy leaves the target as it was, and gives its
+    // cause in `error`.
+    //
+    // Places a package file (or a generated one) at `target`, replacing
+    // what is there, even a read-only file; the copy gets the source's mode.
+    bool placeFile(const QString& source, const QString& target, QString* error = nullptr) const;
+    // Keeps a copy of `file`, about to change, at `copy` with its bytes and
+    // mode. A kept copy is never written over: false when `copy` is there.
+    bool keepCopy(const QString& file, const QString& copy, QString* error = nullptr) const;
+    // Puts a kept copy back at `target`, bytes and mode; a target that
+    // already has both is left alone.
+    bool restoreCopy(const QString& copy, const QString& target, QString* error = nullptr) const;
+    // Renames `from` to `to`, replacing a file there, within one file
+    // system; false with "<to>: <cause>" in `error`.
+    static bool renameOver(const QString& from, const QString& to, QString* error = nullptr);
+    // One of the three copy jobs.
+    using CopyJob = bool (QToolkit::*)(const QString&, const QString&, QString*) const;
+    // A file's permission bits (owner, group, others).
+    static QFileDevice::Permissions modeOf(const QString& path);
     bool makePath(const QString& folder) const;
     // Removes the folder only when it holds nothing at all, hidden entries
     // included. False only when an empty folder could not be removed.
     bool removeEmptyDirTree(const QString& folder) const;
-    // Removes a file even when it is read-only; a failure is left to the caller to see.
-    void deleteFile(const QString& file) const;
+    // Removes a file (read-only too) or a link; true when it is gone or was
+    // not there, else false with the cause in `error`.
+    bool deleteFile(const QString& file, QString* error = nullptr) const;
     // `target` := the bytes of `base` followed by the bytes of `extra` when
     // `base` exists, else a copy of `extra`.
     bool copyAndAppend(const QString& target, const QString& extra, const QString& base) const;
@@ -72,7 +93,7 @@ public:
     QString packageRoot;
 
 private:
-    static void makeWritable(const QString& path);
+    static bool copyWithMode(const QString& source, const QString& target, QString* error);
     bool appendFile(const QString& target, const QString& extra) const;
     static bool writeFilledTemplate(const QString& templatePath, const QString& output,
                                     const Replacements& replacements);

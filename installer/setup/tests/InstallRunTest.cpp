@@ -3,7 +3,8 @@
 // there after the install, and the last removal leaves the machine as it was.
 #include "installer/setup/components/ComManager.h"
 #include "installer/setup/components/InstallComponent.h"
-#include "installer/setup/files/QRegedit.h"
+#include "installer/setup/files/QRegsvr32.h"
+#include "installer/setup/files/QToolkit.h"
 #include "installer/setup/tests/RecordingSink.h"
 #include "installer/setup/tests/SetupMachine.h"
 #include "installer/setup/work/Operater.h"
@@ -68,6 +69,14 @@ QStringList filesNamed(const QString& folder, const QString& pattern)
 
 const std::string kUninstall = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
 
+// The user's files that an install replaces, read-only for everyone.
+void makeReadOnly(SetupMachine& machine)
+{
+    for (const char* file : {"system32/kelto_sys.dll", "system32/replaced.dll", "acad2018/fonts/kelto.shx",
+                             "acad2017/Support/Acad2017doc.lsp"})
+        QFile::setPermissions(machine.path(file), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+}
+
 class InstallRunTest : public ::testing::Test {
 protected:
     // One operation as the installing page starts it: the tree read afresh,
@@ -83,6 +92,28 @@ protected:
         operation.start();
         EXPECT_TRUE(kelto::testing::waitUntil([&] { return recorder->ended(); }, std::chrono::seconds(60)))
             << recorder->lastStatus().toStdString();
+        operation.executor().wait();
+        operation.parser().wait();
+        QCoreApplication::processEvents();
+        return recorder;
+    }
+
+    // An install of every component, with `watch` called on the worker's
+    // thread with each status, just before its step acts.
+    std::shared_ptr<RecordingSink> runWatchedInstall(
+        const std::function<void(const QString&, InstallerOperater&)>& watch)
+    {
+        ComManager manager;
+        EXPECT_TRUE(manager.pruneNotApplicable());
+        manager.markAvailableForInstall();
+        chooseComponents(manager, {"Kelto platform", "Acad2017", "Acad2018", "SolidWorks integration"});
+        auto recorder = std::make_shared<RecordingSink>();
+        InstallerOperater operation(&recorder->sink, &manager);
+        QObject::connect(
+            &recorder->sink, &InstallProgressSink::signalSetStatus, &recorder->context,
+            [&](const QString& text) { watch(text, operation); }, Qt::DirectConnection);
+        operation.start();
+        EXPECT_TRUE(kelto::testing::waitUntil([&] { return recorder->ended(); }, std::chrono::seconds(60)));
         operation.executor().wait();
         operation.parser().wait();
         QCoreApplication::processEvents();
@@ -252,11 +283,50 @@ TEST_F(InstallRunTest, ASourceFileGoneAfterCollectingStopsTheInstallAndTakesItBa
     EXPECT_EQ(differences(before, machineState()), QStringList{machine.path("pkg/common/platform/bin/Vellumhub")});
 }
 
+// The store refuses one write half-way through the registry phase, after
+// keys and values were written: all of them go again.
+TEST_F(InstallRunTest, TheRegistryRefusingItsThirdValueTakesEveryValueBack)
+{
+    const auto before = machineState();
+    const QString store = machine.path("registry");
+    int values = 0;
+    // A file where the store's folder was refuses the write; the folder is back for the rollback.
+    const auto recorder = runWatchedInstall([&](const QString& text, InstallerOperater&) {
+        if (text.startsWith("Write registry key") && ++values == 3) {
+            QDir().rename(store, store + ".away");
+            QFile(store).open(QIODevice::WriteOnly);
+        } else if (text.startsWith("Taking back") && QFileInfo(store).isFile()) {
+            QFile::remove(store);
+            QDir().rename(store + ".away", store);
+        }
+    });
+    EXPECT_EQ(values, 3);
+    expectTakenBack(*recorder, "Write registry key-");
+    EXPECT_EQ(differences(before, machineState()), QStringList());
+}
+
+// The run is asked to stop (as the program is on SIGTERM) half-way through
+// its copies: it stops at the next step and takes everything back.
+TEST_F(InstallRunTest, AStoppedInstallStopsAtItsNextStepAndIsTakenBack)
+{
+    const auto before = machineState();
+    int copies = 0;
+    const auto recorder = runWatchedInstall([&](const QString& text, InstallerOperater& operation) {
+        if (text.startsWith("Copy file:") && ++copies == 5)
+            operation.stop();
+    });
+    expectTakenBack(*recorder, "The run was asked to stop.");
+    EXPECT_EQ(copies, 5);
+    EXPECT_EQ(differences(before, machineState()), QStringList());
+}
+
 TEST_F(InstallRunTest, AFailedCollectionStillEndsTheExecutor)
 {
     QDir(machine.path("pkg/plugin/acad/common/fonts")).removeRecursively();
     const auto recorder = run<InstallerOperater>({"Kelto platform", "Acad2018"}, true);
-    EXPECT_EQ(recorder->lastStatus(), "The component you selected failed to install, please try to reinstall");
+    EXPECT_EQ(recorder->lastStatus(), "The component you selected failed to install, please try to reinstall\n"
+                                      "The installation package lacks the folder:"
+                                          + machine.path("pkg/plugin/acad/common/fonts/"));
     EXPECT_FALSE(QFileInfo::exists(root));
     EXPECT_FALSE(keyThere("SOFTWARE\\MerrowKelto"));
 }
@@ -272,7 +342,7 @@ struct FailedInstall {
 
 class FailedInstallTest : public InstallRunTest, public ::testing::WithParamInterface<FailedInstall> {
 protected:
-    void TearDown() override { QRegedit::instance().setRegsvr32Limit(QRegedit::kRegsvr32Limit); }
+    void TearDown() override { QRegsvr32::instance().setLimit(QRegsvr32::kLimit); }
 };
 
 TEST_P(FailedInstallTest, LeavesTheWorkstationAsItWasAndSaysWhy)
@@ -306,10 +376,33 @@ INSTANTIATE_TEST_SUITE_P(
                       "failed with code 7"},
         FailedInstall{"ARegistrationHangs",
                       [](SetupMachine&) {
-                          QRegedit::instance().setRegsvr32Limit(std::chrono::milliseconds(300));
+                          QRegsvr32::instance().setLimit(std::chrono::milliseconds(300));
                           return ScopedEnvironment::Values{{"KELTO_TEST_MODULE_HANG", std::string("1")}};
                       },
                       "regsvr32 did not end within 0.3 s: /s %1Kelto/common/register/module.so"},
+        // Modules that write their keys and then fail or hang: what they
+        // wrote goes too.
+        FailedInstall{"ARegistrationWritesThenFails",
+                      [](SetupMachine&) {
+                          return ScopedEnvironment::Values{{"KELTO_TEST_MODULE_WRITE_FIRST", std::string("1")},
+                                                           {"KELTO_TEST_MODULE_RESULT", std::string("7")}};
+                      },
+                      "failed with code 7"},
+        FailedInstall{"ARegistrationWritesThenHangs",
+                      [](SetupMachine&) {
+                          QRegsvr32::instance().setLimit(std::chrono::milliseconds(300));
+                          return ScopedEnvironment::Values{{"KELTO_TEST_MODULE_WRITE_FIRST", std::string("1")},
+                                                           {"KELTO_TEST_MODULE_HANG", std::string("1")}};
+                      },
+                      "regsvr32 did not end within 0.3 s: /s %1Kelto/common/register/module.so"},
+        // A user's read-only files, replaced and saved on the way, come back
+        // with their mode.
+        FailedInstall{"AFailureAfterReadOnlyFilesWereReplaced",
+                      [](SetupMachine& machine) {
+                          makeReadOnly(machine);
+                          return ScopedEnvironment::Values{{"KELTO_TEST_MODULE_RESULT", std::string("7")}};
+                      },
+                      "failed with code 7"},
         FailedInstall{"TheRegistryRefuses",
                       [](SetupMachine& machine) {
                           QDir(machine.path("pkg/common/register")).removeRecursively();
@@ -328,12 +421,14 @@ TEST_F(InstallRunTest, AnOutsideFolderTheUserMayNotWriteTakesTheInstallBack)
         return;
     }
     const QString fonts = machine.path("acad2018/fonts");
+    const auto mode = QToolkit::modeOf(fonts);
     ASSERT_TRUE(QFile::setPermissions(fonts, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
     const auto before = machineState();
     const auto recorder = run<InstallerOperater>({"Kelto platform", "Acad2018"}, true);
-    QFile::setPermissions(fonts, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    expectTakenBack(*recorder, "Dest File:" + fonts + "/kelto.shx");
-    EXPECT_EQ(differences(before, machineState()), QStringList());
+    const auto after = machineState();
+    QFile::setPermissions(fonts, mode);
+    expectTakenBack(*recorder, "Could not keep a copy of:" + fonts + "/kelto.shx\n" + fonts + "/.kelto-kept-");
+    EXPECT_EQ(differences(before, after), QStringList());
 }
 
 TEST_F(InstallRunTest, APackageLackingAComponentsFileIsRefusedByNameBeforeAnythingIsCopied)
@@ -347,6 +442,37 @@ TEST_F(InstallRunTest, APackageLackingAComponentsFileIsRefusedByNameBeforeAnythi
                                           + arx);
     EXPECT_EQ(differences(before, machineState()), QStringList());
 }
+
+// A template the AutoCAD files are made from, or its folder, missing.
+struct MissingTemplate {
+    const char* name;
+    const char* removed;
+    const char* named;
+};
+
+class MissingTemplateTest : public InstallRunTest, public ::testing::WithParamInterface<MissingTemplate> {};
+
+TEST_P(MissingTemplateTest, IsNamedAndNothingIsCopied)
+{
+    QDir(machine.path(GetParam().removed)).removeRecursively();
+    QFile::remove(machine.path(GetParam().removed));
+    const auto before = machineState();
+    const auto recorder = run<InstallerOperater>({"Kelto platform", "Acad2018"}, true);
+    EXPECT_EQ(recorder->lastStatus(), "The component you selected failed to install, please try to reinstall\n"
+                                      "The installation package lacks the file:"
+                                          + machine.path(GetParam().named));
+    EXPECT_EQ(differences(before, machineState()), QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AutoCadFiles, MissingTemplateTest,
+    ::testing::Values(
+        MissingTemplate{"TheLispTemplate", "pkg/plugin/acad/acad2018/Acad2018doc.lsp.tpl",
+                        "pkg/plugin/acad/acad2018/Acad2018doc.lsp.tpl"},
+        MissingTemplate{"TheMenuTemplate", "pkg/plugin/acad/common/menu/KELTO.MNU.TPL",
+                        "pkg/plugin/acad/common/menu/KELTO.MNU.TPL"},
+        MissingTemplate{"TheMenuFolder", "pkg/plugin/acad/common/menu", "pkg/plugin/acad/common/menu/KELTO.MNU.TPL"}),
+    [](const ::testing::TestParamInfo<MissingTemplate>& info) { return std::string(info.param.name); });
 
 TEST_F(InstallRunTest, TheLastRemovalTakesTheFoldersTheInstallMadeAboveItsFolder)
 {
@@ -374,6 +500,99 @@ TEST_F(InstallRunTest, TheRemovalLeavesAnOutsideFileTheInstallDidNotPlace)
     EXPECT_EQ(readFile(machine.file("system32/foreign.dll")), "the system's own");
     EXPECT_FALSE(QFileInfo::exists(machine.path("system32/kelto_sys.dll.bak")));
     EXPECT_EQ(readFile(machine.file("system32/kelto_sys.dll")), "old sys");
+}
+
+TEST_F(InstallRunTest, ReadOnlyFilesKeepTheirModeThroughAnInstallAndAnUninstall)
+{
+    makeReadOnly(machine);
+    const auto before = machineState();
+    const QStringList all{"Kelto platform", "Acad2017", "Acad2018", "SolidWorks integration"};
+    ASSERT_EQ(run<InstallerOperater>(all, true)->lastStatus(), "The components you selected have been installed");
+    ASSERT_EQ(run<UninstallerOperater>(all, false)->lastStatus(), "The components you selected have been uninstalled");
+    EXPECT_EQ(differences(before, machineState()), QStringList());
+}
+
+// Files beside the installed "backup" mirror that the install never placed:
+// their namesakes in the system folder are not the installation's.
+struct MirrorForeigner {
+    const char* name;
+    std::vector<std::string> mirrored;
+    std::vector<std::string> systems;
+};
+
+class MirrorForeignerTest : public InstallRunTest, public ::testing::WithParamInterface<MirrorForeigner> {};
+
+TEST_P(MirrorForeignerTest, SurvivesTheUninstall)
+{
+    ASSERT_EQ(run<InstallerOperater>({"Kelto platform"}, true)->lastStatus(),
+              "The components you selected have been installed");
+    for (const std::string& file : GetParam().mirrored)
+        machine.dir().write("Kelto/common/system32/backup/" + file, "copied in later");
+    for (const std::string& file : GetParam().systems)
+        machine.dir().write("system32/" + file, "the system's own");
+    const auto system = hashTree(machine.path("system32"));
+    ASSERT_EQ(run<UninstallerOperater>({"Kelto platform"}, false)->lastStatus(),
+              "The components you selected have been uninstalled");
+    auto after = hashTree(machine.path("system32"));
+    EXPECT_EQ(differences(system, after), QStringList({machine.path("system32/kelto_sys.dll"),
+                                                       machine.path("system32/replaced.dll")}));
+    EXPECT_EQ(readFile(machine.file("system32/kelto_sys.dll")), "old sys");
+    EXPECT_EQ(readFile(machine.file("system32/replaced.dll")), "old replaced");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Mirror, MirrorForeignerTest,
+    ::testing::Values(MirrorForeigner{"AFile", {"foreign.dll"}, {"foreign.dll"}},
+                      MirrorForeigner{"AFolder", {"fonts/a.ttf"}, {"fonts/a.ttf", "fonts/b.ttf"}}),
+    [](const ::testing::TestParamInfo<MirrorForeigner>& info) { return std::string(info.param.name); });
+
+TEST_F(InstallRunTest, ABackupFolderWithNoEarlierFolderInstallsAndGoes)
+{
+    machine.dir().write("pkg/common/system32/backup/newdir/added.dll", "added");
+    machine.dir().write("pkg/common/system32/backup/newdir/deeper/more.dll", "more");
+    machine.dir().write("system32/newdir-sibling/own.dll", "the system's own");
+    const auto before = machineState();
+    ASSERT_EQ(run<InstallerOperater>({"Kelto platform"}, true)->lastStatus(),
+              "The components you selected have been installed");
+    EXPECT_EQ(readFile(machine.file("system32/newdir/added.dll")), "added");
+    EXPECT_EQ(readFile(machine.file("system32/newdir/deeper/more.dll")), "more");
+    ASSERT_EQ(run<UninstallerOperater>({"Kelto platform"}, false)->lastStatus(),
+              "The components you selected have been uninstalled");
+    EXPECT_EQ(differences(before, machineState()), QStringList());
+}
+
+// As a user who may not change AutoCAD's fonts folder (root may write
+// anything, so as root the test runs itself again as "nobody").
+TEST_F(InstallRunTest, AnUninstallThatCannotRemoveAFileNamesItAndCanBeTriedAgain)
+{
+    if (::geteuid() == 0) {
+        runAsUnprivilegedUser();
+        return;
+    }
+    // Nothing of that name in AutoCAD 2018's fonts: the install places its own.
+    QFile::remove(machine.path("acad2018/fonts/kelto.shx"));
+    const auto before = machineState();
+    const QStringList all{"Kelto platform", "Acad2017", "Acad2018", "SolidWorks integration"};
+    ASSERT_EQ(run<InstallerOperater>(all, true)->lastStatus(), "The components you selected have been installed");
+    const QString fonts = machine.path("acad2018/fonts");
+    const QString font = fonts + "/kelto.shx";
+    const auto mode = QToolkit::modeOf(fonts);
+    ASSERT_TRUE(QFile::setPermissions(fonts, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
+
+    const auto failed = run<UninstallerOperater>(all, false);
+    QFile::setPermissions(fonts, mode);
+    const QStringList lines = failed->lastStatus().split('\n');
+    EXPECT_EQ(lines.first().toStdString(), "The component you selected failed to uninstall");
+    EXPECT_TRUE(lines.contains("Could not remove:" + font + " (Permission denied)")) << failed->lastStatus().toStdString();
+    EXPECT_EQ(readFile(font.toStdString()), "kelto font");
+    {
+        ComManager next;
+        ASSERT_TRUE(next.pruneNotApplicable());
+        EXPECT_TRUE(next.isAnyInstalled());
+    }
+
+    ASSERT_EQ(run<UninstallerOperater>(all, false)->lastStatus(), "The components you selected have been uninstalled");
+    EXPECT_EQ(differences(before, machineState()), QStringList());
 }
 
 TEST_F(InstallRunTest, AFolderWithSpacesAndChineseInstallsAndGoes)

@@ -86,5 +86,6 @@ private:
         {{"KELTO_REGISTRY_DIR", m_dir.file("registry")},
          {"KELTO_REGSVR32", std::string(KELTO_REGSVR32_PROGRAM)},
          {"KELTO_TEST_MODULE_RESULT", std::nullopt},
-         {"KELTO_TEST_MODULE_HANG", std::nullopt}}};
+         {"KELTO_TEST_MODULE_HANG", std::nullopt},
+         {"KELTO_TEST_MODULE_WRITE_FIRST", std::nullopt}}};
 };

@@ -67,12 +67,13 @@
         <source>delete registry:</source>
         <translation>删除注册表项：</translation>
     </message>
-</context>
-<context>
-    <name>InstallRollback</name>
     <message>
-        <source>Could not keep a copy of:</source>
-        <translation>无法保留以下文件的副本：</translation>
+        <source>Could not remove:</source>
+        <translation>无法删除：</translation>
+    </message>
+    <message>
+        <source>The run was asked to stop.</source>
+        <translation>运行已被要求停止。</translation>
     </message>
 </context>
 <context>
@@ -100,6 +101,13 @@
     <message>
         <source>Merrow Software</source>
         <translation>Merrow 软件</translation>
+    </message>
+</context>
+<context>
+    <name>InstallRollback</name>
+    <message>
+        <source>Could not keep a copy of:</source>
+        <translation>无法保留以下文件的副本：</translation>
     </message>
 </context>
 <context>
@@ -144,6 +152,10 @@
         <source>The installation folder cannot hold these characters, which the AutoCAD menu and LISP files (written in GBK) cannot carry:</source>
         <translation>安装目录不能包含以下字符，AutoCAD 菜单和 LISP 文件（以 GBK 编码写入）无法容纳这些字符：</translation>
     </message>
+    <message>
+        <source>The installation folder cannot hold these characters, which would end the folder&apos;s name in the AutoCAD LISP file:</source>
+        <translation>安装目录不能包含以下字符，它们会在 AutoCAD LISP 文件中截断目录名：</translation>
+    </message>
 </context>
 <context>
     <name>QPageInstalling</name>
@@ -177,6 +189,44 @@
     <message>
         <source>Continue</source>
         <translation>继续</translation>
+    </message>
+</context>
+<context>
+    <name>QRegsvr32</name>
+    <message>
+        <source>regsvr32 not found: %1</source>
+        <translation>找不到 regsvr32：%1</translation>
+    </message>
+    <message>
+        <source>no temporary folder for regsvr32&apos;s messages</source>
+        <translation>没有可用于 regsvr32 消息的临时目录</translation>
+    </message>
+    <message>
+        <source>regsvr32 did not start: %1</source>
+        <translation>regsvr32 无法启动：%1</translation>
+    </message>
+    <message>
+        <source>regsvr32 did not end within %1 s: %2</source>
+        <translation>regsvr32 未在 %1 秒内结束：%2</translation>
+    </message>
+    <message>
+        <source>regsvr32 was ended by signal %1</source>
+        <translation>regsvr32 被信号 %1 结束</translation>
+    </message>
+    <message>
+        <source>regsvr32 failed with code %1</source>
+        <translation>regsvr32 失败，返回码 %1</translation>
+    </message>
+</context>
+<context>
+    <name>QToolkit</name>
+    <message>
+        <source>not a file</source>
+        <translation>不是文件</translation>
+    </message>
+    <message>
+        <source>a kept copy is already there</source>
+        <translation>保留的副本已存在</translation>
     </message>
 </context>
 <context>
@@ -316,12 +366,28 @@
         <source>These changes could not be taken back:</source>
         <translation>以下更改未能撤销：</translation>
     </message>
+    <message>
+        <source>Taking back what this installation changed...</source>
+        <translation>正在撤销本次安装所做的更改...</translation>
+    </message>
 </context>
 <context>
     <name>ThreadParser</name>
     <message>
         <source>The installation package lacks the file:</source>
         <translation>安装包缺少文件：</translation>
+    </message>
+    <message>
+        <source>No temporary folder for the files made from templates</source>
+        <translation>没有可用于模板生成文件的临时目录</translation>
+    </message>
+    <message>
+        <source>Could not make a file from the template:</source>
+        <translation>无法从模板生成文件：</translation>
+    </message>
+    <message>
+        <source>The installation package lacks the folder:</source>
+        <translation>安装包缺少目录：</translation>
     </message>
 </context>
 <context>

@@ -3,7 +3,7 @@
 #include "installer/setup/components/ComManager.h"
 #include "installer/setup/components/InstallComponent.h"
 #include "installer/setup/files/QFileTool.h"
-#include "installer/setup/files/QRegedit.h"
+#include "installer/setup/files/QDiskSpace.h"
 #include "installer/setup/files/QToolkit.h"
 #include "installer/setup/wizard/SetwiseResources.h"
 #include "shared/modal/ModalAnswerer.h"
@@ -258,7 +258,7 @@ void QPageComponent::updateSpaceInfo(const QString& path)
     }
     double total = -1;
     double free = -1;
-    QRegedit::instance().diskSpace(path, total, free);
+    QDiskSpace::query(path, total, free);
     label_LocalSpace->setText(megabytes(required));
     label_TotalDriveSpace->setText(megabytes(total));
     label_AvailDriveSpace->setText(megabytes(free));
@@ -279,18 +279,41 @@ void QPageComponent::slotBtnBrowseClicked()
         updateSpaceInfo(dialog.selectedFiles().join(QLatin1Char(',')) + QLatin1Char('/'));
 }
 
+namespace {
+
+// The characters that would end or escape the LISP string naming the menu file.
+QString charactersEndingALispString(const QString& text)
+{
+    QString found;
+    for (const QChar c : {QLatin1Char('"'), QLatin1Char('\\')}) {
+        if (text.contains(c))
+            found += c;
+    }
+    return found;
+}
+
+} // namespace
+
 // The target table takes only an absolute folder. The AutoCAD menu and LISP
-// files name the folder in GBK, so an install refuses a folder GBK cannot
-// write rather than failing half-way.
+// files name the folder in GBK, inside a LISP string, so an install refuses
+// a folder they cannot carry rather than failing half-way or writing a LISP
+// file that AutoCAD reads otherwise.
 void QPageComponent::slotBtnInstallClicked()
 {
-    const QString outsideGbk = m_nFlag == ComManager::InstallMode
-        ? QToolkit::charactersOutsideGbk(lineEdit_Path->text())
-        : QString();
+    const bool install = m_nFlag == ComManager::InstallMode;
+    const QString folder = lineEdit_Path->text();
+    const QString outsideGbk = install ? QToolkit::charactersOutsideGbk(folder) : QString();
     if (!outsideGbk.isEmpty()) {
         prompt(tr("The installation folder cannot hold these characters, which the AutoCAD menu and LISP files "
                   "(written in GBK) cannot carry:")
                + QLatin1Char(' ') + outsideGbk);
+        return;
+    }
+    const QString endingLisp = install ? charactersEndingALispString(folder) : QString();
+    if (!endingLisp.isEmpty()) {
+        prompt(tr("The installation folder cannot hold these characters, which would end the folder's name in the "
+                  "AutoCAD LISP file:")
+               + QLatin1Char(' ') + endingLisp);
         return;
     }
     if (!QFileTool::instance().initTargetTable(lineEdit_Path->text())) {

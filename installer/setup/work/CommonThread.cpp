@@ -1,6 +1,7 @@
 #include "installer/setup/work/CommonThread.h"
 
 #include "installer/setup/files/QRegedit.h"
+#include "installer/setup/files/QRegsvr32.h"
 #include "installer/setup/files/QToolkit.h"
 #include "installer/setup/work/InstallProgressSink.h"
 #include "installer/setup/work/InstallRollback.h"
@@ -24,6 +25,15 @@ QList<QString> deepestFirst(QList<QString> folders)
     std::stable_sort(folders.begin(), folders.end(),
                      [](const QString& a, const QString& b) { return depthOf(a) > depthOf(b); });
     return folders;
+}
+
+// Pairs whose paths differ delete a target through the installation's copy
+// of it, or a record through its target: they go first, in list order.
+QList<WorkFilePair> othersFirst(QList<WorkFilePair> pairs)
+{
+    std::stable_partition(pairs.begin(), pairs.end(),
+                          [](const WorkFilePair& pair) { return pair.first != pair.second; });
+    return pairs;
 }
 
 } // namespace
@@ -64,6 +74,14 @@ void CommonThread::wait()
         m_pThread->wait();
 }
 
+bool CommonThread::mayGoOn()
+{
+    if (m_nThreadState != StopRequested)
+        return true;
+    noteFailure(tr("The run was asked to stop."));
+    return false;
+}
+
 void CommonThread::showStatus(const QString& text)
 {
     m_szStatus = text;
@@ -88,10 +106,13 @@ void CommonThread::showFinalStatus(const QString& text)
     showStatus(m_szFailureDetail.isEmpty() ? text : text + QLatin1Char('\n') + m_szFailureDetail);
 }
 
-bool CommonThread::execCopySteps(const WeightedList<WorkFilePair>& files, const WeightedList<QString>& folders)
+bool CommonThread::execCopySteps(const WeightedList<WorkFilePair>& files, const WeightedList<QString>& folders,
+                                 QToolkit::CopyJob copy)
 {
     QToolkit& toolkit = QToolkit::instance();
     for (const QString& folder : folders.items()) {
+        if (!mayGoOn())
+            return false;
         showStatus(tr("Creating directory:") + folder);
         if (m_pRollback)
             m_pRollback->noteFolder(folder);
@@ -99,11 +120,15 @@ bool CommonThread::execCopySteps(const WeightedList<WorkFilePair>& files, const 
         advance(folders.weightPerItem());
     }
     for (const WorkFilePair& pair : files.items()) {
+        if (!mayGoOn())
+            return false;
         showStatus(tr("Copy file:") + pair.second);
         if (!keepForRollback(pair.second))
             return false;
-        if (!toolkit.copyFile(pair.first, pair.second)) {
-            noteFailure(tr("File copy failed:") + tr("Source File:") + pair.first + tr("Dest File:") + pair.second);
+        QString cause;
+        if (!(toolkit.*copy)(pair.first, pair.second, &cause)) {
+            noteFailure(tr("File copy failed:") + tr("Source File:") + pair.first + tr("Dest File:") + pair.second
+                        + QLatin1Char('\n') + cause);
             return false;
         }
         advance(files.weightPerItem());
@@ -114,11 +139,22 @@ bool CommonThread::execCopySteps(const WeightedList<WorkFilePair>& files, const 
 bool CommonThread::execDeleteSteps(const WeightedList<WorkFilePair>& files, const WeightedList<QString>& folders)
 {
     QToolkit& toolkit = QToolkit::instance();
-    for (const WorkFilePair& pair : files.items()) {
+    for (const WorkFilePair& pair : othersFirst(files.items())) {
+        if (!mayGoOn())
+            return false;
         showStatus(tr("Delete file:") + pair.second);
+        if (m_lstStayed.contains(pair.first)) {
+            m_lstStayed.append(pair.second);
+            advance(files.weightPerItem());
+            continue;
+        }
         if (!keepForRollback(pair.second))
             return false;
-        toolkit.deleteFile(pair.second);
+        QString error;
+        if (!toolkit.deleteFile(pair.second, &error)) {
+            noteFailure(tr("Could not remove:") + pair.second + QStringLiteral(" (") + error + QLatin1Char(')'));
+            m_lstStayed << pair.second << pair.first;
+        }
         advance(files.weightPerItem());
     }
     for (const QString& folder : deepestFirst(folders.items())) {
@@ -143,10 +179,14 @@ bool CommonThread::keepForRollback(const QString& path)
 
 bool CommonThread::execRegisterDlls(const WeightedList<QString>& dlls)
 {
+    if (m_pRollback && !dlls.items().isEmpty())
+        m_pRollback->keepRegistryStore();
     for (const QString& dll : dlls.items()) {
+        if (!mayGoOn())
+            return false;
         showStatus(tr("Regedit file:") + dll);
         QString error;
-        if (!QRegedit::instance().runRegsvr32({QStringLiteral("/s"), dll}, &error)) {
+        if (!QRegsvr32::instance().run({QStringLiteral("/s"), dll}, &error)) {
             noteFailure(tr("Regedit file:") + dll + QLatin1Char('\n') + error);
             return false;
         }
@@ -162,7 +202,7 @@ bool CommonThread::execUnregisterDlls(const WeightedList<QString>& dlls)
     for (const QString& dll : dlls.items()) {
         showStatus(tr("Register file:") + dll);
         QString error;
-        if (!QRegedit::instance().runRegsvr32({QStringLiteral("/u"), QStringLiteral("/s"), dll}, &error)) {
+        if (!QRegsvr32::instance().run({QStringLiteral("/u"), QStringLiteral("/s"), dll}, &error)) {
             noteFailure(tr("Register file:") + dll + QLatin1Char('\n') + error);
             showStatus(m_szFailureDetail);
         }
@@ -175,6 +215,8 @@ template <typename Item, typename Label, typename Action>
 bool CommonThread::runRegistrySteps(const WeightedList<Item>& items, Label label, Action action)
 {
     for (const Item& item : items.items()) {
+        if (!mayGoOn())
+            return false;
         showStatus(label(item));
         QString error;
         if (!action(item, &error)) {
@@ -231,16 +273,18 @@ bool CommonThread::execRegistryUninstall(const InstallWorkContent& work)
                    return regedit.clearInstallDirKey(dir, error);
                })
         && runRegistrySteps(
-               work.m_lstUninstallEntries,
-               [](const UninstallEntry& entry) { return tr("Uninstall registry:") + entry.key; },
-               [&regedit](const UninstallEntry& entry, QString* error) {
-                   return regedit.removeUninstallEntry(entry, error);
-               })
-        && runRegistrySteps(
                work.m_lstRegValues,
                [](const RegistryValue& value) { return tr("Registe registry key") + keyAndValue(value); },
                [&regedit](const RegistryValue& value, QString* error) { return regedit.removeValue(value, error); })
         && runRegistrySteps(
                work.m_lstRegKeys, [](const WorkFilePair& key) { return tr("delete registry:") + keyAndSubkey(key); },
                [&regedit](const WorkFilePair& key, QString* error) { return regedit.removeKey(key, error); });
+}
+
+bool CommonThread::execRemoveUninstallEntries(const WeightedList<UninstallEntry>& entries)
+{
+    const QRegedit& regedit = QRegedit::instance();
+    return runRegistrySteps(
+        entries, [](const UninstallEntry& entry) { return tr("Uninstall registry:") + entry.key; },
+        [&regedit](const UninstallEntry& entry, QString* error) { return regedit.removeUninstallEntry(entry, error); });
 }

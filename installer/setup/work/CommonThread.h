@@ -1,8 +1,10 @@
 #pragma once
+#include "installer/setup/files/QToolkit.h"
 #include "installer/setup/work/InstallWorkContent.h"
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 #include <memory>
@@ -42,7 +44,13 @@ public:
     void markRunning() { m_nThreadState = Running; }
 
 protected:
-    bool execCopySteps(const WeightedList<WorkFilePair>& files, const WeightedList<QString>& folders);
+    // `copy` is the job of the phase: place, keep or restore.
+    bool execCopySteps(const WeightedList<WorkFilePair>& files, const WeightedList<QString>& folders,
+                       QToolkit::CopyJob copy);
+    // Deletes the second path of each pair. A pair whose first path is one
+    // that stayed in this run is passed over: the installation's copy of a
+    // target, or the record of one, stays while the target stays. Pairs that
+    // delete outside the installation's own copies go first for that reason.
     bool execDeleteSteps(const WeightedList<WorkFilePair>& files, const WeightedList<QString>& folders);
     bool execRegisterDlls(const WeightedList<QString>& dlls);
     // A module that fails to unregister is noted in the failure detail and
@@ -52,8 +60,13 @@ protected:
     // Notes `path` in the rollback before it changes; false (failure noted)
     // when its content could not be kept.
     bool keepForRollback(const QString& path);
+    // Removes everything the install wrote but the uninstall entries.
     bool execRegistryUninstall(const InstallWorkContent& work);
+    bool execRemoveUninstallEntries(const WeightedList<UninstallEntry>& entries);
 
+    // False, with the reason noted, once the run was asked to stop: each
+    // step asks before it acts, so a stopped install is taken back.
+    bool mayGoOn();
     void showStatus(const QString& text);
     void advance(int weight);
     // The plan's final status: `text`, then what failed on the way.
@@ -67,6 +80,8 @@ protected:
     InstallRollback* m_pRollback = nullptr;
     QString m_szStatus;
     QString m_szFailureDetail;
+    // Files that a delete step could not remove in this plan, with the paths that stay with them.
+    QStringList m_lstStayed;
 
 private:
     template <typename Item, typename Label, typename Action>

@@ -1,7 +1,10 @@
 #include "installer/setup/work/InstallRollback.h"
 
-#include "installer/setup/files/QRegedit.h"
+#include "installer/setup/files/QRegsvr32.h"
 #include "installer/setup/files/QToolkit.h"
+#include "platform/win/AtomicFile.h"
+#include "platform/win/FileLock.h"
+#include "platform/win/ReadFile.h"
 #include "platform/win/RegistryStore.h"
 
 #include <QCoreApplication>
@@ -30,23 +33,17 @@ std::string highestMissingLevel(const RegistryStore& store, const std::string& k
     return {};
 }
 
-// A file the failed step never replaced needs only its permissions back, and
-// may lie in a folder where it could not be written again.
-bool sameBytes(const QString& a, const QString& b)
-{
-    QFile first(a);
-    QFile second(b);
-    return first.size() == second.size() && first.open(QIODevice::ReadOnly) && second.open(QIODevice::ReadOnly)
-        && first.readAll() == second.readAll();
-}
-
 } // namespace
 
-QString InstallRollback::keptCopyFolder()
+QString InstallRollback::asideNameOf(const QString& path)
 {
-    if (!m_kept)
-        m_kept = std::make_unique<QTemporaryDir>();
-    return m_kept->isValid() ? m_kept->path() + QLatin1Char('/') : QString();
+    const QFileInfo info(path);
+    QString aside;
+    do {
+        aside = info.path() + QStringLiteral("/.kelto-kept-") + QString::number(++m_keptCount) + QLatin1Char('-')
+            + info.fileName();
+    } while (QFileInfo::exists(aside) || QFileInfo(aside).isSymLink());
+    return aside;
 }
 
 bool InstallRollback::keepFile(const QString& path, QString* error)
@@ -59,18 +56,15 @@ bool InstallRollback::keepFile(const QString& path, QString* error)
     // A folder in a file's place makes the copy itself fail; nothing changes.
     if (info.isDir())
         return true;
-    const QString folder = keptCopyFolder();
-    const QString copy = folder + QString::number(++m_keptCount);
-    if (folder.isEmpty() || !QFile::copy(path, copy)) {
+    const QString aside = asideNameOf(path);
+    QString cause;
+    if (!QToolkit::renameOver(path, aside, &cause)) {
         if (error)
-            *error = QCoreApplication::translate("InstallRollback", "Could not keep a copy of:") + path;
+            *error = QCoreApplication::translate("InstallRollback", "Could not keep a copy of:") + path
+                + QLatin1Char('\n') + cause;
         return false;
     }
-    Change kept{Kind::KeptFile, path, copy};
-    // The owner's, group's and others' bits: the "user" ones say what this
-    // process may do and would set the owner's on the way back.
-    kept.permissions = info.permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
-    m_changes.push_back(std::move(kept));
+    m_changes.push_back({Kind::KeptFile, path, aside});
     return true;
 }
 
@@ -107,6 +101,21 @@ void InstallRollback::keepValue(const std::string& key, const std::string& name)
     m_changes.push_back(std::move(change));
 }
 
+void InstallRollback::keepRegistryStore()
+{
+    const RegistryStore store;
+    Change change{Kind::RegistryStore};
+    for (const RegistryRoot root : {RegistryRoot::LocalMachine, RegistryRoot::CurrentUser, RegistryRoot::ClassesRoot}) {
+        // Writers replace the file whole, so it reads whole without the lock.
+        const std::string path = store.filePath(root);
+        const std::optional<kelto::win::FileContent> content = kelto::win::readWholeFile(path);
+        if (!content)
+            continue;
+        change.storeFiles.push_back({path, content->exists ? std::optional<std::string>(content->bytes) : std::nullopt});
+    }
+    m_changes.push_back(std::move(change));
+}
+
 void InstallRollback::forgetLastChange()
 {
     if (!m_changes.empty())
@@ -121,14 +130,19 @@ QStringList InstallRollback::takeBack()
         if (!stayed.isEmpty())
             left.append(stayed);
     }
-    clear();
+    // A file that could not go back stays aside, named, never deleted.
+    m_changes.clear();
+    m_keptCount = 0;
     return left;
 }
 
 void InstallRollback::clear()
 {
+    for (const Change& change : m_changes) {
+        if (change.kind == Kind::KeptFile)
+            QToolkit::instance().deleteFile(change.keptCopy);
+    }
     m_changes.clear();
-    m_kept.reset();
     m_keptCount = 0;
 }
 
@@ -137,24 +151,22 @@ QString InstallRollback::undo(const Change& change) const
     const QToolkit& toolkit = QToolkit::instance();
     switch (change.kind) {
     case Kind::PlacedFile:
-        toolkit.deleteFile(change.path);
-        return QFileInfo::exists(change.path) ? change.path : QString();
+        return toolkit.deleteFile(change.path) ? QString() : change.path;
     case Kind::KeptFile:
-        return (sameBytes(change.keptCopy, change.path) || toolkit.copyFile(change.keptCopy, change.path))
-                && QFile::setPermissions(change.path, change.permissions)
-            ? QString()
-            : change.path;
+        return QToolkit::renameOver(change.keptCopy, change.path) ? QString() : change.path;
     case Kind::MadeFolder:
         toolkit.removeEmptyDirTree(change.path);
         return QFileInfo::exists(change.path) ? change.path : QString();
     case Kind::RemovedFolder:
         return toolkit.makePath(change.path) ? QString() : change.path;
     case Kind::RegisteredModule:
-        return QRegedit::instance().runRegsvr32({QStringLiteral("/u"), QStringLiteral("/s"), change.path})
+        return QRegsvr32::instance().run({QStringLiteral("/u"), QStringLiteral("/s"), change.path})
             ? QString()
             : change.path;
     case Kind::RegistryValue:
         return undoRegistryValue(change);
+    case Kind::RegistryStore:
+        return undoRegistryStore(change);
     }
     return QString();
 }
@@ -169,4 +181,21 @@ QString InstallRollback::undoRegistryValue(const Change& change) const
     if (status != RegistryStatus::Failed && keyGone)
         return QString();
     return QString::fromStdString(change.key + (change.name.empty() ? std::string() : ":" + change.name));
+}
+
+QString InstallRollback::undoRegistryStore(const Change& change)
+{
+    QStringList stayed;
+    for (const StoreFile& file : change.storeFiles) {
+        const std::optional<kelto::win::FileContent> now = kelto::win::readWholeFile(file.path);
+        if (now && now->exists == file.bytes.has_value() && (!now->exists || now->bytes == *file.bytes))
+            continue;
+        const kelto::win::FileLock lock(file.path + ".lock");
+        const bool restored = lock.isLocked()
+            && (file.bytes ? kelto::win::writeFileAtomically(file.path, *file.bytes)
+                           : QToolkit::instance().deleteFile(QString::fromStdString(file.path)));
+        if (!restored)
+            stayed.append(QString::fromStdString(file.path));
+    }
+    return stayed.join(QLatin1Char('\n'));
 }

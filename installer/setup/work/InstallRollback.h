@@ -2,7 +2,6 @@
 #include <QFileDevice>
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
 
 #include <memory>
 #include <optional>
@@ -23,9 +22,10 @@ public:
     InstallRollback(const InstallRollback&) = delete;
     InstallRollback& operator=(const InstallRollback&) = delete;
 
-    // Before `path` is written or deleted: keeps a copy of a file that is
-    // there. False with the reason when no copy could be kept; the change
-    // must then not be made.
+    // Before `path` is written or deleted: moves a file that is there aside
+    // in its own folder, where it keeps its bytes, mode and owner and takes
+    // no space. False with the reason when it could not; the change must
+    // then not be made.
     bool keepFile(const QString& path, QString* error);
     // Before `folder` is made: each level that is missing.
     void noteFolder(const QString& folder);
@@ -36,35 +36,44 @@ public:
     // Before the value `name` of the HKLM key `key` is written: its earlier
     // state, and the highest level of the key that is missing.
     void keepValue(const std::string& key, const std::string& name);
+    // Before modules register: the registry store's files as they are. A
+    // module may write anything before it fails or hangs, so the store comes
+    // back whole, after the changes noted later are taken back.
+    void keepRegistryStore();
     // The change noted last was refused, so there is nothing to take back.
     void forgetLastChange();
 
     // Takes every noted change back, newest first, and forgets them; the
     // answer lists what could not be put back.
     QStringList takeBack();
-    // Forgets what was noted: the run succeeded.
+    // Forgets what was noted, and removes the files moved aside: the run succeeded.
     void clear();
     bool isEmpty() const { return m_changes.empty(); }
 
 private:
-    enum class Kind { PlacedFile, KeptFile, MadeFolder, RemovedFolder, RegisteredModule, RegistryValue };
+    enum class Kind { PlacedFile, KeptFile, MadeFolder, RemovedFolder, RegisteredModule, RegistryValue, RegistryStore };
+    struct StoreFile {
+        std::string path;
+        std::optional<std::string> bytes;
+    };
     struct Change {
         Kind kind;
         QString path;
         QString keptCopy;
-        QFileDevice::Permissions permissions;
         std::string key;
         std::string name;
         std::optional<kelto::win::RegistryData> earlier;
         std::string madeKey;
+        std::vector<StoreFile> storeFiles;
     };
 
-    QString keptCopyFolder();
+    // A name beside `path` that nothing uses.
+    QString asideNameOf(const QString& path);
     // Puts one change back; empty when done, else what stayed.
     QString undo(const Change& change) const;
     QString undoRegistryValue(const Change& change) const;
+    static QString undoRegistryStore(const Change& change);
 
     std::vector<Change> m_changes;
-    std::unique_ptr<QTemporaryDir> m_kept;
     int m_keptCount = 0;
 };

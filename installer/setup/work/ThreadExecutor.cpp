@@ -28,6 +28,7 @@ bool ThreadExecutor::doWork()
 void ThreadExecutor::beginPlan(const QString& text)
 {
     m_szFailureDetail.clear();
+    m_lstStayed.clear();
     showStatus(text);
     m_pPage->setRange(0, m_apWork->totalWeight());
     m_pPage->setPos(0);

@@ -18,74 +18,54 @@ bool ThreadInstallParser::collectDirectory(const QString& source, const QString&
     return true;
 }
 
+// A file goes through the outside rule with its saved copy beside it in the
+// mirror; a folder's files go through it one by one, so that files of the
+// real folder that the package does not hold are never touched.
 bool ThreadInstallParser::collectReplacement(const QFileInfo& entry, const QString& source, const QString& mirror,
                                              const QString& target)
 {
-    InstallWorkContent& work = *m_apWork;
     const QString name = entry.fileName();
     const QString replacement = source + name;
     const QString old = target + name;
-    const QString bak = mirror + name + QStringLiteral(".bak");
-    const QString slash = QStringLiteral("/");
-    if (exists(bak))
-        return true;
-    if (!entry.isDir() && exists(old) && exists(outsidePlacedOf(old))) {
-        // Placed by an earlier install without a predecessor: saving it
-        // would make the uninstall put it back.
-        work.m_lstFiles4.append({replacement, old});
-        return true;
-    }
-    if (!exists(old)) {
-        if (!entry.isDir()) {
-            appendFile(&work.m_lstFiles1, replacement, old);
-            return true;
-        }
-        return collectTreeCopy(&work.m_lstFiles4, &work.m_lstDirs4, replacement + slash, old + slash, false);
-    }
     if (!entry.isDir()) {
-        work.m_lstFiles2.append({old, bak});
-        work.m_lstFiles4.append({replacement, old});
+        collectOutsideFile(replacement, old, mirror + name + QStringLiteral(".bak"));
         return true;
     }
-    work.m_lstDirs2.append(bak + slash);
-    return collectTreeCopy(&work.m_lstFiles2, &work.m_lstDirs2, old + slash, bak + slash, true)
-        && collectTreeCopy(&work.m_lstFiles3, &work.m_lstDirs3, old + slash, old + slash, true)
-        && collectTreeCopy(&work.m_lstFiles4, &work.m_lstDirs4, replacement + slash, old + slash, true);
+    const QString slash = QStringLiteral("/");
+    appendOnce(m_apWork->m_lstDirs1, old + slash);
+    return collectTreeCopy(&m_apWork->m_lstFiles1, &m_apWork->m_lstDirs1, replacement + slash, old + slash, false);
 }
 
-void ThreadInstallParser::collectOutsideFile(const QString& source, const QString& target)
+void ThreadInstallParser::collectOutsideFile(const QString& source, const QString& target, const QString& saved)
 {
-    InstallWorkContent& work = *m_apWork;
-    const QString backup = outsideBackupOf(target);
-    const QString placed = outsidePlacedOf(target);
-    if (exists(backup) || exists(placed)) {
-        work.m_lstFiles4.append({source, target});
-    } else if (exists(target)) {
-        appendOnce(work.m_lstDirs2, QFileInfo(backup).path() + QLatin1Char('/'));
-        work.m_lstFiles2.append({target, backup});
-        work.m_lstFiles4.append({source, target});
-    } else {
-        appendOnce(work.m_lstDirs1, QFileInfo(placed).path() + QLatin1Char('/'));
-        work.m_lstFiles1.append({source, target});
-        work.m_lstFiles1.append({source, placed});
-    }
+    const OutsideFileRule rule = outsideRule();
+    OutsideFileRule::apply(
+        rule.installSteps(rule.recordOf(target, saved), exists(target), source, target, saved, placedMarker()),
+        *m_apWork);
+}
+
+// An empty file, copied as each placed record: the record is written
+// before what it records. A marker that could not be written fails the
+// record's copy, which takes the install back.
+QString ThreadInstallParser::placedMarker()
+{
+    const QString marker = scratchFolder() + QStringLiteral("placed-record");
+    if (!exists(marker))
+        QFile(marker).open(QIODevice::WriteOnly);
+    return marker;
 }
 
 // A folder the install makes above the installation folder gets a record,
-// an empty file, so that the last uninstall knows it may remove it. A marker
-// that could not be written fails the record's copy, which takes the install
-// back.
+// so that the last uninstall knows it may remove it.
 void ThreadInstallParser::collectFoldersAboveRoot(const QStringList& ancestors)
 {
-    const QString marker = scratchFolder() + QStringLiteral("placed-folder");
+    const OutsideFileRule rule = outsideRule();
     for (const QString& folder : foldersAboveRoot(ancestors)) {
         if (exists(folder))
             continue;
-        if (!exists(marker))
-            QFile(marker).open(QIODevice::WriteOnly);
-        const QString placed = outsidePlacedOf(folder);
+        const QString placed = rule.placedRecordOf(folder);
         appendOnce(m_apWork->m_lstDirs1, QFileInfo(placed).path() + QLatin1Char('/'));
-        m_apWork->m_lstFiles1.append({marker, placed});
+        m_apWork->m_lstFiles1.append({placedMarker(), placed});
     }
 }
 

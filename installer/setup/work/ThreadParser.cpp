@@ -12,7 +12,6 @@
 namespace {
 
 const QString kBackupFolder = QStringLiteral("backup");
-const QString kOutsideBackupFolder = QStringLiteral("outside-backup/");
 
 // The entries a walker visits: folders first, ".svn" left out.
 QFileInfoList walkedEntries(const QString& folder)
@@ -58,8 +57,33 @@ void ThreadParser::noteMissingFile(const QString& file)
     noteFailure(tr("The installation package lacks the file:") + file);
 }
 
+bool ThreadParser::fillTemplate(const QString& output, const QString& templateName, const QString& folder,
+                                const QToolkit::Replacements& replacements)
+{
+    const QToolkit& toolkit = QToolkit::instance();
+    QString found;
+    if (!toolkit.findInTree(found, folder, templateName)) {
+        noteMissingFile(folder + templateName);
+        return false;
+    }
+    if (QDir::isRelativePath(output)) {
+        noteFailure(tr("No temporary folder for the files made from templates"));
+        return false;
+    }
+    if (!toolkit.fillTemplateAt(output, templateName, folder, replacements)) {
+        noteFailure(tr("Could not make a file from the template:") + found + templateName);
+        return false;
+    }
+    return true;
+}
+
+// A package folder that a component names must be there.
 bool ThreadParser::collectTree(const QString& source, const QString& target)
 {
+    if (!QToolkit::dirExists(source)) {
+        noteFailure(tr("The installation package lacks the folder:") + source);
+        return false;
+    }
     return collectTreeCopy(&m_apWork->m_lstFiles1, &m_apWork->m_lstDirs1, source, target, true)
         && classifySpecialFolder(source, target);
 }
@@ -163,53 +187,16 @@ bool ThreadParser::collectRegisterDlls(const QString& source, const QString& tar
 
 void ThreadParser::appendFile(WeightedList<WorkFilePair>* files, const QString& source, const QString& target)
 {
-    if (files == &m_apWork->m_lstFiles1 && isOutsideInstallation(target))
-        collectOutsideFile(source, target);
+    const OutsideFileRule rule = outsideRule();
+    if (files == &m_apWork->m_lstFiles1 && rule.isOutside(target))
+        collectOutsideFile(source, target, rule.savedRecordOf(target));
     else
         files->append({source, target});
 }
 
-bool ThreadParser::isOutsideInstallation(const QString& target) const
+OutsideFileRule ThreadParser::outsideRule()
 {
-    const QString root = QFileTool::instance().tgtRootDir;
-    return !root.isEmpty() && !QDir::cleanPath(target).startsWith(QDir::cleanPath(root) + QLatin1Char('/'));
-}
-
-namespace {
-
-QString outsideRecordOf(const QString& target, const QString& suffix)
-{
-    QString relative = QDir::cleanPath(target);
-    while (relative.startsWith(QLatin1Char('/')))
-        relative.remove(0, 1);
-    return QFileTool::instance().tgtRootDir + kOutsideBackupFolder + relative + suffix;
-}
-
-} // namespace
-
-QString ThreadParser::outsideBackupOf(const QString& target)
-{
-    return outsideRecordOf(target, QStringLiteral(".bak"));
-}
-
-QString ThreadParser::outsidePlacedOf(const QString& target)
-{
-    return outsideRecordOf(target, QStringLiteral(".placed"));
-}
-
-// The folders from the backup's own up to the outside-backup folder, for
-// removal once the backups are restored.
-QStringList ThreadParser::outsideBackupFolders(const QString& backup)
-{
-    const QString top = QFileTool::instance().tgtRootDir + kOutsideBackupFolder;
-    QStringList ancestors;
-    QToolkit::ancestorPaths(ancestors, backup);
-    QStringList folders;
-    for (const QString& folder : ancestors) {
-        if (folder.startsWith(top))
-            folders.append(folder);
-    }
-    return folders;
+    return OutsideFileRule(QFileTool::instance().tgtRootDir);
 }
 
 QStringList ThreadParser::foldersAboveRoot(const QStringList& ancestors)

@@ -1,5 +1,7 @@
 #pragma once
+#include "installer/setup/files/QToolkit.h"
 #include "installer/setup/work/CommonThread.h"
+#include "installer/setup/work/OutsideFileRule.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -16,11 +18,10 @@ class InstallWorkContentQueue;
 // files of the folder holding it, keeping a ".bak" of each. Folder paths end
 // in "/"; ".svn" entries are never collected.
 //
-// A file that the plain copy places outside the installation folder never
-// destroys what was there: the install saves an existing file below the
-// installation folder first, and the uninstall restores it (see
-// `outsideBackupOf`); a file placed where nothing was is recorded, and the
-// uninstall removes it (see `outsidePlacedOf`).
+// Every file placed outside the installation folder, by a plain copy or
+// through a "backup" folder, follows `OutsideFileRule`: what was there is
+// saved and comes back, what was not there is recorded and goes, and what
+// the install neither saved nor placed is never touched.
 class ThreadParser : public CommonThread {
     Q_OBJECT
 public:
@@ -37,18 +38,18 @@ public:
     // anything else is copied. The files are probed, never loaded.
     bool collectRegisterDlls(const QString& source, const QString& target);
 
-    // "<installation folder>outside-backup/<target path>.bak": one saved copy
-    // for each outside target, so two folders receiving the same file never share one.
-    static QString outsideBackupOf(const QString& target);
-    // "<installation folder>outside-backup/<target path>.placed": the record
-    // that the install placed the outside target where nothing was, so that
-    // neither a second install saves it nor the uninstall keeps it.
-    static QString outsidePlacedOf(const QString& target);
+    // The outside-file rule of the installation folder being worked on.
+    static OutsideFileRule outsideRule();
 
     // The plan being collected.
     InstallWorkContent& work() { return *m_apWork; }
     // A file the package must hold is missing: the collection fails naming it.
     void noteMissingFile(const QString& file);
+    // Fills the template `templateName` found below `folder` into `output`
+    // (see `QToolkit::fillTemplateAt`); when it cannot, the collection fails
+    // naming what is missing or why.
+    bool fillTemplate(const QString& output, const QString& templateName, const QString& folder,
+                      const QToolkit::Replacements& replacements);
     // A folder of this run for files that the collection generates (menus,
     // LISP files), which then reach their places through file pairs: the
     // package may be read-only. It goes with the worker.
@@ -65,11 +66,11 @@ public slots:
     virtual bool collectDirectory(const QString& source, const QString& mirror, const QString& target) = 0;
 
 protected:
-    // A plain copy of `source` to `target`, which lies outside the installation folder.
-    virtual void collectOutsideFile(const QString& source, const QString& target) = 0;
+    // A copy of `source` to `target`, which lies outside the installation
+    // folder; `saved` is where a copy of what was there is kept.
+    virtual void collectOutsideFile(const QString& source, const QString& target, const QString& saved) = 0;
     // A copy into `files`, the plain copies going through the outside rule.
     void appendFile(WeightedList<WorkFilePair>* files, const QString& source, const QString& target);
-    static QStringList outsideBackupFolders(const QString& backup);
     static void appendOnce(WeightedList<QString>& folders, const QString& folder);
     static bool exists(const QString& path) { return QFileInfo::exists(path); }
     // `ancestors` without the installation folder and what lies in it.
@@ -86,6 +87,5 @@ protected:
 
 private:
     std::unique_ptr<QTemporaryDir> m_scratch;
-    bool isOutsideInstallation(const QString& target) const;
     bool collectSpecialFolder(const QFileInfo& entry, const QString& source, const QString& target);
 };

@@ -16,68 +16,35 @@ bool ThreadUninstallParser::collectDirectory(const QString& source, const QStrin
     return true;
 }
 
+// The files of a mirrored folder are taken back one by one, as the install
+// placed or saved them; the folders go once they are empty.
 bool ThreadUninstallParser::collectRestore(const QFileInfo& entry, const QString& mirror, const QString& target)
 {
-    InstallWorkContent& work = *m_apWork;
     const QString name = entry.fileName();
-    const QString bak = mirror + name + QStringLiteral(".bak");
     const QString installed = target + name;
-    const QString slash = QStringLiteral("/");
-    if (!exists(bak)) {
-        if (!exists(installed))
-            return true;
-        if (!entry.isDir()) {
-            work.m_lstFiles2.append({bak, installed});
-            removeOutsideRecord(outsidePlacedOf(installed));
-            return true;
-        }
-        return collectTreeCopy(&work.m_lstFiles2, &work.m_lstDirs2, installed + slash, installed + slash, true);
-    }
     if (!entry.isDir()) {
-        work.m_lstFiles3.append({bak, installed});
-        work.m_lstFiles4.append({bak, bak});
+        collectOutsideFile(mirror + name, installed, mirror + name + QStringLiteral(".bak"));
         return true;
     }
-    if (!collectTreeCopy(&work.m_lstFiles2, &work.m_lstDirs2, installed + slash, installed + slash, true)
-        || !collectTreeCopy(&work.m_lstFiles3, &work.m_lstDirs3, bak + slash, installed + slash, true))
-        return false;
-    work.m_lstDirs4.append(bak + slash);
-    return collectTreeCopy(&work.m_lstFiles4, &work.m_lstDirs4, bak + slash, bak + slash, true);
+    const QString slash = QStringLiteral("/");
+    appendOnce(m_apWork->m_lstDirs1, installed + slash);
+    return collectTreeCopy(&m_apWork->m_lstFiles1, &m_apWork->m_lstDirs1, mirror + name + slash, installed + slash,
+                           true);
 }
 
-// An outside target that the install neither saved nor placed was there
-// before and is not ours: it stays.
-void ThreadUninstallParser::collectOutsideFile(const QString& source, const QString& target)
+void ThreadUninstallParser::collectOutsideFile(const QString& source, const QString& target, const QString& saved)
 {
-    const QString backup = outsideBackupOf(target);
-    const QString placed = outsidePlacedOf(target);
-    if (exists(backup)) {
-        m_apWork->m_lstFiles3.append({backup, target});
-        removeOutsideRecord(backup);
-    } else if (exists(placed)) {
-        m_apWork->m_lstFiles1.append({source, target});
-        removeOutsideRecord(placed);
-    }
+    const OutsideFileRule rule = outsideRule();
+    OutsideFileRule::apply(rule.uninstallSteps(rule.recordOf(target, saved), source, target, saved), *m_apWork);
 }
 
 void ThreadUninstallParser::collectFoldersAboveRoot(const QStringList& ancestors)
 {
+    const OutsideFileRule rule = outsideRule();
     for (const QString& folder : foldersAboveRoot(ancestors)) {
-        const QString placed = outsidePlacedOf(folder);
-        if (!exists(placed))
-            continue;
-        m_apWork->m_lstDirs1.append(folder);
-        removeOutsideRecord(placed);
+        if (exists(rule.placedRecordOf(folder)))
+            OutsideFileRule::apply(rule.uninstallFolderSteps(folder), *m_apWork);
     }
-}
-
-void ThreadUninstallParser::removeOutsideRecord(const QString& record)
-{
-    if (!exists(record))
-        return;
-    m_apWork->m_lstFiles4.append({record, record});
-    for (const QString& folder : outsideBackupFolders(record))
-        appendOnce(m_apWork->m_lstDirs4, folder);
 }
 
 bool ThreadUninstallParser::doWork()

@@ -2,8 +2,8 @@
 #include "installer/setup/work/ThreadParser.h"
 
 // Collects the uninstall steps from the installed tree: files saved by the
-// install are restored and their saved copies removed; what had no
-// predecessor is removed.
+// install are restored and their saved copies removed; what the install
+// placed where nothing was is removed; anything else outside stays.
 class ThreadUninstallParser : public ThreadParser {
     Q_OBJECT
 public:
@@ -16,11 +16,8 @@ public slots:
     bool collectDirectory(const QString& source, const QString& mirror, const QString& target) override;
 
 protected:
-    void collectOutsideFile(const QString& source, const QString& target) override;
+    void collectOutsideFile(const QString& source, const QString& target, const QString& saved) override;
 
 private:
-    // Removes a saved copy or a placement record of an outside file, and
-    // the folders that held it once they are empty.
-    void removeOutsideRecord(const QString& record);
     bool collectRestore(const QFileInfo& entry, const QString& mirror, const QString& target);
 };

@@ -1,11 +1,19 @@
+#include "installer/setup/files/QDiskSpace.h"
 #include "installer/setup/files/QRegedit.h"
+#include "installer/setup/files/QRegsvr32.h"
 #include "platform/win/RegistryStore.h"
 #include "testing/ScopedEnvironment.h"
 #include "testing/TempDir.h"
 
+#include "testing/HelperProcess.h"
+#include "testing/WaitUntil.h"
+#include "platform/win/Process.h"
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include <QDir>
+#include <QFileInfo>
 
 using kelto::testing::ScopedEnvironment;
 using kelto::testing::TempDir;
@@ -186,10 +194,10 @@ TEST_F(RegeditTest, DiskSpaceIsAskedOfTheNearestExistingFolder)
 {
     double total = 0;
     double free = 0;
-    EXPECT_FALSE(regedit.diskSpace("relative/folder", total, free));
+    EXPECT_FALSE(QDiskSpace::query("relative/folder", total, free));
     EXPECT_EQ(total, -1.0);
     EXPECT_EQ(free, -1.0);
-    ASSERT_TRUE(regedit.diskSpace(QString::fromStdString(m_dir.file("not/made/yet")), total, free));
+    ASSERT_TRUE(QDiskSpace::query(QString::fromStdString(m_dir.file("not/made/yet")), total, free));
     EXPECT_GT(total, 0.0);
     EXPECT_GE(free, 0.0);
     EXPECT_LE(free, total);
@@ -205,20 +213,20 @@ protected:
 TEST_F(Regsvr32Test, RegistersAndRemovesAModule)
 {
     QString error;
-    ASSERT_TRUE(regedit.runRegsvr32({"/s", KELTO_TEST_REGISTERING_MODULE}, &error)) << error.toStdString();
+    ASSERT_TRUE(QRegsvr32::instance().run({"/s", KELTO_TEST_REGISTERING_MODULE}, &error)) << error.toStdString();
     EXPECT_TRUE(storedKey(m_registered));
-    ASSERT_TRUE(regedit.runRegsvr32({"/u", "/s", KELTO_TEST_REGISTERING_MODULE}, &error)) << error.toStdString();
+    ASSERT_TRUE(QRegsvr32::instance().run({"/u", "/s", KELTO_TEST_REGISTERING_MODULE}, &error)) << error.toStdString();
     EXPECT_FALSE(storedKey(m_registered));
 }
 
 TEST_F(Regsvr32Test, AFailedRegistrationIsReportedWithItsMessage)
 {
     QString error;
-    EXPECT_FALSE(regedit.runRegsvr32({"/s", KELTO_TEST_PLAIN_MODULE}, &error));
+    EXPECT_FALSE(QRegsvr32::instance().run({"/s", KELTO_TEST_PLAIN_MODULE}, &error));
     EXPECT_TRUE(error.contains("DllRegisterServer")) << error.toStdString();
 
     ScopedEnvironment failing({{"KELTO_TEST_MODULE_RESULT", std::string("7")}});
-    EXPECT_FALSE(regedit.runRegsvr32({"/s", KELTO_TEST_REGISTERING_MODULE}, &error));
+    EXPECT_FALSE(QRegsvr32::instance().run({"/s", KELTO_TEST_REGISTERING_MODULE}, &error));
     EXPECT_TRUE(error.contains("failed with code 7")) << error.toStdString();
     EXPECT_FALSE(storedKey(m_registered));
 }
@@ -227,8 +235,30 @@ TEST_F(Regsvr32Test, AMissingProgramIsReported)
 {
     ScopedEnvironment missing({{"KELTO_REGSVR32", m_dir.file("no/regsvr32")}});
     QString error;
-    EXPECT_FALSE(regedit.runRegsvr32({"/s", KELTO_TEST_REGISTERING_MODULE}, &error));
+    EXPECT_FALSE(QRegsvr32::instance().run({"/s", KELTO_TEST_REGISTERING_MODULE}, &error));
     EXPECT_TRUE(error.contains("regsvr32 not found")) << error.toStdString();
+}
+
+// The program that started a registration is killed while the module
+// hangs: the registration ends with it instead of running for ever.
+TEST_F(Regsvr32Test, ARegistrationEndsWithTheProgramThatStartedIt)
+{
+    kelto::testing::HelperProcess starter;
+    const QString loaded = QString::fromStdString(m_dir.file("loaded"));
+    ASSERT_TRUE(starter.start("/bin/sh", {"-c", "\"$0\" /s \"$1\" & echo started $!; wait", KELTO_REGSVR32_PROGRAM,
+                                          KELTO_TEST_REGISTERING_MODULE},
+                              {"KELTO_TEST_MODULE_HANG=1", "KELTO_TEST_LOAD_MARKER=" + loaded}));
+    ASSERT_TRUE(starter.waitForOutput("\n"));
+    // The module is loaded once the registration runs.
+    ASSERT_TRUE(kelto::testing::waitUntil([&] { return QFileInfo::exists(loaded); }));
+    const pid_t registration = starter.output().trimmed().section(' ', 1).toInt();
+    ASSERT_GT(registration, 0);
+    ASSERT_TRUE(kelto::win::isProcessAlive(registration));
+    ::kill(static_cast<pid_t>(starter.pid()), SIGKILL);
+    const bool ended = kelto::testing::waitUntil([&] { return !kelto::win::isProcessAlive(registration); });
+    if (!ended)
+        ::kill(registration, SIGKILL);
+    EXPECT_TRUE(ended);
 }
 
 } // namespace

@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <unistd.h>
+
 using kelto::testing::readFile;
 using kelto::testing::TempDir;
 
@@ -151,16 +153,103 @@ INSTANTIATE_TEST_SUITE_P(Folders, RemoveEmptyDirTree,
                                            RemoveRow{"File", {"a.dll"}, {}, false}),
                          kelto::testing::CaseName());
 
-TEST(QToolkit, CopyFileReplacesAReadOnlyTarget)
+TEST(QToolkit, PlaceFileReplacesAReadOnlyTargetAndLeavesItsSourceAlone)
 {
     TempDir dir;
     const QString source = q(dir.write("new.dll", "new bytes"));
     const QString target = q(dir.write("old.dll", "old bytes"));
-    QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::ReadGroup);
-    ASSERT_TRUE(toolkit.copyFile(source, target));
+    const auto readOnly = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    QFile::setPermissions(source, readOnly);
+    QFile::setPermissions(target, QFileDevice::ReadOwner);
+    QString error;
+    ASSERT_TRUE(toolkit.placeFile(source, target, &error)) << error.toStdString();
     EXPECT_EQ(readFile(target.toStdString()), "new bytes");
-    EXPECT_FALSE(toolkit.copyFile(q(dir.file("missing.dll")), target));
+    EXPECT_EQ(QToolkit::modeOf(source), readOnly);
+    EXPECT_EQ(QToolkit::modeOf(target), readOnly);
+    EXPECT_FALSE(toolkit.placeFile(q(dir.file("missing.dll")), target, &error));
+    EXPECT_EQ(error.toStdString(), dir.file("missing.dll") + ": not a file");
     EXPECT_EQ(readFile(target.toStdString()), "new bytes");
+}
+
+// Each copy job leaves its source's bytes and mode as they were, gives the
+// copy the source's mode, and says why when it fails.
+struct CopyJobRow {
+    const char* name;
+    QToolkit::CopyJob job;
+    bool targetThere;
+    bool succeeds;
+    const char* cause;
+};
+
+class CopyJob : public ::testing::TestWithParam<CopyJobRow> {};
+
+TEST_P(CopyJob, NeverChangesItsSource)
+{
+    const CopyJobRow& row = GetParam();
+    TempDir dir;
+    const QString source = q(dir.write("source.dll", "source bytes"));
+    const QString target = q(dir.file("target.dll"));
+    if (row.targetThere)
+        dir.write("target.dll", "target bytes");
+    const auto readOnly = QFileDevice::ReadOwner | QFileDevice::ReadOther;
+    QFile::setPermissions(source, readOnly);
+    QString error;
+    EXPECT_EQ((toolkit.*row.job)(source, target, &error), row.succeeds) << error.toStdString();
+    EXPECT_EQ(QToolkit::modeOf(source), readOnly);
+    EXPECT_EQ(readFile(source.toStdString()), "source bytes");
+    if (row.succeeds) {
+        EXPECT_EQ(readFile(target.toStdString()), "source bytes");
+        EXPECT_EQ(QToolkit::modeOf(target), readOnly);
+    } else {
+        EXPECT_EQ(error, target + row.cause);
+        EXPECT_EQ(readFile(target.toStdString()), "target bytes");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Jobs, CopyJob,
+    ::testing::Values(CopyJobRow{"Place", &QToolkit::placeFile, false, true, ""},
+                      CopyJobRow{"PlaceOver", &QToolkit::placeFile, true, true, ""},
+                      CopyJobRow{"Keep", &QToolkit::keepCopy, false, true, ""},
+                      CopyJobRow{"KeepNeverOverAKeptCopy", &QToolkit::keepCopy, true, false,
+                                 ": a kept copy is already there"},
+                      CopyJobRow{"Restore", &QToolkit::restoreCopy, true, true, ""}),
+    kelto::testing::CaseName());
+
+TEST(QToolkit, ACopyThatCannotBeWrittenNamesTheCauseAndLeavesTheTargetAsItWas)
+{
+    TempDir dir;
+    const QString source = q(dir.write("source.dll", "source bytes"));
+    const QString target = q(dir.write("target.dll", "target bytes"));
+    dir.write("blocked", "a file where a folder must be");
+    QString error;
+    EXPECT_FALSE(toolkit.placeFile(source, q(dir.file("blocked/target.dll")), &error));
+    EXPECT_TRUE(error.startsWith(q(dir.file("blocked/target.dll")) + ": ")) << error.toStdString();
+    EXPECT_FALSE(toolkit.placeFile(source, q(dir.file("")), &error));
+    EXPECT_EQ(readFile(target.toStdString()), "target bytes");
+}
+
+TEST(QToolkit, RestoringOverTheSameBytesAndModeChangesNothing)
+{
+    TempDir dir;
+    const QString copy = q(dir.write("kept/file.dll", "same"));
+    const QString target = q(dir.write("file.dll", "same"));
+    // A second name of the same file: a rewrite of the target would part them.
+    ASSERT_EQ(::link(dir.file("file.dll").c_str(), dir.file("alias.dll").c_str()), 0);
+    EXPECT_TRUE(toolkit.restoreCopy(copy, target));
+    dir.write("alias.dll", "changed through the second name");
+    EXPECT_EQ(readFile(target.toStdString()), "changed through the second name");
+}
+
+TEST(QToolkit, DeleteFileSaysWhyAFileStays)
+{
+    TempDir dir;
+    QString error;
+    EXPECT_TRUE(toolkit.deleteFile(q(dir.file("never-there")), &error));
+    const QString folder = q(dir.write("folder/inside", "x"));
+    EXPECT_FALSE(toolkit.deleteFile(q(dir.file("folder")), &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(folder));
 }
 
 // Names starting with "." are the hidden entries here, ".svn" among them.

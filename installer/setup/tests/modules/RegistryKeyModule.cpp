@@ -2,7 +2,9 @@
 // in the registry store of $KELTO_REGISTRY_DIR and whose unregister function
 // deletes "SOFTWARE\KeltoTest" again. Both answer $KELTO_TEST_MODULE_RESULT (0 when not set) and
 // change nothing when it is not 0, so a test can make them fail; with
-// $KELTO_TEST_MODULE_HANG set, registering never returns. Loading it
+// $KELTO_TEST_MODULE_HANG set, registering never returns. With
+// $KELTO_TEST_MODULE_WRITE_FIRST set, registering writes its key before it
+// fails or hangs, as a module that breaks half-way does. Loading it
 // writes the file $KELTO_TEST_LOAD_MARKER, so a test sees whether it was loaded.
 #include "platform/win/RegistryStore.h"
 
@@ -33,18 +35,25 @@ __attribute__((constructor)) void markLoaded()
         std::ofstream(marker) << "loaded\n";
 }
 
+int writeKey()
+{
+    return answer(kelto::win::RegistryStore().setValue(kelto::win::RegistryRoot::LocalMachine, kKey, "",
+                                                       std::string("registered")));
+}
+
 } // namespace
 
 extern "C" int DllRegisterServer()
 {
+    if (std::getenv("KELTO_TEST_MODULE_WRITE_FIRST"))
+        writeKey();
     if (std::getenv("KELTO_TEST_MODULE_HANG")) {
         for (;;)
             ::pause();
     }
     if (const int result = requestedResult())
         return result;
-    return answer(kelto::win::RegistryStore().setValue(kelto::win::RegistryRoot::LocalMachine, kKey, "",
-                                                       std::string("registered")));
+    return writeKey();
 }
 
 extern "C" int DllUnregisterServer()

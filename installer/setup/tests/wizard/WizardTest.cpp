@@ -158,6 +158,29 @@ TEST_F(WizardTest, AFolderGbkCannotCarryIsRefusedOnThePathPageWithItsReason)
     EXPECT_EQ(answers.records().size(), 1);
 }
 
+// The LISP file names the menu inside a string: a quote or a backslash in
+// the folder would end it or escape from it.
+TEST_F(WizardTest, AFolderThatWouldEndTheLispStringIsRefusedWithItsReason)
+{
+    QtDlgSetwise dialog;
+    WizardDriver wizard(dialog);
+    ASSERT_TRUE(wizard.open());
+    ASSERT_TRUE(wizard.acceptLicense());
+    ASSERT_TRUE(wizard.choose("Acad2018"));
+    for (const char* name : {"Kelto \")(command \"shell\")/", "Kelto\\x/"}) {
+        ASSERT_TRUE(wizard.setInstallFolder(machine.path(name)));
+        answers.push(ScriptedAnswerer::click(QString()));
+        EXPECT_FALSE(wizard.startOperation()) << name;
+        EXPECT_EQ(dialog.currentPage(), QtDlgSetwise::ComponentPage);
+        const QString shown = answers.records().last().texts.join('\n');
+        EXPECT_TRUE(shown.contains(QString("would end the folder's name in the AutoCAD LISP file: ")
+                                   + (QString(name).contains('"') ? "\"" : "\\")))
+            << shown.toStdString();
+    }
+    EXPECT_EQ(answers.records().size(), 2);
+    EXPECT_EQ(QDir(machine.path("")).entryList({"Kelto*"}), QStringList());
+}
+
 TEST_F(WizardTest, TheModifyPageOffersOnlyTheRemovalWhenEverythingIsInstalled)
 {
     for (const char* key : {"MerrowKelto", "MerrowKelto\\KeltoPlatform", "MerrowKelto\\KeltoSolidWorks",

@@ -78,6 +78,34 @@ TEST_F(InstallRollbackTest, FilesAndFoldersComeBackAsTheyWere)
     EXPECT_EQ(QFile::permissions(path("tree/replaced.txt")), permissions);
 }
 
+// A replaced file is kept by moving it aside in its own folder: keeping it
+// needs no temporary space, however large the tree being replaced.
+TEST_F(InstallRollbackTest, KeepingAFileNeedsNoTemporaryFolder)
+{
+    dir.write("blocked", "a file where the temporary folder must be");
+    const kelto::testing::ScopedEnvironment noTemporary{{{"TMPDIR", dir.file("blocked/tmp")}}};
+    dir.write("tree/replaced.txt", "earlier bytes");
+    const auto before = hashTree(path("tree"));
+    InstallRollback rollback;
+    QString error;
+    ASSERT_TRUE(rollback.keepFile(path("tree/replaced.txt"), &error)) << error.toStdString();
+    dir.write("tree/replaced.txt", "new bytes");
+    EXPECT_EQ(rollback.takeBack(), QStringList());
+    EXPECT_EQ(hashTree(path("tree")), before);
+}
+
+TEST_F(InstallRollbackTest, ASucceededRunLeavesNothingAside)
+{
+    dir.write("tree/replaced.txt", "earlier bytes");
+    InstallRollback rollback;
+    QString error;
+    ASSERT_TRUE(rollback.keepFile(path("tree/replaced.txt"), &error)) << error.toStdString();
+    dir.write("tree/replaced.txt", "new bytes");
+    rollback.clear();
+    EXPECT_EQ(QDir(path("tree")).entryList(QDir::Files | QDir::Hidden), QStringList{"replaced.txt"});
+    EXPECT_EQ(kelto::testing::readFile(dir.file("tree/replaced.txt")), "new bytes");
+}
+
 TEST_F(InstallRollbackTest, WhatCouldNotBePutBackIsNamed)
 {
     InstallRollback rollback;

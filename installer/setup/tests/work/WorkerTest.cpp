@@ -147,7 +147,12 @@ protected:
     {
         const QString base = q(m_dir.path());
         const QString backups = m_root + "outside-backup";
-        auto relative = [&base](QString path) { return path.replace(base, "$T").toStdString(); };
+        // The marker copied as each placed record lies in the run's own temporary folder: "$S".
+        auto relative = [&base](QString path) {
+            if (QFileInfo(path).fileName() == "placed-record")
+                return std::string("$S/placed-record");
+            return path.replace(base, "$T").toStdString();
+        };
         auto aboveBase = [&](const QString& folder) {
             return folder.startsWith(backups + "/") && !folder.startsWith(backups + base + "/");
         };
@@ -239,9 +244,9 @@ TEST_F(WorkerTest, UninstallTakesBackExactlyWhatTheInstallDid)
     EXPECT_EQ(readFile(m_dir.file("windows/shared.dll")), "new shared");
     EXPECT_EQ(readFile(m_dir.file("acad/shared.dll")), "new shared");
     EXPECT_EQ(readFile(m_dir.file("Kelto/comp/system32/backup/repl.dll.bak")), "old repl");
-    EXPECT_EQ(readFile((ThreadParser::outsideBackupOf(m_windows + "shared.dll")).toStdString()),
+    EXPECT_EQ(readFile((ThreadParser::outsideRule().savedRecordOf(m_windows + "shared.dll")).toStdString()),
               "old shared in windows");
-    EXPECT_EQ(readFile((ThreadParser::outsideBackupOf(m_acad + "shared.dll")).toStdString()), "old shared in acad");
+    EXPECT_EQ(readFile((ThreadParser::outsideRule().savedRecordOf(m_acad + "shared.dll")).toStdString()), "old shared in acad");
 
     RecordingSink uninstalling;
     InstallWorkContentQueue queue;
@@ -270,12 +275,13 @@ TEST_F(WorkerTest, ASecondInstallLeavesSavedFilesAsTheyAre)
     auto collecting = parser<ThreadInstallParser>(again, queue);
     ASSERT_TRUE(collecting.doWork());
     const InstallWorkContent& plan = *collecting.plan();
-    const QString replaced = m_system + "repl.dll";
+    const QString saved = m_root + "comp/system32/backup/repl.dll.bak";
     for (const auto* list : {&plan.m_lstFiles1, &plan.m_lstFiles2, &plan.m_lstFiles3, &plan.m_lstFiles4}) {
         for (const WorkFilePair& pair : list->items())
-            EXPECT_NE(pair.second, replaced) << pair.first.toStdString();
+            EXPECT_NE(pair.second, saved) << pair.first.toStdString();
     }
-    // Outside files already saved are only copied again; nothing saves over their saved copies.
+    // Outside files already saved, through the mirror or not, are only
+    // copied again; nothing saves over their saved copies.
     EXPECT_EQ(plan.m_lstFiles2.items().size(), 0) << dump(plan);
 }
 
@@ -315,10 +321,11 @@ TEST_F(WorkerTest, AFailingCopyStopsTheInstallBeforeAnyBackupRegistrationOrRegis
     RecordingSink installing;
     run<ThreadInstallParser, ThreadInstaller>(installing);
     const QStringList lines = installing.lastStatus().split('\n');
-    ASSERT_EQ(lines.size(), 3) << installing.lastStatus().toStdString();
+    ASSERT_EQ(lines.size(), 4) << installing.lastStatus().toStdString();
     EXPECT_EQ(lines[0], "The component you selected failed to install, please try to reinstall");
     EXPECT_TRUE(lines[1].startsWith("File copy failed:Source File:")) << lines[1].toStdString();
-    EXPECT_EQ(lines[2], "Everything this installation had changed has been taken back.");
+    EXPECT_TRUE(lines[2].endsWith(": Not a directory")) << lines[2].toStdString();
+    EXPECT_EQ(lines[3], "Everything this installation had changed has been taken back.");
     EXPECT_FALSE(registered());
     EXPECT_FALSE(installDirWritten());
     EXPECT_EQ(hashTree(m_root).keys(), QStringList {m_root + "comp"});
