@@ -37,7 +37,7 @@ void CFreshetApp::InitInstance(const QString& commandLine)
     // Held until the program ends: settling, a run and the administrator's
     // window each have the work folder and the tree to themselves.
     const kelto::win::FileLock oneRun(UpdaterFiles::runLockIn(files.downloads()).toStdString(),
-                                      std::chrono::milliseconds(0));
+                                      std::chrono::milliseconds(0), UpdaterFiles::kRunLockMode);
     if (!oneRun.isLocked()) {
         std::fprintf(stderr, "Updater: another update of this installation is running, or its lock cannot be taken (%s); "
                              "nothing is done\n",
@@ -46,7 +46,15 @@ void CFreshetApp::InitInstance(const QString& commandLine)
     }
     UpdateEngine engine(files, m_request, programPath);
     if (!engine.settleEarlierRun()) {
-        std::fputs("Updater: an earlier update left a journal that cannot be read; nothing is done\n", stderr);
+        const QString text = QStringLiteral("an earlier update left a journal that cannot be settled, over a tree that "
+                                            "may be part old and part new: ")
+                             + engine.journalPath();
+        std::fprintf(stderr, "Updater: %s; nothing is done\n", text.toLocal8Bit().constData());
+        // A caller that reads "nothing to update" would leave that tree as it is.
+        if (pluginMode) {
+            ModalBox::show(nullptr, files.LoadResText(QStringLiteral("IDS_STRIING_PROMPT")), text, QMessageBox::Ok);
+            m_exitCode = kUpdateFailed;
+        }
         return;
     }
     if (pluginMode)

@@ -1,7 +1,8 @@
 #include "Freshet/ManifestGenerator.h"
 
 #include "Freshet/FileManifest.h"
-#include "Freshet/ManifestPath.h"
+#include "Freshet/ItemPolicy.h"
+#include "Freshet/UpdateTree.h"
 #include "Freshet/XmlConfigParser.h"
 #include "platform/win/AtomicFile.h"
 #include "platform/win/IniDocument.h"
@@ -16,7 +17,9 @@
 #include <glog/logging.h>
 
 ManifestGenerator::ManifestGenerator(UpdaterFiles files, QString installRoot)
-    : m_files(std::move(files)), m_root(std::move(installRoot))
+    : m_files(std::move(files)), m_root(std::move(installRoot)),
+      m_policy(m_root, QDir(m_files.programFolder()).filePath(QLatin1String(UpdateTree::kProgramName)),
+               m_files.downloads(), m_files.signers(), nullptr)
 {
 }
 
@@ -95,8 +98,12 @@ void ManifestGenerator::addFile(const QString& path, Items& items) const
     }
     QString relative = QLatin1Char('\\') + full.mid(rootPrefix.size());
     relative.replace(QLatin1Char('/'), QLatin1Char('\\'));
-    if (!ManifestPath::isSafeRelativePath(relative))
+    // A workstation refuses an item in any other place, and one refused item fails its whole update.
+    const ItemPolicy::Judgement place = m_policy.place(relative);
+    if (!place.admitted) {
+        LOG(WARNING) << "not listed: " << place.reason.toStdString();
         return;
+    }
     items[relative] = QFileInfo(path).lastModified().toString(QStringLiteral("yyyy-MM-dd/HH:mm"));
 }
 

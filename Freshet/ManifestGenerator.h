@@ -1,4 +1,5 @@
 #pragma once
+#include "Freshet/ItemPolicy.h"
 #include "Freshet/UpdaterFiles.h"
 
 #include <QString>
@@ -10,7 +11,9 @@
 // (ending with "\") scanned with its sub-folders, hidden ones included, but
 // without hidden files. "$(%InstallDir%)" in an entry stands for the install
 // root. A file reached twice is listed once; a group's items are numbered in
-// the ordinal order of their relative paths. The file is written in one save,
+// the ordinal order of their relative paths. A file in a place that the item
+// policy refuses (the updater's own files) is left out, as every workstation
+// would refuse it. The file is written in one save,
 // with the bytes that writing it key by key would give.
 class ManifestGenerator {
 public:
@@ -29,4 +32,5 @@ private:
 
     UpdaterFiles m_files;
     QString m_root;
+    ItemPolicy m_policy;
 };

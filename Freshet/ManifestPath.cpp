@@ -38,6 +38,11 @@ bool isSafeRelativePath(const QString& path)
     return true;
 }
 
+QString withSlashes(QString path)
+{
+    return path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+}
+
 bool isUsableGroupName(const QString& name)
 {
     return !name.isEmpty() && !hasControlCharacter(name) && !name.contains(QLatin1Char('='))

@@ -9,6 +9,9 @@
 namespace ManifestPath {
 
 bool isSafeRelativePath(const QString& path);
+// The path with every "\\" turned into "/", as it is joined to the install
+// root or the server's root folder.
+QString withSlashes(QString path);
 bool isUsableGroupName(const QString& name);
 
 } // namespace ManifestPath

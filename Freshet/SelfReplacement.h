@@ -8,8 +8,10 @@
 // installed updater's path, waits for that process to end and puts its own
 // bytes in place. It acts only from "TempUpdate", and only on the file of its
 // own name in the folder above, once that updater's run has let go of its
-// lock; the file is replaced by a rename, so it is
-// never left half written. Refusals and failures go to standard error.
+// lock. It writes the bytes it read of itself at its start, and only when an
+// accepted signer (the installed updater's "Signers") signed them; the file
+// is replaced by a rename, so it is never left half written. Refusals and
+// failures go to standard error.
 class SelfReplacement {
 public:
     static constexpr std::chrono::milliseconds kDefaultWait{3000};

@@ -115,13 +115,47 @@ bool StagedCommit::names(const UpdateJournal& journal) const
     return true;
 }
 
+// The work folder lies inside the root, so it is tried first.
+QString StagedCommit::anchored(const QString& path) const
+{
+    if (path.startsWith(m_work + QLatin1Char('/')))
+        return UpdateJournal::kWorkAnchor + path.mid(m_work.size());
+    if (path.startsWith(m_root + QLatin1Char('/')))
+        return UpdateJournal::kRootAnchor + path.mid(m_root.size());
+    return path;
+}
+
+QString StagedCommit::resolved(const QString& path) const
+{
+    if (path.startsWith(UpdateJournal::kWorkAnchor + QLatin1Char('/')))
+        return m_work + path.mid(UpdateJournal::kWorkAnchor.size());
+    if (path.startsWith(UpdateJournal::kRootAnchor + QLatin1Char('/')))
+        return m_root + path.mid(UpdateJournal::kRootAnchor.size());
+    return path;
+}
+
+UpdateJournal StagedCommit::mapped(UpdateJournal journal, QString (StagedCommit::*map)(const QString&) const) const
+{
+    for (QString& folder : journal.folders)
+        folder = (this->*map)(folder);
+    for (UpdateJournal::Entry& entry : journal.entries) {
+        entry.target = (this->*map)(entry.target);
+        entry.staged = (this->*map)(entry.staged);
+        entry.backup = (this->*map)(entry.backup);
+    }
+    return journal;
+}
+
 std::optional<UpdateJournal> StagedCommit::readJournal() const
 {
     const auto content = kelto::win::readWholeFile(journalPath().toStdString());
     if (!content || !content->exists)
         return std::nullopt;
     auto journal = UpdateJournal::parse(content->bytes);
-    if (!journal || !names(*journal))
+    if (!journal)
+        return std::nullopt;
+    journal = mapped(std::move(*journal), &StagedCommit::resolved);
+    if (!names(*journal))
         return std::nullopt;
     return journal;
 }
@@ -152,7 +186,9 @@ bool StagedCommit::record(const UpdateJournal& journal, QString& reason) const
     }
     std::string error;
     UpdateSteps::step();
-    if (!madeFolder(m_work) || !kelto::win::writeFileAtomically(journalPath().toStdString(), journal.text(), &error)) {
+    if (!madeFolder(m_work)
+        || !kelto::win::writeFileAtomically(journalPath().toStdString(),
+                                            mapped(journal, &StagedCommit::anchored).text(), &error)) {
         reason = QStringLiteral("the update journal cannot be written: ") + QString::fromStdString(error);
         return false;
     }
@@ -221,7 +257,7 @@ bool StagedCommit::rollBack()
         fs::remove(pathOf(*folder), error);   // only when empty
     }
     removeTree(journalPath());
-    clearWorkFiles();
+    dropWorkFiles();
     return true;
 }
 
@@ -233,11 +269,12 @@ bool StagedCommit::finish()
     journal->state = UpdateJournal::State::Committed;
     std::string error;
     UpdateSteps::step();
-    if (!kelto::win::writeFileAtomically(journalPath().toStdString(), journal->text(), &error)) {
+    if (!kelto::win::writeFileAtomically(journalPath().toStdString(), mapped(*journal, &StagedCommit::anchored).text(),
+                                         &error)) {
         LOG(WARNING) << "update journal not marked finished: " << error;
         return false;
     }
-    clearWorkFiles();
+    dropWorkFiles();
     removeTree(journalPath());
     return true;
 }
@@ -254,7 +291,7 @@ bool StagedCommit::settle()
         return false;
     }
     if (journal->state == UpdateJournal::State::Committed) {
-        clearWorkFiles();
+        dropWorkFiles();
         removeTree(journalPath());
         return true;
     }
@@ -262,6 +299,12 @@ bool StagedCommit::settle()
 }
 
 void StagedCommit::clearWorkFiles() const
+{
+    if (!hasJournal())
+        dropWorkFiles();
+}
+
+void StagedCommit::dropWorkFiles() const
 {
     removeTree(stagedFolder());
     removeTree(m_work + QStringLiteral("/Backup"));

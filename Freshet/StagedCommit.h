@@ -23,6 +23,7 @@ public:
     // Where the backup of the file staged at `staged` goes.
     QString backupFor(const QString& staged) const;
     bool hasJournal() const;
+    QString journalPath() const;
 
     // Writes the journal, creates its folders and moves every file in place.
     // False with the reason when a step fails; the caller rolls back.
@@ -37,18 +38,23 @@ public:
     // What every start does first; false when a journal is there but cannot
     // be read or settled (then nothing is touched).
     bool settle();
-    // Removes staged files and backups that no journal names.
+    // Removes staged files and backups, unless a journal is there: its
+    // backups may be all that is left of the files it replaced.
     void clearWorkFiles() const;
 
 private:
+    void dropWorkFiles() const;
     std::optional<UpdateJournal> readJournal() const;
+    // A path of this tree or work folder as the journal holds it, and back.
+    QString anchored(const QString& path) const;
+    QString resolved(const QString& path) const;
+    UpdateJournal mapped(UpdateJournal journal, QString (StagedCommit::*map)(const QString&) const) const;
     bool record(const UpdateJournal& journal, QString& reason) const;
     bool apply(const UpdateJournal& journal, QString& reason) const;
     bool isInside(const QString& path, const QString& folder) const;
     bool names(const UpdateJournal& journal) const;
     bool moveInPlace(const UpdateJournal::Entry& entry, QString& reason) const;
     bool putBack(const UpdateJournal::Entry& entry) const;
-    QString journalPath() const;
 
     QString m_root;
     QString m_work;

@@ -1,5 +1,7 @@
 #include "Freshet/UpdateCommandLine.h"
 
+#include "Freshet/UpdateTree.h"
+
 #include <QStringList>
 
 #include <cstring>
@@ -8,7 +10,7 @@ namespace UpdateCommandLine {
 
 namespace {
 
-const QString programName = QStringLiteral("Updater");
+const QString programName = QLatin1String(UpdateTree::kProgramName);
 
 int leadingNumber(const QString& text)
 {
@@ -18,16 +20,23 @@ int leadingNumber(const QString& text)
     return text.left(digits).toInt();
 }
 
-// The text in front of the first occurrence of `marker`, whichever
-// separators either uses; -1 when it does not occur.
 QString withBackslashes(QString path)
 {
     return path.replace(QLatin1Char('/'), QLatin1Char('\\'));
 }
 
+// Where the first occurrence of the whole components `marker` begins,
+// whichever separators either uses: "\common\Updates" holds no
+// "\common\Update". -1 when it does not occur.
 int markerAt(const QString& path, const QString& marker)
 {
-    return withBackslashes(path).indexOf(marker);
+    const QString text = withBackslashes(path);
+    for (int at = text.indexOf(marker); at >= 0; at = text.indexOf(marker, at + 1)) {
+        const int end = at + marker.size();
+        if (end == text.size() || text.at(end) == QLatin1Char('\\'))
+            return at;
+    }
+    return -1;
 }
 
 } // namespace
@@ -86,7 +95,7 @@ QString NormalizeCadName(const QString& cadName)
 
 QString GetInstallRoot(const QString& programPath)
 {
-    int at = markerAt(programPath, QStringLiteral("\\common\\Update"));
+    int at = markerAt(programPath, withBackslashes(QLatin1Char('/') + QLatin1String(UpdateTree::kUpdateFolder)));
     // Else the program's own folder, when the program bears its name.
     if (at < 0 && withBackslashes(programPath).endsWith(QLatin1Char('\\') + programName))
         at = programPath.size() - programName.size() - 1;

@@ -4,11 +4,14 @@
 #include "Freshet/CadProcessCheck.h"
 #include "Freshet/FtpTransfer.h"
 #include "Freshet/GroupSelection.h"
+#include "Freshet/ItemPolicy.h"
 #include "Freshet/ManifestPair.h"
+#include "Freshet/ManifestPath.h"
 #include "Freshet/SignedCodeList.h"
 #include "Freshet/UpdateCommandLine.h"
 #include "Freshet/UpdateLog.h"
 #include "Freshet/UpdateSteps.h"
+#include "Freshet/UpdateTree.h"
 #include "platform/win/AtomicFile.h"
 #include "platform/win/CodeSignature.h"
 #include "platform/win/Process.h"
@@ -25,13 +28,8 @@
 
 namespace {
 
-const QString manifestName = QStringLiteral("settings.ini");
-const QString updateFolder = QStringLiteral("/common/Update/");
-
-QString withSlashes(QString path)
-{
-    return path.replace(QLatin1Char('\\'), QLatin1Char('/'));
-}
+const QString manifestName = QLatin1String(UpdateTree::kManifest);
+const QString codeListName = QLatin1String(UpdateTree::kCodeList);
 
 void tell(const QString& text)
 {
@@ -44,26 +42,19 @@ bool replaced(const QString& from, const QString& to)
     return std::rename(from.toLocal8Bit().constData(), to.toLocal8Bit().constData()) == 0;
 }
 
-bool isWithin(const QString& path, const QString& folder)
+bool madeExecutable(const QString& path)
 {
-    return !folder.isEmpty() && (path == folder || path.startsWith(folder + QLatin1Char('/')));
-}
-
-// A file, or nothing yet: an item never replaces a folder or anything else.
-bool isReplaceableFile(const QString& target)
-{
-    std::error_code error;
-    const std::filesystem::path path(target.toStdString());
-    const auto standing = std::filesystem::symlink_status(path, error).type();
-    return standing == std::filesystem::file_type::not_found
-           || std::filesystem::status(path, error).type() == std::filesystem::file_type::regular;
+    QFile file(path);
+    return file.setPermissions(file.permissions() | QFileDevice::ExeOwner | QFileDevice::ExeGroup
+                               | QFileDevice::ExeOther);
 }
 
 } // namespace
 
 UpdateEngine::UpdateEngine(UpdaterFiles files, UpdateRequest& request, QString programPath)
-    : m_files(std::move(files)), m_request(request), m_programName(QFileInfo(programPath).fileName()),
-      m_root(UpdateCommandLine::GetInstallRoot(programPath)), m_work(m_files.downloads()),
+    : m_files(std::move(files)), m_request(request), m_programPath(std::move(programPath)),
+      m_programName(QFileInfo(m_programPath).fileName()),
+      m_root(UpdateCommandLine::GetInstallRoot(m_programPath)), m_work(m_files.downloads()),
       m_commit(m_root, m_work)
 {
 }
@@ -75,6 +66,10 @@ bool UpdateEngine::settleEarlierRun()
 
 bool UpdateEngine::PrepareUpdate()
 {
+    // In the administrator's window an earlier click may have left a run
+    // whose rollback failed: it is settled first, or nothing is done.
+    if (!settleEarlierRun())
+        return false;
     if (!m_request.cadName.isEmpty()) {
         FtpTransfer& transfer = FtpTransfer::instance();
         transfer.setServer(m_request.server);
@@ -101,7 +96,8 @@ QString UpdateEngine::remoteManifestFolder()
 {
     const bool rootFolderManifest =
         m_request.cadName == QLatin1String("CAPP") || GroupSelection::isOfficeName(m_request.cadName);
-    return m_files.GetFtpRootFolder(m_request) + (rootFolderManifest ? QStringLiteral("/") : updateFolder);
+    return rootFolderManifest ? m_files.GetFtpRootFolder(m_request) + QLatin1Char('/')
+                              : m_files.remoteUpdateFolder(m_request);
 }
 
 std::optional<QStringList> UpdateEngine::selectGroups() const
@@ -142,7 +138,7 @@ bool UpdateEngine::DecideUpdates()
 
 QString UpdateEngine::remotePath(const QString& relativePath)
 {
-    return m_files.GetFtpRootFolder(m_request) + withSlashes(relativePath);
+    return m_files.GetFtpRootFolder(m_request) + ManifestPath::withSlashes(relativePath);
 }
 
 bool UpdateEngine::RunUpdate()
@@ -180,11 +176,18 @@ bool UpdateEngine::downloadAll(CProgressDlg& progress)
     m_staged.clear();
     m_stagedTargets.clear();
     m_newUpdaterCopy.clear();
-    fetchCodeList();
+    m_stagedBytes = 0;
+    QString reason;
+    if (!fetchCodeList(reason)) {
+        progress.close();
+        LOG(ERROR) << "nothing is installed: " << reason.toStdString();
+        return false;
+    }
+    const ItemPolicy policy(m_root, m_programPath, m_work, m_files.signers(), &*m_codeList);
     QString failures;
     const auto stageEach = [&](const QStringList& keys, bool changed) {
         for (const QString& key : keys) {
-            if (!stageItem(key, changed))
+            if (!stageItem(policy, key, changed))
                 failures += m_remote.itemPath(key).value_or(QString()) + QLatin1Char('\n');
             progress.advance();
         }
@@ -200,77 +203,45 @@ bool UpdateEngine::downloadAll(CProgressDlg& progress)
     return false;
 }
 
-// Without a list on the server signed by an accepted signer, no code
-// installs; data still does.
-void UpdateEngine::fetchCodeList()
+// An offer installs nothing without a list on the server signed by an
+// accepted signer, nor with one signed before the newest this installation
+// accepted: a server cannot bring back older files that an older list names.
+bool UpdateEngine::fetchCodeList(QString& reason)
 {
-    const QString fetched = m_commit.stagedFolder() + QStringLiteral("/list/") + SignedCodeList::kFileName;
-    m_codeList = SignedCodeList();
+    const QString fetched = m_commit.stagedFolder() + QStringLiteral("/list/") + codeListName;
+    m_codeList.reset();
+    m_stagedCodeList.clear();
     UpdateSteps::step();
     if (!QDir().mkpath(QFileInfo(fetched).absolutePath())
-        || !FtpTransfer::instance().FtpDownload(remoteManifestFolder() + SignedCodeList::kFileName, fetched)) {
-        LOG(WARNING) << "the server offers no signed list of code; no code is installed";
-        return;
-    }
-    QString reason;
-    if (auto list = SignedCodeList::read(fetched, m_files.signers(), reason))
-        m_codeList = std::move(*list);
-    else
-        LOG(ERROR) << reason.toStdString() << "; no code is installed";
-}
-
-bool UpdateEngine::isUpdaterCopy(const QString& relativePath) const
-{
-    return withSlashes(relativePath) == updateFolder + m_programName;
-}
-
-// In any letter case, as the installed tree may be read on Windows.
-bool UpdateEngine::isBelowUpdateFolder(const QString& relativePath)
-{
-    return withSlashes(relativePath).startsWith(updateFolder, Qt::CaseInsensitive);
-}
-
-// The deepest folder of the target that exists must lie in the install root
-// once links are resolved, and outside the updater's own folder: nothing is
-// written through a link to elsewhere, and no update reaches the keys, the
-// configuration or the manifest that decide what the updater trusts.
-bool UpdateEngine::isInstallablePlace(const QString& target) const
-{
-    QFileInfo folder(QFileInfo(target).absolutePath());
-    while (!folder.exists() && folder.absoluteFilePath() != QLatin1String("/"))
-        folder.setFile(folder.absolutePath());
-    const QString resolved = folder.canonicalFilePath();
-    return isWithin(resolved, QFileInfo(m_root).canonicalFilePath())
-           && !isWithin(resolved, QFileInfo(m_files.programFolder()).canonicalFilePath());
-}
-
-// Native code must carry an accepted signature; it is then made executable,
-// which a download does not make it.
-bool UpdateEngine::isTrusted(const QString& staged) const
-{
-    if (!SignedCodeList::isNativeCode(staged))
-        return true;
-    if (!isSignedByAcceptedSigner(staged))
+        || !FtpTransfer::instance().FtpDownload(remoteManifestFolder() + codeListName, fetched)) {
+        reason = QStringLiteral("the server offers no signed list of the tree's files");
         return false;
-    QFile file(staged);
-    return file.setPermissions(file.permissions() | QFileDevice::ExeOwner | QFileDevice::ExeGroup
-                               | QFileDevice::ExeOther);
-}
-
-bool UpdateEngine::isSignedByAcceptedSigner(const QString& path) const
-{
-    std::string reason;
-    const auto signers = kelto::win::CodeSignature::acceptedSigners(m_files.signers().toStdString());
-    if (kelto::win::CodeSignature::verifyFile(path.toStdString(), signers, &reason))
-        return true;
-    LOG(ERROR) << path.toStdString() << " is not used: " << reason;
-    return false;
+    }
+    m_codeList = SignedCodeList::read(fetched, m_files.signers(), reason);
+    if (!m_codeList)
+        return false;
+    QString ignored;
+    const auto accepted = SignedCodeList::read(m_files.codeList(), m_files.signers(), ignored);
+    if (accepted && m_codeList->signedAt() < accepted->signedAt()) {
+        reason = QStringLiteral("the server's list of the tree's files was signed at %1, before the list accepted at %2")
+                     .arg(QString::fromStdString(m_codeList->signedAt()), QString::fromStdString(accepted->signedAt()));
+        m_codeList.reset();
+        return false;
+    }
+    m_stagedCodeList = fetched;
+    return true;
 }
 
 bool UpdateEngine::LaunchSelfReplacement(const QString& runningPath) const
 {
-    if (!QFileInfo::exists(m_newUpdaterCopy) || !isSignedByAcceptedSigner(m_newUpdaterCopy))
+    std::string reason;
+    if (!QFileInfo::exists(m_newUpdaterCopy)
+        || !kelto::win::CodeSignature::verifyFile(
+            m_newUpdaterCopy.toStdString(),
+            kelto::win::CodeSignature::acceptedSigners(m_files.signers().toStdString()), &reason)) {
+        LOG(ERROR) << "the updater copy is not started: " << reason;
         return false;
+    }
     kelto::win::SpawnOptions options;
     options.quietStreams = true;
     std::string error;
@@ -282,7 +253,7 @@ bool UpdateEngine::LaunchSelfReplacement(const QString& runningPath) const
     return started.has_value();
 }
 
-bool UpdateEngine::stageItem(const QString& key, bool changed)
+bool UpdateEngine::stageItem(const ItemPolicy& policy, const QString& key, bool changed)
 {
     const auto relativePath = m_remote.itemPath(key);
     if (!relativePath)
@@ -291,32 +262,35 @@ bool UpdateEngine::stageItem(const QString& key, bool changed)
         tell(QStringLiteral("文件相对路径不一致！"));
         return false;
     }
-    const bool updaterCopy = isUpdaterCopy(*relativePath);
-    const QString target = updaterCopy ? QDir(m_work).filePath(m_programName) : m_root + withSlashes(*relativePath);
-    if (m_stagedTargets.count(target))
+    const ItemPolicy::Judgement place = policy.place(*relativePath);
+    if (!place.admitted) {
+        LOG(ERROR) << "update item " << key.toStdString() << ": " << place.reason.toStdString();
+        return false;
+    }
+    if (m_stagedTargets.count(place.target))
         return true;
-    if (!updaterCopy && (isBelowUpdateFolder(*relativePath) || !isInstallablePlace(target))) {
-        LOG(ERROR) << "update item " << key.toStdString() << " leads outside the files an update may write";
-        return false;
-    }
-    if (!isReplaceableFile(target)) {
-        LOG(ERROR) << "update item " << key.toStdString() << " names something that is not a file";
-        return false;
-    }
-    const QString staged = m_commit.stagedFolder() + QStringLiteral("/tree") + withSlashes(*relativePath);
+    const QString staged = m_commit.stagedFolder() + QStringLiteral("/tree") + ManifestPath::withSlashes(*relativePath);
     UpdateSteps::step();
-    if (!QDir().mkpath(QFileInfo(staged).absolutePath()) || !FtpTransfer::instance().FtpDownload(remotePath(*relativePath), staged)
-        || !isTrusted(staged))
+    if (!QDir().mkpath(QFileInfo(staged).absolutePath())
+        || !FtpTransfer::instance().FtpDownload(remotePath(*relativePath), staged))
         return false;
-    QString reason;
-    if (!m_codeList.admits(*relativePath, staged, reason)) {
-        LOG(ERROR) << reason.toStdString();
+    m_stagedBytes += QFileInfo(staged).size();
+    if (m_stagedBytes > s_largestRun) {
+        LOG(ERROR) << "the update is larger than " << s_largestRun << " bytes; nothing is installed";
         return false;
     }
-    m_staged.push_back({target, staged, updaterCopy});
-    m_stagedTargets.insert(target);
+    const ItemPolicy::Judgement judgement = policy.judge(*relativePath, staged);
+    if (!judgement.admitted) {
+        LOG(ERROR) << "update item " << key.toStdString() << ": " << judgement.reason.toStdString();
+        return false;
+    }
+    if (judgement.executable && !madeExecutable(staged))
+        return false;
+    const bool updaterCopy = judgement.kind == ItemPolicy::Kind::UpdaterCopy;
+    m_staged.push_back({judgement.target, staged, updaterCopy});
+    m_stagedTargets.insert(judgement.target);
     if (updaterCopy)
-        m_newUpdaterCopy = target;
+        m_newUpdaterCopy = judgement.target;
     return true;
 }
 
@@ -355,6 +329,8 @@ UpdateJournal UpdateEngine::journalFor(const QString& stagedManifest) const
     const QString root = QDir::cleanPath(m_root);
     for (const StagedItem& item : m_staged)
         addToJournal(journal, root, item.target, item.staged);
+    // The accepted list stays beside the program: no older list is accepted after it.
+    addToJournal(journal, root, m_files.codeList(), m_stagedCodeList);
     addToJournal(journal, root, m_files.manifest(), stagedManifest);
     return journal;
 }

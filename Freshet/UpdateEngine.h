@@ -13,25 +13,28 @@
 #include <vector>
 
 class CProgressDlg;
+class ItemPolicy;
 
 // Brings the installed files of the selected groups up to the state of the
 // FTP update tree: PrepareUpdate, DecideUpdates, RunUpdate (for OrCAD then
 // DeployScripts), then FinishUpdate once the run stands, or RollbackUpdate.
 //
-// A run stages everything first: every file is downloaded below the work
-// folder "TempUpdate", every native program or module must carry the
-// signature of an accepted signer (the "*.pem" keys in "Signers" beside the
-// program), every file must be what the signed list of code beside the
-// server's manifest says (SignedCodeList), and the new local manifest is
-// written into a copy. Nothing below the updater's own folder is written but
-// the updater copy (in the work folder) and the manifest, so no update
-// changes the keys or the configuration. Only when all
-// of that succeeded are the files moved in place through the journaled
-// commit (StagedCommit), the manifest last; anything that fails before
-// leaves the tree untouched.
+// A run stages everything first: it needs the signed list of the tree's
+// files beside the server's manifest, signed by an accepted signer (the
+// "*.pem" keys in "Signers" beside the program) and not before the newest
+// list this installation accepted; every file is downloaded below the work
+// folder "TempUpdate" and judged by the item policy (ItemPolicy); the new
+// local manifest is written into a copy. Only when all of that succeeded are
+// the files moved in place through the journaled commit (StagedCommit), the
+// accepted list and the manifest last; anything that fails before leaves the
+// tree untouched.
 class UpdateEngine {
 public:
     UpdateEngine(UpdaterFiles files, UpdateRequest& request, QString programPath);
+
+    // What one run may stage in all, beside the limit of each download.
+    static constexpr qint64 kDefaultLargestRun = qint64(4) << 30;
+    static void setLargestRun(qint64 bytes) { s_largestRun = bytes; }
 
     // The FTP settings (plug-in mode), the remote manifest fetched, both
     // manifests loaded, the install root known.
@@ -49,6 +52,8 @@ public:
     bool LaunchSelfReplacement(const QString& runningPath) const;
     // Settles a journal that an earlier run left; false when it cannot be.
     bool settleEarlierRun();
+    // The journal an earlier run may have left.
+    QString journalPath() const { return m_commit.journalPath(); }
 
     const QString& installRoot() const { return m_root; }
     // The downloaded updater copy in the work folder; empty when none.
@@ -63,14 +68,9 @@ private:
 
     QString remoteManifestFolder();
     std::optional<QStringList> selectGroups() const;
-    void fetchCodeList();
+    bool fetchCodeList(QString& reason);
     bool downloadAll(CProgressDlg& progress);
-    bool stageItem(const QString& key, bool changed);
-    bool isUpdaterCopy(const QString& relativePath) const;
-    static bool isBelowUpdateFolder(const QString& relativePath);
-    bool isInstallablePlace(const QString& target) const;
-    bool isTrusted(const QString& staged) const;
-    bool isSignedByAcceptedSigner(const QString& path) const;
+    bool stageItem(const ItemPolicy& policy, const QString& key, bool changed);
     bool stageManifest(QString& staged);
     void addToJournal(UpdateJournal& journal, const QString& top, const QString& target, const QString& staged) const;
     UpdateJournal journalFor(const QString& stagedManifest) const;
@@ -79,6 +79,7 @@ private:
 
     UpdaterFiles m_files;
     UpdateRequest& m_request;
+    QString m_programPath;
     QString m_programName;
     QString m_root;
     QString m_work;
@@ -91,5 +92,8 @@ private:
     std::vector<StagedItem> m_staged;
     std::set<QString> m_stagedTargets;
     QString m_newUpdaterCopy;
-    SignedCodeList m_codeList;
+    qint64 m_stagedBytes = 0;
+    static inline qint64 s_largestRun = kDefaultLargestRun;
+    std::optional<SignedCodeList> m_codeList;
+    QString m_stagedCodeList;
 };

@@ -11,7 +11,8 @@ const QString entryTag = QStringLiteral("entry ");
 
 bool usablePath(const QString& path)
 {
-    if (!path.startsWith(QLatin1Char('/')))
+    if (!path.startsWith(QLatin1Char('/')) && !path.startsWith(UpdateJournal::kRootAnchor + QLatin1Char('/'))
+        && !path.startsWith(UpdateJournal::kWorkAnchor + QLatin1Char('/')))
         return false;
     for (const QChar c : path) {
         if (c.unicode() < 0x20)
@@ -32,6 +33,9 @@ std::optional<UpdateJournal::Entry> parseEntry(const QString& line)
 }
 
 } // namespace
+
+const QString UpdateJournal::kRootAnchor = QStringLiteral("{root}");
+const QString UpdateJournal::kWorkAnchor = QStringLiteral("{work}");
 
 std::string UpdateJournal::text() const
 {

@@ -18,8 +18,14 @@
 //   folder <path>
 //   entry <existed 0|1>\t<target>\t<staged>\t<backup>
 //
-// Paths are absolute, in UTF-8, without tabs or line breaks.
+// Paths are in UTF-8, without tabs or line breaks, and begin with "/"
+// (absolute, for the places) or with an anchor, "{root}/" for the install
+// root or "{work}/" for the work folder: a journal stays true when the
+// installation is moved before it is settled.
 struct UpdateJournal {
+    static const QString kRootAnchor;
+    static const QString kWorkAnchor;
+
     enum class State { Committing, Committed };
     struct Entry {
         QString target;

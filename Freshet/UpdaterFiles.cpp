@@ -27,7 +27,7 @@ QString UpdaterFiles::path(const char* name) const
 QString UpdaterFiles::runLockIn(const QString& workFolder)
 {
     QDir().mkpath(workFolder);
-    return QDir(workFolder).filePath(QStringLiteral("UpdateLock"));
+    return QDir(workFolder).filePath(QLatin1String(UpdateTree::kRunLock));
 }
 
 QString UpdaterFiles::LoadResText(const QString& key) const
@@ -48,4 +48,9 @@ QString UpdaterFiles::GetFtpRootFolder(UpdateRequest& request) const
         folder += QStringLiteral("/client");
     request.ftpRootFolder = folder;
     return folder;
+}
+
+QString UpdaterFiles::remoteUpdateFolder(UpdateRequest& request) const
+{
+    return GetFtpRootFolder(request) + QLatin1Char('/') + QLatin1String(UpdateTree::kUpdateFolder) + QLatin1Char('/');
 }

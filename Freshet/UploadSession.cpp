@@ -1,9 +1,12 @@
 #include "Freshet/UploadSession.h"
 
 #include "Freshet/CProgressDlg.h"
+#include "Freshet/ItemPolicy.h"
 #include "Freshet/ManifestPair.h"
+#include "Freshet/ManifestPath.h"
 #include "Freshet/SignedCodeList.h"
 #include "Freshet/UpdateCommandLine.h"
+#include "Freshet/UpdateTree.h"
 #include "shared/modal/ModalBox.h"
 
 #include <QDir>
@@ -11,12 +14,7 @@
 
 namespace {
 
-const QString manifestName = QStringLiteral("settings.ini");
-
-QString withSlashes(QString path)
-{
-    return path.replace(QLatin1Char('\\'), QLatin1Char('/'));
-}
+const QString manifestName = QLatin1String(UpdateTree::kManifest);
 
 void inform(const QString& text)
 {
@@ -26,7 +24,7 @@ void inform(const QString& text)
 } // namespace
 
 UploadSession::UploadSession(UpdaterFiles files, const QString& programPath)
-    : m_files(std::move(files)), m_root(UpdateCommandLine::GetInstallRoot(programPath)),
+    : m_files(std::move(files)), m_programPath(programPath), m_root(UpdateCommandLine::GetInstallRoot(programPath)),
       m_remoteCopy(QDir(m_files.downloads()).filePath(manifestName))
 {
 }
@@ -40,7 +38,7 @@ QString UploadSession::failureText(const FtpTransfer::Failure& failure)
 
 QString UploadSession::remotePath(const QString& relativePath)
 {
-    return m_files.GetFtpRootFolder(m_request) + withSlashes(relativePath);
+    return m_files.GetFtpRootFolder(m_request) + ManifestPath::withSlashes(relativePath);
 }
 
 QString UploadSession::manifestRemotePath()
@@ -50,7 +48,7 @@ QString UploadSession::manifestRemotePath()
 
 QString UploadSession::remoteUpdateFolder()
 {
-    return m_files.GetFtpRootFolder(m_request) + QStringLiteral("/common/Update/");
+    return m_files.remoteUpdateFolder(m_request);
 }
 
 bool UploadSession::PrepareUpload()
@@ -100,40 +98,44 @@ bool UploadSession::UploadLocalChanges()
     return true;
 }
 
-// Clients install only what the signed list names with its bytes, so
-// nothing is sent unless the list admits every item: signed by an accepted
-// signer, naming each code item with its present bytes. Without a list
-// only data is published.
+// Clients install only what the signed list names with its bytes, and only
+// in the places the item policy allows, so nothing is sent unless the list,
+// signed by an accepted signer, admits every item as a workstation would.
 bool UploadSession::codeListAdmitsAll()
 {
     QString reason;
-    std::optional<SignedCodeList> list = SignedCodeList();
-    if (QFileInfo::exists(m_files.codeList()))
-        list = SignedCodeList::read(m_files.codeList(), m_files.signers(), reason);
+    const std::optional<SignedCodeList> list = SignedCodeList::read(m_files.codeList(), m_files.signers(), reason);
+    if (!list) {
+        inform(QStringLiteral("签名清单不认可，未发布任何文件:\n") + reason);
+        return false;
+    }
+    const ItemPolicy policy(m_root, m_programPath, m_files.downloads(), m_files.signers(), &*list);
     QString refused;
     for (const QString& key : m_changed + m_new) {
         const QString relativePath = m_local.itemPath(key).value_or(QString());
-        if (list && !list->admits(relativePath, m_root + withSlashes(relativePath), reason))
-            refused += reason + QLatin1Char('\n');
+        const ItemPolicy::Judgement judgement = policy.judge(relativePath, m_root + ManifestPath::withSlashes(relativePath));
+        if (!judgement.admitted)
+            refused += judgement.reason + QLatin1Char('\n');
     }
-    if (!list)
-        refused = reason;
     if (refused.isEmpty())
         return true;
     inform(QStringLiteral("签名清单不认可，未发布任何文件:\n") + refused);
     return false;
 }
 
+// Beside the manifest of the update folder, and in the root folder, where
+// the workstations that read their manifest there (CAPP, office) look.
 bool UploadSession::publishCodeList()
 {
-    if (!QFileInfo::exists(m_files.codeList()))
-        return true;
     FtpTransfer& transfer = FtpTransfer::instance();
-    if (transfer.FtpUploadReplacing(remoteUpdateFolder() + SignedCodeList::kFileName,
-                                    m_files.codeList()))
-        return true;
-    inform(failureText(transfer.lastFailure()));
-    return false;
+    const QString name = QLatin1String(UpdateTree::kCodeList);
+    for (const QString& folder : {remoteUpdateFolder(), m_files.GetFtpRootFolder(m_request) + QLatin1Char('/')}) {
+        if (!transfer.FtpUploadReplacing(folder + name, m_files.codeList())) {
+            inform(failureText(transfer.lastFailure()));
+            return false;
+        }
+    }
+    return true;
 }
 
 // The first item that fails ends the run.
@@ -157,7 +159,7 @@ bool UploadSession::uploadItem(const QString& key, bool changed)
         return false;
     }
     FtpTransfer& transfer = FtpTransfer::instance();
-    if (transfer.FtpUpload(remotePath(*relativePath), m_root + withSlashes(*relativePath)))
+    if (transfer.FtpUpload(remotePath(*relativePath), m_root + ManifestPath::withSlashes(*relativePath)))
         return true;
     inform(failureText(transfer.lastFailure()));
     return false;

@@ -13,8 +13,9 @@ class CProgressDlg;
 // tree, the reverse of an update: PrepareUpload, DecideUploads, then
 // UploadLocalChanges. The server's account is the one FtpTransfer holds.
 //
-// Nothing goes up unless the tree's signed list of code (SignedCodeList)
-// admits every item. The files go up first, then the list; the server's manifest, with their entries written
+// Nothing goes up unless the tree's signed list (SignedCodeList) is there and
+// the item policy (ItemPolicy) admits every item with it, as a workstation
+// would. The files go up first, then the list; the server's manifest, with their entries written
 // into a copy of it, goes last, under a temporary name renamed into place.
 // A run that fails on the way leaves the server's manifest as it was, so
 // clients never see entries whose files are not there (the files already
@@ -51,6 +52,7 @@ private:
 
     UpdaterFiles m_files;
     UpdateRequest m_request;
+    QString m_programPath;
     QString m_root;
     QString m_remoteCopy;
     FileManifest m_local;
