@@ -1,11 +1,12 @@
 #include "Freshet/ItemPolicy.h"
 
+#include "Freshet/FileDigest.h"
 #include "Freshet/ManifestPath.h"
 #include "Freshet/UpdateTree.h"
 #include "platform/win/CodeSignature.h"
-#include "platform/win/ReadFile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <filesystem>
@@ -40,9 +41,10 @@ bool isScript(const QString& relativePath)
     return false;
 }
 
-bool isNativeCode(const std::string& bytes)
+bool isNativeCode(const QString& file)
 {
-    return bytes.compare(0, 4, "\x7f" "ELF") == 0;
+    QFile bytes(file);
+    return bytes.open(QIODevice::ReadOnly) && bytes.read(4) == QByteArray("\x7f" "ELF");
 }
 
 } // namespace
@@ -132,20 +134,20 @@ ItemPolicy::Judgement ItemPolicy::judge(const QString& relativePath, const QStri
     Judgement judgement = place(relativePath);
     if (!judgement.admitted)
         return judgement;
-    const auto content = kelto::win::readWholeFile(staged.toStdString());
-    if (!content || !content->exists)
+    const auto hash = FileDigest::sha256Hex(staged.toStdString());
+    if (!hash)
         return refused(judgement, relativePath + QStringLiteral(" was not downloaded"));
-    const bool native = isNativeCode(content->bytes);
+    const bool native = isNativeCode(staged);
     if (judgement.kind != Kind::UpdaterCopy)
         judgement.kind = native || isScript(relativePath) ? Kind::Code : Kind::Data;
     judgement.executable = native || judgement.kind == Kind::UpdaterCopy;
     const auto listed = m_list ? m_list->hashOf(relativePath) : std::nullopt;
     if (!listed)
         return refused(judgement, relativePath + QStringLiteral(" is not in the signed list of the tree's files"));
-    if (*listed != CodeSignature::sha256Hex(content->bytes))
+    if (*listed != *hash)
         return refused(judgement, relativePath + QStringLiteral(" is not the file that the signed list names"));
     std::string why;
-    if (judgement.executable && !CodeSignature::verifyBytes(content->bytes, m_signers, &why))
+    if (judgement.executable && !CodeSignature::verifyFile(staged.toStdString(), m_signers, &why))
         return refused(judgement, relativePath + QStringLiteral(" is code without the signature of an accepted signer: ")
                                       + QString::fromStdString(why));
     return judgement;

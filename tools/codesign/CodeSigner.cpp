@@ -1,6 +1,7 @@
 #include "tools/codesign/CodeSigner.h"
 
 #include "Freshet/CodeListFormat.h"
+#include "Freshet/FileDigest.h"
 #include "Freshet/UpdateTree.h"
 #include "platform/win/AtomicFile.h"
 #include "platform/win/CodeSignature.h"
@@ -110,12 +111,12 @@ bool CodeSigner::signTree(const std::string& root, std::string& reason) const
             reason = "the file's name cannot be listed (it holds a control character): " + entry->path().string();
             return false;
         }
-        std::string bytes;
-        if (!readAll(entry->path().string(), bytes)) {
+        const auto hash = FileDigest::sha256Hex(entry->path().string());
+        if (!hash) {
             reason = "the file cannot be read: " + entry->path().string();
             return false;
         }
-        list.files["/" + relative] = CodeSignature::sha256Hex(bytes);
+        list.files["/" + relative] = *hash;
     }
     if (failed) {
         reason = "the tree cannot be read: " + root + ": " + failed.message();
