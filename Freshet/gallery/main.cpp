@@ -2,10 +2,10 @@
 // window, its about box and the progress window into PNG files, offscreen.
 //   build/Freshet/gallery/updater_gallery [--out DIR]
 #include "Gallery.h"
-#include "Freshet/CAboutDlg.h"
-#include "Freshet/CFreshetDlg.h"
-#include "Freshet/CProgressDlg.h"
-#include "Freshet/CTextProgressCtrl.h"
+#include "Freshet/dialogs/CAboutDlg.h"
+#include "Freshet/dialogs/CFreshetDlg.h"
+#include "Freshet/dialogs/CProgressDlg.h"
+#include "Freshet/dialogs/CTextProgressCtrl.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

@@ -1,6 +1,6 @@
 // The streamed SHA-256 of a file, judged by sha256sum: across block
 // boundaries, of an empty file, and none for a file that cannot be read.
-#include "Freshet/FileDigest.h"
+#include "Freshet/trust/FileDigest.h"
 
 #include "testing/TempDir.h"
 

@@ -1,9 +1,9 @@
 // The one rule for update items, as a table: where each item goes, what kind
 // it is and whether it installs, for both layouts (the updater in
 // "common/Update" below the root, or in the root itself).
-#include "Freshet/ItemPolicy.h"
+#include "Freshet/trust/ItemPolicy.h"
 
-#include "Freshet/CodeListFormat.h"
+#include "Freshet/trust/CodeListFormat.h"
 #include "SigningKeys.h"
 #include "platform/win/CodeSignature.h"
 #include "testing/TableRow.h"

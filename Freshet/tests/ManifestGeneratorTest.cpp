@@ -1,4 +1,4 @@
-#include "Freshet/ManifestGenerator.h"
+#include "Freshet/manifest/ManifestGenerator.h"
 
 #include "shared/modal/testsupport/ScriptedAnswerer.h"
 #include "testing/TempDir.h"

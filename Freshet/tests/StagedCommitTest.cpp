@@ -1,6 +1,6 @@
 // The journaled commit's work files: backups that a journal still names stay
 // until that journal is settled.
-#include "Freshet/StagedCommit.h"
+#include "Freshet/commit/StagedCommit.h"
 
 #include "testing/TempDir.h"
 

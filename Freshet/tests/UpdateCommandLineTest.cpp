@@ -1,4 +1,4 @@
-#include "Freshet/UpdateCommandLine.h"
+#include "Freshet/engine/UpdateCommandLine.h"
 
 #include "testing/TableRow.h"
 

@@ -3,7 +3,7 @@
 // list passes without an accepted signer.
 #include "FuzzCheck.h"
 
-#include "Freshet/CodeListFormat.h"
+#include "Freshet/trust/CodeListFormat.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // and every path it names is absolute or anchored and free of control characters.
 #include "FuzzCheck.h"
 
-#include "Freshet/UpdateJournal.h"
+#include "Freshet/commit/UpdateJournal.h"
 
 #include <cstddef>
 #include <cstdint>

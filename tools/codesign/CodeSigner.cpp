@@ -1,8 +1,8 @@
 #include "tools/codesign/CodeSigner.h"
 
-#include "Freshet/CodeListFormat.h"
-#include "Freshet/FileDigest.h"
-#include "Freshet/UpdateTree.h"
+#include "Freshet/trust/CodeListFormat.h"
+#include "Freshet/trust/FileDigest.h"
+#include "Freshet/trust/UpdateTree.h"
 #include "platform/win/AtomicFile.h"
 #include "platform/win/CodeSignature.h"
 

@@ -4,8 +4,8 @@
 // both over two install trees.
 #include "UpdateScenario.h"
 
-#include "Freshet/CFreshetDlg.h"
-#include "Freshet/FileManifest.h"
+#include "Freshet/dialogs/CFreshetDlg.h"
+#include "Freshet/manifest/FileManifest.h"
 #include "shared/modal/testsupport/ScriptedAnswerer.h"
 #include "testing/TableRow.h"
 

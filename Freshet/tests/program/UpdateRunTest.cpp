@@ -2,7 +2,7 @@
 // against the test FTP server, its boxes recorded and answered from files.
 #include "UpdateScenario.h"
 
-#include "Freshet/FileManifest.h"
+#include "Freshet/manifest/FileManifest.h"
 #include "testing/TableRow.h"
 #include "testing/TempDir.h"
 

@@ -7,8 +7,8 @@
 #include "FileAnswerer.h"
 #include "KillHook.h"
 
-#include "Freshet/CFreshetApp.h"
-#include "Freshet/UpdateEngine.h"
+#include "Freshet/engine/CFreshetApp.h"
+#include "Freshet/engine/UpdateEngine.h"
 
 #include <QApplication>
 

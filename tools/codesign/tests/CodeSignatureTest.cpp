@@ -1,4 +1,4 @@
-#include "Freshet/CodeListFormat.h"
+#include "Freshet/trust/CodeListFormat.h"
 #include "platform/win/CodeSignature.h"
 
 #include "SigningKeys.h"
