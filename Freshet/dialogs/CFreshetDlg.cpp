@@ -2,10 +2,10 @@
 
 #include "Freshet/dialogs/CAboutDlg.h"
 #include "Freshet/dialogs/DialogLook.h"
-#include "Freshet/transfer/FtpTransfer.h"
-#include "Freshet/manifest/ManifestGenerator.h"
 #include "Freshet/engine/UpdateCommandLine.h"
 #include "Freshet/engine/UpdateEngine.h"
+#include "Freshet/manifest/ManifestGenerator.h"
+#include "Freshet/transfer/FtpTransfer.h"
 #include "shared/modal/ModalAnswerer.h"
 #include "shared/modal/ModalBox.h"
 

@@ -1,11 +1,11 @@
 #include "Freshet/engine/CFreshetApp.h"
 
 #include "Freshet/dialogs/CFreshetDlg.h"
-#include "Freshet/orcad/DeploLoftquill.h"
 #include "Freshet/engine/SelfReplacement.h"
 #include "Freshet/engine/UpdateCommandLine.h"
 #include "Freshet/engine/UpdateEngine.h"
 #include "Freshet/engine/UpdaterFiles.h"
+#include "Freshet/orcad/DeploLoftquill.h"
 #include "platform/win/FileLock.h"
 #include "platform/win/Process.h"
 #include "shared/modal/ModalAnswerer.h"

@@ -1,7 +1,7 @@
 #include "Freshet/engine/GroupSelection.h"
 
-#include "Freshet/manifest/FileManifest.h"
 #include "Freshet/engine/UpdateCommandLine.h"
+#include "Freshet/manifest/FileManifest.h"
 #include "Freshet/manifest/XmlConfigParser.h"
 
 #include <QFileInfo>

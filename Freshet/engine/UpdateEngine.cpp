@@ -2,15 +2,15 @@
 
 #include "Freshet/dialogs/CProgressDlg.h"
 #include "Freshet/engine/CadProcessCheck.h"
-#include "Freshet/transfer/FtpTransfer.h"
 #include "Freshet/engine/GroupSelection.h"
-#include "Freshet/trust/ItemPolicy.h"
-#include "Freshet/manifest/ManifestPair.h"
-#include "Freshet/manifest/ManifestPath.h"
-#include "Freshet/trust/SignedCodeList.h"
 #include "Freshet/engine/UpdateCommandLine.h"
 #include "Freshet/engine/UpdateLog.h"
 #include "Freshet/engine/UpdateSteps.h"
+#include "Freshet/manifest/ManifestPair.h"
+#include "Freshet/manifest/ManifestPath.h"
+#include "Freshet/transfer/FtpTransfer.h"
+#include "Freshet/trust/ItemPolicy.h"
+#include "Freshet/trust/SignedCodeList.h"
 #include "Freshet/trust/UpdateTree.h"
 #include "platform/win/AtomicFile.h"
 #include "platform/win/CodeSignature.h"
@@ -53,7 +53,6 @@ bool madeExecutable(const QString& path)
 
 UpdateEngine::UpdateEngine(UpdaterFiles files, UpdateRequest& request, QString programPath)
     : m_files(std::move(files)), m_request(request), m_programPath(std::move(programPath)),
-      m_programName(QFileInfo(m_programPath).fileName()),
       m_root(UpdateCommandLine::GetInstallRoot(m_programPath)), m_work(m_files.downloads()),
       m_commit(m_root, m_work)
 {

@@ -1,10 +1,10 @@
 #pragma once
-#include "Freshet/orcad/DeploLoftquill.h"
-#include "Freshet/manifest/FileManifest.h"
-#include "Freshet/trust/SignedCodeList.h"
 #include "Freshet/commit/StagedCommit.h"
 #include "Freshet/engine/UpdateRequest.h"
 #include "Freshet/engine/UpdaterFiles.h"
+#include "Freshet/manifest/FileManifest.h"
+#include "Freshet/orcad/DeploLoftquill.h"
+#include "Freshet/trust/SignedCodeList.h"
 
 #include <QString>
 #include <QStringList>
@@ -80,7 +80,6 @@ private:
     UpdaterFiles m_files;
     UpdateRequest& m_request;
     QString m_programPath;
-    QString m_programName;
     QString m_root;
     QString m_work;
     StagedCommit m_commit;

@@ -1,7 +1,7 @@
 #include "Freshet/engine/UpdateLog.h"
 
-#include "Freshet/manifest/FileManifest.h"
 #include "Freshet/engine/UpdateSteps.h"
+#include "Freshet/manifest/FileManifest.h"
 
 #include <QFile>
 #include <QTextCodec>

@@ -1,7 +1,7 @@
 #include "Freshet/manifest/FileManifest.h"
 
-#include "Freshet/manifest/ManifestPath.h"
 #include "Freshet/engine/UpdateSteps.h"
+#include "Freshet/manifest/ManifestPath.h"
 #include "platform/win/CaseInsensitive.h"
 #include "platform/win/IniDocument.h"
 #include "platform/win/IniProfile.h"

@@ -1,9 +1,9 @@
 #include "Freshet/manifest/ManifestGenerator.h"
 
 #include "Freshet/manifest/FileManifest.h"
+#include "Freshet/manifest/XmlConfigParser.h"
 #include "Freshet/trust/ItemPolicy.h"
 #include "Freshet/trust/UpdateTree.h"
-#include "Freshet/manifest/XmlConfigParser.h"
 #include "platform/win/AtomicFile.h"
 #include "platform/win/IniDocument.h"
 #include "shared/modal/ModalBox.h"

@@ -1,6 +1,6 @@
 #pragma once
-#include "Freshet/trust/ItemPolicy.h"
 #include "Freshet/engine/UpdaterFiles.h"
+#include "Freshet/trust/ItemPolicy.h"
 
 #include <QString>
 

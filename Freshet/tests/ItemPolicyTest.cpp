@@ -96,8 +96,9 @@ TEST_P(ItemPolicyTable, JudgesTheItem)
         policy.judge(QString::fromUtf8(row.relative), QString::fromStdString(staged));
     EXPECT_EQ(judgement.admitted, row.admitted) << judgement.reason.toStdString();
     EXPECT_EQ(judgement.admitted, judgement.reason.isEmpty()) << judgement.reason.toStdString();
-    if (!judgement.admitted)
+    if (!judgement.admitted) {
         EXPECT_TRUE(judgement.reason.contains(QString::fromUtf8(row.relative))) << judgement.reason.toStdString();
+    }
     if (*row.target) {
         EXPECT_EQ(judgement.target, QString::fromStdString(root + row.target));
         EXPECT_EQ(judgement.kind, row.kind);

@@ -1,11 +1,11 @@
 #include "Freshet/transfer/UploadSession.h"
 
 #include "Freshet/dialogs/CProgressDlg.h"
-#include "Freshet/trust/ItemPolicy.h"
+#include "Freshet/engine/UpdateCommandLine.h"
 #include "Freshet/manifest/ManifestPair.h"
 #include "Freshet/manifest/ManifestPath.h"
+#include "Freshet/trust/ItemPolicy.h"
 #include "Freshet/trust/SignedCodeList.h"
-#include "Freshet/engine/UpdateCommandLine.h"
 #include "Freshet/trust/UpdateTree.h"
 #include "shared/modal/ModalBox.h"
 

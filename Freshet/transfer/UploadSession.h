@@ -1,8 +1,8 @@
 #pragma once
-#include "Freshet/manifest/FileManifest.h"
-#include "Freshet/transfer/FtpTransfer.h"
 #include "Freshet/engine/UpdateRequest.h"
 #include "Freshet/engine/UpdaterFiles.h"
+#include "Freshet/manifest/FileManifest.h"
+#include "Freshet/transfer/FtpTransfer.h"
 
 #include <QString>
 #include <QStringList>

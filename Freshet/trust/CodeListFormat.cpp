@@ -14,7 +14,6 @@ namespace {
 constexpr std::string_view kHeader = "kelto-code-list 2\n";
 constexpr std::string_view kSignedTag = "signed ";
 constexpr std::size_t kHashDigits = 64;
-constexpr std::size_t kTimeLength = 27;   // "2026-01-31T12:00:00.000000Z"
 
 bool isHashText(std::string_view text)
 {
@@ -54,7 +53,8 @@ std::string timeText(long long secondsSinceEpoch, int microseconds)
     const std::time_t seconds = static_cast<std::time_t>(secondsSinceEpoch);
     std::tm utc{};
     gmtime_r(&seconds, &utc);
-    char text[kTimeLength + 1];
+    // Room for any int the fields could hold; a time takes 27 characters.
+    char text[64];
     std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%06dZ", utc.tm_year + 1900, utc.tm_mon + 1,
                   utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, microseconds);
     return text;

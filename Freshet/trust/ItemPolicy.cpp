@@ -1,7 +1,7 @@
 #include "Freshet/trust/ItemPolicy.h"
 
-#include "Freshet/trust/FileDigest.h"
 #include "Freshet/manifest/ManifestPath.h"
+#include "Freshet/trust/FileDigest.h"
 #include "Freshet/trust/UpdateTree.h"
 #include "platform/win/CodeSignature.h"
 
