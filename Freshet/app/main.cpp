@@ -1,6 +1,6 @@
 // Updater: brings a workstation's installed CAD plug-in files up to the state
 // of an FTP update tree; its callers read only the exit code.
-#include "Freshet/CFreshetApp.h"
+#include "Freshet/engine/CFreshetApp.h"
 #include "shared/modal/UnattendedAnswerer.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
 // Generating and loading the update manifest of a large installed tree
 // (10 000 files in 200 folders), beside `find` listing the same tree with
 // modification times, which is about the least any generator must do.
-#include "Freshet/FileManifest.h"
-#include "Freshet/ManifestGenerator.h"
+#include "Freshet/manifest/FileManifest.h"
+#include "Freshet/manifest/ManifestGenerator.h"
 
 #include <QCoreApplication>
 #include <QDir>

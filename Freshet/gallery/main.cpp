@@ -1,11 +1,11 @@
 // A development tool, built and not installed: renders the updater's main
 // window, its about box and the progress window into PNG files, offscreen.
 //   build/Freshet/gallery/updater_gallery [--out DIR]
+#include "Freshet/dialogs/CAboutDlg.h"
+#include "Freshet/dialogs/CFreshetDlg.h"
+#include "Freshet/dialogs/CProgressDlg.h"
+#include "Freshet/dialogs/CTextProgressCtrl.h"
 #include "Gallery.h"
-#include "Freshet/CAboutDlg.h"
-#include "Freshet/CFreshetDlg.h"
-#include "Freshet/CProgressDlg.h"
-#include "Freshet/CTextProgressCtrl.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

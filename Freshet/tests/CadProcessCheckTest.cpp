@@ -1,4 +1,4 @@
-#include "Freshet/CadProcessCheck.h"
+#include "Freshet/engine/CadProcessCheck.h"
 
 #include "shared/modal/testsupport/ScriptedAnswerer.h"
 #include "testing/HelperProcess.h"

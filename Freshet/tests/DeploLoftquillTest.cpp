@@ -1,5 +1,5 @@
 // The OrCAD plug-in's deployment on a registry fixture and temporary folders.
-#include "Freshet/DeploLoftquill.h"
+#include "Freshet/orcad/DeploLoftquill.h"
 
 #include "platform/win/RegistryStore.h"
 #include "testing/ScopedEnvironment.h"

@@ -1,4 +1,4 @@
-#include "Freshet/FileManifest.h"
+#include "Freshet/manifest/FileManifest.h"
 
 #include "shared/modal/testsupport/ScriptedAnswerer.h"
 #include "testing/TableRow.h"

@@ -1,6 +1,6 @@
 // The administrator's window offscreen: the server field checks, the port's
 // range, "生成", the about entry and the hidden upload button.
-#include "Freshet/CFreshetDlg.h"
+#include "Freshet/dialogs/CFreshetDlg.h"
 
 #include "shared/modal/testsupport/ScriptedAnswerer.h"
 #include "testing/TableRow.h"

@@ -1,4 +1,4 @@
-#include "Freshet/FtpTransfer.h"
+#include "Freshet/transfer/FtpTransfer.h"
 
 #include "testing/TableRow.h"
 #include "testing/TempDir.h"

@@ -1,4 +1,4 @@
-#include "Freshet/ManifestGenerator.h"
+#include "Freshet/manifest/ManifestGenerator.h"
 
 #include "shared/modal/testsupport/ScriptedAnswerer.h"
 #include "testing/TempDir.h"
@@ -61,6 +61,28 @@ TEST(ManifestGenerator, ListsTheGroupsFilesOnceInOrdinalOrder)
     InstalledTree tree;
     ASSERT_TRUE(tree.generator().GenerateManifest());
     EXPECT_EQ(readFile(tree.manifest()), expected());
+}
+
+// Every workstation refuses the updater's own files but its program, and one
+// refused item fails a whole update: they are not listed.
+TEST(ManifestGenerator, LeavesOutTheUpdatersOwnFiles)
+{
+    TempDir dir;
+    dir.write("common/Update/UpdateConfig.xml",
+              "<root><groups><group name=\"GlobalCommon\"><path>$(%InstallDir%)common\\Update\\</path>"
+              "<path>$(%InstallDir%)plugin\\</path></group></groups>"
+              "<ftp><rootfolder>/update</rootfolder></ftp></root>");
+    for (const char* file : {"common/Update/Updater", "common/Update/Signers/release.pem", "common/Update/Updater_res.ini",
+                             "common/Update/TempUpdate/Staged/x.lsp", "plugin/a.lsp"})
+        dir.write(file, file);
+    ManifestGenerator generator(UpdaterFiles(QString::fromStdString(dir.file("common/Update"))),
+                                QString::fromStdString(dir.path()));
+    ASSERT_TRUE(generator.GenerateManifest());
+    const std::string manifest = readFile(dir.file("common/Update/settings.ini"));
+    EXPECT_NE(manifest.find("=\\common\\Update\\Updater\n"), std::string::npos) << manifest;
+    EXPECT_NE(manifest.find("=\\plugin\\a.lsp\n"), std::string::npos) << manifest;
+    for (const char* left : {"Signers", "Updater_res.ini", "TempUpdate", "UpdateConfig.xml"})
+        EXPECT_EQ(manifest.find(left), std::string::npos) << left << " in " << manifest;
 }
 
 TEST(ManifestGenerator, ReplacesAnExistingManifestOnlyWhenTheUserAgrees)

@@ -1,4 +1,4 @@
-#include "Freshet/ManifestPath.h"
+#include "Freshet/manifest/ManifestPath.h"
 
 #include "testing/TableRow.h"
 

@@ -1,5 +1,5 @@
-#include "Freshet/CProgressDlg.h"
-#include "Freshet/CTextProgressCtrl.h"
+#include "Freshet/dialogs/CProgressDlg.h"
+#include "Freshet/dialogs/CTextProgressCtrl.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Freshet/UpdateCommandLine.h"
+#include "Freshet/engine/UpdateCommandLine.h"
 
 #include "testing/TableRow.h"
 
@@ -48,6 +48,10 @@ INSTANTIATE_TEST_SUITE_P(
                       TextRow{"RootWithSlashes", GetInstallRoot, "/opt/X/common/Update/Updater", "/opt/X"},
                       TextRow{"RootWithBackslashes", GetInstallRoot, "C:\\X\\common\\Update\\Updater.exe", "C:\\X"},
                       TextRow{"RootAtFirstOccurrence", GetInstallRoot, "/a/common/Update/b/common/Update/Updater", "/a"},
+                      TextRow{"RootNotInALongerFolderName", GetInstallRoot, "/x/common/Updates/K/common/Update/Updater",
+                              "/x/common/Updates/K"},
+                      TextRow{"RootNotInALongerFolderNameWithBackslashes", GetInstallRoot,
+                              "C:\\x\\common\\UpdateOld\\K\\common\\Update\\Updater.exe", "C:\\x\\common\\UpdateOld\\K"},
                       TextRow{"RootByProgramName", GetInstallRoot, "/opt/Y/Updater", "/opt/Y"},
                       TextRow{"RootByProgramNameOfTheLastComponent", GetInstallRoot, "/opt/Updaters/Y/Updater",
                               "/opt/Updaters/Y"},

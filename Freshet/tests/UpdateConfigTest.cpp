@@ -1,5 +1,5 @@
-#include "Freshet/UpdaterFiles.h"
-#include "Freshet/XmlConfigParser.h"
+#include "Freshet/engine/UpdaterFiles.h"
+#include "Freshet/manifest/XmlConfigParser.h"
 
 #include "shared/modal/testsupport/ScriptedAnswerer.h"
 #include "testing/TableRow.h"

@@ -1,4 +1,4 @@
-#include "Freshet/UpdateJournal.h"
+#include "Freshet/commit/UpdateJournal.h"
 
 #include "testing/TableRow.h"
 

@@ -15,7 +15,10 @@ constexpr auto kRetryEvery = std::chrono::milliseconds(20);
 
 int openLockFile(const std::string& path, int mode, std::string& error)
 {
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, mode);
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, mode);
+    // A shared lock file that the umask left read-only for this user still locks.
+    if (fd < 0 && errno == EACCES)
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         error = "cannot open the lock file " + path + ": " + std::strerror(errno);
     return fd;
@@ -45,9 +48,9 @@ FileLock::FileLock(const std::string& path, int mode)
     m_fd = fd;
 }
 
-FileLock::FileLock(const std::string& path, std::chrono::milliseconds wait)
+FileLock::FileLock(const std::string& path, std::chrono::milliseconds wait, int mode)
 {
-    const int fd = openLockFile(path, 0600, m_error);
+    const int fd = openLockFile(path, mode, m_error);
     if (fd < 0)
         return;
     const auto deadline = std::chrono::steady_clock::now() + wait;

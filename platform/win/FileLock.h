@@ -15,7 +15,7 @@ public:
     explicit FileLock(const std::string& path, int mode = 0600);
     // Waits at most `wait` for the lock (zero: only tries); unlocked when
     // another holder keeps it that long.
-    FileLock(const std::string& path, std::chrono::milliseconds wait);
+    FileLock(const std::string& path, std::chrono::milliseconds wait, int mode = 0600);
     ~FileLock();
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;

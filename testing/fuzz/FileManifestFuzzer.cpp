@@ -2,8 +2,8 @@
 // paths below the install root and usable group names.
 #include "FuzzCheck.h"
 
-#include "Freshet/FileManifest.h"
-#include "Freshet/ManifestPath.h"
+#include "Freshet/manifest/FileManifest.h"
+#include "Freshet/manifest/ManifestPath.h"
 #include "platform/win/IniDocument.h"
 
 #include <cstddef>

@@ -1,8 +1,8 @@
 // Update journals: a journal that reads is written back as the same text,
-// and every path it names is absolute and free of control characters.
+// and every path it names is absolute or anchored and free of control characters.
 #include "FuzzCheck.h"
 
-#include "Freshet/UpdateJournal.h"
+#include "Freshet/commit/UpdateJournal.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -15,8 +15,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!journal)
         return 0;
     fuzzCheck(UpdateJournal::parse(journal->text()).has_value(), "a read journal reads again as written");
+    const auto placed = [](const QString& path) {
+        return path.startsWith(QLatin1Char('/')) || path.startsWith(UpdateJournal::kRootAnchor + QLatin1Char('/'))
+               || path.startsWith(UpdateJournal::kWorkAnchor + QLatin1Char('/'));
+    };
     for (const UpdateJournal::Entry& entry : journal->entries)
-        fuzzCheck(entry.target.startsWith(QLatin1Char('/')) && entry.staged.startsWith(QLatin1Char('/')),
-                  "journal paths are absolute");
+        fuzzCheck(placed(entry.target) && placed(entry.staged), "journal paths are absolute or anchored");
     return 0;
 }

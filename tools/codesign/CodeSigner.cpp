@@ -1,5 +1,8 @@
 #include "tools/codesign/CodeSigner.h"
 
+#include "Freshet/trust/CodeListFormat.h"
+#include "Freshet/trust/FileDigest.h"
+#include "Freshet/trust/UpdateTree.h"
 #include "platform/win/AtomicFile.h"
 #include "platform/win/CodeSignature.h"
 
@@ -81,33 +84,46 @@ bool CodeSigner::signFile(const std::string& path, std::string& reason) const
     return kelto::win::writeFileAtomically(path, bytes, &reason);
 }
 
+std::string CodeSigner::treeListPath()
+{
+    return std::string(UpdateTree::kUpdateFolder) + "/" + UpdateTree::kCodeList;
+}
+
 bool CodeSigner::signTree(const std::string& root, std::string& reason) const
 {
     namespace fs = std::filesystem;
     const fs::path top(root);
-    CodeSignature::CodeList list;
+    const std::string listRelative = treeListPath();
+    const std::string workFolder = std::string(UpdateTree::kUpdateFolder) + "/" + UpdateTree::kWorkFolder;
+    CodeListFormat::CodeList list;
+    list.signedAt = CodeListFormat::now();
     std::error_code failed;
     for (fs::recursive_directory_iterator entry(top, failed), end; !failed && entry != end; entry.increment(failed)) {
         const std::string relative = entry->path().lexically_relative(top).generic_string();
-        if (relative == kWorkFolder) {
+        if (relative == workFolder) {
             entry.disable_recursion_pending();
             continue;
         }
-        if (relative == kTreeList || !entry->is_regular_file(failed) || entry->is_symlink(failed))
+        if (relative == listRelative || !entry->is_regular_file(failed) || entry->is_symlink(failed))
             continue;
-        std::string bytes;
-        if (!readAll(entry->path().string(), bytes)) {
+        // A name the list cannot hold would make a list that no workstation reads.
+        if (!CodeListFormat::isListablePath("/" + relative)) {
+            reason = "the file's name cannot be listed (it holds a control character): " + entry->path().string();
+            return false;
+        }
+        const auto hash = FileDigest::sha256Hex(entry->path().string());
+        if (!hash) {
             reason = "the file cannot be read: " + entry->path().string();
             return false;
         }
-        list["/" + relative] = CodeSignature::sha256Hex(bytes);
+        list.files["/" + relative] = *hash;
     }
     if (failed) {
         reason = "the tree cannot be read: " + root + ": " + failed.message();
         return false;
     }
-    const std::string listPath = (top / kTreeList).string();
+    const std::string listPath = (top / listRelative).string();
     fs::create_directories(fs::path(listPath).parent_path(), failed);
-    return kelto::win::writeFileAtomically(listPath, CodeSignature::codeListText(list), &reason)
+    return kelto::win::writeFileAtomically(listPath, CodeListFormat::text(list), &reason)
            && signFile(listPath, reason);
 }

@@ -13,12 +13,12 @@ public:
     // Appends the trailer to the file, replaced atomically (its mode kept).
     bool signFile(const std::string& path, std::string& reason) const;
     // Writes the signed list of every regular file below the install root
-    // `root` to "common/Update/CodeList.sig" there, leaving out the updater's
-    // work folder and the list itself.
+    // `root`, with the time of signing, to treeListPath() there, leaving out
+    // the updater's work folder and the list itself. Fails naming a file
+    // whose name the list cannot hold.
     bool signTree(const std::string& root, std::string& reason) const;
-
-    static constexpr const char* kTreeList = "common/Update/CodeList.sig";
-    static constexpr const char* kWorkFolder = "common/Update/TempUpdate";
+    // The list's place below the install root.
+    static std::string treeListPath();
 
 private:
     std::string m_keyPem;

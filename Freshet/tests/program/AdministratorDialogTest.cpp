@@ -4,8 +4,8 @@
 // both over two install trees.
 #include "UpdateScenario.h"
 
-#include "Freshet/CFreshetDlg.h"
-#include "Freshet/FileManifest.h"
+#include "Freshet/dialogs/CFreshetDlg.h"
+#include "Freshet/manifest/FileManifest.h"
 #include "shared/modal/testsupport/ScriptedAnswerer.h"
 #include "testing/TableRow.h"
 
@@ -141,6 +141,8 @@ TEST_F(AdministratorDialog, UploadSendsNewerAndLocalOnlyFilesThenTheManifest)
     EXPECT_EQ(published.itemTime("GlobalCommon_File_001"), QString::fromUtf8(UpdateScenario::kOld));
     EXPECT_EQ(readFile(scenario.server.home("plm/common/Update/CodeList.sig")),
               readFile(scenario.install.updateFolder("CodeList.sig")));
+    // Also where the workstations that read the root folder's manifest look.
+    EXPECT_EQ(readFile(scenario.server.home("plm/CodeList.sig")), readFile(scenario.install.updateFolder("CodeList.sig")));
     // The manifest went up under another name and was renamed into place.
     EXPECT_NE(scenario.server.commandLog().find("RNTO settings.ini"), std::string::npos);
     EXPECT_FALSE(fs::exists(scenario.server.home("plm/common/Update/settings.ini.part")));
@@ -223,6 +225,15 @@ INSTANTIATE_TEST_SUITE_P(
                                         [](UpdateScenario& scenario) {
                                             scenario.signInstalledTree();
                                             scenario.install.write("plugin/inventor/menu.mnu", "changed menu");
+                                        }},
+                      // Listed and signed, but in a place every workstation refuses.
+                      PublishRefusalRow{"UpdatersOwnFile",
+                                        [](UpdateScenario& scenario) {
+                                            std::vector<Item> local = SmallUpdate(scenario).after;
+                                            local.push_back(Item{"Inventor_Common", "\\common\\Update\\Signers\\evil.pem",
+                                                                 UpdateScenario::kNew, "key"});
+                                            scenario.installed(local);
+                                            scenario.signInstalledTree();
                                         }},
                       PublishRefusalRow{"SignedByAStranger",
                                         [](UpdateScenario& scenario) {

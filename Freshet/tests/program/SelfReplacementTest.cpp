@@ -45,11 +45,13 @@ TEST(SelfReplacement, SignedCopyReplacesTheReadOnlyInstalledUpdater)
 // once the lock is let go.
 TEST(SelfReplacement, CopyWaitsForTheRunningUpdateToEnd)
 {
-    UpdaterInstall install;
+    UpdateScenario scenario;
+    UpdaterInstall& install = scenario.install;
     install.write("common/Update/Updater", "old updater");
     const std::string copy = install.updateFolder("TempUpdate/Updater");
     fs::create_directories(fs::path(copy).parent_path());
     fs::copy_file(UpdaterInstall::testBuild(), copy);
+    ASSERT_EQ(scenario.keys.sign("release", copy), 0);
     auto running = std::make_unique<kelto::win::FileLock>(install.updateFolder("TempUpdate/UpdateLock"));
     ASSERT_TRUE(running->isLocked());
 
@@ -72,6 +74,33 @@ TEST(SelfReplacement, CopyWaitsForTheRunningUpdateToEnd)
     ASSERT_TRUE(process.waitForExit(std::chrono::seconds(30)));
     EXPECT_EQ(process.exitCode(), 100);
     EXPECT_EQ(readFile(install.updateFolder("Updater")), readFile(copy));
+}
+
+// Run 1 installs a signed copy, which waits for that run to end. Within the
+// wait, run 2 of the installed updater is offered an unsigned script as the
+// updater, with no list: it is refused, the copy puts the signed bytes it
+// verified in place, and the script never runs.
+TEST(SelfReplacement, ScriptOfferedWhileTheCopyWaitsNeverRuns)
+{
+    UpdateScenario scenario(UpdaterInstall::staged());
+    const std::string installed = readFile(UpdaterInstall::staged());
+    const std::string copy = scenario.nativeCode(installed.substr(4), "release");
+    scenario.installed({shared, Item{"Inventor_Common", updaterPath, UpdateScenario::kOld, installed}});
+    scenario.offered({shared, Item{"Inventor_Common", updaterPath, UpdateScenario::kNew, copy}});
+    ASSERT_EQ(scenario.run("1002", QStringLiteral("Inventor"), unattended).exitCode, 102);
+
+    kelto::testing::TempDir marks;
+    const std::string script = "#!/bin/sh\ntouch '" + marks.file("script ran") + "'\n";
+    scenario.served({shared, Item{"Inventor_Common", updaterPath, "2026-01-01/12:00", script}});
+    fs::remove(scenario.server.home("plm/common/Update/CodeList.sig"));
+    const UpdaterInstall::Run second = scenario.run("1002", QStringLiteral("Inventor"), unattended);
+    EXPECT_EQ(second.exitCode, 103) << second.errorOutput.toStdString();
+
+    EXPECT_TRUE(kelto::testing::waitUntil(
+        [&] { return readFile(scenario.install.updateFolder("Updater")) == copy; }, std::chrono::seconds(30)));
+    const UpdaterInstall::Run next = scenario.run("1001", QStringLiteral("Inventor"), unattended);
+    EXPECT_EQ(next.exitCode, 101) << next.errorOutput.toStdString();
+    EXPECT_FALSE(fs::exists(marks.file("script ran")));
 }
 
 // Copies without an accepted signature: none is staged or started, and the

@@ -2,7 +2,7 @@
 // against the test FTP server, its boxes recorded and answered from files.
 #include "UpdateScenario.h"
 
-#include "Freshet/FileManifest.h"
+#include "Freshet/manifest/FileManifest.h"
 #include "testing/TableRow.h"
 #include "testing/TempDir.h"
 
@@ -90,11 +90,11 @@ INSTANTIATE_TEST_SUITE_P(
         OutcomeRow{"ModuleOfAnotherKeyIsRefused",
                    [](UpdateScenario& scenario, SmallUpdate& update) { offerModule(scenario, update, "stranger"); },
                    "1002", 103, "InventorAddin.so", Tree::Before},
-        OutcomeRow{"NoAcceptedSignerUpdatesNoModule",
+        OutcomeRow{"NoAcceptedSignerUpdatesNothing",
                    [](UpdateScenario& scenario, SmallUpdate&) {
                        fs::remove(scenario.install.updateFolder("Signers/release.pem"));
                    },
-                   "1002", 103, "InventorAddin.so", Tree::Before}),
+                   "1002", 103, "Inventor集成插件更新失败", Tree::Before}),
     kelto::testing::CaseName());
 
 TEST(UpdateRun, ReplacesFilesWritesTheManifestAndTheLogAndThenFindsNothing)

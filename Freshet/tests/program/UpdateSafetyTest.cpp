@@ -33,7 +33,8 @@ TEST_P(HostileManifestTest, IsNotLoadedAndChangesNothing)
     UpdateScenario scenario;
     SmallUpdate update = offerSmallUpdate(scenario);
     update.after.push_back(Item{GetParam().group, GetParam().relativePath, UpdateScenario::kNew, "hostile"});
-    scenario.offered(update.after);
+    // No list can name some of these paths: the manifest alone is what is refused.
+    scenario.served(update.after);
     const std::string before = scenario.treeHash();
 
     const UpdaterInstall::Run run = scenario.run("1002");
@@ -71,6 +72,21 @@ TEST(UpdateSafety, FolderLinkedOutsideTheRootFailsBeforeAnythingIsReplaced)
     EXPECT_TRUE(run.boxes.contains(QStringLiteral("\\plugin\\inventor\\menu.mnu"))) << run.boxes.toStdString();
     EXPECT_EQ(UpdateScenario::hashOf(sentinel.path()), sentinelBefore);
     EXPECT_EQ(scenario.treeHash(), before);
+}
+
+// Each download stays below its own limit, and the whole run below its own:
+// past it the run fails with the tree as it was.
+TEST(UpdateSafety, RunLargerThanItsLimitChangesNothing)
+{
+    UpdateScenario scenario;
+    offerSmallUpdate(scenario);
+    const std::string before = scenario.treeHash();
+    const UpdaterInstall::Run run =
+        scenario.run("1002", QStringLiteral("Inventor"), {QStringLiteral("KELTO_UPDATER_LARGEST_RUN=12")});
+    EXPECT_EQ(run.exitCode, 103);
+    EXPECT_TRUE(run.errorOutput.contains(QStringLiteral("larger than 12 bytes"))) << run.errorOutput.toStdString();
+    EXPECT_EQ(scenario.treeHash(), before);
+    EXPECT_EQ(scenario.workFiles(), QStringList());
 }
 
 // A second start while a run stands inside its commit (held there by the
@@ -148,8 +164,10 @@ protected:
         return items;
     }
 
-    // One scenario per kill: the updater killed at `step` (or after `bytes`).
-    void killAndSettle(bool large, int step, int bytes, const std::string& beforeHash, const std::string& afterHash)
+    // One scenario per kill: the updater killed at `step` (or after `bytes`),
+    // the installation then moved elsewhere when `moved`.
+    void killAndSettle(bool large, int step, int bytes, const std::string& beforeHash, const std::string& afterHash,
+                       bool moved = false)
     {
         UpdateScenario scenario;
         setUp(scenario, large);
@@ -158,6 +176,8 @@ protected:
                                QStringLiteral("KELTO_UPDATER_KILL_AFTER_BYTES=%1").arg(bytes)};
         const UpdaterInstall::Run killed = scenario.run("1002", QStringLiteral("Inventor"), kill);
         ASSERT_EQ(killed.exitCode, -1) << "step " << step << ": " << killed.errorOutput.toStdString();
+        if (moved)
+            scenario.install.moveTo("Moved");
 
         const UpdaterInstall::Run next = scenario.run("1001");
         const std::string settled = scenario.treeHash();
@@ -199,6 +219,15 @@ TEST_F(KillTest, EveryStepOfASmallUpdate)
     ASSERT_GT(steps, 10);
     for (int step = 1; step <= steps && !HasFailure(); ++step)
         killAndSettle(false, step, 0, before, after);
+}
+
+// The installation moved after the kill: the next start settles the journal
+// in the new place, for every step of the commit and its finishing.
+TEST_F(KillTest, CommitStepsThenAMovedInstallation)
+{
+    const auto [before, after, steps] = reference(false);
+    for (int step = steps - 14; step <= steps && !HasFailure(); ++step)
+        killAndSettle(false, step, 0, before, after, true);
 }
 
 // A fixed sample of seeded random steps of a larger update, and kills in the

@@ -33,12 +33,13 @@ const kelto::testing::SigningKeys& processKeys()
 
 } // namespace
 
-UpdateScenario::UpdateScenario(const std::string& program) : keys(processKeys()), install(program)
+UpdateScenario::UpdateScenario(const std::string& program, UpdaterInstall::Layout layout)
+    : keys(processKeys()), install(program, layout)
 {
     namespace fs = std::filesystem;
     fs::create_directories(install.updateFolder("Signers"));
     fs::copy_file(keys.folder("signers") + "/release.pem", install.updateFolder("Signers/release.pem"));
-    install.write("common/Update/UpdateConfig.xml",
+    writeBesideProgram("UpdateConfig.xml",
                   "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root>\n"
                   "  <groups><group name=\"GlobalCommon\"><path>\\common\\shared\\</path></group></groups>\n"
                   "  <ftp><rootfolder>/plm</rootfolder></ftp>\n</root>\n");
@@ -67,6 +68,11 @@ std::string UpdateScenario::manifestText(const std::vector<Item>& items)
     return text;
 }
 
+void UpdateScenario::writeBesideProgram(const std::string& name, const std::string& content) const
+{
+    install.write(install.programFolder().empty() ? name : install.programFolder() + "/" + name, content);
+}
+
 std::string UpdateScenario::installedFile(const Item& item) const
 {
     return install.root(toSlashes(item.relativePath.substr(1)));
@@ -76,7 +82,7 @@ void UpdateScenario::installed(const std::vector<Item>& items) const
 {
     for (const Item& item : items)
         install.write(toSlashes(item.relativePath.substr(1)), item.content);
-    install.write("common/Update/settings.ini", manifestText(items));
+    writeBesideProgram("settings.ini", manifestText(items));
 }
 
 void UpdateScenario::offered(const std::vector<Item>& items, bool rootFolderManifest) const
@@ -162,7 +168,8 @@ std::string UpdateScenario::hashOf(const std::string& folder, const QStringList&
 
 std::string UpdateScenario::treeHash() const
 {
-    return hashOf(install.root(), {"common/Update/TempUpdate", "common/Update/LogUpdate.txt"});
+    const QString folder = QString::fromStdString(install.programFolder().empty() ? "" : install.programFolder() + "/");
+    return hashOf(install.root(), {folder + "TempUpdate", folder + "LogUpdate.txt", folder + "CodeList.sig"});
 }
 
 QStringList UpdateScenario::workFiles() const

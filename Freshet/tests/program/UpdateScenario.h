@@ -24,7 +24,8 @@ public:
     static constexpr const char* kOld = "2024-01-01/10:00";
     static constexpr const char* kNew = "2025-06-01/12:00";
 
-    explicit UpdateScenario(const std::string& program = UpdaterInstall::testBuild());
+    explicit UpdateScenario(const std::string& program = UpdaterInstall::testBuild(),
+                            UpdaterInstall::Layout layout = UpdaterInstall::Layout::UpdateFolder);
 
     // The installed files and the local manifest that lists them.
     void installed(const std::vector<Item>& items) const;
@@ -42,6 +43,8 @@ public:
     // The server's list of code signed afresh with the named key.
     void signOfferedTree(const char* keyName, bool rootFolderManifest = false) const;
     static std::string manifestText(const std::vector<Item>& items);
+    // Writes a file beside the updater's program.
+    void writeBesideProgram(const std::string& name, const std::string& content) const;
     // An item's file below the install root.
     std::string installedFile(const Item& item) const;
     // The bytes of a program body signed with the named key ("" unsigned).
@@ -52,7 +55,8 @@ public:
                           const QString& version = QStringLiteral("2018")) const;
     UpdaterInstall::Run run(const QString& flag, const QString& cadName = QStringLiteral("Inventor"),
                             const QStringList& environment = {});
-    // Paths and contents of the install tree, without the work folder and the log.
+    // Paths and contents of the install tree, without the work folder, the
+    // log and the accepted list (signed anew, at another time, in each scenario).
     std::string treeHash() const;
     static std::string hashOf(const std::string& folder, const QStringList& leftOut = {});
     // What is left in the work folder besides the remote manifest's copy, an
@@ -65,6 +69,10 @@ public:
     const kelto::testing::SigningKeys& keys;
     UpdaterInstall install;
 };
+
+// The environment of a run that nobody answers: the shipped updater takes its
+// boxes' default answers.
+inline const QStringList unattended{QStringLiteral("QT_QPA_PLATFORM=offscreen")};
 
 // The small update most tests run, for Inventor: an unchanged script of
 // "GlobalCommon", a changed menu and a new script in a new folder of

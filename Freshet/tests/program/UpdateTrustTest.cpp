@@ -1,8 +1,9 @@
 // What the shipped updater trusts, against a server that serves whatever it
 // likes (FTP is clear text): only files that the administrator's signed list
-// names with their bytes, never code it does not name, never anything below
-// the updater's own folder but the updater copy, and never a file in a
-// folder's place. Every refusal fails the run with the tree as it was.
+// names with their bytes, data as code, never an offer without such a list or
+// with one older than the newest accepted, never anything below the updater's
+// own folder but the updater copy, and never a file in a folder's place.
+// Every refusal fails the run with the tree as it was.
 #include "UpdateScenario.h"
 
 #include "testing/TableRow.h"
@@ -20,7 +21,6 @@ namespace {
 
 using kelto::testing::operator<<;
 
-const QStringList unattended{QStringLiteral("QT_QPA_PLATFORM=offscreen")};
 
 // The parts of the updater's folder that decide what it trusts.
 std::string updateFolderHash(const UpdateScenario& scenario)
@@ -132,12 +132,30 @@ INSTANTIATE_TEST_SUITE_P(
                    "\\plugin\\inventor2018\\InventorAddin.so"},
         RefusalRow{"ListOfAStranger",
                    [](UpdateScenario& scenario, SmallUpdate&) { scenario.signOfferedTree("stranger"); },
-                   "\\plugin\\inventor\\new\\b.lsp"},
+                   "no accepted signer signed"},
         RefusalRow{"NoList",
                    [](UpdateScenario& scenario, SmallUpdate&) {
                        fs::remove(scenario.server.home("plm/common/Update/CodeList.sig"));
                    },
-                   "\\plugin\\inventor2018\\InventorAddin.so"}),
+                   "no signed list"},
+        RefusalRow{"NoListForDataAlone",
+                   [](UpdateScenario& scenario, SmallUpdate& update) {
+                       scenario.served({update.after.front(), Item{"Inventor_Common", "\\plugin\\inventor\\notes.txt",
+                                                                   UpdateScenario::kNew, "notes"}});
+                       fs::remove(scenario.server.home("plm/common/Update/CodeList.sig"));
+                   },
+                   "no signed list"},
+        RefusalRow{"DataNotListed",
+                   serveAlso("\\plugin\\inventor\\notes.txt", [](UpdateScenario&) { return std::string("notes"); }),
+                   "\\plugin\\inventor\\notes.txt is not in the signed list"},
+        RefusalRow{"ServerTrustSettingNotListed",
+                   serveAlso("\\common\\platform\\setting\\ServerTrust.ini",
+                             [](UpdateScenario&) { return std::string("[Trust]\nCaFile=/tmp/attacker.pem\n"); }),
+                   "\\common\\platform\\setting\\ServerTrust.ini is not in the signed list"},
+        RefusalRow{"QtConfigurationNotListed",
+                   serveAlso("\\common\\platform\\bin\\qt.conf",
+                             [](UpdateScenario&) { return std::string("[Paths]\nPlugins=/tmp/anyone\n"); }),
+                   "\\common\\platform\\bin\\qt.conf is not in the signed list"}),
     kelto::testing::CaseName());
 
 // Before, a key slipped in as an ordinary item made a stranger's module
@@ -165,18 +183,30 @@ TEST(UpdateTrust, ModuleOfAnUnknownKeyNeverInstallsWhateverTheRunOrder)
     EXPECT_FALSE(fs::exists(scenario.install.updateFolder("Signers/evil.pem")));
 }
 
-// Data that the list does not name installs as before.
-TEST(UpdateTrust, UnlistedDataInstalls)
+// A server that kept an older signed list serves it with the older files it
+// names, after the workstation accepted a newer one: refused, named.
+TEST(UpdateTrust, OlderListAfterANewerOneIsRefused)
 {
     UpdateScenario scenario(UpdaterInstall::staged());
     SmallUpdate update = offerSmallUpdate(scenario);
-    update.after.push_back(Item{"Inventor_Common", "\\plugin\\inventor\\notes.txt", UpdateScenario::kNew, "notes"});
-    scenario.served(update.after);
+    const std::string olderList = readFile(scenario.server.home("plm/common/Update/CodeList.sig"));
+    std::vector<Item> newer = update.after;
+    newer[1].time = "2025-09-01/12:00";
+    newer[1].content = "newer menu";
+    scenario.offered(newer);
+    ASSERT_EQ(scenario.run("1002", QStringLiteral("Inventor"), unattended).exitCode, 102);
+    ASSERT_EQ(readFile(scenario.install.root("plugin/inventor/menu.mnu")), "newer menu");
+    const std::string tree = scenario.treeHash();
 
+    std::vector<Item> replayed = update.after;
+    replayed[1].time = "2026-01-01/12:00";
+    scenario.served(replayed);
+    scenario.server.put("plm/common/Update/CodeList.sig", olderList);
     const UpdaterInstall::Run run = scenario.run("1002", QStringLiteral("Inventor"), unattended);
-    EXPECT_EQ(run.exitCode, 102) << run.errorOutput.toStdString();
-    EXPECT_EQ(readFile(scenario.install.root("plugin/inventor/notes.txt")), "notes");
-    EXPECT_EQ(readFile(scenario.install.root("plugin/inventor/new/b.lsp")), "new b");
+    EXPECT_EQ(run.exitCode, 103) << run.errorOutput.toStdString();
+    EXPECT_TRUE(run.errorOutput.contains(QStringLiteral("before the list accepted at"))) << run.errorOutput.toStdString();
+    EXPECT_EQ(readFile(scenario.install.root("plugin/inventor/menu.mnu")), "newer menu");
+    EXPECT_EQ(scenario.treeHash(), tree);
 }
 
 } // namespace

@@ -22,7 +22,8 @@ std::string UpdaterInstall::staged()
     return kelto::testing::stageDir() + "/common/Update/Updater";
 }
 
-UpdaterInstall::UpdaterInstall(const std::string& program)
+UpdaterInstall::UpdaterInstall(const std::string& program, Layout layout)
+    : m_programFolder(layout == Layout::UpdateFolder ? "common/Update" : "")
 {
     namespace fs = std::filesystem;
     fs::create_directories(updateFolder());
@@ -32,17 +33,26 @@ UpdaterInstall::UpdaterInstall(const std::string& program)
 
 std::string UpdaterInstall::root(const std::string& relative) const
 {
-    return m_dir.file(relative.empty() ? std::string("X") : "X/" + relative);
+    return m_dir.file(relative.empty() ? m_folder : m_folder + "/" + relative);
+}
+
+void UpdaterInstall::moveTo(const std::string& folderName)
+{
+    std::filesystem::create_directories(std::filesystem::path(m_dir.file(folderName)).parent_path());
+    std::filesystem::rename(root(), m_dir.file(folderName));
+    m_folder = folderName;
 }
 
 std::string UpdaterInstall::updateFolder(const std::string& relative) const
 {
-    return root(relative.empty() ? std::string("common/Update") : "common/Update/" + relative);
+    if (m_programFolder.empty())
+        return root(relative);
+    return root(relative.empty() ? m_programFolder : m_programFolder + "/" + relative);
 }
 
 std::string UpdaterInstall::write(const std::string& relative, const std::string& content) const
 {
-    return m_dir.write("X/" + relative, content);
+    return m_dir.write(m_folder + "/" + relative, content);
 }
 
 kelto::testing::HelperProcess& UpdaterInstall::start(const QStringList& arguments, const QStringList& environment)

@@ -19,15 +19,24 @@ public:
         QString boxes;
     };
 
+    // Where the updater stands: in "common/Update" below the root, or in the
+    // root itself.
+    enum class Layout { UpdateFolder, ProgramInRoot };
+
     // `program`: the updater to install, the test build by default.
-    explicit UpdaterInstall(const std::string& program = testBuild());
+    explicit UpdaterInstall(const std::string& program = testBuild(), Layout layout = Layout::UpdateFolder);
 
     static std::string testBuild();
     // The updater as the package ships it (the staged tree's).
     static std::string staged();
 
     std::string root(const std::string& relative = {}) const;
+    // The updater's folder (below the root in the layout).
     std::string updateFolder(const std::string& relative = {}) const;
+    // The same, relative to the root ("" when it is the root).
+    const std::string& programFolder() const { return m_programFolder; }
+    // Moves the whole installation to another folder of the same parent.
+    void moveTo(const std::string& folderName);
     // Writes a file below the root, with its folders; its path.
     std::string write(const std::string& relative, const std::string& content) const;
 
@@ -41,5 +50,7 @@ public:
 
 private:
     kelto::testing::TempDir m_dir;
+    std::string m_folder = "X";
+    std::string m_programFolder;
     kelto::testing::HelperProcess m_process;
 };

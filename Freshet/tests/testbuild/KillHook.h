@@ -1,5 +1,5 @@
 #pragma once
-#include "Freshet/UpdateSteps.h"
+#include "Freshet/engine/UpdateSteps.h"
 
 #include <QString>
 

@@ -1,6 +1,8 @@
+#include "Freshet/trust/CodeListFormat.h"
 #include "platform/win/CodeSignature.h"
 
 #include "SigningKeys.h"
+#include "testing/HelperProcess.h"
 #include "testing/TableRow.h"
 #include "testing/TempDir.h"
 
@@ -144,7 +146,8 @@ TEST(CodeSignature, ToolRefusesAKeyThatIsNotEd25519)
 namespace {
 
 // A signed tree: every file below the root with its SHA-256 (checked with
-// sha256sum), links and the updater's work folder left out.
+// sha256sum), links and the updater's work folder left out, and the time it
+// was signed.
 TEST(CodeList, SignedTreeNamesEveryFileWithItsHash)
 {
     SigningKeys keys;
@@ -153,23 +156,44 @@ TEST(CodeList, SignedTreeNamesEveryFileWithItsHash)
     tree.write("plugin/deep/b c.so", body);
     tree.write("common/Update/TempUpdate/Staged/x.lsp", "staged");
     std::filesystem::create_symlink(tree.file("plugin/a.lsp"), tree.file("plugin/link.lsp"));
+    const std::string before = CodeListFormat::now();
     ASSERT_EQ(keys.signTree("release", tree.path()), 0);
 
     std::string reason;
-    const auto list = CodeSignature::readSignedCodeList(readFile(tree.file("common/Update/CodeList.sig")),
-                                                        CodeSignature::acceptedSigners(keys.folder("signers")), &reason);
+    const auto list = CodeListFormat::readSigned(readFile(tree.file("common/Update/CodeList.sig")),
+                                                 CodeSignature::acceptedSigners(keys.folder("signers")), &reason);
     ASSERT_TRUE(list) << reason;
-    ASSERT_EQ(list->size(), 2u);
+    ASSERT_EQ(list->files.size(), 2u);
     for (const char* relative : {"plugin/a.lsp", "plugin/deep/b c.so"}) {
         TempDir out;
         ASSERT_EQ(runToEnd("/bin/sh", {"-c", QStringLiteral("sha256sum '%1' > '%2'")
                                                  .arg(QString::fromStdString(tree.file(relative)),
                                                       QString::fromStdString(out.file("sum")))}),
                   0);
-        EXPECT_EQ(list->at("/" + std::string(relative)), readFile(out.file("sum")).substr(0, 64)) << relative;
+        EXPECT_EQ(list->files.at("/" + std::string(relative)), readFile(out.file("sum")).substr(0, 64)) << relative;
     }
-    EXPECT_FALSE(CodeSignature::readSignedCodeList(readFile(tree.file("common/Update/CodeList.sig")),
-                                                   CodeSignature::acceptedSigners(keys.folder("others"))));
+    EXPECT_LE(before, list->signedAt);
+    EXPECT_LE(list->signedAt, CodeListFormat::now());
+    EXPECT_FALSE(CodeListFormat::readSigned(readFile(tree.file("common/Update/CodeList.sig")),
+                                            CodeSignature::acceptedSigners(keys.folder("others"))));
+}
+
+// A name the list cannot hold fails the signing, naming the file, and writes no list.
+TEST(CodeList, FileNameWithALineBreakFailsTheTree)
+{
+    SigningKeys keys;
+    TempDir tree;
+    tree.write("plugin/a.lsp", "(a)");
+    tree.write("plugin/two\nlines.lsp", "(b)");
+    kelto::testing::HelperProcess tool;
+    tool.keepErrorOutputApart();
+    ASSERT_TRUE(tool.start(QString::fromStdString(kelto::testing::codesignProgram()),
+                           {"--key", QString::fromStdString(keys.privateKey("release")), "--tree",
+                            QString::fromStdString(tree.path())}));
+    ASSERT_TRUE(tool.waitForExit());
+    EXPECT_EQ(tool.exitCode(), 1);
+    EXPECT_TRUE(tool.errorOutput().contains(QStringLiteral("two\nlines.lsp"))) << tool.errorOutput().toStdString();
+    EXPECT_FALSE(std::filesystem::exists(tree.file("common/Update/CodeList.sig")));
 }
 
 struct ListTextRow {
@@ -181,32 +205,39 @@ class BrokenCodeList : public ::testing::TestWithParam<ListTextRow> {};
 
 TEST_P(BrokenCodeList, IsNotAList)
 {
-    EXPECT_FALSE(CodeSignature::parseCodeList(GetParam().text));
+    EXPECT_FALSE(CodeListFormat::parse(GetParam().text));
 }
 
+#define KELTO_SIGNED "signed 2026-01-31T12:00:00.000000Z\n"
 INSTANTIATE_TEST_SUITE_P(
     Texts, BrokenCodeList,
     ::testing::Values(ListTextRow{"NoHeader", "aaaa /x\n"},
-                      ListTextRow{"OtherVersion", "kelto-code-list 2\n"},
-                      ListTextRow{"ShortHash", "kelto-code-list 1\nabc /x\n"},
-                      ListTextRow{"UpperCaseHash",
-                                  "kelto-code-list 1\nAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA /x\n"},
-                      ListTextRow{"RelativePath",
-                                  "kelto-code-list 1\naaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa x\n"},
-                      ListTextRow{"PathsOutOfOrder", "kelto-code-list 1\n"
+                      ListTextRow{"OtherVersion", "kelto-code-list 1\n" KELTO_SIGNED},
+                      ListTextRow{"NoTime", "kelto-code-list 2\n"},
+                      ListTextRow{"TimeWithoutMicroseconds", "kelto-code-list 2\nsigned 2026-01-31T12:00:00Z\n"},
+                      ListTextRow{"TimeOfAnotherZone", "kelto-code-list 2\nsigned 2026-01-31T12:00:00.000000+01\n"},
+                      ListTextRow{"ShortHash", "kelto-code-list 2\n" KELTO_SIGNED "abc /x\n"},
+                      ListTextRow{"UpperCaseHash", "kelto-code-list 2\n" KELTO_SIGNED
+                                                   "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA /x\n"},
+                      ListTextRow{"RelativePath", "kelto-code-list 2\n" KELTO_SIGNED
+                                                  "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa x\n"},
+                      ListTextRow{"PathsOutOfOrder", "kelto-code-list 2\n" KELTO_SIGNED
                                                      "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa /y\n"
                                                      "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb /x\n"},
-                      ListTextRow{"PathTwice", "kelto-code-list 1\n"
+                      ListTextRow{"PathTwice", "kelto-code-list 2\n" KELTO_SIGNED
                                                "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa /x\n"
                                                "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb /x\n"},
-                      ListTextRow{"CutLine",
-                                  "kelto-code-list 1\naaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa /x"}),
+                      ListTextRow{"CutLine", "kelto-code-list 2\n" KELTO_SIGNED
+                                             "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa /x"}),
     kelto::testing::CaseName());
+#undef KELTO_SIGNED
 
 TEST(CodeList, TextReadsBackAsWritten)
 {
-    const CodeSignature::CodeList list{{"/a b/c.lsp", std::string(64, 'a')}, {"/d.so", std::string(64, 'f')}};
-    EXPECT_EQ(CodeSignature::parseCodeList(CodeSignature::codeListText(list)), list);
+    const CodeListFormat::CodeList list{CodeListFormat::timeText(1769860800, 42),
+                                        {{"/a b/c.lsp", std::string(64, 'a')}, {"/d.so", std::string(64, 'f')}}};
+    EXPECT_EQ(list.signedAt, "2026-01-31T12:00:00.000042Z");
+    EXPECT_EQ(CodeListFormat::parse(CodeListFormat::text(list)), list);
 }
 
 } // namespace

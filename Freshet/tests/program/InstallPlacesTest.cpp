@@ -1,0 +1,93 @@
+// Where an installation may stand, for the shipped updater: below a folder
+// whose name begins like the update folder, with the updater in the install
+// root itself, and shared by several users who update it in turn.
+#include "UpdateScenario.h"
+
+#include "testing/HelperProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <unistd.h>
+
+using kelto::testing::readFile;
+using Item = UpdateScenario::Item;
+namespace fs = std::filesystem;
+
+namespace {
+
+
+TEST(InstallPlaces, InstallBelowALongerFolderNameWritesOnlyBelowIt)
+{
+    UpdateScenario scenario(UpdaterInstall::staged());
+    scenario.install.moveTo("P/common/Updates/K");
+    offerSmallUpdate(scenario);
+    const std::string above = fs::path(scenario.install.root()).parent_path().parent_path().parent_path().string();
+    const std::string aboveBefore = UpdateScenario::hashOf(above, {QStringLiteral("common/Updates/K")});
+
+    const UpdaterInstall::Run run = scenario.run("1002", QStringLiteral("Inventor"), unattended);
+    EXPECT_EQ(run.exitCode, 102) << run.errorOutput.toStdString();
+    EXPECT_EQ(readFile(scenario.install.root("plugin/inventor/new/b.lsp")), "new b");
+    EXPECT_EQ(UpdateScenario::hashOf(above, {QStringLiteral("common/Updates/K")}), aboveBefore);
+}
+
+// The updater directly in the install root: the tree updates, and the
+// updater's own files there stay out of reach.
+TEST(InstallPlaces, UpdaterInTheInstallRootUpdatesTheTree)
+{
+    UpdateScenario scenario(UpdaterInstall::staged(), UpdaterInstall::Layout::ProgramInRoot);
+    SmallUpdate update = offerSmallUpdate(scenario);
+
+    const UpdaterInstall::Run run = scenario.run("1002", QStringLiteral("Inventor"), unattended);
+    EXPECT_EQ(run.exitCode, 102) << run.errorOutput.toStdString();
+    for (const Item& item : update.after)
+        EXPECT_EQ(readFile(scenario.installedFile(item)), item.content) << item.relativePath;
+
+    const std::string keys = UpdateScenario::hashOf(scenario.install.root("Signers"));
+    update.after.push_back(Item{"Inventor_Common", "\\Signers\\evil.pem", "2026-01-01/12:00", "key"});
+    scenario.offered(update.after);
+    EXPECT_EQ(scenario.run("1002", QStringLiteral("Inventor"), unattended).exitCode, 103);
+    EXPECT_EQ(UpdateScenario::hashOf(scenario.install.root("Signers")), keys);
+}
+
+// Runs the installed updater as the user `uid` of the installation's group,
+// with the umask of a shared installation.
+UpdaterInstall::Run runAs(UpdateScenario& scenario, int uid, const QString& flag)
+{
+    kelto::testing::HelperProcess process;
+    process.keepErrorOutputApart();
+    UpdaterInstall::Run run;
+    const QStringList arguments =
+        QStringList{QStringLiteral("--reuid=%1").arg(uid), QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups"),
+                    QStringLiteral("/bin/sh"), QStringLiteral("-c"), QStringLiteral("umask 002; exec \"$0\" \"$@\""),
+                    QString::fromStdString(scenario.install.updateFolder("Updater"))}
+        + scenario.arguments(flag);
+    if (process.start(QStringLiteral("/usr/bin/setpriv"), arguments, unattended + QStringList{QStringLiteral("HOME=/tmp")})
+        && process.waitForExit(std::chrono::seconds(60)))
+        run.exitCode = process.exitCode();
+    run.errorOutput = process.errorOutput();
+    return run;
+}
+
+TEST(InstallPlaces, SecondUserUpdatesAfterTheFirst)
+{
+    if (::geteuid() != 0 || !fs::exists("/usr/bin/setpriv"))
+        GTEST_SKIP() << "needs root to run the updater as two other users";
+    UpdateScenario scenario(UpdaterInstall::staged());
+    SmallUpdate update = offerSmallUpdate(scenario);
+    const fs::path shared = fs::path(scenario.install.root()).parent_path();
+    fs::permissions(shared, fs::perms::all);
+    for (const auto& entry : fs::recursive_directory_iterator(shared))
+        fs::permissions(entry.path(), fs::perms::all);
+
+    const UpdaterInstall::Run first = runAs(scenario, 65534, QStringLiteral("1002"));
+    ASSERT_EQ(first.exitCode, 102) << first.errorOutput.toStdString();
+    update.after[1].time = "2025-09-01/12:00";
+    update.after[1].content = "newer menu";
+    scenario.offered(update.after);
+    const UpdaterInstall::Run second = runAs(scenario, 65533, QStringLiteral("1002"));
+    EXPECT_EQ(second.exitCode, 102) << second.errorOutput.toStdString();
+    EXPECT_EQ(readFile(scenario.install.root("plugin/inventor/menu.mnu")), "newer menu");
+}
+
+} // namespace
