@@ -74,21 +74,7 @@ bool CGlancerApp::ParseViewerOptions(const QStringList& tokens)
     DWGCommandMgr commands;
     if (!commands.Dispatch(front))
         return false;
-    m_options.paper = commands.PAPER;
-    m_options.signConfig = commands.SIGNCFG;
-    m_options.markupFile = commands.MARKUPFILE;
-    m_options.node = commands.NODE;
-    m_options.person = commands.PERSON;
-    m_options.date = commands.DATE;
-    m_options.enableEdit = commands.ENABLEEDIT;
-    m_options.enableMarkup = commands.ENABLEMARKUP;
-    m_options.mode = commands.MODE;
-    m_options.enablePrint = commands.ENABLEPRINT;
-    // The viewer keeps 0 for a count never given; a given one is at least 1.
-    m_options.printCount = std::max(1, commands.PRINTCOUNT);
-    m_options.pageSizeGiven = commands.pageSizeGiven;
-    m_options.pageName = commands.pageName;
-    m_options.orientation = commands.orientation;
+    m_options = commands.viewerOptions();
     return true;
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "viewhost/ViewerOptions.h"
+#include "viewer/app/ViewerOptions.h"
 
 #include <QObject>
 #include <QStringList>

@@ -2,6 +2,7 @@
 
 #include "shared/modal/ModalAnswerer.h"
 #include "shared/modal/ModalBox.h"
+#include "viewer/app/FrontOptionsRun.h"
 #include "viewhost/CAboutDlg.h"
 #include "viewhost/CGlancerApp.h"
 #include "viewhost/GlancerIcon.h"
@@ -19,13 +20,14 @@ constexpr int kSizeRestored = 0;
 constexpr int kSizeMinimised = 1;
 constexpr int kSizeMaximised = 2;
 
-bool isPrintOrientation(const QString& orientation)
-{
-    return orientation.compare(QLatin1String("V"), Qt::CaseInsensitive) == 0
-        || orientation.compare(QLatin1String("H"), Qt::CaseInsensitive) == 0;
-}
-
 } // namespace
+
+// The control prints automatically through its page size.
+template <>
+void FrontViewerOf<CLookwellCtrl>::AutoPrint(const QString& pageName, const QString& orientation)
+{
+    m_target.SetPageSize(pageName, orientation);
+}
 
 CGlancerDlg::CGlancerDlg(CGlancerApp& app, QWidget* parent) : QDialog(parent), m_app(app)
 {
@@ -97,30 +99,11 @@ void CGlancerDlg::OnTimer()
 
 void CGlancerDlg::pushOptionsToControl()
 {
-    const ViewerOptions& options = m_app.options();
-    if (options.markupFile.isEmpty())
-        m_ctrl.OpenDrawing(options.paper);
-    else
-        m_ctrl.OpenDrawingWithMarkup(options.paper, options.markupFile, options.node, options.person);
-    m_ctrl.SetMode(options.mode);
-    m_ctrl.EnableMarkup(options.enableMarkup);
-    m_ctrl.EnableEdit(options.enableEdit);
-    if (!options.date.isEmpty())
-        m_ctrl.SetDate(options.date);
-    m_ctrl.EnablePrint(options.enablePrint != 0);
-    if (options.enablePrint != 0)
-        m_ctrl.SetPrintCount(options.printCount);
-    if (options.pageSizeGiven) {
-        if (!isPrintOrientation(options.orientation)) {
-            ModalBox::show(this, QString(),
-                           QStringLiteral("Invalid parameters for automatic printing,please reset it."),
-                           QMessageBox::Ok);
-            m_app.setResultStatus(4);
-            return;
-        }
-        m_ctrl.SetPageSize(options.pageName, options.orientation);
-    }
-    m_ctrl.SetSignConfig(options.signConfig);
+    FrontViewerOf<CLookwellCtrl> viewer(m_ctrl);
+    m_hostStatus = runFrontOptions(m_app.options(), viewer,
+                                   [this](const QString& text) { ModalBox::show(this, QString(), text, QMessageBox::Ok); });
+    if (m_hostStatus)
+        m_app.setResultStatus(*m_hostStatus);
 }
 
 void CGlancerDlg::OnEnableClose(int wParam)
@@ -151,7 +134,8 @@ void CGlancerDlg::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    if (const std::optional<std::int32_t> status = m_ctrl.GetResultStatus())
+    // A status the options decided stands: the control never saw them.
+    if (const std::optional<std::int32_t> status = m_ctrl.GetResultStatus(); status && !m_hostStatus)
         m_app.setResultStatus(*status);
     const std::optional<bool> mayClose = m_ctrl.CanClose();
     if (mayClose == false) {

@@ -5,6 +5,9 @@
 #include <QDialog>
 #include <QTimer>
 
+#include <cstdint>
+#include <optional>
+
 class CGlancerApp;
 class QAction;
 
@@ -57,6 +60,8 @@ private:
     void savePlacement();
 
     CGlancerApp& m_app;
+    // The result status the front options decided, if they did.
+    std::optional<std::int32_t> m_hostStatus;
     CLookwellCtrl m_ctrl;
     GlancerPlacement m_placement;
     QTimer m_timer;

@@ -1,4 +1,5 @@
 #include "viewer/app/CLookwellApp.h"
+#include "viewer/app/FrontOptionsRun.h"
 
 #include "pdfconvert/resultfile/ResultFile.h"
 #include "shared/modal/ModalBox.h"
@@ -48,37 +49,14 @@ bool CLookwellApp::InitInstance(const QStringList& arguments)
 
 bool CLookwellApp::ApplyFrontOptions()
 {
-    const DWGCommandMgr& options = m_commandMgr;
-    if (!options.MARKUPFILE.isEmpty())
-        m_proxy.OpenDrawingWithMarkup(options.PAPER, options.MARKUPFILE, options.NODE, options.PERSON);
-    else
-        m_proxy.OpenDrawing(options.PAPER);
-    m_proxy.SetMode(options.MODE);
-    m_proxy.EnableMarkup(options.ENABLEMARKUP != 0);
-    m_proxy.EnableEdit(options.ENABLEEDIT != 0);
-    if (!options.DATE.isEmpty())
-        m_proxy.SetDate(options.DATE);
-    m_proxy.EnablePrint(static_cast<std::int16_t>(options.ENABLEPRINT));
-    if (options.ENABLEPRINT != 0) {
-        if (options.printCountCapped)
-            ModalBox::show(nullptr, QString(),
-                           QStringLiteral("The print count is limited to %1 copies; %1 copies will be printed.")
-                               .arg(DWGCommandMgr::kMaxPrintCount));
-        m_proxy.SetPrintCount(options.PRINTCOUNT);
+    FrontViewerOf<DWGCtrlProxy> viewer(m_proxy);
+    const std::optional<std::int32_t> status = runFrontOptions(
+        m_commandMgr.viewerOptions(), viewer, [](const QString& text) { ModalBox::show(nullptr, QString(), text); });
+    if (status) {
+        m_state.setResultStatus(*status);
+        return false;
     }
-    if (options.pageSizeGiven) {
-        const QString turn = options.orientation;
-        if (turn.compare(QLatin1String("V"), Qt::CaseInsensitive) != 0
-            && turn.compare(QLatin1String("H"), Qt::CaseInsensitive) != 0) {
-            m_state.setResultStatus(4);
-            ModalBox::show(nullptr, QString(),
-                           QStringLiteral("Invalid parameters for automatic printing,please reset it."));
-            return false;
-        }
-        m_proxy.AutoPrint(options.pageName, turn);
-    }
-    m_proxy.SetSignConfig(options.SIGNCFG);
-    m_state.setReviewer(options.NODE);
+    m_state.setReviewer(m_commandMgr.NODE);
     return true;
 }
 

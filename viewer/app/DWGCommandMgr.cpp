@@ -191,3 +191,25 @@ bool DWGCommandMgr::ParseWriteDataArgs(const QStringList& tokens)
     showInvalidParameters();
     return false;
 }
+
+ViewerOptions DWGCommandMgr::viewerOptions() const
+{
+    ViewerOptions options;
+    options.paper = PAPER;
+    options.signConfig = SIGNCFG;
+    options.markupFile = MARKUPFILE;
+    options.node = NODE;
+    options.person = PERSON;
+    options.date = DATE;
+    options.enableEdit = ENABLEEDIT;
+    options.enableMarkup = ENABLEMARKUP;
+    options.mode = MODE;
+    options.enablePrint = ENABLEPRINT;
+    // 0 stands for a count never given; a print run makes at least one copy.
+    options.printCount = std::max(1, PRINTCOUNT);
+    options.printCountCapped = printCountCapped;
+    options.pageSizeGiven = pageSizeGiven;
+    options.pageName = pageName;
+    options.orientation = orientation;
+    return options;
+}

@@ -2,6 +2,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "viewer/app/ViewerOptions.h"
+
 #include <cstdint>
 #include <map>
 
@@ -31,6 +33,8 @@ public:
     bool ParseWriteDataArgs(const QStringList& tokens);
 
     std::int32_t mode() const { return m_mode; }
+    // The front mode's options as parsed.
+    ViewerOptions viewerOptions() const;
 
     QString PAPER;
     QString SIGNCFG;

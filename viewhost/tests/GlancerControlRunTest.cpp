@@ -77,17 +77,20 @@ std::string viewerDrawing()
 
 // A caller that named a drawing always finds a result file, whatever came
 // of the session: our control answers "false" for one that signed and
-// printed nothing, where the viewer alone would leave no file.
+// printed nothing, where the viewer alone would leave no file. What the
+// options decide is told and written as the viewer's front mode tells and
+// writes it.
 struct SessionRow {
     const char* name;
     QStringList options;     // after -PAPER and the drawing
     bool drawingThere;
     const char* waitFor;     // what the run says once its options are in
+    const char* word;        // the result file's word
 };
 
 class GlancerSession : public ::testing::TestWithParam<SessionRow> {};
 
-TEST_P(GlancerSession, EndedBySigtermLeavesFalseAsItsResult)
+TEST_P(GlancerSession, EndedBySigtermLeavesItsResult)
 {
     const SessionRow& row = GetParam();
     GlancerTree tree;
@@ -103,16 +106,18 @@ TEST_P(GlancerSession, EndedBySigtermLeavesFalseAsItsResult)
     const auto begin = std::chrono::steady_clock::now();
     ASSERT_TRUE(kelto::win::terminateProcess(pid_t(glancer.pid()), kGrace));
     EXPECT_LT(std::chrono::steady_clock::now() - begin, kGrace);
-    EXPECT_EQ(readFile(drawing + ".txt"), "false") << glancer.output().toStdString();
+    EXPECT_EQ(readFile(drawing + ".txt"), row.word) << glancer.output().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Sessions, GlancerSession, ::testing::Values(
-    SessionRow{"OpenedAndNothingDone", {}, true, "sheet.dwg is open"},
+    SessionRow{"OpenedAndNothingDone", {}, true, "sheet.dwg is open", "false"},
     SessionRow{"PrintWithoutAnOrientation", {"-PAGESIZE", "A4-X", "-ENABLEPRINT", "1"}, true,
-               "Invalid parameters for automatic printing"},
-    SessionRow{"MissingDrawing", {}, false, "sheet.dwg did not open"},
+               "Invalid parameters for automatic printing,please reset it.", "INVAL_PARAM_4_PRNT"},
+    SessionRow{"PrintCountOverTheCap", {"-ENABLEPRINT", "1", "-PRINTCOUNT", "2147483647"}, true,
+               "The print count is limited to 999 copies; 999 copies will be printed.", "false"},
+    SessionRow{"MissingDrawing", {}, false, "sheet.dwg did not open", "false"},
     SessionRow{"DamagedMarkupFile", {"-MARKUPFILE", "damaged.mkp", "-NODE", "设计", "-PERSON", "张三"}, true,
-               "The drawing is shown without the markup."}),
+               "The drawing is shown without the markup.", "false"}),
     [](const ::testing::TestParamInfo<SessionRow>& info) { return std::string(info.param.name); });
 
 struct PrintRow {

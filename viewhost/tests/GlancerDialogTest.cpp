@@ -93,7 +93,7 @@ TEST(GlancerDialog, ClosingFetchesTheStatusAsksTheControlAndWritesTheWord)
     EXPECT_EQ(kelto::testing::readFile(session.resultFile()), "NotFoundNode");
 }
 
-TEST(GlancerDialog, ACanCloseVetoKeepsTheWindowAndTheFetchedStatus)
+TEST(GlancerDialog, ACanCloseVetoKeepsTheWindowAndTheOptionsStatus)
 {
     GlancerSession session;
     session.script().canClose = false;
@@ -102,7 +102,7 @@ TEST(GlancerDialog, ACanCloseVetoKeepsTheWindowAndTheFetchedStatus)
     ASSERT_EQ(session.app().resultStatus(), 4);
     EXPECT_FALSE(session.close());
     EXPECT_TRUE(session.app().dialog()->isVisible());
-    EXPECT_EQ(session.app().resultStatus(), 0);
+    EXPECT_EQ(session.app().resultStatus(), 4) << "what the options decided stands: the control never saw them";
     EXPECT_FALSE(session.script().calls.contains("OnHostClose()"));
     EXPECT_FALSE(fs::exists(session.resultFile()));
 

@@ -3,8 +3,9 @@
 
 #include <cstdint>
 
-// What Glancer's caller asks of the viewer control: the options of the
-// viewer's front mode, with their values before any is given.
+// The options of the viewer's front mode, as Sheetglass's caller gives them
+// and Glancer's caller gives them for the control it hosts, with their
+// values before any is given.
 struct ViewerOptions {
     QString paper;  // the drawing; "<paper>.txt" is the result file
     QString signConfig;
@@ -17,6 +18,8 @@ struct ViewerOptions {
     std::int32_t mode = 0;
     std::int32_t enablePrint = 0;
     std::int32_t printCount = 1;
+    // The caller asked for more copies than a print run makes.
+    bool printCountCapped = false;
     bool pageSizeGiven = false;
     QString pageName;
     QString orientation;
