@@ -15,6 +15,7 @@
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 using kelto::drawkit::Database;
@@ -55,6 +56,12 @@ bool canCreate(const QString& path)
     return true;
 }
 
+bool namesTheSameFile(const QString& first, const QString& second)
+{
+    std::error_code error;
+    return std::filesystem::equivalent(first.toStdString(), second.toStdString(), error);
+}
+
 QString describeExportError(unsigned code)
 {
     return QString::fromStdString(kelto::drawkit::PdfExport::describe(code));
@@ -82,12 +89,26 @@ void PdfConversion::convertDrawing(ConversionJob& job)
     job.log += QStringLiteral("Developed using %1 drawing kit, %2\n")
                    .arg(QString::fromStdString(version.productName), QString::fromStdString(version.version));
 
+    // The drawing is the user's: an output that names it (by any path or
+    // link) is refused before anything is removed or written.
+    if (namesTheSameFile(job.inputPath, job.outputPath)) {
+        job.log += QStringLiteral("The output is the input drawing, which stays as it was: ") + job.outputPath +
+                   QLatin1Char('\n');
+        return;
+    }
+    const qint64 size = QFileInfo(job.inputPath).size();
+    kelto::drawkit::DrawingError error;
+    std::unique_ptr<Database> database =
+        size > kLargestDrawing ? nullptr : Database::readFile(job.inputPath.toStdString(), &error);
     // A PDF of an earlier run must not stand in for this one's.
     if (QFileInfo::exists(job.outputPath) && !QFile::remove(job.outputPath))
         job.log += QStringLiteral("Cannot remove the older output: ") + job.outputPath + QLatin1Char('\n');
-
-    kelto::drawkit::DrawingError error;
-    std::unique_ptr<Database> database = Database::readFile(job.inputPath.toStdString(), &error);
+    if (size > kLargestDrawing) {
+        job.log += QStringLiteral("The drawing holds %1 bytes, more than the %2 a conversion takes.\n")
+                       .arg(size)
+                       .arg(kLargestDrawing);
+        return;
+    }
     if (!database) {
         job.log += QStringLiteral("Teigha Error: ") + QString::fromStdString(error.message) + QStringLiteral("\n\n");
         return;

@@ -12,10 +12,15 @@ class TextMetrics;
 // drawing (DXF, or DWG through the kit's reader, whose warning joins the
 // log), decides the paper (the command line's, else the active layout's when
 // both sides exceed 0.001 mm), and exports the active layout fitted to the
-// page. An output file that is there already is removed first. What goes
-// wrong goes into the job's log or a "PDF error" box.
+// page. An output file that is there already is removed once the drawing
+// is read, unless it is the drawing itself: then nothing is removed or
+// written. A drawing larger than kLargestDrawing is not read, since reading
+// and drawing it takes many times its size in memory. What goes wrong goes
+// into the job's log or a "PDF error" box.
 class PdfConversion {
 public:
+    static constexpr qint64 kLargestDrawing = qint64(512) * 1024 * 1024;
+
     explicit PdfConversion(kelto::drawkit::TextMetrics& fonts);
 
     void convertDrawing(ConversionJob& job);

@@ -5,36 +5,17 @@
 // puts both pages side by side as PNG files in the output folder. Run it
 // with QT_QPA_PLATFORM=offscreen where there is no display.
 //   plotwright_benchmark [OUTPUT_FOLDER]
+#include "TimedRun.h"
+
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
-#include <QProcess>
 
 #include <cstdio>
 
 namespace {
-
-constexpr int kLimitMs = 15 * 60 * 1000;
-
-// Seconds the program took, or a negative number when it failed.
-double timedRun(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    QElapsedTimer timer;
-    timer.start();
-    process.start(program, arguments);
-    if (!process.waitForFinished(kLimitMs)) {
-        process.kill();
-        process.waitForFinished();
-        return -1.0;
-    }
-    const double seconds = timer.elapsed() / 1000.0;
-    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0 ? seconds : -1.0;
-}
 
 QImage pageOf(const QString& pdf, const QString& prefix)
 {

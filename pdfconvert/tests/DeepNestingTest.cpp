@@ -123,16 +123,8 @@ TEST_P(DeepNesting, PdfExportWritesThePage)
 TEST_P(DeepNesting, PlotwrightConvertsIt)
 {
     PlotwrightRun plotwright;
-    const std::string input = plotwright.file("nested.dwg");
-    DrawingError error;
-    ASSERT_TRUE(nestedDrawing(GetParam())->writeFile(input, &error)) << error.message;
-    const std::string pdf = plotwright.file("nested.pdf");
-
-    EXPECT_EQ(plotwright.run({QString::fromStdString(input), QString::fromStdString(pdf), "TRUE", "420", "297"}), 0)
-        << plotwright.output();
-
-    EXPECT_EQ(fileText(input + ".txt"), QStringLiteral("true"));
-    EXPECT_TRUE(kelto::testing::pdfInfo(QString::fromStdString(pdf)).read);
+    std::string failure;
+    EXPECT_TRUE(plotwright.convertsToA3(*nestedDrawing(GetParam()), "nested", failure)) << failure;
 }
 
 TEST_P(DeepNesting, CloningRefusesWhatNestsTooDeep)

@@ -2,6 +2,7 @@
 // link to the staged program in a folder of its own (its log lies beside it).
 #include "PlotwrightRun.h"
 
+#include "pdfconvert/PdfConversion.h"
 #include "platform/drawkit/db/Database.h"
 #include "platform/drawkit/plot/Layout.h"
 #include "testing/HelperProcess.h"
@@ -97,6 +98,13 @@ void olderPdfAndCutInput(PlotwrightRun& plotwright)
     cut.write(whole.left(whole.size() / 2).toLatin1());
 }
 
+// A drawing one byte over the limit, sparse: it takes no room on the disk.
+void drawingOverTheLimit(PlotwrightRun& plotwright)
+{
+    std::filesystem::copy_file(PlotwrightRun::plotFixture(), plotwright.file("huge.dxf"));
+    std::filesystem::resize_file(plotwright.file("huge.dxf"), PdfConversion::kLargestDrawing + 1);
+}
+
 class PlotwrightProcess : public ::testing::TestWithParam<ProcessRow> {};
 
 TEST_P(PlotwrightProcess, RunsAsItsCallersRunIt)
@@ -168,6 +176,8 @@ INSTANTIATE_TEST_SUITE_P(
                    QSizeF(210, 297), {}},
         ProcessRow{"FailingInputOverAnOlderPdf", {"@cut.dxf", "@out.pdf", "TRUE", "420", "297"}, olderPdfAndCutInput,
                    1, "false", std::nullopt, {QStringLiteral("导出失败，未能生成PDF文件："), QStringLiteral("Teigha Error: ")}},
+        ProcessRow{"DrawingOverTheSizeLimit", {"@huge.dxf", "@out.pdf", "TRUE", "420", "297"}, drawingOverTheLimit, 1,
+                   "false", std::nullopt, {QStringLiteral("导出失败，未能生成PDF文件："), QStringLiteral("more than the")}},
         ProcessRow{"MissingOutputFolder", {"@drawing.dxf", "@nowhere/out.pdf", "TRUE", "420", "297"}, {}, 1, "false",
                    std::nullopt, {QStringLiteral("Unable to create file")}}),
     kelto::testing::CaseName());
@@ -197,5 +207,52 @@ TEST(PlotwrightLogFile, ASecondFailureReplacesTheLog)
     EXPECT_TRUE(log.contains(QStringLiteral("Unable to create file")));
     EXPECT_FALSE(log.contains(QStringLiteral("0x10008")));
 }
+
+struct SameFileRow {
+    std::string name;
+    // The output's path as the caller spells it, made in the case's folder
+    // beside the input "drawing.dxf".
+    std::function<std::string(PlotwrightRun&)> output;
+};
+
+class PlotwrightOutputOverInput : public ::testing::TestWithParam<SameFileRow> {};
+
+TEST_P(PlotwrightOutputOverInput, LeavesTheDrawingAsItWas)
+{
+    PlotwrightRun plotwright;
+    const std::string input = plotwright.copyPlotFixture("drawing.dxf");
+    const QString before = fileText(input);
+    ASSERT_FALSE(before.isEmpty());
+
+    EXPECT_EQ(plotwright.run({QString::fromStdString(input), QString::fromStdString(GetParam().output(plotwright)),
+                              "TRUE", "420", "297"}),
+              1)
+        << plotwright.output();
+
+    EXPECT_EQ(fileText(input), before);
+    EXPECT_EQ(fileText(input + ".txt"), QStringLiteral("false"));
+    EXPECT_TRUE(logText(plotwright.log()).contains(QStringLiteral("The output is the input drawing")))
+        << logText(plotwright.log()).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Spellings, PlotwrightOutputOverInput,
+    ::testing::Values(SameFileRow{"SamePath", [](PlotwrightRun& p) { return p.file("drawing.dxf"); }},
+                      SameFileRow{"AnotherSpelling",
+                                  [](PlotwrightRun& p) {
+                                      std::filesystem::create_directories(p.file("sub"));
+                                      return p.file("sub/../drawing.dxf");
+                                  }},
+                      SameFileRow{"LinkToTheInput",
+                                  [](PlotwrightRun& p) {
+                                      std::filesystem::create_symlink(p.file("drawing.dxf"), p.file("link.pdf"));
+                                      return p.file("link.pdf");
+                                  }},
+                      SameFileRow{"HardLinkToTheInput",
+                                  [](PlotwrightRun& p) {
+                                      std::filesystem::create_hard_link(p.file("drawing.dxf"), p.file("hard.pdf"));
+                                      return p.file("hard.pdf");
+                                  }}),
+    kelto::testing::CaseName());
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "PlotwrightRun.h"
 
+#include "platform/drawkit/db/Database.h"
 #include "testing/HelperProcess.h"
+#include "testing/PdfPages.h"
 #include "testing/TestPaths.h"
 
 #include <QFile>
@@ -33,6 +35,25 @@ int PlotwrightRun::run(const QStringList& arguments)
         return -1;
     m_output = process.output().toStdString();
     return process.exitCode();
+}
+
+bool PlotwrightRun::convertsToA3(const kelto::drawkit::Database& drawing, const std::string& name,
+                                 std::string& failure)
+{
+    const std::string input = file(name + ".dwg");
+    const std::string pdf = file(name + ".pdf");
+    kelto::drawkit::DrawingError error;
+    if (!drawing.writeFile(input, &error))
+        failure = "the drawing is not written: " + error.message;
+    else if (const int code = run({QString::fromStdString(input), QString::fromStdString(pdf), "TRUE", "420", "297"}))
+        failure = "exit code " + std::to_string(code) + ": " + m_output;
+    else if (fileText(input + ".txt") != QStringLiteral("true"))
+        failure = "the result file says " + fileText(input + ".txt").toStdString();
+    else if (!kelto::testing::pdfInfo(QString::fromStdString(pdf)).read)
+        failure = "the PDF does not read";
+    else
+        return true;
+    return false;
 }
 
 QString fileText(const std::string& path)

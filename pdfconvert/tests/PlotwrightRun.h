@@ -7,6 +7,10 @@
 
 #include "testing/TempDir.h"
 
+namespace kelto::drawkit {
+class Database;
+}
+
 // The staged converter in a folder of a test's own: a link to the staged
 // program, so that its log ("<program>_log.txt") lies beside the link.
 class PlotwrightRun {
@@ -20,6 +24,10 @@ public:
     std::string copyPlotFixture(const std::string& name) const;
     // Runs the program offscreen; its exit code, or -1 when it did not end in time.
     int run(const QStringList& arguments);
+    // Writes `drawing` as NAME.dwg and converts it to NAME.pdf, an A3 page
+    // in black and white; true when the program ended with 0, wrote "true"
+    // and a PDF that reads, else false with `failure` saying what went wrong.
+    bool convertsToA3(const kelto::drawkit::Database& drawing, const std::string& name, std::string& failure);
     const std::string& output() const { return m_output; }
 
     static std::string plotFixture();

@@ -684,31 +684,43 @@ void Database::takePaperSpaceOver(ObjectId record)
 
 // ---- erasing ---------------------------------------------------------------
 
+// A drawing can chain what objects own (dictionaries in dictionaries) as
+// deep as it likes, so the walk keeps what is left to erase in a list of
+// its own rather than on the call stack; the order is the owners' first.
 void Database::erase(ObjectId id)
 {
-    const DbObject* target = object(id);
-    if (!target || target->m_erased)
-        return;
-    markErased(id);
-    const std::vector<ObjectId> children = target->m_children;
-    const ObjectId terminator = target->m_terminator;
-    const ObjectId dictionary = extensionDictionary(id);
-    for (ObjectId child : children)
-        erase(child);
-    erase(terminator);
-    erase(dictionary);
-    if (target->isType("BLOCK_RECORD")) {
-        erase(blockBegin(id));
-        for (ObjectId entity : entities(id))
-            erase(entity);
+    std::vector<ObjectId> pending{id};
+    while (!pending.empty()) {
+        const ObjectId next = pending.back();
+        pending.pop_back();
+        const DbObject* target = object(next);
+        if (!target || target->m_erased)
+            continue;
+        markErased(next);
+        std::vector<ObjectId> owned = ownedParts(*target, next);
+        pending.insert(pending.end(), owned.rbegin(), owned.rend());
     }
-    if (target->isType("DICTIONARY")) {
-        for (std::size_t index : target->findAll(360)) {
-            const ObjectId owned = idOfHandle(ValueText::toHandle(target->pairs()[index].value).value_or(0));
-            if (const DbObject* entry = object(owned); entry && entry->ownerHandle() == target->handle())
-                erase(owned);
+}
+
+// What goes with an erased object, in the order it goes.
+std::vector<ObjectId> Database::ownedParts(const DbObject& target, ObjectId id) const
+{
+    std::vector<ObjectId> owned = target.m_children;
+    owned.push_back(target.m_terminator);
+    owned.push_back(extensionDictionary(id));
+    if (target.isType("BLOCK_RECORD")) {
+        owned.push_back(blockBegin(id));
+        const std::vector<ObjectId> contents = entities(id);
+        owned.insert(owned.end(), contents.begin(), contents.end());
+    }
+    if (target.isType("DICTIONARY")) {
+        for (std::size_t index : target.findAll(360)) {
+            const ObjectId entry = idOfHandle(ValueText::toHandle(target.pairs()[index].value).value_or(0));
+            if (const DbObject* part = object(entry); part && part->ownerHandle() == target.handle())
+                owned.push_back(entry);
         }
     }
+    return owned;
 }
 
 void Database::markErased(ObjectId id)

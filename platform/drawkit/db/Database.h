@@ -211,6 +211,7 @@ private:
     ObjectId layoutBlockOwning(const DbObject& entity) const;
     void takePaperSpaceOver(ObjectId record);
     void markErased(ObjectId id);
+    std::vector<ObjectId> ownedParts(const DbObject& target, ObjectId id) const;
 
     // The open-for-change step without telling the reactors, for what an
     // operation changes on the way (containers, counts, $HANDSEED).

@@ -1,6 +1,7 @@
 #include "platform/drawkit/db/EntityCloner.h"
 
 #include "platform/drawkit/db/Database.h"
+#include "platform/drawkit/db/RecordNames.h"
 #include "platform/drawkit/db/ValueText.h"
 #include "platform/drawkit/geometry/GeometryWalker.h"
 
@@ -33,6 +34,11 @@ struct NamedRecord {
 };
 constexpr NamedRecord kNamedRecords[] = {{8, "LAYER"}, {6, "LTYPE"}, {7, "STYLE"}};
 
+std::string tooDeep()
+{
+    return "the blocks nest deeper than " + std::to_string(GeometryWalker::kDeepestNesting) + " levels";
+}
+
 } // namespace
 
 EntityCloner::EntityCloner(const Database& source, Database& target, DuplicateRecords mode)
@@ -45,6 +51,24 @@ EntityCloner::EntityCloner(const Database& source, Database& target, DuplicateRe
       m_transcode(source.codec().isUtf8() != target.codec().isUtf8() ||
                   source.headerValue("$DWGCODEPAGE") != target.headerValue("$DWGCODEPAGE"))
 {
+}
+
+EntityCloner::~EntityCloner() = default;
+
+RecordNames& EntityCloner::sourceNames(std::string_view table)
+{
+    auto found = m_sourceNames.find(table);
+    if (found == m_sourceNames.end())
+        found = m_sourceNames.emplace(std::string(table), RecordNames(m_source, table)).first;
+    return found->second;
+}
+
+RecordNames& EntityCloner::targetNames(std::string_view table)
+{
+    auto found = m_targetNames.find(table);
+    if (found == m_targetNames.end())
+        found = m_targetNames.emplace(std::string(table), RecordNames(m_target, table)).first;
+    return found->second;
 }
 
 std::string EntityCloner::text(std::string_view raw) const
@@ -83,14 +107,20 @@ std::vector<ObjectId> EntityCloner::clone(const std::vector<ObjectId>& entities,
                                           DrawingError* error)
 {
     m_failure.reset();
+    m_walker = std::make_unique<GeometryWalker>(m_source);
+    m_sourceNames.clear();
+    m_targetNames.clear();
+    m_nextAnonymous.clear();
+    m_nesting = 0;
     std::vector<ObjectId> clones(entities.size());
     if (!m_target.canHoldEntities(targetRecord))
         fail("the target drawing has no block record here to hold entities (missing, erased or without its "
              "block definition)");
-    else if (!GeometryWalker(m_source).nestsWithinLimit(entities))
-        fail("the blocks nest deeper than " + std::to_string(GeometryWalker::kDeepestNesting) + " levels");
+    else if (!m_walker->nestsWithinLimit(entities))
+        fail(tooDeep());
     else
         clones = cloneInto(entities, targetRecord);
+    m_walker.reset();
     if (m_failure && error)
         *error = *m_failure;
     return clones;
@@ -145,21 +175,37 @@ ObjectId EntityCloner::cloneEntity(ObjectId sourceId, ObjectId targetRecord)
 }
 
 // Objects that name `source` as their owner and that it points at (its
-// extension dictionary, the entries of a dictionary) are cloned with it.
+// extension dictionary, the entries of a dictionary) are cloned with it,
+// and what they own in turn, in the file's order. A drawing can chain
+// owners as long as it likes, so the walk keeps its path in a list of its
+// own rather than on the call stack.
 void EntityCloner::cloneOwned(const DbObject& source, std::uint64_t newOwner)
 {
-    for (const GroupPair& pair : source.pairs()) {
+    struct Step {
+        const DbObject* source;
+        std::uint64_t newOwner;
+        std::size_t next = 0;
+    };
+    std::vector<Step> path{{&source, newOwner}};
+    while (!path.empty()) {
+        Step& step = path.back();
+        if (step.next == step.source->pairs().size()) {
+            path.pop_back();
+            continue;
+        }
+        const GroupPair& pair = step.source->pairs()[step.next++];
         if (!isPointer(pair.code) || pair.code == 330)
             continue;
         const auto handle = ValueText::toHandle(pair.value);
         const DbObject* owned = handle ? m_source.object(m_source.idOfHandle(*handle)) : nullptr;
-        if (!owned || owned->isErased() || owned->ownerHandle() != source.handle())
+        if (!owned || owned->isErased() || owned->ownerHandle() != step.source->handle())
             continue;
         const std::uint64_t reserved = reserve(owned->handle());
         if (!m_target.idOfHandle(reserved).isNull())
             continue;
-        if (const DbObject* clone = m_target.object(m_target.appendObject(translate(*owned, false), newOwner)))
-            cloneOwned(*owned, clone->handle());
+        const std::uint64_t owner = step.newOwner;
+        if (const DbObject* clone = m_target.object(m_target.appendObject(translate(*owned, false), owner)))
+            path.push_back({owned, clone->handle()});
     }
 }
 
@@ -198,13 +244,17 @@ std::vector<GroupPair> EntityCloner::translate(const DbObject& source, bool tabl
     std::vector<GroupPair> pairs;
     pairs.reserve(source.pairs().size());
     const int handleCode = source.isType("DIMSTYLE") ? 105 : 5;
+    const auto blockPair = tableRecord ? std::nullopt : m_walker->shownBlockPair(source);
     bool inReactors = false;
     bool ownerSeen = false;
-    for (const GroupPair& original : source.pairs()) {
+    for (std::size_t index = 0; index < source.pairs().size(); ++index) {
+        const GroupPair& original = source.pairs()[index];
         GroupPair pair(original.code, original.value);
         if (pair.code == 102)
             inReactors = pair.value == "{ACAD_REACTORS";
-        if (pair.code == handleCode && pairs.size() == 1) {
+        if (index == blockPair) {
+            pair.value = cloneBlock(m_walker->shownBlock(source), original.value);
+        } else if (pair.code == handleCode && pairs.size() == 1) {
             pair.value = ValueText::fromHandle(reserve(source.handle()));
         } else if (pair.code == 330 && !ownerSeen && !inReactors) {
             ownerSeen = true;
@@ -251,8 +301,6 @@ void EntityCloner::cloneNamedRecords(std::vector<GroupPair>& pairs, std::string_
             if (pair.code == named.code)
                 pair.value = cloneRecord(named.table, m_target.decodeText(pair.value));
         }
-        if (pair.code == 2 && (type == "INSERT" || type == "DIMENSION"))
-            pair.value = cloneBlock(m_target.decodeText(pair.value));
         if (pair.code == 3 && (type == "DIMENSION" || type == "LEADER"))
             pair.value = cloneRecord("DIMSTYLE", m_target.decodeText(pair.value));
     }
@@ -265,11 +313,11 @@ std::string EntityCloner::cloneRecord(std::string_view table, const std::string&
         return done->second;
     const std::string targetName = m_target.encodeText(name);
     m_records[key] = targetName;
-    const ObjectId sourceRecord = m_source.findRecord(table, name);
+    const ObjectId sourceRecord = sourceNames(table).find(name);
     const DbObject* source = m_source.object(sourceRecord);
     if (!source)
         return targetName;
-    const ObjectId existing = m_target.findRecord(table, name);
+    const ObjectId existing = targetNames(table).find(name);
     if (!existing.isNull() && keepsExisting(table, name))
         return targetName;
     std::vector<GroupPair> pairs = translate(*source, true);
@@ -283,7 +331,7 @@ std::string EntityCloner::cloneRecord(std::string_view table, const std::string&
         m_handles[source->handle()] = kept->handle();
         m_target.replacePairs(existing, std::move(pairs));
     } else {
-        m_target.addRecord(table, std::move(pairs));
+        targetNames(table).add(name, m_target.addRecord(table, std::move(pairs)));
     }
     return targetName;
 }
@@ -293,31 +341,38 @@ bool EntityCloner::keepsExisting(std::string_view table, const std::string& name
     return !m_choice || m_choice(table, name) == DuplicateRecords::KeepExisting;
 }
 
-std::string EntityCloner::freeAnonymousName(std::string_view name) const
+std::string EntityCloner::freeAnonymousName(std::string_view name)
 {
     const std::string prefix(name.substr(0, 2));
-    for (int number = 1;; ++number) {
-        const std::string candidate = prefix + std::to_string(number);
-        if (m_target.findBlock(candidate).isNull())
+    const RecordNames& blocks = targetNames("BLOCK_RECORD");
+    for (long long& number = m_nextAnonymous.try_emplace(prefix, 1).first->second;; ++number) {
+        std::string candidate = prefix + std::to_string(number);
+        if (blocks.find(candidate).isNull()) {
+            ++number;
             return candidate;
+        }
     }
 }
 
-std::string EntityCloner::cloneBlock(const std::string& name)
+std::string EntityCloner::cloneBlock(ObjectId sourceRecord, std::string_view rawName)
 {
-    const std::string key = "BLOCK\n" + name;
-    if (const auto done = m_records.find(key); done != m_records.end())
+    if (const auto done = m_blocks.find(sourceRecord); done != m_blocks.end())
         return done->second;
-    const ObjectId sourceRecord = m_source.findBlock(name);
     const DbObject* recordPart = m_source.object(sourceRecord);
     const DbObject* beginPart = m_source.object(m_source.blockBegin(sourceRecord));
     const DbObject* endPart = m_source.object(m_source.blockEnd(sourceRecord));
+    const std::string name = m_source.recordName(sourceRecord);
     if (!recordPart || !beginPart || !endPart || isLayoutSpaceName(name))
-        return m_target.encodeText(name);
+        return text(rawName);
+    if (m_nesting >= GeometryWalker::kDeepestNesting) {
+        fail(tooDeep());
+        return text(rawName);
+    }
     const bool anonymous = !name.empty() && name.front() == '*';
-    const ObjectId existing = anonymous ? ObjectId() : m_target.findBlock(name);
-    const std::string targetName = m_target.encodeText(anonymous ? freeAnonymousName(name) : name);
-    m_records[key] = targetName;
+    const ObjectId existing = anonymous ? ObjectId() : targetNames("BLOCK_RECORD").find(name);
+    const std::string targetUtf8 = anonymous ? freeAnonymousName(name) : name;
+    const std::string targetName = m_target.encodeText(targetUtf8);
+    m_blocks[sourceRecord] = targetName;
     if (!existing.isNull() && keepsExisting("BLOCK_RECORD", name))
         return targetName;
 
@@ -332,14 +387,17 @@ std::string EntityCloner::cloneBlock(const std::string& name)
         };
         targetRecord = m_target.addBlock(renamed(translate(*recordPart, true)), renamed(translate(*beginPart, false)),
                                          translate(*endPart, false));
+        targetNames("BLOCK_RECORD").add(targetUtf8, targetRecord);
     } else {
         for (ObjectId entity : m_target.entities(existing))
             m_target.erase(entity);
     }
+    ++m_nesting;
     if (m_target.canHoldEntities(targetRecord))
         cloneInto(m_source.entities(sourceRecord), targetRecord);
     else
         fail("the target drawing's block " + name + " cannot hold the block's entities");
+    --m_nesting;
     return targetName;
 }
 

@@ -36,19 +36,25 @@ public:
     Extents ofBlock(ObjectId blockRecord);
 
 private:
+    // A block as measured `depth` levels down, its layer "0" off or not.
     struct BlockLevel {
         ObjectId record;
         int depth;
-        bool operator==(const BlockLevel& other) const { return record == other.record && depth == other.depth; }
+        bool zeroOff;
+        bool operator==(const BlockLevel& other) const
+        {
+            return record == other.record && depth == other.depth && zeroOff == other.zeroOff;
+        }
     };
     struct BlockLevelHash {
         std::size_t operator()(const BlockLevel& key) const
         {
-            return std::hash<ObjectId>()(key.record) * 131 + static_cast<std::size_t>(key.depth);
+            return (std::hash<ObjectId>()(key.record) * 131 + static_cast<std::size_t>(key.depth)) * 2 +
+                   (key.zeroOff ? 1 : 0);
         }
     };
-    Extents measure(ObjectId entity, int depth);
-    Extents contents(ObjectId blockRecord, int depth);
+    Extents measure(ObjectId entity, int depth, bool zeroOff);
+    Extents contents(ObjectId blockRecord, int depth, bool zeroOff);
     using Measure = void (EntityExtents::*)(const DbObject&, Extents&);
     void blockReference(const DbObject& entity, Extents& box);
     void dimension(const DbObject& entity, Extents& box);
@@ -58,7 +64,9 @@ private:
     std::unique_ptr<CurveMaker> m_curves;
     std::unique_ptr<TextRunMaker> m_texts;
     std::unordered_map<BlockLevel, Extents, BlockLevelHash> m_blocks;
-    int m_depth = 0;  // of the entity being measured
+    // Of the entity being measured.
+    int m_depth = 0;
+    bool m_zeroOff = false;
 };
 
 } // namespace kelto::drawkit

@@ -101,7 +101,7 @@ bool GeometryWalker::hidesLayers(const std::vector<ObjectId>& layers,
     });
 }
 
-bool GeometryWalker::isShown(const DbObject& entity, bool insideReference) const
+bool GeometryWalker::isShown(const DbObject& entity, bool insideReference, bool zeroOff) const
 {
     if (entity.integer(60).value_or(0) != 0)
         return false;
@@ -111,10 +111,16 @@ bool GeometryWalker::isShown(const DbObject& entity, bool insideReference) const
         if ((flags & kInvisibleAttribute) != 0 || (definition && insideReference && (flags & kConstantAttribute) == 0))
             return false;
     }
-    const std::string_view name = entity.value(8);
+    if (isFrozen(ownLayer(entity), nullptr))
+        return false;
+    return !layerZeroOffInside(entity, insideReference, zeroOff) || shownBlockPair(entity).has_value();
+}
+
+bool GeometryWalker::layerZeroOffInside(const DbObject& reference, bool insideReference, bool zeroOff) const
+{
+    const std::string_view name = reference.value(8);
     const bool onZero = name.empty() || name == "0";
-    const LayerState& own = ownLayer(entity);
-    return !isFrozen(own, nullptr) && (!own.off || (onZero && insideReference));
+    return onZero && insideReference ? zeroOff : ownLayer(reference).off;
 }
 
 Placement GeometryWalker::objectAxes(const Point3& normal, double elevation)
@@ -133,11 +139,17 @@ Placement GeometryWalker::objectAxes(const Point3& normal, double elevation)
 
 ObjectId GeometryWalker::shownBlock(const DbObject& entity) const
 {
+    const auto pair = shownBlockPair(entity);
+    return pair ? blockNamed(entity.pairs()[*pair].value) : ObjectId();
+}
+
+std::optional<std::size_t> GeometryWalker::shownBlockPair(const DbObject& entity) const
+{
     if (entity.isType("INSERT"))
-        return blockNamed(entity.value(2, referenceSubclass(entity)));
+        return entity.find(2, referenceSubclass(entity));
     if (entity.isType("DIMENSION"))
-        return blockNamed(entity.value(2));
-    return {};
+        return entity.find(2);
+    return std::nullopt;
 }
 
 ObjectId GeometryWalker::blockNamed(std::string_view rawName) const

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -47,12 +48,21 @@ public:
 
     // An entity shows unless it is flagged invisible, its own layer is
     // frozen or the layer it shows on is off. Inside a block reference an
-    // entity on layer "0" shows on the reference's layer, which shows
-    // already, so there only its own layer's freezing hides it.
+    // entity on layer "0" shows on the reference's layer: `zeroOff` says
+    // whether that layer is off (layerZeroOffInside of the reference),
+    // while only its own layer's freezing hides it. A reference (or a
+    // dimension) on a layer that is off still shows what its block holds
+    // on layers of their own, as the drawing programs show it; a frozen
+    // layer hides the reference whole.
     // An attribute flagged invisible does not show either, nor does an
     // attribute definition inside a block unless it is constant (the
     // others become the references' attributes).
-    bool isShown(const DbObject& entity, bool insideReference) const;
+    bool isShown(const DbObject& entity, bool insideReference, bool zeroOff = false) const;
+    // Whether what a reference's block holds on layer "0" (and its
+    // attributes on "0") shows on a layer that is off: the reference's own
+    // layer, or, for a reference on "0" inside another, what that one
+    // passed down as `zeroOff`.
+    bool layerZeroOffInside(const DbObject& reference, bool insideReference, bool zeroOff) const;
     // The layer record whose freezing hides an entity: its own layer
     // ("0" when it names none), also for "0" inside a block; null when the
     // drawing has no such layer.
@@ -71,6 +81,10 @@ public:
     static Placement objectAxes(const Point3& normal, double elevation = 0.0);
     // The block a reference or a dimension shows; null for other entities.
     ObjectId shownBlock(const DbObject& entity) const;
+    // Where among an entity's pairs the name of the block it shows lies:
+    // the pair shownBlock reads, whether or not the drawing defines the
+    // block; none for entities that show no block.
+    std::optional<std::size_t> shownBlockPair(const DbObject& entity) const;
     // Calls `copy` with every copy of the block a reference shows: the map
     // from the block's coordinates (its base point taken off) to those the
     // reference lies in. Stops early when `copy` returns false.
@@ -84,6 +98,19 @@ public:
                 if (!copy(array.copyAt(column, row)))
                     return;
             }
+        }
+    }
+    // Calls `copy` with the copies at the corners of a reference's array
+    // (the one copy of a plain reference): copies step along rows and
+    // columns, so every point of every copy lies within the box of the same
+    // point's corner copies, and these bound the whole array.
+    template <class Copy>
+    void forEachCornerCopy(const DbObject& reference, ObjectId shownBlock, Copy&& copy) const
+    {
+        const Array array = arrayOf(reference, shownBlock);
+        for (const long long row : {0LL, array.rows - 1}) {
+            for (const long long column : {0LL, array.columns - 1})
+                copy(array.copyAt(column, row));
         }
     }
     // Whether the blocks that `entities` show, and the blocks those show in

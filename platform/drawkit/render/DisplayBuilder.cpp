@@ -117,8 +117,9 @@ bool DisplayBuilder::spend()
 
 bool DisplayBuilder::lookOf(const DbObject& entity, const Context& context, Look& look)
 {
-    if (!m_walker.isShown(entity, context.depth > 0))
+    if (!m_walker.isShown(entity, context.depth > 0, context.zeroOff))
         return false;
+    look.zeroOffInside = m_walker.layerZeroOffInside(entity, context.depth > 0, context.zeroOff);
     const std::string_view layerName = entity.value(8);
     const bool onZero = layerName.empty() || layerName == "0";
     const LayerStyle& shown = onZero && context.layer ? *context.layer : layer(onZero ? std::string_view("0") : layerName);
@@ -311,6 +312,7 @@ DisplayBuilder::Context DisplayBuilder::innerContext(const Context& context, con
     inner.lineWeight = look.lineWeight;
     inner.linetype = look.linetype;
     inner.depth = context.depth + 1;
+    inner.zeroOff = look.zeroOffInside;
     return inner;
 }
 

@@ -78,6 +78,7 @@ private:
         int lineWeight = -3;
         std::string linetype = "Continuous";
         int depth = 0;
+        bool zeroOff = false;  // the reference's layer is off for entities on layer "0"
     };
     struct Look {
         DrawColor color;
@@ -87,6 +88,7 @@ private:
         std::uint32_t chain = 0;
         const LayerStyle* layer = nullptr;
         std::string linetype;
+        bool zeroOffInside = false;
     };
 
     bool lookOf(const DbObject& entity, const Context& context, Look& look);

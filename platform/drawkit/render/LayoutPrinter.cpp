@@ -3,16 +3,14 @@
 #include "platform/drawkit/db/Database.h"
 #include "platform/drawkit/plot/Layout.h"
 #include "platform/drawkit/plot/PlotStyleFile.h"
+#include "platform/drawkit/render/PdfPageFile.h"
 #include "platform/drawkit/render/PlotArea.h"
 #include "platform/drawkit/render/PlotSettingsValidator.h"
 #include "platform/drawkit/render/PrinterDirectory.h"
 #include "platform/drawkit/render/StandardFonts.h"
-#include "platform/win/AtomicFile.h"
 
-#include <QBuffer>
 #include <QPageLayout>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QPrinter>
 
 #include <algorithm>
@@ -23,6 +21,7 @@ namespace kelto::drawkit {
 namespace {
 
 constexpr double kPrintWidening = 1.03;
+constexpr int kPdfResolution = 600;
 
 // The sheet as the drawing stands on it: turned a quarter, it swaps sides.
 QSizeF plotPaper(const Layout& settings)
@@ -132,23 +131,19 @@ PlotResult LayoutPrinter::plotToPdf(Database& database, ObjectId layout, const s
     const QSizeF paper = plotPaper(settings);
     if (!(paper.width() > 0.0) || !(paper.height() > 0.0))
         return failure(describe(PageMappingError::NoPaper));
-    QBuffer pdf;
-    pdf.open(QIODevice::WriteOnly);
+    PlotResult result;
+    result.file = pdfFileOf(drawingPath, settings.name());
+    PdfPageFile pdf(result.file, paper.width(), paper.height(), kPdfResolution);
+    if (!pdf.writer())
+        return failure(pdf.error());
     {
-        QPdfWriter writer(&pdf);
-        writer.setPdfVersion(QPagedPaintDevice::PdfVersion_1_4);
-        writer.setResolution(600);
-        writer.setPageLayout(LayoutPlotter::paperOf(paper.width(), paper.height()));
-        QPainter painter(&writer);
-        if (const auto error = plotWithSettings(painter, LayoutPlotter::geometryOf(writer, writer.resolution()),
+        QPainter painter(pdf.writer());
+        if (const auto error = plotWithSettings(painter, LayoutPlotter::geometryOf(*pdf.writer(), kPdfResolution),
                                                 database, layout, options))
             return failure(describe(*error));
     }
-    PlotResult result;
-    result.file = pdfFileOf(drawingPath, settings.name());
-    std::string error;
-    if (!kelto::win::writeFileAtomically(result.file, pdf.data().toStdString(), &error))
-        return failure(error);
+    if (!pdf.commit())
+        return failure(pdf.error());
     result.plotted = true;
     return result;
 }

@@ -3,13 +3,11 @@
 #include "platform/drawkit/db/Database.h"
 #include "platform/drawkit/plot/Layout.h"
 #include "platform/drawkit/render/LayoutPlotter.h"
+#include "platform/drawkit/render/PdfPageFile.h"
 #include "platform/drawkit/render/PlotArea.h"
 #include "platform/drawkit/render/StandardFonts.h"
-#include "platform/win/AtomicFile.h"
 
-#include <QBuffer>
 #include <QPainter>
-#include <QPdfWriter>
 
 #include <cmath>
 
@@ -70,27 +68,22 @@ PdfExportResult exportPdf(Database& database, ObjectId layout, const std::string
     TextMetrics& metrics = options.metrics ? *options.metrics : StandardFonts::metrics();
     const QRectF area = PlotArea::extentsOf(settings, metrics).value_or(QRectF(0, 0, widthMm, heightMm));
 
-    QBuffer pdf;
-    pdf.open(QIODevice::WriteOnly);
+    PdfPageFile pdf(file, widthMm, heightMm, PdfExport::kResolution);
+    if (!pdf.writer())
+        return resultOf(PdfExport::kCannotWrite, pdf.error());
     {
-        QPdfWriter writer(&pdf);
-        writer.setPdfVersion(QPagedPaintDevice::PdfVersion_1_4);
-        writer.setResolution(PdfExport::kResolution);
-        writer.setPageLayout(LayoutPlotter::paperOf(widthMm, heightMm));
-        writer.setCreator(QStringLiteral("Kelto drawing kit"));
-        QPainter painter(&writer);
+        QPainter painter(pdf.writer());
         PlotOptions plot;
         plot.policy = options.monochrome ? ColorPolicy::Monochrome : ColorPolicy::AsIs;
         plot.metrics = &metrics;
         plot.drawingFolder = options.drawingFolder;
-        const auto failed = LayoutPlotter::plot(painter, LayoutPlotter::geometryOf(writer, PdfExport::kResolution),
+        const auto failed = LayoutPlotter::plot(painter, LayoutPlotter::geometryOf(*pdf.writer(), PdfExport::kResolution),
                                                 database, layout, fittedPage(widthMm, heightMm, area), plot);
         if (failed)
             return resultOf(PdfExport::kZeroPage);
     }
-    std::string error;
-    if (!kelto::win::writeFileAtomically(file, pdf.data().toStdString(), &error))
-        return resultOf(PdfExport::kCannotWrite, error);
+    if (!pdf.commit())
+        return resultOf(PdfExport::kCannotWrite, pdf.error());
     return resultOf(PdfExport::kOk);
 }
 
