@@ -44,16 +44,18 @@ QString withExtension(const QString& target)
 // replace it: the lock around the three keeps every reviewer's marks.
 bool save(const Database& drawing, const QString& reviewer, const QString& target, QString* error)
 {
-    const kelto::win::FileLock lock((target + QStringLiteral(".lock")).toStdString(), 0666);
+    // Bounded: the wait runs on the window's thread, which must not freeze.
+    const kelto::win::FileLock lock((target + QStringLiteral(".lock")).toStdString(), kLockWait, 0666);
     if (!lock.isLocked()) {
-        *error = QString::fromStdString(lock.error());
+        *error = QStringLiteral("Another reviewer is saving the markup; try again.\n")
+            + QString::fromStdString(lock.error());
         return false;
     }
     DrawingError failure;
     std::unique_ptr<Database> markup;
     // A file that is there but cannot be read is not replaced: it may hold
     // other reviewers' marks.
-    if (QFileInfo::exists(target)) {
+    if (QFileInfo::exists(target) && QFileInfo(target).size() > 0) {
         markup = Database::readFile(target.toStdString(), &failure);
         if (!markup) {
             *error = describe(failure);

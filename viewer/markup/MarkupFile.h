@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
 
+#include <chrono>
+
 namespace kelto::drawkit {
 class Database;
 }
@@ -18,10 +20,14 @@ QString defaultPath(const QString& drawingPath);
 // A chosen target whose file name has no extension gets ".mkp".
 QString withExtension(const QString& target);
 
+// How long a save waits for another reviewer's save of the same file.
+inline constexpr std::chrono::milliseconds kLockWait{5000};
+
 // Writes the marks of `drawing` on the layer named exactly
 // "MACKUPFROMQOX_" + reviewer into the markup file `target`: the file's
-// marks of that layer are replaced, all else in it stays; a missing file is
-// made anew. False with `error` when the file could not be read or written
+// marks of that layer are replaced, all else in it stays; a missing or
+// empty file is made anew. False with `error` when the file could not be
+// read or written, or another reviewer's save held it past kLockWait
 // (nothing is written then).
 bool save(const kelto::drawkit::Database& drawing, const QString& reviewer, const QString& target, QString* error);
 

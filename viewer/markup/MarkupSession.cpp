@@ -26,6 +26,9 @@ QString fileKey(const QString& path)
 QString MarkupSession::merge(Database& drawing, const QString& path, bool* unreadable)
 {
     *unreadable = false;
+    // An empty file holds no markup yet: there is nothing to merge.
+    if (QFileInfo(path).isFile() && QFileInfo(path).size() == 0)
+        return {};
     kelto::drawkit::DrawingError error;
     const auto markup = Database::readFile(path.toStdString(), &error);
     if (!markup) {

@@ -1,5 +1,6 @@
 // Markup files: reviewers' marks saved beside the drawing, read back with
 // ezdxf, loaded and merged, shown and hidden.
+#include "MarkupDrawingSetup.h"
 #include "MarkupViewer.h"
 
 #include "platform/drawkit/db/Database.h"
@@ -138,6 +139,34 @@ TEST(MarkupFile, ASaveWaitsForAnotherReviewersSaveAndKeepsItsMarks)
     saveOfA.join();
     EXPECT_EQ(errorA.toStdString(), "");
     EXPECT_EQ(marks(target), (Lines{"Model: LINE MACKUPFROMQOX_A", "Model: LINE MACKUPFROMQOX_B"}));
+}
+
+// A save that another reviewer's save keeps waiting gives up after its
+// limit and says why: the window's thread never waits without end.
+TEST(MarkupFile, ASaveHeldUpByAnotherReviewersEndsWithinItsLimitAndSaysWhy)
+{
+    kelto::testing::TempDir folder;
+    const QString target = QString::fromStdString(folder.file("shared.mkp"));
+    MarkupCommandRun run(QStringLiteral("A"));
+    run.lineOn(MarkupLayers::layerName(QStringLiteral("A")).toStdString());
+    const kelto::win::FileLock otherSave((target + ".lock").toStdString());
+    ASSERT_TRUE(otherSave.isLocked()) << otherSave.error();
+    QString error;
+    EXPECT_FALSE(MarkupFile::save(run.drawing(), QStringLiteral("A"), target, &error));
+    EXPECT_TRUE(error.startsWith("Another reviewer is saving the markup; try again.")) << error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(target));
+}
+
+// An empty markup file holds no markup yet: the first save fills it.
+TEST(MarkupFile, AnEmptyFileTakesTheFirstSave)
+{
+    kelto::testing::TempDir folder;
+    const QString target = QString::fromStdString(folder.write("empty.mkp", ""));
+    MarkupCommandRun run(QStringLiteral("A"));
+    run.lineOn(MarkupLayers::layerName(QStringLiteral("A")).toStdString());
+    QString error;
+    EXPECT_TRUE(MarkupFile::save(run.drawing(), QStringLiteral("A"), target, &error)) << error.toStdString();
+    EXPECT_EQ(marks(target), (Lines{"Model: LINE MACKUPFROMQOX_A"}));
 }
 
 TEST(MarkupFile, SavingAsANeitherErasesNorMovesABsMarks)

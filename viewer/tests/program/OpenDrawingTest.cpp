@@ -79,13 +79,17 @@ TEST_P(InteractiveOpen, OpensOrTellsWhy)
         EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&](const QString& text) { return text.startsWith(expected); }))
             << texts.join("|").toStdString();
     }
-    // A markup file that fails leaves the drawing shown without markup.
+    // A markup file that fails leaves the drawing shown without markup; an
+    // empty one holds no markup yet and takes the reviewer's first save.
     EXPECT_EQ(window.view().drawingOpen(), row.opened);
-    if (row.markup == Markup::Empty || row.markup == Markup::Unreadable) {
+    if (row.markup == Markup::Unreadable) {
         EXPECT_TRUE(answers.records().last().texts.join('\n').contains("The drawing is shown without the markup."));
         EXPECT_TRUE(window.view().markupFilePath().isEmpty());
-        EXPECT_TRUE(window.view().markupIds().empty());
     }
+    if (row.markup == Markup::Empty)
+        EXPECT_EQ(window.view().markupFilePath(), QString::fromStdString(markup));
+    if (row.markup == Markup::Empty || row.markup == Markup::Unreadable)
+        EXPECT_TRUE(window.view().markupIds().empty());
     EXPECT_EQ(window.state().temporaryDrawing(), row.temporary);
 }
 
@@ -104,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, InteractiveOpen, ::testing::Values(
     OpenRow{"MissingMarkup", "sheet.dwg", "@/sheet.dwg", Markup::Missing, true,
             {"File not found, This file may been deleted or moved.\nPath:@/gone.mkp"}, false},
     OpenRow{"EmptyMarkup", "sheet.dwg", "@/sheet.dwg", Markup::Empty, true,
-            {"Path:@/empty.mkp\nFile size is 0KB.This is a wrong file.", "Load .mkp file failed ！"}, false},
+            {"Path:@/empty.mkp\nFile size is 0KB.This is a wrong file."}, false},
     OpenRow{"UnreadableMarkup", "sheet.dwg", "@/sheet.dwg", Markup::Unreadable, true,
             {"Load .mkp file failed ！"}, false}), CaseName());
 
