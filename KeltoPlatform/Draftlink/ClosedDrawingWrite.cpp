@@ -4,6 +4,8 @@
 #include "platform/acad/Status.h"
 #include "platform/win/AtomicFile.h"
 #include "platform/win/ReadFile.h"
+#include "platform/win/UniqueFile.h"
+#include "KeltoPlatform/Draftlink/DrawingPath.h"
 
 #include <filesystem>
 
@@ -12,26 +14,35 @@ using namespace kelto::acad;
 namespace {
 
 // A kind the viewer opens, and a name no folder scan takes for a drawing.
-constexpr char kCopySuffix[] = ".writing.dxf";
+constexpr char kCopyInfix[] = ".writing-";
+constexpr char kCopySuffix[] = ".dxf";
 
 } // namespace
 
 ClosedDrawingWrite::ClosedDrawingWrite(std::string drawing)
     : m_drawing(std::move(drawing))
-    , m_copy(m_drawing + kCopySuffix)
+    , m_target(DrawingPath::identity(m_drawing))
 {
     std::string error;
-    const auto original = kelto::win::readWholeFile(m_drawing, &error);
+    const auto original = kelto::win::readWholeFile(m_target, &error);
     if (!original || !original->exists) {
         m_failure = original ? "the drawing is gone" : error;
         return;
     }
-    if (!kelto::win::writeFileAtomically(m_copy, original->bytes, &error))
+    const auto copy = kelto::win::createUniqueFile(m_target + kCopyInfix, kCopySuffix, original->bytes, &error);
+    if (!copy) {
         m_failure = "cannot lay a working copy beside the drawing: " + error;
+        return;
+    }
+    m_copy = *copy;
 }
 
 ClosedDrawingWrite::~ClosedDrawingWrite()
 {
+    // Only the copy this write made is removed: a file of that name made by
+    // anyone else was never taken.
+    if (m_copy.empty())
+        return;
     std::error_code ignored;
     std::filesystem::remove(m_copy, ignored);
 }
@@ -49,7 +60,7 @@ bool ClosedDrawingWrite::commit(Database& written, std::string& cause)
 {
     // Nothing has touched the drawing before this save, so the backup the
     // save keeps holds the user's bytes.
-    const Status status = written.saveAs(m_drawing, true, kDrawingFormat2018, &cause);
+    const Status status = written.saveAs(m_target, true, kDrawingFormat2018, &cause);
     if (cause.empty() && !wasSaved(status))
         cause = statusName(status);
     return wasSaved(status);

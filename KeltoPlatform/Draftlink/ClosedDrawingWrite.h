@@ -8,13 +8,13 @@ class Database;
 
 // One write of a drawing that is not open in AutoCAD, as one transaction.
 // It takes the user's bytes of the drawing before anything else and lays
-// them beside it as a working copy ("NAME.writing.dxf"), which the steps (the
-// viewer, the rows) change; the drawing itself is replaced only by the
-// commit, atomically, after a backup of the bytes the user had. Whatever
-// else happens (a step that fails, returns early or throws, the process
-// ended midway) the drawing stays as the user had it; the working copy
-// goes with this object, and a copy left by an ended process is replaced
-// by the next write.
+// them beside it as a working copy of a name no file had before
+// ("NAME.writing-XXXXXX.dxf"), which the steps (the viewer, the rows)
+// change; the drawing itself (the file a link names, the link kept) is
+// replaced only by the commit, atomically, after a backup of the bytes the
+// user had. Whatever else happens (a step that fails, returns early or
+// throws, the process ended midway) the drawing stays as the user had it;
+// the working copy goes with this object, and nothing else is removed.
 class ClosedDrawingWrite {
 public:
     explicit ClosedDrawingWrite(std::string drawing);
@@ -36,6 +36,8 @@ public:
 
 private:
     std::string m_drawing;
+    // The file the drawing's name leads to, through any links.
+    std::string m_target;
     std::string m_copy;
     std::string m_failure;
 };

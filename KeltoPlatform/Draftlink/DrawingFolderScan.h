@@ -10,8 +10,9 @@
 // entered and in drawings: once a limit is met no further folder is entered
 // (drawings already found in the folders entered are still listed, up to
 // the drawing limit), so that a huge or looping tree cannot hold AutoCAD
-// for long. A listing keeps only folders and drawings while it is read, and
-// its reading stops once it holds more drawings than the scan can list.
+// for long. A listing keeps, while it is read, only the folders and drawings
+// that come first by name as far as the limits can use them, so its memory
+// stays bounded and what is listed at a limit is the first in name order.
 class DrawingFolderScan {
 public:
     static constexpr int kDefaultMaxDepth = 16;

@@ -22,11 +22,20 @@ std::string DrawingPath::normalised(const std::string& path)
     return std::filesystem::path(slashes).lexically_normal().string();
 }
 
+std::string DrawingPath::identity(const std::string& path)
+{
+    std::string slashes = path;
+    std::replace(slashes.begin(), slashes.end(), '\\', '/');
+    std::error_code error;
+    const std::filesystem::path resolved = std::filesystem::weakly_canonical(slashes, error);
+    return error ? normalised(path) : resolved.string();
+}
+
 kelto::acad::Document* DrawingPath::findOpenDocument(const std::string& path)
 {
-    const std::string wanted = normalised(path);
+    const std::string wanted = identity(path);
     for (kelto::acad::Document* document : kelto::acad::Application::instance().documentManager().documents()) {
-        if (normalised(document->fileName()) == wanted)
+        if (identity(document->fileName()) == wanted)
             return document;
     }
     return nullptr;

@@ -18,6 +18,10 @@ struct DrawingPath {
     static std::optional<DrawingPath> split(const std::string& path);
     // The path with "/" for "\" and without "." and ".." steps; case kept.
     static std::string normalised(const std::string& path);
+    // The file the path leads to, links and ".." resolved as the system
+    // resolves them: two names of one drawing give one identity. The
+    // normalised path where it cannot be resolved.
+    static std::string identity(const std::string& path);
     // The open document of that path (compared normalised, case kept); null
     // when none is open.
     static kelto::acad::Document* findOpenDocument(const std::string& path);

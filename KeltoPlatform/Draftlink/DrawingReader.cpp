@@ -125,10 +125,10 @@ bool DrawingReader::buildMulitList(CadNodeList& list)
     const auto current = DrawingPath::split(m_currentPath);
     if (!current)
         return false;
-    const std::string self = DrawingPath::normalised(m_currentPath);
+    const std::string self = DrawingPath::identity(m_currentPath);
     std::vector<std::string> listed;
     for (const std::string& path : m_scan.drawings(current->folder)) {
-        if (DrawingPath::normalised(path) == self)
+        if (DrawingPath::identity(path) == self)
             continue;
         const DrawingSource source(path);
         if (source.database() && m_paper.findTitle(*source.database()))

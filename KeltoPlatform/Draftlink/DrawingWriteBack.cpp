@@ -156,7 +156,7 @@ void DrawingWriteBack::writeNodeTreeToFiles(const CadNode& node)
 
 bool DrawingWriteBack::firstWriteOf(const std::string& path)
 {
-    return m_written.insert(DrawingPath::normalised(path)).second;
+    return m_written.insert(DrawingPath::identity(path)).second;
 }
 
 void DrawingWriteBack::writeNodeToDrawingFile(const CadNode& node, const std::string& path)

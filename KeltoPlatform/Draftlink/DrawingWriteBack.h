@@ -18,7 +18,7 @@ class Document;
 // closed drawing ends wholly written or as it was (ClosedDrawingWrite): the
 // viewer and the rows work on a copy, which replaces the drawing only when
 // every step succeeded, the user's bytes then kept as the backup. Each
-// drawing is written once per request (paths compared in normal form), so
+// drawing is written once per request (paths compared by the file they lead to), so
 // that a drawing a tree names twice gets one viewer run and one backup of
 // the user's bytes. An open drawing that was never current during a drawing read
 // has no candidate blocks of its own; the requesting drawing's are searched
@@ -40,7 +40,7 @@ public:
     void writeAttributesToDwgFile(const CadNodeList& list);
 
     // Opens the drawing in AutoCAD (request 112); true when a document of
-    // that path (compared normalised, case kept) is open afterwards.
+    // that drawing (the file its path leads to) is open afterwards.
     static bool openDrawingInAppContext(const std::string& path);
 
 private:

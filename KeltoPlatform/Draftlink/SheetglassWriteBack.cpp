@@ -7,6 +7,7 @@
 #include "platform/win/IniProfile.h"
 #include "platform/win/ModulePath.h"
 #include "platform/win/Process.h"
+#include "platform/win/UniqueFile.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -121,9 +122,15 @@ bool SheetglassWriteBack::runSheetglassWriteBack(const std::vector<WriteBackReco
     const std::string program = viewerProgram();
     if (program.empty())
         return false;
-    const std::string iniPath = drawingPath + ".ini";
+    // Named after the working copy, a name no file had before: the viewer
+    // never reads an ini of anyone else's, and no file of the user's goes.
+    const std::string iniPath = workingCopy + ".ini";
     std::error_code error;
     std::string refusal;
+    if (!kelto::win::createNewFile(iniPath, std::string(), &refusal)) {
+        reportFailure(drawingPath, refusal);
+        return false;
+    }
     switch (writeWriteBackIni(records, title, iniPath, &refusal)) {
     case IniOutcome::Written:
         break;
@@ -138,6 +145,7 @@ bool SheetglassWriteBack::runSheetglassWriteBack(const std::vector<WriteBackReco
         return false;
     }
     if (!std::filesystem::is_regular_file(program, error)) {
+        std::filesystem::remove(iniPath, error);
         reportFailure(drawingPath, "there is no viewer program " + program);
         return false;
     }

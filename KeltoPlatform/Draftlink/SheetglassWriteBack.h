@@ -10,8 +10,8 @@ struct WriteBackRecord {
 };
 
 // Has the viewer Sheetglass write title-block values into a drawing that is
-// not open: the values go into an ini file beside the drawing (the drawing's
-// path with ".ini" appended; section "CADWriteDwgData", one tag=value line
+// not open: the values go into an ini file beside the drawing (the working
+// copy's path with ".ini" appended, a name no file had before; section "CADWriteDwgData", one tag=value line
 // each, and section "CADWriteDwgBlock" with the title block's name under
 // "Title", so that only that block's references are written), the viewer
 // runs in its write-back mode with the argument vector ["flag_writedata",
@@ -35,7 +35,8 @@ public:
     // True when the viewer wrote and saved the working copy. A record the
     // ini refuses, a missing viewer, a failed run or one that timed out
     // prints message 890, then 894 with the drawing and the cause; the ini
-    // stays only when the viewer is missing.
+    // is removed in every case (it is named after the working copy, which
+    // goes too).
     static bool runSheetglassWriteBack(const std::vector<WriteBackRecord>& records, const std::string& title,
                                        const std::string& drawingPath, const std::string& workingCopy);
 

@@ -154,6 +154,28 @@ TEST_F(FolderScan, EntersNoMoreFoldersThanItsLimitAndStillListsTheDrawingsOfThos
     EXPECT_TRUE(scan.limitReached());
 }
 
+// At its limits a wide folder still gives what comes first by name, whatever
+// order the system lists it in.
+TEST(WideFolderScan, AtItsLimitsListsTheFirstByName)
+{
+    kelto::testing::TempDir dir;
+    char name[32];
+    for (int i = 0; i < 200; ++i) {
+        std::snprintf(name, sizeof name, "flat/d%03d.dwg", i);
+        dir.write(name, "x");
+        std::snprintf(name, sizeof name, "nested/f%03d/e.dwg", i);
+        dir.write(name, "x");
+    }
+    DrawingFolderScan fewDrawings(16, 3);
+    EXPECT_EQ(fewDrawings.drawings(dir.file("flat")),
+              (std::vector<std::string>{dir.file("flat/d000.dwg"), dir.file("flat/d001.dwg"), dir.file("flat/d002.dwg")}));
+    EXPECT_TRUE(fewDrawings.limitReached());
+    DrawingFolderScan fewFolders(16, 100, 2);
+    EXPECT_EQ(fewFolders.drawings(dir.file("nested")),
+              (std::vector<std::string>{dir.file("nested/f000/e.dwg"), dir.file("nested/f001/e.dwg")}));
+    EXPECT_TRUE(fewFolders.limitReached());
+}
+
 TEST_F(FolderScan, AMissingFolderHasNoDrawings)
 {
     DrawingFolderScan scan;

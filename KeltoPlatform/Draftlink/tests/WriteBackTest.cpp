@@ -45,10 +45,45 @@ std::string bytesOf(const std::string& path)
     return kelto::testing::readFile(path);
 }
 
-// Where the viewer writes a closed drawing before it replaces the drawing.
-std::string workingCopy(const std::string& drawing)
+// The 109 of the folder whose tree names the part `part` once more, as `other`;
+// empty when the tree does not name it.
+std::string ebomNamingAgain(const std::string& part, const std::string& other)
 {
-    return drawing + ".writing.dxf";
+    const std::string text = writeBackText(109, fs::path(part).parent_path().string());
+    QJsonObject tree = QJsonDocument::fromJson(QByteArray::fromStdString(text)).object();
+    QJsonArray children = tree.value("Child").toArray();
+    QJsonObject again;
+    for (const QJsonValue child : children) {
+        if (child.toObject().value("CAD_path").toString().toStdString() == part)
+            again = child.toObject();
+    }
+    if (again.isEmpty())
+        return {};
+    again.insert("CAD_path", QString::fromStdString(other));
+    children.append(again);
+    tree.insert("Child", children);
+    return QJsonDocument(tree).toJson(QJsonDocument::Compact).toStdString();
+}
+
+// Whether `path` is a working copy of the closed drawing `drawing`: where the
+// viewer writes it before it replaces the drawing.
+bool isWorkingCopyOf(const std::string& path, const std::string& drawing)
+{
+    const std::string prefix = drawing + ".writing-";
+    return path.rfind(prefix, 0) == 0 && path.size() > prefix.size() + 4 && path.substr(path.size() - 4) == ".dxf";
+}
+
+// What a closed drawing's writes left beside it: working copies and their ini files.
+std::vector<std::string> writingFiles(const std::string& drawing)
+{
+    std::vector<std::string> left;
+    const fs::path place(drawing);
+    const std::string prefix = place.filename().string() + ".writing-";
+    for (const auto& entry : fs::directory_iterator(place.parent_path())) {
+        if (entry.path().filename().string().rfind(prefix, 0) == 0)
+            left.push_back(entry.path().string());
+    }
+    return left;
 }
 
 // A drawing's bytes and mode, the "as it was" of a closed drawing.
@@ -159,15 +194,17 @@ TEST_F(WriteBackTest, AClosedDrawingGetsItsTitleFromTheViewerAndThenItsRows)
     const auto runs = viewerRuns();
     ASSERT_EQ(runs.size(), 1u);
     const std::string part = drawing("b_qox.dwg");
-    EXPECT_EQ(runs[0].value("args").toArray(), (QJsonArray{"flag_writedata", QString::fromStdString(workingCopy(part)),
-                                                           QString::fromStdString(part + ".ini")}));
+    const QJsonArray args = runs[0].value("args").toArray();
+    ASSERT_EQ(args.size(), 3);
+    EXPECT_EQ(args.at(0).toString(), "flag_writedata");
+    EXPECT_TRUE(isWorkingCopyOf(args.at(1).toString().toStdString(), part)) << args.at(1).toString().toStdString();
+    EXPECT_EQ(args.at(2).toString(), args.at(1).toString() + ".ini");
     const std::string ini = runs[0].value("ini").toString().toStdString();
     EXPECT_TRUE(containsText(ini, "[CADWriteDwgData]\n")) << ini;
     EXPECT_TRUE(containsText(ini, "图号=QX-200-B\n")) << ini;
     EXPECT_TRUE(containsText(ini, "名称=底座B\n")) << ini;
     EXPECT_TRUE(containsText(ini, "[CADWriteDwgBlock]\nTitle=QOX-TITLE\n")) << ini;
-    EXPECT_FALSE(fs::exists(part + ".ini"));
-    EXPECT_FALSE(fs::exists(workingCopy(part)));
+    EXPECT_TRUE(writingFiles(part).empty());
     EXPECT_TRUE(runs[0].value("attributes").toArray().contains("MW_BOM:名称=零件1")) << "rows not yet written";
 
     EXPECT_EQ(otherChanges(drawing("b_qox.bak"), part), "");
@@ -239,7 +276,7 @@ TEST_P(ViewerFailure, WritesNothingAndSaysSo)
     EXPECT_TRUE(m_session.hasPrinted(kTitleFailed));
     EXPECT_EQ(bytesOf(part), original);
     EXPECT_FALSE(fs::exists(drawing("b_qox.bak")));
-    EXPECT_EQ(fs::exists(part + ".ini"), !row.viewer) << "only a missing viewer leaves the ini";
+    EXPECT_TRUE(writingFiles(part).empty());
     for (const QJsonObject& viewerRun : viewerRuns())
         EXPECT_FALSE(kelto::win::isProcessAlive(viewerRun.value("pid").toInt()));
     EXPECT_EQ(viewerRuns().size(), row.viewer ? 1u : 0u);
@@ -341,7 +378,7 @@ TEST_P(SaveFailure, IsNamedAndLeavesTheDrawingAsItWas)
     EXPECT_TRUE(std::any_of(printed.begin(), printed.end(),
                             [&](const std::string& line) { return line.rfind(named, 0) == 0; }))
         << m_session.host().output.toStdString();
-    EXPECT_FALSE(fs::exists(part + ".ini"));
+    EXPECT_TRUE(writingFiles(part).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Saves, SaveFailure, ::testing::Values(
@@ -390,7 +427,7 @@ TEST_F(WriteBackTest, ValuesAndPathsReachTheViewerWhole)
     const auto runs = viewerRuns();
     ASSERT_EQ(runs.size(), 1u);
     const std::string part = drawing(odd + "/b_qox.dwg");
-    EXPECT_EQ(runs[0].value("args").toArray().at(1).toString().toStdString(), workingCopy(part));
+    EXPECT_TRUE(isWorkingCopyOf(runs[0].value("args").toArray().at(1).toString().toStdString(), part));
     const std::string ini = runs[0].value("ini").toString().toStdString();
     EXPECT_TRUE(containsText(ini, "图号=a\\u003db\n")) << ini;
     EXPECT_TRUE(containsText(ini, "名称=two lines\n")) << ini;
@@ -421,8 +458,7 @@ TEST_F(WriteBackTest, ATitleTagTheIniCannotHoldWritesNothingAndSaysSo)
     EXPECT_TRUE(std::any_of(printed.begin(), printed.end(), [&](const std::string& line) {
         return line.rfind("\n写回图纸 " + part + " 失败：", 0) == 0 && containsText(line, "A=B");
     })) << m_session.host().output.toStdString();
-    EXPECT_FALSE(fs::exists(part + ".ini"));
-    EXPECT_FALSE(fs::exists(workingCopy(part)));
+    EXPECT_TRUE(writingFiles(part).empty());
 }
 
 TEST_F(WriteBackTest, OpeningAnswersWhetherTheDrawingIsOpen)
@@ -495,8 +531,7 @@ TEST_P(ClosedDrawingFailure, LeavesTheDrawingAsItWasAndNamesIt)
     EXPECT_FALSE(kelto::win::isProcessAlive(viewerRuns()[0].value("pid").toInt()));
     EXPECT_TRUE(FileState::of(part) == before) << "the drawing is the user's";
     EXPECT_EQ(fs::is_regular_file(drawing("b_qox.bak")), false);
-    EXPECT_FALSE(fs::exists(workingCopy(part)));
-    EXPECT_FALSE(fs::exists(part + ".ini"));
+    EXPECT_TRUE(writingFiles(part).empty());
     const std::string named = "\n写回图纸 " + part + " 失败：";
     const auto printed = m_session.printed();
     EXPECT_TRUE(std::any_of(printed.begin(), printed.end(), [&](const std::string& line) {
@@ -528,8 +563,10 @@ TEST_F(WriteBackTest, AutoCadEndedWhileTheViewerWaitsLeavesTheClosedDrawingAsItW
     // The viewer has saved once it waits: its record comes before the save,
     // the copy's new bytes after it.
     const auto viewerSaved = [&] {
-        return viewerRuns().size() == 1 && fs::exists(workingCopy(part))
-            && bytesOf(workingCopy(part)) != before.bytes;
+        if (viewerRuns().size() != 1)
+            return false;
+        const std::string copy = viewerRuns()[0].value("args").toArray().at(1).toString().toStdString();
+        return fs::exists(copy) && bytesOf(copy) != before.bytes;
     };
     ASSERT_TRUE(kelto::testing::waitUntil(viewerSaved, std::chrono::seconds(60)));
     ASSERT_TRUE(m_session.kill());
@@ -539,6 +576,45 @@ TEST_F(WriteBackTest, AutoCadEndedWhileTheViewerWaitsLeavesTheClosedDrawingAsItW
     EXPECT_FALSE(fs::exists(drawing("b_qox.bak")));
 }
 
+// Files of the user's beside a closed drawing, by the names a write could
+// have taken, stay as they are.
+TEST_F(WriteBackTest, AClosedDrawingsWriteTakesNoFileOfTheUsers)
+{
+    const std::string part = drawing("b_qox.dwg");
+    const std::vector<std::string> own{part + ".ini", part + ".writing.dxf", part + ".writing-.dxf"};
+    for (const std::string& file : own)
+        std::ofstream(file, std::ios::binary) << "USER FILE";
+    fs::create_symlink(drawing("A.dwg"), part + ".writing-link.dxf");
+    installClient({{110, writeBackText(110, folder())}});
+    run({"A.dwg"});
+
+    ASSERT_EQ(viewerRuns().size(), 1u);
+    EXPECT_TRUE(containsText(inserts(part), "图号=QX-200-B")) << inserts(part);
+    for (const std::string& file : own)
+        EXPECT_EQ(bytesOf(file), "USER FILE") << file;
+    EXPECT_TRUE(fs::is_symlink(part + ".writing-link.dxf"));
+}
+
+// A drawing the tree names twice, once through a link: one write, to the
+// file the link leads to, the link kept and the backup the user's bytes.
+TEST_F(WriteBackTest, AClosedDrawingNamedAgainThroughALinkIsWrittenOnce)
+{
+    const std::string part = drawing("b_qox.dwg");
+    const std::string original = bytesOf(part);
+    const std::string alias = drawing("alias.dwg");
+    fs::create_symlink(part, alias);
+    const std::string text = ebomNamingAgain(part, alias);
+    ASSERT_FALSE(text.empty());
+    installClient({{109, text}});
+    run({"A.dwg"});
+
+    EXPECT_EQ(viewerRuns().size(), 1u);
+    EXPECT_TRUE(fs::is_symlink(alias)) << "the user's link stays a link";
+    EXPECT_EQ(bytesOf(drawing("b_qox.bak")), original);
+    EXPECT_FALSE(fs::exists(drawing("alias.bak")));
+    EXPECT_TRUE(containsText(inserts(part), "图号=QX-200-B")) << inserts(part);
+}
+
 // One write per drawing per request: a part the tree names twice (once by
 // a path not in normal form) gets one viewer run, and its backup holds the
 // user's bytes.
@@ -546,18 +622,9 @@ TEST_F(WriteBackTest, AClosedDrawingTheTreeNamesTwiceIsWrittenOnce)
 {
     const std::string part = drawing("b_qox.dwg");
     const std::string original = bytesOf(part);
-    QJsonObject tree = QJsonDocument::fromJson(QByteArray::fromStdString(writeBackText(109, folder()))).object();
-    QJsonArray children = tree.value("Child").toArray();
-    QJsonObject again;
-    for (const QJsonValue child : children) {
-        if (child.toObject().value("CAD_path").toString().toStdString() == part)
-            again = child.toObject();
-    }
-    ASSERT_FALSE(again.isEmpty());
-    again.insert("CAD_path", QString::fromStdString(folder() + "/sub/../b_qox.dwg"));
-    children.append(again);
-    tree.insert("Child", children);
-    installClient({{109, QJsonDocument(tree).toJson(QJsonDocument::Compact).toStdString()}});
+    const std::string text = ebomNamingAgain(part, folder() + "/sub/../b_qox.dwg");
+    ASSERT_FALSE(text.empty());
+    installClient({{109, text}});
     run({"A.dwg"});
 
     EXPECT_EQ(viewerRuns().size(), 1u);
