@@ -94,8 +94,16 @@ bool CFuncHttpsDataProcesser::analyzeEBomList(const QString& text)
         return false;
     const JsonValue* count = findMember(*parent, "childrenCount");
     const JsonValue* children = findMember(*parent, "children");
+    // A count or list of another type, or a count of children that are not
+    // listed, tells nothing of the links: taken as none, they would have the
+    // next post add every line again.
+    if ((count && !count->IsInt()) || (children && !children->IsArray()))
+        return false;
+    const bool hasChildren = count && count->GetInt() > 0;
+    if (hasChildren && !children)
+        return false;
     // Every child counts once the parent has any, whatever the number says.
-    if (count && count->IsInt() && count->GetInt() > 0 && children && children->IsArray())
+    if (hasChildren)
         appendMaps(*children, eBomList);
     return true;
 }

@@ -21,9 +21,16 @@ class WaitOverlay;
 // whose slot hears the transport's result; await() then blocks under the
 // overlay until the slot hands the reply to take(), or cover() shows the
 // overlay and returns, leaving the window to the event loop meanwhile.
+//
+// A wait belongs to its step: one the step still holds when it goes (its
+// window closed while an answer was outstanding) is ended then, so the
+// overlay never stays up for a window that is gone.
 class ReplyStep {
 public:
     ReplyStep(CFuncQHttps& https, QWidget* window, WaitOverlay& overlay);
+    ~ReplyStep();
+    ReplyStep(const ReplyStep&) = delete;
+    ReplyStep& operator=(const ReplyStep&) = delete;
 
     [[nodiscard]] reply_check::Verdict postJson(const QString& url, const QJsonObject& body,
                                                 const reply_check::Reading& reading, int timeoutMs = server_call::kTimeoutMs);
@@ -42,8 +49,13 @@ private:
     reply_check::Verdict call(const Request& request, const QString& url, const QJsonObject& body,
                               const reply_check::Reading& reading);
 
+    void beginOwnWait(bool blocking);
+    void endOwnWait();
+
     CFuncQHttps& m_https;
     QWidget* m_window;
     WaitOverlay& m_overlay;
     QString m_reply;
+    // The waits this step began and has not ended.
+    int m_waits = 0;
 };

@@ -399,6 +399,24 @@ TEST_F(EbomSubmitTest, ALinkSearchThatFailedWhenTheWizardOpenedStopsTheFirstSubm
               (QMap<QString, QString>{{"P-1001", "update bl-2001-1"}, {"P-1003", "add "}, {"P-1002", "delete bl-2001-2"}}));
 }
 
+// A link search answered with a count of another type says nothing of the
+// links: the first Submit posts nothing.
+TEST_F(EbomSubmitTest, ALinkReplyOfTheWrongTypeIsNoLinkSearch)
+{
+    replyNext(kEbomLinksPath, 200,
+              QStringLiteral(R"({"code":200,"data":[{"id":"m-2001","childrenCount":"2","children":[]}]})"));
+    m_answers->push(closeNotice());  // the reply's analysis error
+    openWizard();
+    m_answers->push(closeNotice());  // the refusal
+    click(*m_wizard, "pushButton_next");
+    click(docStep(), "pushButton_submit");
+    ASSERT_TRUE(settled());
+
+    ASSERT_EQ(m_answers->records().size(), 2);
+    EXPECT_TRUE(m_answers->records().at(1).texts.join(" ").contains(kLinksUnread));
+    EXPECT_TRUE(submitted().isEmpty());
+}
+
 TEST_F(EbomSubmitTest, AMaterialDetailQueryThatFailsDuringSubmitStopsIt)
 {
     openWizard();
@@ -434,6 +452,7 @@ TEST_F(EbomSubmitTest, ClosingWhileTheEbomReplyIsOutstandingDropsIt)
     EXPECT_TRUE(writeBackCodes().isEmpty());
     EXPECT_EQ(m_answers->records().size(), 0);
     EXPECT_TRUE(requestsTo(QStringLiteral("/gds-be/inter/submitDocs")).isEmpty());
+    EXPECT_FALSE(overlayRunning()) << "the wait of the closed wizard ended with it";
 }
 
 TEST_F(EbomSubmitTest, ANewRootStopsTheSubmissionAndEveryNodeIsChecked)
