@@ -31,6 +31,9 @@ bool CPlotwrightApp::InitInstance(const QStringList& arguments)
     kelto::drawkit::TextMetrics& fonts = kelto::drawkit::StandardFonts::metrics();
     MyServices services(registry, fonts.resolver());
     services.attachTo(fonts.resolver());
+    // Until this run has written its PDF the result says "false": a run
+    // ended midway, its older output already gone, never reads as a success.
+    writeResultFile(false, job.inputPath);
     PdfConversion(fonts).convertDrawing(job);
 
     const bool converted = job.written && QFileInfo(job.outputPath).isFile();

@@ -96,6 +96,12 @@ void PdfConversion::convertDrawing(ConversionJob& job)
                    QLatin1Char('\n');
         return;
     }
+    // Written over by the result word at the end, it would say "true" of a
+    // PDF that is gone.
+    if (namesTheSameFile(job.inputPath + QStringLiteral(".txt"), job.outputPath)) {
+        job.log += QStringLiteral("The output is the result file: ") + job.outputPath + QLatin1Char('\n');
+        return;
+    }
     const qint64 size = QFileInfo(job.inputPath).size();
     kelto::drawkit::DrawingError error;
     std::unique_ptr<Database> database =

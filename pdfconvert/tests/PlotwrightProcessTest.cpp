@@ -235,6 +235,19 @@ TEST_P(PlotwrightOutputOverInput, LeavesTheDrawingAsItWas)
         << logText(plotwright.log()).toStdString();
 }
 
+TEST(PlotwrightOutputOverTheResult, IsRefusedAndTheResultSaysFalse)
+{
+    PlotwrightRun plotwright;
+    const std::string input = plotwright.copyPlotFixture("drawing.dxf");
+    EXPECT_EQ(plotwright.run({QString::fromStdString(input), QString::fromStdString(input + ".txt"), "TRUE", "420",
+                              "297"}),
+              1)
+        << plotwright.output();
+    EXPECT_EQ(fileText(input + ".txt"), QStringLiteral("false"));
+    EXPECT_TRUE(logText(plotwright.log()).contains(QStringLiteral("The output is the result file")))
+        << logText(plotwright.log()).toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Spellings, PlotwrightOutputOverInput,
     ::testing::Values(SameFileRow{"SamePath", [](PlotwrightRun& p) { return p.file("drawing.dxf"); }},
