@@ -9,6 +9,7 @@
 #include "platform/drawkit/db/Database.h"
 #include "platform/drawkit/db/EntityCloner.h"
 #include "platform/drawkit/db/EntityFactory.h"
+#include "platform/drawkit/db/ValueText.h"
 #include "platform/drawkit/geometry/EntityExtents.h"
 #include "platform/drawkit/geometry/GeometryWalker.h"
 #include "platform/drawkit/render/DisplayBuilder.h"
@@ -159,6 +160,43 @@ TEST_P(DeepNesting, AMarkupMergeTakesAllOrNothing)
         EXPECT_EQ(drawing->tableRecords("BLOCK_RECORD").size(), blocksBefore);
         EXPECT_TRUE(drawing->entities(drawing->modelSpace()).empty());
     }
+}
+
+// A chain of blocks deeper than the limit, reached only through what a mark
+// owns (a reference in its extension dictionary): the copy and the merge
+// are refused, not reported whole with part of the chain in them.
+TEST(DeepNestingOwned, AChainAMarkOwnsIsRefusedAndReported)
+{
+    const std::string layer = MarkupLayers::layerName(QStringLiteral("node1")).toStdString();
+    auto source = Database::createNew("AC1018");
+    source->addLayer(layer, 1);
+    const int levels = kLimit + 10;
+    for (int level = levels; level >= 1; --level) {
+        const ObjectId block = source->createBlock("C" + std::to_string(level), {0, 0, 0});
+        source->appendEntity(block, EntityFactory::line({}, {0, 0, 0}, {1, 0, 0}));
+        if (level < levels)
+            source->appendEntity(block, EntityFactory::blockReference({}, "C" + std::to_string(level + 1), {1, 0, 0},
+                                                                     {1, 1, 1}, 0));
+    }
+    const ObjectId mark = source->appendEntity(source->modelSpace(),
+                                               EntityFactory::line({layer, 256}, {0, 0, 0}, {2, 1, 0}));
+    const ObjectId dictionary = source->ensureExtensionDictionary(mark);
+    const ObjectId owned = source->appendObject(EntityFactory::blockReference({}, "C1", {0, 0, 0}, {1, 1, 1}, 0),
+                                                source->object(dictionary)->handle());
+    kelto::drawkit::DbObject* entries = source->openForChange(dictionary);
+    entries->insertPairs(entries->pairs().size(),
+                         {{3, "REF"}, {360, kelto::drawkit::ValueText::fromHandle(source->object(owned)->handle())}});
+
+    DrawingError error;
+    EXPECT_FALSE(kelto::drawkit::copyBlock(*source, {mark}, {0, 0, 0}, &error));
+    EXPECT_NE(error.message.find("nest deeper"), std::string::npos) << error.message;
+
+    auto drawing = Database::createNew("AC1018");
+    std::vector<ObjectId> clones;
+    std::vector<ObjectId> records;
+    DrawingError mergeError;
+    EXPECT_FALSE(MarkupLayers::mergeMarkupFile(*source, *drawing, clones, records, &mergeError));
+    EXPECT_NE(mergeError.message.find("nest deeper"), std::string::npos) << mergeError.message;
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, DeepNesting,

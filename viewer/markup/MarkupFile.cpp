@@ -72,11 +72,11 @@ bool save(const Database& drawing, const QString& reviewer, const QString& targe
     const std::vector<ObjectId> marks = MarkupLayers::marksOn(drawing, layer);
     if (!marks.empty()) {
         kelto::drawkit::EntityCloner cloner(drawing, *markup, MarkupLayers::duplicateChoice());
-        for (const ObjectId clone : cloner.clone(marks, MarkupLayers::currentSpace(*markup), &failure)) {
-            if (!clone) {
-                *error = describe(failure);
-                return false;
-            }
+        const std::vector<ObjectId> clones = cloner.clone(marks, MarkupLayers::currentSpace(*markup), &failure);
+        // A failure deep in what a mark owns still leaves the mark's clone.
+        if (!failure.message.empty() || std::any_of(clones.begin(), clones.end(), [](ObjectId clone) { return !clone; })) {
+            *error = describe(failure);
+            return false;
         }
     }
     if (!markup->writeFile(target.toStdString(), &failure)) {

@@ -98,7 +98,8 @@ bool mergeMarkupFile(const Database& markup, Database& drawing, std::vector<Obje
     // Every clone made is listed, also after a failed one, so that a caller
     // can take a failed merge back whole.
     std::copy_if(cloned.begin(), cloned.end(), std::back_inserter(clones), [](ObjectId clone) { return bool(clone); });
-    if (clones.size() == cloned.size())
+    // A failure deep in what a mark owns still leaves the mark's clone.
+    if (clones.size() == cloned.size() && failure.message.empty())
         return true;
     if (error)
         *error = failure;

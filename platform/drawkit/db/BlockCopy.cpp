@@ -33,7 +33,9 @@ std::unique_ptr<Database> copyBlock(const Database& source, const std::vector<Ob
     EntityCloner cloner(source, *copy, DuplicateRecords::ReplaceExisting);
     DrawingError failure;
     const auto clones = cloner.clone(entities, copy->modelSpace(), &failure);
-    if (std::any_of(clones.begin(), clones.end(), [](ObjectId clone) { return clone.isNull(); })) {
+    // A failure deep in what an entity owns still leaves that entity's clone.
+    if (!failure.message.empty()
+        || std::any_of(clones.begin(), clones.end(), [](ObjectId clone) { return clone.isNull(); })) {
         report(error, failure.message);
         return nullptr;
     }
