@@ -16,6 +16,8 @@
 namespace {
 
 constexpr int kControlMargin = 3;
+// The control's result status when nothing was signed or printed.
+constexpr std::int32_t kNothingDone = 2;
 constexpr int kSizeRestored = 0;
 constexpr int kSizeMinimised = 1;
 constexpr int kSizeMaximised = 2;
@@ -134,8 +136,10 @@ void CGlancerDlg::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    // A status the options decided stands: the control never saw them.
-    if (const std::optional<std::int32_t> status = m_ctrl.GetResultStatus(); status && !m_hostStatus)
+    // What the control did since (a signature) replaces what the options
+    // decided; a control that did nothing leaves it, as it never saw them.
+    if (const std::optional<std::int32_t> status = m_ctrl.GetResultStatus();
+        status && !(m_hostStatus && *status == kNothingDone))
         m_app.setResultStatus(*status);
     const std::optional<bool> mayClose = m_ctrl.CanClose();
     if (mayClose == false) {

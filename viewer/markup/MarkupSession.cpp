@@ -7,8 +7,11 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <set>
+#include <string>
 
 using kelto::drawkit::Database;
+using kelto::drawkit::DbObject;
 using kelto::drawkit::ObjectId;
 
 namespace {
@@ -22,6 +25,22 @@ QString fileKey(const QString& path)
 }
 
 } // namespace
+
+template <typename Visit>
+bool MarkupSession::anyMarkup(const Database& drawing, Visit visit)
+{
+    for (const ObjectId record : drawing.tableRecords("BLOCK_RECORD")) {
+        for (const ObjectId entity : drawing.entities(record)) {
+            if (MarkupLayers::isMarkupLayer(MarkupLayers::layerOf(drawing, entity)) && visit(entity))
+                return true;
+        }
+    }
+    for (const ObjectId layer : drawing.tableRecords("LAYER")) {
+        if (MarkupLayers::isMarkupLayer(drawing.recordName(layer)) && visit(layer))
+            return true;
+    }
+    return false;
+}
 
 QString MarkupSession::merge(Database& drawing, const QString& path, bool* unreadable)
 {
@@ -40,14 +59,37 @@ QString MarkupSession::merge(Database& drawing, const QString& path, bool* unrea
     }
     const QString key = fileKey(path);
     takeBack(drawing, key);
+    const std::vector<ObjectId> replaced = marksReplacedBy(*markup, drawing);
     Merge merged;
     const bool whole = MarkupLayers::mergeMarkupFile(*markup, drawing, merged.marks, merged.records, &error);
     m_merges[key] = merged;
     m_order.push_back(key);
-    if (whole)
+    if (whole) {
+        for (const ObjectId mark : replaced)
+            drawing.erase(mark);
         return {};
+    }
     takeBack(drawing, key);
     return QString::fromStdString(error.message);
+}
+
+std::vector<ObjectId> MarkupSession::marksReplacedBy(const Database& markup, const Database& drawing)
+{
+    // The file's layers replace the drawing's of the same name: marks drawn
+    // there and saved into the file since would otherwise come back twice.
+    std::set<std::string> layers;
+    anyMarkup(markup, [&](ObjectId id) {
+        const DbObject* object = markup.object(id);
+        if (object && object->type() != "LAYER")
+            layers.insert(MarkupLayers::layerOf(markup, id));
+        return false;
+    });
+    std::vector<ObjectId> replaced;
+    for (const std::string& layer : layers) {
+        const std::vector<ObjectId> marks = MarkupLayers::marksOn(drawing, layer);
+        replaced.insert(replaced.end(), marks.begin(), marks.end());
+    }
+    return replaced;
 }
 
 void MarkupSession::takeBack(Database& drawing, const QString& key)
@@ -61,22 +103,6 @@ void MarkupSession::takeBack(Database& drawing, const QString& key)
         drawing.erase(record);
     m_merges.erase(merged);
     m_order.erase(std::remove(m_order.begin(), m_order.end(), key), m_order.end());
-}
-
-template <typename Visit>
-bool MarkupSession::anyMarkup(const Database& drawing, Visit visit)
-{
-    for (const ObjectId record : drawing.tableRecords("BLOCK_RECORD")) {
-        for (const ObjectId entity : drawing.entities(record)) {
-            if (MarkupLayers::isMarkupLayer(MarkupLayers::layerOf(drawing, entity)) && visit(entity))
-                return true;
-        }
-    }
-    for (const ObjectId layer : drawing.tableRecords("LAYER")) {
-        if (MarkupLayers::isMarkupLayer(drawing.recordName(layer)) && visit(layer))
-            return true;
-    }
-    return false;
 }
 
 void MarkupSession::begin(const Database& drawing)

@@ -20,10 +20,12 @@ class MarkupSession {
 public:
     // The drawing just opened: what it holds on markup layers is its own.
     void begin(const kelto::drawkit::Database& drawing);
-    // Merges the marks of the markup file `path` into `drawing`, taking back
-    // what an earlier merge of the same file brought. An error text (empty
-    // when none), with whether the file could not be read at all; a merge
-    // that failed halfway is taken back whole.
+    // Merges the marks of the markup file `path` into `drawing`: each markup
+    // layer the file holds marks on takes the file's marks in place of the
+    // drawing's (what an earlier merge brought and what was drawn there),
+    // and what an earlier merge of the same file brought is taken back. An
+    // error text (empty when none), with whether the file could not be read
+    // at all; a merge that failed halfway is taken back whole.
     QString merge(kelto::drawkit::Database& drawing, const QString& path, bool* unreadable);
     // The drawing as it is saved, layer "0" made current. Once markup came
     // in after the drawing was opened (merged, or drawn on a markup layer),
@@ -43,6 +45,9 @@ private:
         std::vector<kelto::drawkit::ObjectId> records;
     };
     void takeBack(kelto::drawkit::Database& drawing, const QString& path);
+    // The drawing's marks on every markup layer `markup` holds marks on.
+    static std::vector<kelto::drawkit::ObjectId> marksReplacedBy(const kelto::drawkit::Database& markup,
+                                                                const kelto::drawkit::Database& drawing);
     bool cameIn(const kelto::drawkit::Database& drawing) const;
     // Whether `visit` holds for a mark or markup layer of `drawing`.
     template <typename Visit>

@@ -93,7 +93,7 @@ TEST(GlancerDialog, ClosingFetchesTheStatusAsksTheControlAndWritesTheWord)
     EXPECT_EQ(kelto::testing::readFile(session.resultFile()), "NotFoundNode");
 }
 
-TEST(GlancerDialog, ACanCloseVetoKeepsTheWindowAndTheOptionsStatus)
+TEST(GlancerDialog, ACanCloseVetoKeepsTheWindowAndTheFetchedStatus)
 {
     GlancerSession session;
     session.script().canClose = false;
@@ -102,7 +102,7 @@ TEST(GlancerDialog, ACanCloseVetoKeepsTheWindowAndTheOptionsStatus)
     ASSERT_EQ(session.app().resultStatus(), 4);
     EXPECT_FALSE(session.close());
     EXPECT_TRUE(session.app().dialog()->isVisible());
-    EXPECT_EQ(session.app().resultStatus(), 4) << "what the options decided stands: the control never saw them";
+    EXPECT_EQ(session.app().resultStatus(), 0) << "what the control did since replaces what the options decided";
     EXPECT_FALSE(session.script().calls.contains("OnHostClose()"));
     EXPECT_FALSE(fs::exists(session.resultFile()));
 

@@ -304,6 +304,25 @@ TEST(MarkupFile, LoadingTheSameFileAgainShowsEachMarkOnce)
         EXPECT_EQ(kelto::drawkit::test::ezdxfCheck({"holding", saved, name}), "") << name;
 }
 
+// Marks drawn and saved, then the markup file loaded again, show and save
+// once: the file's layer takes the place of the drawing's.
+TEST(MarkupFile, LoadingAfterASaveKeepsEachDrawnMarkOnce)
+{
+    MarkupViewer viewer;
+    viewer.openSheet("sheet.dxf", {}, QStringLiteral("A"));
+    viewer.drawLine(1);
+    viewer.view().OnSaveMarkup();
+    const QString markupPath = viewer.view().markupFilePath();
+    ASSERT_EQ(marks(markupPath).size(), 1u);
+    for (int round = 0; round < 2; ++round) {
+        viewer.view().OnLoadMarkup();
+        viewer.view().OnSaveMarkup();
+    }
+    const Database& drawing = *viewer.document().database();
+    EXPECT_EQ(MarkupLayers::marksOn(drawing, MarkupLayers::layerName(QStringLiteral("A")).toStdString()).size(), 1u);
+    EXPECT_EQ(marks(markupPath).size(), 1u) << "each mark once in the markup file";
+}
+
 // Closing with "Save changes?" saves the drawing without markup: the
 // reviewer's marks not yet in the markup file are offered a save first.
 struct CloseRow {
