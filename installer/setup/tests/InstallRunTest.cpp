@@ -412,6 +412,30 @@ INSTANTIATE_TEST_SUITE_P(
                       "Install registry:MerrowKelto"}),
     [](const ::testing::TestParamInfo<FailedInstall>& info) { return std::string(info.param.name); });
 
+// Another program writes in both roots while a module's registration writes
+// and then fails: taking the registration back keeps the other program's values.
+TEST_F(InstallRunTest, AFailedRegistrationKeepsWhatOtherProgramsWroteMeanwhile)
+{
+    const ScopedEnvironment environment(
+        {{"KELTO_TEST_MODULE_WRITE_FIRST", std::string("1")}, {"KELTO_TEST_MODULE_RESULT", std::string("7")}});
+    const RegistryRoot roots[] = {RegistryRoot::CurrentUser, RegistryRoot::LocalMachine};
+    const auto recorder = runWatchedInstall([&](const QString& text, InstallerOperater&) {
+        if (!text.startsWith("Regedit file:"))
+            return;
+        for (const RegistryRoot root : roots)
+            RegistryStore().setValue(root, "SOFTWARE\\OtherVendor", "Setting", std::string("written meanwhile"));
+    });
+    expectTakenBack(*recorder, "failed with code 7");
+    for (const RegistryRoot root : roots) {
+        RegistryData data;
+        ASSERT_EQ(RegistryStore().readValue(root, "SOFTWARE\\OtherVendor", "Setting", data), RegistryStatus::Ok)
+            << int(root);
+        EXPECT_EQ(std::get<std::string>(data), "written meanwhile");
+    }
+    EXPECT_FALSE(keyThere("SOFTWARE\\KeltoTest"));
+    EXPECT_FALSE(keyThere("SOFTWARE\\MerrowKelto"));
+}
+
 // Run as a user who may not write AutoCAD's fonts folder (root may write
 // anything, so as root the test runs itself again as "nobody").
 TEST_F(InstallRunTest, AnOutsideFolderTheUserMayNotWriteTakesTheInstallBack)
