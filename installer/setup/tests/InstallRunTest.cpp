@@ -436,6 +436,29 @@ TEST_F(InstallRunTest, AFailedRegistrationKeepsWhatOtherProgramsWroteMeanwhile)
     EXPECT_FALSE(keyThere("SOFTWARE\\MerrowKelto"));
 }
 
+// After the install, AutoCAD's update puts a newer font where the install
+// had saved AutoCAD's own, and the user puts a font of their own where the
+// install had placed ours: the uninstall leaves both and names them.
+TEST_F(InstallRunTest, AnUninstallLeavesTargetsChangedAfterTheInstallAndNamesThem)
+{
+    QFile::remove(machine.path("acad2018/fonts/kelto.shx"));
+    const QStringList all{"Kelto platform", "Acad2017", "Acad2018", "SolidWorks integration"};
+    ASSERT_EQ(run<InstallerOperater>(all, true)->lastStatus(), "The components you selected have been installed");
+    const QString saved = machine.path("acad2017/fonts/kelto.shx");
+    const QString placed = machine.path("acad2018/fonts/kelto.shx");
+    machine.dir().write("acad2017/fonts/kelto.shx", "AutoCAD update's newer font");
+    machine.dir().write("acad2018/fonts/kelto.shx", "the user's own font");
+    const auto recorder = run<UninstallerOperater>(all, false);
+    EXPECT_EQ(recorder->lastStatus().toStdString(),
+              ("The components you selected have been uninstalled\n"
+               "These files changed after the installation and were left as they are:\n"
+               + saved + "\n" + placed).toStdString());
+    EXPECT_EQ(readFile(machine.file("acad2017/fonts/kelto.shx")), "AutoCAD update's newer font");
+    EXPECT_EQ(readFile(machine.file("acad2018/fonts/kelto.shx")), "the user's own font");
+    EXPECT_FALSE(QFileInfo::exists(root));
+    EXPECT_FALSE(keyThere("SOFTWARE\\MerrowKelto"));
+}
+
 // Run as a user who may not write AutoCAD's fonts folder (root may write
 // anything, so as root the test runs itself again as "nobody").
 TEST_F(InstallRunTest, AnOutsideFolderTheUserMayNotWriteTakesTheInstallBack)

@@ -419,5 +419,9 @@
         <source>The component you selected failed to uninstall</source>
         <translation>您选择的组件卸载失败</translation>
     </message>
+    <message>
+        <source>These files changed after the installation and were left as they are:</source>
+        <translation>以下文件在安装后已被更改，已保持原样：</translation>
+    </message>
 </context>
 </TS>
