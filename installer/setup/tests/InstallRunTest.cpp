@@ -22,6 +22,7 @@
 
 #include <unistd.h>
 
+#include <filesystem>
 #include <functional>
 
 using kelto::testing::readFile;
@@ -458,6 +459,40 @@ TEST_F(InstallRunTest, AnUninstallLeavesTargetsChangedAfterTheInstallAndNamesThe
     EXPECT_FALSE(QFileInfo::exists(root));
     EXPECT_FALSE(keyThere("SOFTWARE\\MerrowKelto"));
 }
+
+// A link where the install must put a file: one to the user's own font, and
+// one that leads nowhere.
+struct LinkAtTarget {
+    const char* name;
+    const char* target;
+    const char* linkTo;
+};
+
+class LinkAtTargetTest : public InstallRunTest, public ::testing::WithParamInterface<LinkAtTarget> {};
+
+TEST_P(LinkAtTargetTest, IsLeftAndTheInstallIsRefusedNamingIt)
+{
+    machine.dir().write("myfonts/real.shx", "the user's real font");
+    const QString target = machine.path(GetParam().target);
+    QFile::remove(target);
+    ASSERT_TRUE(QFile::link(GetParam().linkTo, target));
+    const auto before = machineState();
+    const auto recorder
+        = run<InstallerOperater>({"Kelto platform", "Acad2017", "Acad2018", "SolidWorks integration"}, true);
+    EXPECT_EQ(recorder->lastStatus().toStdString(),
+              ("The component you selected failed to install, please try to reinstall\n"
+               "A link stands where the installation must put a file; it is left as it is:"
+               + target)
+                  .toStdString());
+    EXPECT_EQ(differences(before, machineState()), QStringList());
+    EXPECT_EQ(std::filesystem::read_symlink(target.toStdString()).string(), GetParam().linkTo);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OutsideTargets, LinkAtTargetTest,
+    ::testing::Values(LinkAtTarget{"ToTheUsersFile", "acad2018/fonts/kelto.shx", "../../myfonts/real.shx"},
+                      LinkAtTarget{"LeadingNowhere", "system32/kelto_sys.dll", "/nonexistent/dangling.dll"}),
+    [](const ::testing::TestParamInfo<LinkAtTarget>& info) { return std::string(info.param.name); });
 
 // Run as a user who may not write AutoCAD's fonts folder (root may write
 // anything, so as root the test runs itself again as "nobody").

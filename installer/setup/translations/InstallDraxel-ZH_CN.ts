@@ -343,6 +343,10 @@
         <source>The component you selected failed to install, please try to reinstall</source>
         <translation>您选择的组件安装失败，请尝试重新安装</translation>
     </message>
+    <message>
+        <source>A link stands where the installation must put a file; it is left as it is:</source>
+        <translation>安装需要放置文件的位置是一个链接，已保持原样：</translation>
+    </message>
 </context>
 <context>
     <name>ThreadInstaller</name>
