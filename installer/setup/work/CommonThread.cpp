@@ -204,15 +204,13 @@ bool CommonThread::registerDll(const QString& dll, QString* error)
     const bool registered = QRegsvr32::instance().run({QStringLiteral("/s"), dll}, error);
     QString unread;
     std::optional<RegistrySnapshot> after = RegistrySnapshot::take(&unread);
-    if (!after) {
-        if (error)
-            *error += QLatin1Char('\n') + unread;
-        return false;
-    }
-    m_pRollback->noteRegistryChange(std::move(*before), std::move(*after));
+    if (after)
+        m_pRollback->noteRegistryChange(std::move(*before), std::move(*after));
+    else if (error)
+        *error += QLatin1Char('\n') + unread;
     if (registered)
         m_pRollback->noteRegisteredModule(dll);
-    return registered;
+    return registered && after;
 }
 
 bool CommonThread::execUnregisterDlls(const WeightedList<QString>& dlls)
