@@ -299,6 +299,21 @@ bool QToolkit::dirExists(const QString& folder)
     return QFileInfo(folder).isDir();
 }
 
+bool QToolkit::sameContents(const QString& a, const QString& b)
+{
+    QFile first(a);
+    QFile second(b);
+    if (!first.open(QIODevice::ReadOnly) || !second.open(QIODevice::ReadOnly) || first.size() != second.size())
+        return false;
+    constexpr qint64 kChunk = 1 << 16;
+    while (!first.atEnd()) {
+        const QByteArray bytes = first.read(kChunk);
+        if (bytes.isEmpty() || bytes != second.read(kChunk))
+            return false;
+    }
+    return true;
+}
+
 bool QToolkit::fileExists(const QString& path)
 {
     return QFileInfo::exists(path);

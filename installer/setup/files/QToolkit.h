@@ -78,6 +78,8 @@ public:
                         const Replacements& replacements) const;
     static bool dirExists(const QString& folder);
     static bool fileExists(const QString& path);
+    // Whether both files can be read and hold the same bytes.
+    static bool sameContents(const QString& a, const QString& b);
     static bool isSvnName(const QString& name);
     // The characters of `text` that GBK, the code page of the AutoCAD menu
     // and LISP files, cannot carry; empty when it carries them all.

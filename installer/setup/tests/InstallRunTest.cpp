@@ -22,6 +22,7 @@
 
 #include <unistd.h>
 
+#include <filesystem>
 #include <functional>
 
 using kelto::testing::readFile;
@@ -411,6 +412,87 @@ INSTANTIATE_TEST_SUITE_P(
                       },
                       "Install registry:MerrowKelto"}),
     [](const ::testing::TestParamInfo<FailedInstall>& info) { return std::string(info.param.name); });
+
+// Another program writes in both roots while a module's registration writes
+// and then fails: taking the registration back keeps the other program's values.
+TEST_F(InstallRunTest, AFailedRegistrationKeepsWhatOtherProgramsWroteMeanwhile)
+{
+    const ScopedEnvironment environment(
+        {{"KELTO_TEST_MODULE_WRITE_FIRST", std::string("1")}, {"KELTO_TEST_MODULE_RESULT", std::string("7")}});
+    const RegistryRoot roots[] = {RegistryRoot::CurrentUser, RegistryRoot::LocalMachine};
+    const auto recorder = runWatchedInstall([&](const QString& text, InstallerOperater&) {
+        if (!text.startsWith("Regedit file:"))
+            return;
+        for (const RegistryRoot root : roots)
+            RegistryStore().setValue(root, "SOFTWARE\\OtherVendor", "Setting", std::string("written meanwhile"));
+    });
+    expectTakenBack(*recorder, "failed with code 7");
+    for (const RegistryRoot root : roots) {
+        RegistryData data;
+        ASSERT_EQ(RegistryStore().readValue(root, "SOFTWARE\\OtherVendor", "Setting", data), RegistryStatus::Ok)
+            << int(root);
+        EXPECT_EQ(std::get<std::string>(data), "written meanwhile");
+    }
+    EXPECT_FALSE(keyThere("SOFTWARE\\KeltoTest"));
+    EXPECT_FALSE(keyThere("SOFTWARE\\MerrowKelto"));
+}
+
+// After the install, AutoCAD's update puts a newer font where the install
+// had saved AutoCAD's own, and the user puts a font of their own where the
+// install had placed ours: the uninstall leaves both and names them.
+TEST_F(InstallRunTest, AnUninstallLeavesTargetsChangedAfterTheInstallAndNamesThem)
+{
+    QFile::remove(machine.path("acad2018/fonts/kelto.shx"));
+    const QStringList all{"Kelto platform", "Acad2017", "Acad2018", "SolidWorks integration"};
+    ASSERT_EQ(run<InstallerOperater>(all, true)->lastStatus(), "The components you selected have been installed");
+    const QString saved = machine.path("acad2017/fonts/kelto.shx");
+    const QString placed = machine.path("acad2018/fonts/kelto.shx");
+    machine.dir().write("acad2017/fonts/kelto.shx", "AutoCAD update's newer font");
+    machine.dir().write("acad2018/fonts/kelto.shx", "the user's own font");
+    const auto recorder = run<UninstallerOperater>(all, false);
+    EXPECT_EQ(recorder->lastStatus().toStdString(),
+              ("The components you selected have been uninstalled\n"
+               "These files changed after the installation and were left as they are:\n"
+               + saved + "\n" + placed).toStdString());
+    EXPECT_EQ(readFile(machine.file("acad2017/fonts/kelto.shx")), "AutoCAD update's newer font");
+    EXPECT_EQ(readFile(machine.file("acad2018/fonts/kelto.shx")), "the user's own font");
+    EXPECT_FALSE(QFileInfo::exists(root));
+    EXPECT_FALSE(keyThere("SOFTWARE\\MerrowKelto"));
+}
+
+// A link where the install must put a file: one to the user's own font, and
+// one that leads nowhere.
+struct LinkAtTarget {
+    const char* name;
+    const char* target;
+    const char* linkTo;
+};
+
+class LinkAtTargetTest : public InstallRunTest, public ::testing::WithParamInterface<LinkAtTarget> {};
+
+TEST_P(LinkAtTargetTest, IsLeftAndTheInstallIsRefusedNamingIt)
+{
+    machine.dir().write("myfonts/real.shx", "the user's real font");
+    const QString target = machine.path(GetParam().target);
+    QFile::remove(target);
+    ASSERT_TRUE(QFile::link(GetParam().linkTo, target));
+    const auto before = machineState();
+    const auto recorder
+        = run<InstallerOperater>({"Kelto platform", "Acad2017", "Acad2018", "SolidWorks integration"}, true);
+    EXPECT_EQ(recorder->lastStatus().toStdString(),
+              ("The component you selected failed to install, please try to reinstall\n"
+               "A link stands where the installation must put a file; it is left as it is:"
+               + target)
+                  .toStdString());
+    EXPECT_EQ(differences(before, machineState()), QStringList());
+    EXPECT_EQ(std::filesystem::read_symlink(target.toStdString()).string(), GetParam().linkTo);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OutsideTargets, LinkAtTargetTest,
+    ::testing::Values(LinkAtTarget{"ToTheUsersFile", "acad2018/fonts/kelto.shx", "../../myfonts/real.shx"},
+                      LinkAtTarget{"LeadingNowhere", "system32/kelto_sys.dll", "/nonexistent/dangling.dll"}),
+    [](const ::testing::TestParamInfo<LinkAtTarget>& info) { return std::string(info.param.name); });
 
 // Run as a user who may not write AutoCAD's fonts folder (root may write
 // anything, so as root the test runs itself again as "nobody").

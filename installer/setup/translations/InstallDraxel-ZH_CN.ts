@@ -343,6 +343,10 @@
         <source>The component you selected failed to install, please try to reinstall</source>
         <translation>您选择的组件安装失败，请尝试重新安装</translation>
     </message>
+    <message>
+        <source>A link stands where the installation must put a file; it is left as it is:</source>
+        <translation>安装需要放置文件的位置是一个链接，已保持原样：</translation>
+    </message>
 </context>
 <context>
     <name>ThreadInstaller</name>
@@ -418,6 +422,10 @@
     <message>
         <source>The component you selected failed to uninstall</source>
         <translation>您选择的组件卸载失败</translation>
+    </message>
+    <message>
+        <source>These files changed after the installation and were left as they are:</source>
+        <translation>以下文件在安装后已被更改，已保持原样：</translation>
     </message>
 </context>
 </TS>

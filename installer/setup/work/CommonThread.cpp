@@ -6,6 +6,7 @@
 #include "installer/setup/work/InstallProgressSink.h"
 #include "installer/setup/work/InstallRollback.h"
 #include "installer/setup/work/MyThread.h"
+#include "installer/setup/work/RegistrySnapshot.h"
 
 #include <glog/logging.h>
 
@@ -179,22 +180,37 @@ bool CommonThread::keepForRollback(const QString& path)
 
 bool CommonThread::execRegisterDlls(const WeightedList<QString>& dlls)
 {
-    if (m_pRollback && !dlls.items().isEmpty())
-        m_pRollback->keepRegistryStore();
     for (const QString& dll : dlls.items()) {
         if (!mayGoOn())
             return false;
         showStatus(tr("Regedit file:") + dll);
         QString error;
-        if (!QRegsvr32::instance().run({QStringLiteral("/s"), dll}, &error)) {
+        if (!registerDll(dll, &error)) {
             noteFailure(tr("Regedit file:") + dll + QLatin1Char('\n') + error);
             return false;
         }
-        if (m_pRollback)
-            m_pRollback->noteRegisteredModule(dll);
         advance(dlls.weightPerItem());
     }
     return true;
+}
+
+bool CommonThread::registerDll(const QString& dll, QString* error)
+{
+    if (!m_pRollback)
+        return QRegsvr32::instance().run({QStringLiteral("/s"), dll}, error);
+    std::optional<RegistrySnapshot> before = RegistrySnapshot::take(error);
+    if (!before)
+        return false;
+    const bool registered = QRegsvr32::instance().run({QStringLiteral("/s"), dll}, error);
+    QString unread;
+    std::optional<RegistrySnapshot> after = RegistrySnapshot::take(&unread);
+    if (after)
+        m_pRollback->noteRegistryChange(std::move(*before), std::move(*after));
+    else if (error)
+        *error += QLatin1Char('\n') + unread;
+    if (registered)
+        m_pRollback->noteRegisteredModule(dll);
+    return registered && after;
 }
 
 bool CommonThread::execUnregisterDlls(const WeightedList<QString>& dlls)

@@ -53,6 +53,9 @@ protected:
     // delete outside the installation's own copies go first for that reason.
     bool execDeleteSteps(const WeightedList<WorkFilePair>& files, const WeightedList<QString>& folders);
     bool execRegisterDlls(const WeightedList<QString>& dlls);
+    // Registers one module; with a rollback, notes what the registration
+    // changed in the registry store, even when it failed or was ended.
+    bool registerDll(const QString& dll, QString* error);
     // A module that fails to unregister is noted in the failure detail and
     // the removal goes on: the files must go all the same.
     bool execUnregisterDlls(const WeightedList<QString>& dlls);

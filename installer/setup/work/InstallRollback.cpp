@@ -2,9 +2,6 @@
 
 #include "installer/setup/files/QRegsvr32.h"
 #include "installer/setup/files/QToolkit.h"
-#include "platform/win/AtomicFile.h"
-#include "platform/win/FileLock.h"
-#include "platform/win/ReadFile.h"
 #include "platform/win/RegistryStore.h"
 
 #include <QCoreApplication>
@@ -101,18 +98,11 @@ void InstallRollback::keepValue(const std::string& key, const std::string& name)
     m_changes.push_back(std::move(change));
 }
 
-void InstallRollback::keepRegistryStore()
+void InstallRollback::noteRegistryChange(RegistrySnapshot before, RegistrySnapshot after)
 {
-    const RegistryStore store;
-    Change change{Kind::RegistryStore};
-    for (const RegistryRoot root : {RegistryRoot::LocalMachine, RegistryRoot::CurrentUser, RegistryRoot::ClassesRoot}) {
-        // Writers replace the file whole, so it reads whole without the lock.
-        const std::string path = store.filePath(root);
-        const std::optional<kelto::win::FileContent> content = kelto::win::readWholeFile(path);
-        if (!content)
-            continue;
-        change.storeFiles.push_back({path, content->exists ? std::optional<std::string>(content->bytes) : std::nullopt});
-    }
+    Change change{Kind::RegistryChange};
+    change.before = std::make_shared<const RegistrySnapshot>(std::move(before));
+    change.after = std::make_shared<const RegistrySnapshot>(std::move(after));
     m_changes.push_back(std::move(change));
 }
 
@@ -165,8 +155,8 @@ QString InstallRollback::undo(const Change& change) const
             : change.path;
     case Kind::RegistryValue:
         return undoRegistryValue(change);
-    case Kind::RegistryStore:
-        return undoRegistryStore(change);
+    case Kind::RegistryChange:
+        return RegistrySnapshot::takeBack(*change.before, *change.after).join(QLatin1Char('\n'));
     }
     return QString();
 }
@@ -181,21 +171,4 @@ QString InstallRollback::undoRegistryValue(const Change& change) const
     if (status != RegistryStatus::Failed && keyGone)
         return QString();
     return QString::fromStdString(change.key + (change.name.empty() ? std::string() : ":" + change.name));
-}
-
-QString InstallRollback::undoRegistryStore(const Change& change)
-{
-    QStringList stayed;
-    for (const StoreFile& file : change.storeFiles) {
-        const std::optional<kelto::win::FileContent> now = kelto::win::readWholeFile(file.path);
-        if (now && now->exists == file.bytes.has_value() && (!now->exists || now->bytes == *file.bytes))
-            continue;
-        const kelto::win::FileLock lock(file.path + ".lock");
-        const bool restored = lock.isLocked()
-            && (file.bytes ? kelto::win::writeFileAtomically(file.path, *file.bytes)
-                           : QToolkit::instance().deleteFile(QString::fromStdString(file.path)));
-        if (!restored)
-            stayed.append(QString::fromStdString(file.path));
-    }
-    return stayed.join(QLatin1Char('\n'));
 }

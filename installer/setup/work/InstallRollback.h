@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "installer/setup/work/RegistrySnapshot.h"
 #include "platform/win/RegistryTypes.h"
 
 // What one install run changed, noted just before each change, so that a
@@ -36,10 +37,11 @@ public:
     // Before the value `name` of the HKLM key `key` is written: its earlier
     // state, and the highest level of the key that is missing.
     void keepValue(const std::string& key, const std::string& name);
-    // Before modules register: the registry store's files as they are. A
-    // module may write anything before it fails or hangs, so the store comes
-    // back whole, after the changes noted later are taken back.
-    void keepRegistryStore();
+    // What one module's registration changed in the registry store, from
+    // just before to just after it ran, whether it succeeded, failed or was
+    // ended: a module may write anything before it fails or hangs. Only that
+    // difference is taken back; other programs' writes stay.
+    void noteRegistryChange(RegistrySnapshot before, RegistrySnapshot after);
     // The change noted last was refused, so there is nothing to take back.
     void forgetLastChange();
 
@@ -51,11 +53,7 @@ public:
     bool isEmpty() const { return m_changes.empty(); }
 
 private:
-    enum class Kind { PlacedFile, KeptFile, MadeFolder, RemovedFolder, RegisteredModule, RegistryValue, RegistryStore };
-    struct StoreFile {
-        std::string path;
-        std::optional<std::string> bytes;
-    };
+    enum class Kind { PlacedFile, KeptFile, MadeFolder, RemovedFolder, RegisteredModule, RegistryValue, RegistryChange };
     struct Change {
         Kind kind;
         QString path;
@@ -64,7 +62,8 @@ private:
         std::string name;
         std::optional<kelto::win::RegistryData> earlier;
         std::string madeKey;
-        std::vector<StoreFile> storeFiles;
+        std::shared_ptr<const RegistrySnapshot> before;
+        std::shared_ptr<const RegistrySnapshot> after;
     };
 
     // A name beside `path` that nothing uses.
@@ -72,7 +71,6 @@ private:
     // Puts one change back; empty when done, else what stayed.
     QString undo(const Change& change) const;
     QString undoRegistryValue(const Change& change) const;
-    static QString undoRegistryStore(const Change& change);
 
     std::vector<Change> m_changes;
     int m_keptCount = 0;

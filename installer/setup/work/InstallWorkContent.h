@@ -2,6 +2,8 @@
 #include "installer/setup/work/InstallWorkRecords.h"
 #include "installer/setup/work/WeightedList.h"
 
+#include <QStringList>
+
 class InstallComponent;
 
 // The plan of one install or uninstall: ordered step lists by kind, filled by
@@ -30,6 +32,9 @@ public:
     WeightedList<QString> m_lstDirs3{1};
     WeightedList<WorkFilePair> m_lstFiles4{3};
     WeightedList<QString> m_lstDirs4{1};
+    // Outside targets changed by someone else after the install: an
+    // uninstall leaves them as they are and says so.
+    QStringList m_lstChangedTargets;
 
     // Not owned: the component tree owns its components.
     InstallComponent* m_pCOMPONENT;

@@ -86,7 +86,8 @@ OutsideFileRule::Steps OutsideFileRule::installSteps(Record record, bool targetE
 // The pair (target, record) deletes the record, and is passed over when the
 // target stayed (see `CommonThread::execDeleteSteps`).
 OutsideFileRule::Steps OutsideFileRule::uninstallSteps(Record record, const QString& installed,
-                                                       const QString& target, const QString& saved) const
+                                                       const QString& target, const QString& saved,
+                                                       bool stillPlaced) const
 {
     Steps steps;
     QString recordPath;
@@ -99,6 +100,8 @@ OutsideFileRule::Steps OutsideFileRule::uninstallSteps(Record record, const QStr
         steps.files = {{&InstallWorkContent::m_lstFiles1, {installed, target}},
                        {&InstallWorkContent::m_lstFiles1, {target, recordPath}}};
     }
+    if (!stillPlaced && !steps.files.isEmpty())
+        steps.files.removeFirst();
     for (const QString& folder : recordFolders(recordPath))
         steps.folders.append({&InstallWorkContent::m_lstDirs1, folder});
     return steps;

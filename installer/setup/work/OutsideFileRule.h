@@ -57,8 +57,11 @@ public:
     Steps installSteps(Record record, bool targetExists, const QString& source, const QString& target,
                        const QString& saved, const QString& marker) const;
     // Takes `target` back: `installed` is the installation's copy of it,
-    // which stays while the target stays.
-    Steps uninstallSteps(Record record, const QString& installed, const QString& target, const QString& saved) const;
+    // which stays while the target stays. A target whose bytes are no longer
+    // what the installation placed was changed by someone else since: it
+    // stays as it is and only the record goes, for the file is not ours any more.
+    Steps uninstallSteps(Record record, const QString& installed, const QString& target, const QString& saved,
+                         bool stillPlaced = true) const;
 
     // Removes a folder the install made above its own folder, once empty.
     Steps uninstallFolderSteps(const QString& folder) const;

@@ -36,8 +36,14 @@ bool ThreadInstallParser::collectReplacement(const QFileInfo& entry, const QStri
     return collectTreeCopy(&m_apWork->m_lstFiles1, &m_apWork->m_lstDirs1, replacement + slash, old + slash, false);
 }
 
+// A link at a target, dangling or not, is someone's arrangement that a copy
+// would follow or replace by a plain file: the install leaves it and refuses.
 void ThreadInstallParser::collectOutsideFile(const QString& source, const QString& target, const QString& saved)
 {
+    if (QFileInfo(target).isSymLink()) {
+        refuse(tr("A link stands where the installation must put a file; it is left as it is:") + target);
+        return;
+    }
     const OutsideFileRule rule = outsideRule();
     OutsideFileRule::apply(
         rule.installSteps(rule.recordOf(target, saved), exists(target), source, target, saved, placedMarker()),

@@ -42,8 +42,9 @@ bool ThreadParser::runCollection(bool (ComManager::*collect)(ThreadParser*), con
 {
     InstallComponent* root = m_pComManager->root()->m_component.get();
     m_apWork = std::make_shared<InstallWorkContent>(root);
+    m_bRefused = false;
     showStatus(statusText);
-    const bool collected = (m_pComManager->*collect)(this);
+    const bool collected = (m_pComManager->*collect)(this) && !m_bRefused;
     if (collected)
         m_pOutput->push(m_apWork);
     else
@@ -55,6 +56,12 @@ bool ThreadParser::runCollection(bool (ComManager::*collect)(ThreadParser*), con
 void ThreadParser::noteMissingFile(const QString& file)
 {
     noteFailure(tr("The installation package lacks the file:") + file);
+}
+
+void ThreadParser::refuse(const QString& reason)
+{
+    noteFailure(reason);
+    m_bRefused = true;
 }
 
 bool ThreadParser::fillTemplate(const QString& output, const QString& templateName, const QString& folder,

@@ -45,6 +45,8 @@ public:
     InstallWorkContent& work() { return *m_apWork; }
     // A file the package must hold is missing: the collection fails naming it.
     void noteMissingFile(const QString& file);
+    // The collection goes on to its end but fails with `reason`.
+    void refuse(const QString& reason);
     // Fills the template `templateName` found below `folder` into `output`
     // (see `QToolkit::fillTemplateAt`); when it cannot, the collection fails
     // naming what is missing or why.
@@ -87,5 +89,6 @@ protected:
 
 private:
     std::unique_ptr<QTemporaryDir> m_scratch;
+    bool m_bRefused = false;
     bool collectSpecialFolder(const QFileInfo& entry, const QString& source, const QString& target);
 };

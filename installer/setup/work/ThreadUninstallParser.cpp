@@ -35,7 +35,11 @@ bool ThreadUninstallParser::collectRestore(const QFileInfo& entry, const QString
 void ThreadUninstallParser::collectOutsideFile(const QString& source, const QString& target, const QString& saved)
 {
     const OutsideFileRule rule = outsideRule();
-    OutsideFileRule::apply(rule.uninstallSteps(rule.recordOf(target, saved), source, target, saved), *m_apWork);
+    const OutsideFileRule::Record record = rule.recordOf(target, saved);
+    const bool stillPlaced = !exists(target) || QToolkit::sameContents(source, target);
+    if (record != OutsideFileRule::Record::None && !stillPlaced)
+        m_apWork->m_lstChangedTargets.append(target);
+    OutsideFileRule::apply(rule.uninstallSteps(record, source, target, saved, stillPlaced), *m_apWork);
 }
 
 void ThreadUninstallParser::collectFoldersAboveRoot(const QStringList& ancestors)

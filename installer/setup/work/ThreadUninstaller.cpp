@@ -13,6 +13,9 @@ bool ThreadUninstaller::executeWork()
         && execRegistryUninstall(work) && execUnregisterDlls(work.m_lstDlls)
         && execDeleteSteps(work.m_lstFiles1, work.m_lstDirs1) && m_lstStayed.isEmpty()
         && execRemoveUninstallEntries(work.m_lstUninstallEntries);
+    if (!work.m_lstChangedTargets.isEmpty())
+        noteFailure(tr("These files changed after the installation and were left as they are:") + QLatin1Char('\n')
+                    + work.m_lstChangedTargets.join(QLatin1Char('\n')));
     showFinalStatus(done ? tr("The components you selected have been uninstalled")
                          : tr("The component you selected failed to uninstall"));
     return done;
