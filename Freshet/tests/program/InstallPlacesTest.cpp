@@ -17,19 +17,30 @@ namespace fs = std::filesystem;
 namespace {
 
 
-TEST(InstallPlaces, InstallBelowALongerFolderNameWritesOnlyBelowIt)
+// An installation below a folder that looks like another's update folder
+// writes only below its own root.
+class InstallBelowAFolder : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(InstallBelowAFolder, WritesOnlyBelowItsRoot)
 {
+    const QString below = QString::fromLatin1(GetParam());
     UpdateScenario scenario(UpdaterInstall::staged());
-    scenario.install.moveTo("P/common/Updates/K");
+    scenario.install.moveTo(("P/" + below).toStdString());
     offerSmallUpdate(scenario);
     const std::string above = fs::path(scenario.install.root()).parent_path().parent_path().parent_path().string();
-    const std::string aboveBefore = UpdateScenario::hashOf(above, {QStringLiteral("common/Updates/K")});
+    const std::string aboveBefore = UpdateScenario::hashOf(above, {below});
 
     const UpdaterInstall::Run run = scenario.run("1002", QStringLiteral("Inventor"), unattended);
     EXPECT_EQ(run.exitCode, 102) << run.errorOutput.toStdString();
     EXPECT_EQ(readFile(scenario.install.root("plugin/inventor/new/b.lsp")), "new b");
-    EXPECT_EQ(UpdateScenario::hashOf(above, {QStringLiteral("common/Updates/K")}), aboveBefore);
+    EXPECT_EQ(UpdateScenario::hashOf(above, {below}), aboveBefore);
 }
+
+INSTANTIATE_TEST_SUITE_P(InstallPlaces, InstallBelowAFolder,
+                         ::testing::Values("common/Updates/K", "common/Update/K"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return info.index == 0 ? std::string("LongerFolderName") : std::string("AnotherUpdateFolder");
+                         });
 
 // The updater directly in the install root: the tree updates, and the
 // updater's own files there stay out of reach.
