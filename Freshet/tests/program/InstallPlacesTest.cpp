@@ -62,15 +62,15 @@ TEST(InstallPlaces, UpdaterInTheInstallRootUpdatesTheTree)
 }
 
 // Runs the installed updater as the user `uid` of the installation's group,
-// with the umask of a shared installation.
-UpdaterInstall::Run runAs(UpdateScenario& scenario, int uid, const QString& flag)
+// with the umask of a shared installation unless another is named.
+UpdaterInstall::Run runAs(UpdateScenario& scenario, int uid, const QString& flag, const char* umask = "002")
 {
     kelto::testing::HelperProcess process;
     process.keepErrorOutputApart();
     UpdaterInstall::Run run;
     const QStringList arguments =
         QStringList{QStringLiteral("--reuid=%1").arg(uid), QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups"),
-                    QStringLiteral("/bin/sh"), QStringLiteral("-c"), QStringLiteral("umask 002; exec \"$0\" \"$@\""),
+                    QStringLiteral("/bin/sh"), QStringLiteral("-c"), QStringLiteral("umask %1; exec \"$0\" \"$@\"").arg(QLatin1String(umask)),
                     QString::fromStdString(scenario.install.updateFolder("Updater"))}
         + scenario.arguments(flag);
     if (process.start(QStringLiteral("/usr/bin/setpriv"), arguments, unattended + QStringList{QStringLiteral("HOME=/tmp")})
@@ -99,6 +99,33 @@ TEST(InstallPlaces, SecondUserUpdatesAfterTheFirst)
     const UpdaterInstall::Run second = runAs(scenario, 65533, QStringLiteral("1002"));
     EXPECT_EQ(second.exitCode, 102) << second.errorOutput.toStdString();
     EXPECT_EQ(readFile(scenario.install.root("plugin/inventor/menu.mnu")), "newer menu");
+}
+
+// The first user's umask closed the work folder to the others: the second
+// is told which folder it cannot write, and nothing is done.
+TEST(InstallPlaces, SecondUserWhoCannotWriteTheWorkFolderIsTold)
+{
+    if (::geteuid() != 0 || !fs::exists("/usr/bin/setpriv"))
+        GTEST_SKIP() << "needs root to run the updater as two other users";
+    UpdateScenario scenario(UpdaterInstall::staged());
+    SmallUpdate update = offerSmallUpdate(scenario);
+    const fs::path shared = fs::path(scenario.install.root()).parent_path();
+    fs::remove_all(scenario.install.updateFolder("TempUpdate"));
+    fs::permissions(shared, fs::perms::all);
+    for (const auto& entry : fs::recursive_directory_iterator(shared))
+        fs::permissions(entry.path(), fs::perms::all);
+
+    const UpdaterInstall::Run first = runAs(scenario, 65534, QStringLiteral("1002"), "022");
+    ASSERT_EQ(first.exitCode, 102) << first.errorOutput.toStdString();
+    update.after[1].time = "2025-09-01/12:00";
+    update.after[1].content = "newer menu";
+    scenario.offered(update.after);
+    const std::string before = scenario.treeHash();
+    const UpdaterInstall::Run second = runAs(scenario, 65533, QStringLiteral("1002"));
+    EXPECT_EQ(second.exitCode, 103) << second.errorOutput.toStdString();
+    EXPECT_TRUE(second.errorOutput.contains(QString::fromStdString(scenario.install.updateFolder("TempUpdate"))))
+        << second.errorOutput.toStdString();
+    EXPECT_EQ(scenario.treeHash(), before);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -38,6 +39,27 @@ TEST(SelfReplacement, SignedCopyReplacesTheReadOnlyInstalledUpdater)
     ASSERT_EQ(scenario.run("1002").exitCode, 102);
     EXPECT_EQ(readFile(scenario.install.updateFolder("TempUpdate/Updater")), copy);
     // The copy waits for the run to end, then replaces the installed updater.
+    EXPECT_TRUE(kelto::testing::waitUntil(
+        [&] { return readFile(scenario.install.updateFolder("Updater")) == copy; }, std::chrono::seconds(30)));
+}
+
+// The run killed while its box "update finished" stands: the copy it
+// started before the box still replaces the installed updater.
+TEST(SelfReplacement, RunKilledDuringItsFinishBoxStillReplacesTheUpdater)
+{
+    UpdateScenario scenario;
+    const std::string installed = readFile(UpdaterInstall::testBuild());
+    const std::string copy = scenario.nativeCode(installed.substr(4), "release");
+    scenario.installed({shared, Item{"Inventor_Common", updaterPath, UpdateScenario::kOld, installed}});
+    scenario.offered({shared, Item{"Inventor_Common", updaterPath, UpdateScenario::kNew, copy}});
+
+    kelto::testing::HelperProcess& run = scenario.install.start(scenario.arguments("1002"));
+    ASSERT_TRUE(kelto::testing::waitUntil(
+        [&] { return scenario.install.boxes().contains(QStringLiteral("更新完成")); }, std::chrono::seconds(60)))
+        << scenario.install.boxes().toStdString();
+    ::kill(static_cast<pid_t>(run.pid()), SIGKILL);
+    ASSERT_TRUE(run.waitForExit(std::chrono::seconds(30)));
+
     EXPECT_TRUE(kelto::testing::waitUntil(
         [&] { return readFile(scenario.install.updateFolder("Updater")) == copy; }, std::chrono::seconds(30)));
 }
