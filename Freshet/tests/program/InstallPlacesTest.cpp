@@ -70,7 +70,8 @@ UpdaterInstall::Run runAs(UpdateScenario& scenario, int uid, const QString& flag
     UpdaterInstall::Run run;
     const QStringList arguments =
         QStringList{QStringLiteral("--reuid=%1").arg(uid), QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups"),
-                    QStringLiteral("/bin/sh"), QStringLiteral("-c"), QStringLiteral("umask %1; exec \"$0\" \"$@\"").arg(QLatin1String(umask)),
+                    QStringLiteral("/bin/sh"), QStringLiteral("-c"),
+                    QStringLiteral("umask %1; exec \"$0\" \"$@\"").arg(QLatin1String(umask)),
                     QString::fromStdString(scenario.install.updateFolder("Updater"))}
         + scenario.arguments(flag);
     if (process.start(QStringLiteral("/usr/bin/setpriv"), arguments, unattended + QStringList{QStringLiteral("HOME=/tmp")})
@@ -80,17 +81,26 @@ UpdaterInstall::Run runAs(UpdateScenario& scenario, int uid, const QString& flag
     return run;
 }
 
-TEST(InstallPlaces, SecondUserUpdatesAfterTheFirst)
-{
-    if (::geteuid() != 0 || !fs::exists("/usr/bin/setpriv"))
-        GTEST_SKIP() << "needs root to run the updater as two other users";
-    UpdateScenario scenario(UpdaterInstall::staged());
-    SmallUpdate update = offerSmallUpdate(scenario);
-    const fs::path shared = fs::path(scenario.install.root()).parent_path();
-    fs::permissions(shared, fs::perms::all);
-    for (const auto& entry : fs::recursive_directory_iterator(shared))
-        fs::permissions(entry.path(), fs::perms::all);
+// An installation that every user may write, as a shared one is set up, with
+// the small update offered.
+class SharedInstall : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (::geteuid() != 0 || !fs::exists("/usr/bin/setpriv"))
+            GTEST_SKIP() << "needs root to run the updater as two other users";
+        const fs::path shared = fs::path(scenario.install.root()).parent_path();
+        fs::permissions(shared, fs::perms::all);
+        for (const auto& entry : fs::recursive_directory_iterator(shared))
+            fs::permissions(entry.path(), fs::perms::all);
+    }
 
+    UpdateScenario scenario{UpdaterInstall::staged()};
+    SmallUpdate update{offerSmallUpdate(scenario)};
+};
+
+TEST_F(SharedInstall, SecondUserUpdatesAfterTheFirst)
+{
     const UpdaterInstall::Run first = runAs(scenario, 65534, QStringLiteral("1002"));
     ASSERT_EQ(first.exitCode, 102) << first.errorOutput.toStdString();
     update.after[1].time = "2025-09-01/12:00";
@@ -103,17 +113,9 @@ TEST(InstallPlaces, SecondUserUpdatesAfterTheFirst)
 
 // The first user's umask closed the work folder to the others: the second
 // is told which folder it cannot write, and nothing is done.
-TEST(InstallPlaces, SecondUserWhoCannotWriteTheWorkFolderIsTold)
+TEST_F(SharedInstall, SecondUserWhoCannotWriteTheWorkFolderIsTold)
 {
-    if (::geteuid() != 0 || !fs::exists("/usr/bin/setpriv"))
-        GTEST_SKIP() << "needs root to run the updater as two other users";
-    UpdateScenario scenario(UpdaterInstall::staged());
-    SmallUpdate update = offerSmallUpdate(scenario);
-    const fs::path shared = fs::path(scenario.install.root()).parent_path();
     fs::remove_all(scenario.install.updateFolder("TempUpdate"));
-    fs::permissions(shared, fs::perms::all);
-    for (const auto& entry : fs::recursive_directory_iterator(shared))
-        fs::permissions(entry.path(), fs::perms::all);
 
     const UpdaterInstall::Run first = runAs(scenario, 65534, QStringLiteral("1002"), "022");
     ASSERT_EQ(first.exitCode, 102) << first.errorOutput.toStdString();
