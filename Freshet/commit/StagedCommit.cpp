@@ -64,9 +64,13 @@ void removeTree(const QString& path)
 
 } // namespace
 
-StagedCommit::StagedCommit(QString installRoot, QString workFolder)
+StagedCommit::StagedCommit(QString installRoot, QString workFolder, const QStringList& places)
     : m_root(QDir::cleanPath(installRoot)), m_work(QDir::cleanPath(workFolder))
 {
+    for (const QString& place : places) {
+        if (!place.isEmpty())
+            m_places << QDir::cleanPath(place);
+    }
 }
 
 QString StagedCommit::journalPath() const
@@ -94,13 +98,17 @@ bool StagedCommit::isInside(const QString& path, const QString& folder) const
     return QDir::cleanPath(path) == path && path.startsWith(folder + QLatin1Char('/'));
 }
 
-// A journal may only name places of this tree, the places it names, and
-// this work folder.
+// A journal may only name places of this tree, the places it names that
+// this run admits, and this work folder.
 bool StagedCommit::names(const UpdateJournal& journal) const
 {
+    for (const QString& place : journal.places) {
+        if (!m_places.contains(place))
+            return false;
+    }
     const auto writable = [&](const QString& path) {
         return isInside(path, m_root) || std::any_of(journal.places.begin(), journal.places.end(), [&](const QString& place) {
-                   return QDir::cleanPath(place) == place && isInside(path, place);
+                   return isInside(path, place);
                });
     };
     for (const QString& folder : journal.folders) {

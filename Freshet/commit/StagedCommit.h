@@ -2,6 +2,7 @@
 #include "Freshet/commit/UpdateJournal.h"
 
 #include <QString>
+#include <QStringList>
 
 // Puts staged files in place of installed ones so that a run broken anywhere,
 // even killed, leaves the install tree exactly as before or as after. The
@@ -17,7 +18,10 @@
 // staged paths).
 class StagedCommit {
 public:
-    StagedCommit(QString installRoot, QString workFolder);
+    // `places`: the folders outside the tree that this run may write (the
+    // journal's own "place" lines are not trusted: whoever can write the
+    // work folder could name any folder there).
+    StagedCommit(QString installRoot, QString workFolder, const QStringList& places = {});
 
     QString stagedFolder() const;
     // Where the backup of the file staged at `staged` goes.
@@ -58,4 +62,5 @@ private:
 
     QString m_root;
     QString m_work;
+    QStringList m_places;
 };

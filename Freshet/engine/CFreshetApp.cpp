@@ -11,6 +11,9 @@
 #include "shared/modal/ModalAnswerer.h"
 #include "shared/modal/ModalBox.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include <cstdio>
 
 int CFreshetApp::runProgram(int argc, char** argv)
@@ -34,6 +37,10 @@ void CFreshetApp::InitInstance(const QString& commandLine)
         SelfReplacement(programPath).ReplaceInstalled(replaced);
         return;
     }
+    // In an installation several users share, the work folder another user
+    // made may be closed to this one: the run would fail at its first write.
+    if (pluginMode && !workFolderWritable(files))
+        return;
     // Held until the program ends: settling, a run and the administrator's
     // window each have the work folder and the tree to themselves.
     const kelto::win::FileLock oneRun(UpdaterFiles::runLockIn(files.downloads()).toStdString(),
@@ -63,6 +70,18 @@ void CFreshetApp::InitInstance(const QString& commandLine)
         showAdministratorDialog(files);
 }
 
+bool CFreshetApp::workFolderWritable(const UpdaterFiles& files)
+{
+    const QString folder = files.downloads();
+    if (QDir().mkpath(folder) && QFileInfo(folder).isWritable())
+        return true;
+    const QString text = QStringLiteral("the updater's work folder cannot be written by this user: ") + folder;
+    std::fprintf(stderr, "Updater: %s; nothing is done\n", text.toLocal8Bit().constData());
+    ModalBox::show(nullptr, files.LoadResText(QStringLiteral("IDS_STRIING_PROMPT")), text, QMessageBox::Ok);
+    m_exitCode = kUpdateFailed;
+    return false;
+}
+
 void CFreshetApp::showAdministratorDialog(const UpdaterFiles& files)
 {
     CFreshetDlg dialog(files, QString::fromStdString(kelto::win::currentExecutablePath()));
@@ -87,9 +106,11 @@ void CFreshetApp::runPluginMode(UpdateEngine& engine, const UpdaterFiles& files)
     // The run stands only once its backups are dropped; until then a kill
     // would roll it back at the next start.
     if (updated && engine.FinishUpdate()) {
-        tellOutcome(files, "IDS_STRIING_UPDATE_FINISH");
+        // Started before the box, which may stand open until the run is
+        // killed: the copy waits for this run's lock to go either way.
         if (!engine.newUpdaterCopy().isEmpty())
             engine.LaunchSelfReplacement(QString::fromStdString(kelto::win::currentExecutablePath()));
+        tellOutcome(files, "IDS_STRIING_UPDATE_FINISH");
         m_exitCode = kUpdated;
         return;
     }

@@ -27,6 +27,8 @@ public:
     int ExitInstance() const { return m_exitCode; }
 
 private:
+    // False, with a box naming the folder and 103, when this user cannot write it.
+    bool workFolderWritable(const UpdaterFiles& files);
     void showAdministratorDialog(const UpdaterFiles& files);
     void runPluginMode(UpdateEngine& engine, const UpdaterFiles& files);
     void tellOutcome(const UpdaterFiles& files, const char* textKey) const;

@@ -1,6 +1,8 @@
 #include "Freshet/engine/SelfReplacement.h"
 
+#include "Freshet/engine/UpdateCommandLine.h"
 #include "Freshet/engine/UpdaterFiles.h"
+#include "Freshet/trust/SignedCodeList.h"
 #include "platform/win/AtomicFile.h"
 #include "platform/win/CodeSignature.h"
 #include "platform/win/FileLock.h"
@@ -34,6 +36,20 @@ QString SelfReplacement::installedPath() const
     return QDir(folder.absolutePath()).filePath(program.fileName());
 }
 
+// A copy of another version, even one signed by an accepted signer, must not
+// replace the updater that the accepted list names.
+bool SelfReplacement::listedFor(const QString& installed, const std::string& bytes)
+{
+    const UpdaterFiles files(QFileInfo(installed).absolutePath());
+    const QString root = UpdateCommandLine::GetInstallRoot(installed);
+    QString reason;
+    const std::optional<SignedCodeList> list = SignedCodeList::read(files.codeList(), files.signers(), reason);
+    if (!list || root.isEmpty())
+        return false;
+    const std::optional<std::string> listed = list->hashOf(installed.mid(root.size()));
+    return listed && *listed == kelto::win::CodeSignature::sha256Hex(bytes);
+}
+
 bool SelfReplacement::ReplaceInstalled(const QString& requestedPath) const
 {
     QString requested = requestedPath;
@@ -55,6 +71,8 @@ bool SelfReplacement::ReplaceInstalled(const QString& requestedPath) const
     if (!kelto::win::CodeSignature::verifyBytes(
             bytes, kelto::win::CodeSignature::acceptedSigners(signers.toStdString()), &reason))
         return refuse(requestedPath, reason.c_str());
+    if (!listedFor(installed, bytes))
+        return refuse(requestedPath, "the accepted list of the tree's files does not name these bytes for the updater");
     std::this_thread::sleep_for(m_wait);
     const kelto::win::FileLock runEnded(UpdaterFiles::runLockIn(QFileInfo(m_program).absolutePath()).toStdString(),
                                         kLockWait, UpdaterFiles::kRunLockMode);

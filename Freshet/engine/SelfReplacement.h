@@ -2,6 +2,7 @@
 #include <QString>
 
 #include <chrono>
+#include <string>
 
 // The second half of the updater's self-replacement: a newer, signed copy,
 // downloaded into "TempUpdate" and started by the plug-in mode with the
@@ -9,7 +10,8 @@
 // bytes in place. It acts only from "TempUpdate", and only on the file of its
 // own name in the folder above, once that updater's run has let go of its
 // lock. It writes the bytes it read of itself at its start, and only when an
-// accepted signer (the installed updater's "Signers") signed them; the file
+// accepted signer (the installed updater's "Signers") signed them and the
+// accepted list beside the installed updater names them for it; the file
 // is replaced by a rename, so it is never left half written. Refusals and
 // failures go to standard error.
 class SelfReplacement {
@@ -25,6 +27,7 @@ public:
 
 private:
     QString installedPath() const;
+    static bool listedFor(const QString& installed, const std::string& bytes);
 
     QString m_program;
     std::chrono::milliseconds m_wait = kDefaultWait;

@@ -2,6 +2,7 @@
 
 #include "Freshet/trust/UpdateTree.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <cstring>
@@ -25,13 +26,14 @@ QString withBackslashes(QString path)
     return path.replace(QLatin1Char('/'), QLatin1Char('\\'));
 }
 
-// Where the first occurrence of the whole components `marker` begins,
+// Where the last occurrence of the whole components `marker` begins,
 // whichever separators either uses: "\common\Updates" holds no
-// "\common\Update". -1 when it does not occur.
-int markerAt(const QString& path, const QString& marker)
+// "\common\Update", and an installation below a folder ".../common/Update/K"
+// has its own update folder nearest the program. -1 when it does not occur.
+int lastMarkerAt(const QString& path, const QString& marker)
 {
     const QString text = withBackslashes(path);
-    for (int at = text.indexOf(marker); at >= 0; at = text.indexOf(marker, at + 1)) {
+    for (int at = text.lastIndexOf(marker); at >= 0; at = at == 0 ? -1 : text.lastIndexOf(marker, at - 1)) {
         const int end = at + marker.size();
         if (end == text.size() || text.at(end) == QLatin1Char('\\'))
             return at;
@@ -95,10 +97,16 @@ QString NormalizeCadName(const QString& cadName)
 
 QString GetInstallRoot(const QString& programPath)
 {
-    int at = markerAt(programPath, withBackslashes(QLatin1Char('/') + QLatin1String(UpdateTree::kUpdateFolder)));
-    // Else the program's own folder, when the program bears its name.
-    if (at < 0 && withBackslashes(programPath).endsWith(QLatin1Char('\\') + programName))
-        at = programPath.size() - programName.size() - 1;
+    const QString marker = withBackslashes(QLatin1Char('/') + QLatin1String(UpdateTree::kUpdateFolder));
+    const int folderAt = programPath.lastIndexOf(QRegularExpression(QStringLiteral("[/\\\\]")));
+    // The update folder that holds the program first, then the program's own
+    // folder when the program bears its name (an installation may stand below
+    // another's update folder), then the update folder nearest the program.
+    if (folderAt >= 0 && withBackslashes(programPath.left(folderAt)).endsWith(marker))
+        return programPath.left(folderAt - marker.size());
+    if (folderAt >= 0 && programPath.mid(folderAt + 1) == programName)
+        return programPath.left(folderAt);
+    const int at = lastMarkerAt(programPath, marker);
     return at < 0 ? QString() : programPath.left(at);
 }
 

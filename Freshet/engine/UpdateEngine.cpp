@@ -8,6 +8,7 @@
 #include "Freshet/engine/UpdateSteps.h"
 #include "Freshet/manifest/ManifestPair.h"
 #include "Freshet/manifest/ManifestPath.h"
+#include "Freshet/orcad/DeploLoftquill.h"
 #include "Freshet/transfer/FtpTransfer.h"
 #include "Freshet/trust/ItemPolicy.h"
 #include "Freshet/trust/SignedCodeList.h"
@@ -54,7 +55,7 @@ bool madeExecutable(const QString& path)
 UpdateEngine::UpdateEngine(UpdaterFiles files, UpdateRequest& request, QString programPath)
     : m_files(std::move(files)), m_request(request), m_programPath(std::move(programPath)),
       m_root(UpdateCommandLine::GetInstallRoot(m_programPath)), m_work(m_files.downloads()),
-      m_commit(m_root, m_work)
+      m_commit(m_root, m_work, {OrcadFolder()})
 {
 }
 

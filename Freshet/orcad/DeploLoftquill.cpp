@@ -36,13 +36,6 @@ QString registryFolder(RegistryRoot root, const QString& key, const QString& val
     return withoutTrailingSeparators(text);
 }
 
-QString orcadFolder()
-{
-    QString icon;
-    if (!ReadRegistryString(RegistryRoot::ClassesRoot, QStringLiteral("OrcadDesign-FileType\\DefaultIcon"), {}, icon))
-        return {};
-    return withoutTrailingSeparators(folderAboveTools(icon));
-}
 
 QString versionKey(const QString& cadVersion)
 {
@@ -98,6 +91,14 @@ QByteArray filledTemplate(const QByteArray& text, const QString& pluginLibrary)
 
 } // namespace
 
+QString OrcadFolder()
+{
+    QString icon;
+    if (!ReadRegistryString(RegistryRoot::ClassesRoot, QStringLiteral("OrcadDesign-FileType\\DefaultIcon"), {}, icon))
+        return {};
+    return withoutTrailingSeparators(folderAboveTools(icon));
+}
+
 QString folderAboveTools(const QString& iconPath)
 {
     static const QRegularExpression toolsFolder(QStringLiteral("(^|[\\\\/])tools([\\\\/]|$)"));
@@ -117,7 +118,7 @@ QString pluginVersionKey(const QString* curVer, const QString& cadVersion)
 
 std::optional<ScriptDeployment> DeploLoftquill(const QString& cadVersion)
 {
-    ScriptDeployment deployment{orcadFolder(), {}};
+    ScriptDeployment deployment{OrcadFolder(), {}};
     if (deployment.orcadFolder.isEmpty()) {
         LOG(ERROR) << "OrCAD deployment: OrCAD's folder is not known";
         return std::nullopt;

@@ -23,6 +23,10 @@ struct ScriptDeployment {
 // first step that fails (also a script that cannot be read).
 std::optional<ScriptDeployment> DeploLoftquill(const QString& cadVersion);
 
+// OrCAD's folder on this machine (above "tools" in its design file type's
+// icon); empty when the registry does not name one.
+QString OrcadFolder();
+
 // The folder above the folder named "tools" in `iconPath` (its first such
 // folder); the path as it is when it has none; empty when nothing stands
 // before "tools". Separators may be "\" or "/".

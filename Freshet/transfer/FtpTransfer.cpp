@@ -144,6 +144,11 @@ bool FtpTransfer::perform(void* handle)
     return code == CURLE_OK;
 }
 
+bool FtpTransfer::remoteFileWasMissing() const
+{
+    return m_lastFailure.code == CURLE_REMOTE_FILE_NOT_FOUND;
+}
+
 bool FtpTransfer::FtpDownload(const QString& remotePath, const QString& localPath)
 {
     UpdateSteps::step();

@@ -51,6 +51,8 @@ public:
         QString text;
     };
     const Failure& lastFailure() const { return m_lastFailure; }
+    // Whether the last transfer failed because the remote file is not there.
+    bool remoteFileWasMissing() const;
 
     // A server text that can stand in a URL as a host (a name or an address,
     // without "/", "@", "?", "#", blanks or control characters).

@@ -10,6 +10,7 @@
 #include "shared/modal/ModalBox.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -109,6 +110,8 @@ bool UploadSession::codeListAdmitsAll()
         inform(QStringLiteral("签名清单不认可，未发布任何文件:\n") + reason);
         return false;
     }
+    if (!serverListsAreNotNewer(*list))
+        return false;
     const ItemPolicy policy(m_root, m_programPath, m_files.downloads(), m_files.signers(), &*list);
     QString refused;
     for (const QString& key : m_changed + m_new) {
@@ -125,11 +128,44 @@ bool UploadSession::codeListAdmitsAll()
 
 // Beside the manifest of the update folder, and in the root folder, where
 // the workstations that read their manifest there (CAPP, office) look.
+QStringList UploadSession::codeListFolders()
+{
+    return {remoteUpdateFolder(), m_files.GetFtpRootFolder(m_request) + QLatin1Char('/')};
+}
+
+// Workstations refuse a list signed before the newest they accepted, so a
+// list older than the server's would stop every update that follows. A
+// server's list that no accepted signer signed is no workstation's either.
+bool UploadSession::serverListsAreNotNewer(const SignedCodeList& list)
+{
+    FtpTransfer& transfer = FtpTransfer::instance();
+    const QString fetched = QDir(m_files.downloads()).filePath(QStringLiteral("Server") + QLatin1String(UpdateTree::kCodeList));
+    for (const QString& folder : codeListFolders()) {
+        QFile::remove(fetched);
+        if (!transfer.FtpDownload(folder + QLatin1String(UpdateTree::kCodeList), fetched)) {
+            if (transfer.remoteFileWasMissing())
+                continue;
+            inform(failureText(transfer.lastFailure()));
+            return false;
+        }
+        QString ignored;
+        const std::optional<SignedCodeList> server = SignedCodeList::read(fetched, m_files.signers(), ignored);
+        QFile::remove(fetched);
+        if (server && list.signedAt() < server->signedAt()) {
+            inform(QStringLiteral("本地签名清单（%1 签名）早于服务器上的签名清单（%2 签名，%3），未发布任何文件。")
+                       .arg(QString::fromStdString(list.signedAt()), QString::fromStdString(server->signedAt()),
+                            folder + QLatin1String(UpdateTree::kCodeList)));
+            return false;
+        }
+    }
+    return true;
+}
+
 bool UploadSession::publishCodeList()
 {
     FtpTransfer& transfer = FtpTransfer::instance();
     const QString name = QLatin1String(UpdateTree::kCodeList);
-    for (const QString& folder : {remoteUpdateFolder(), m_files.GetFtpRootFolder(m_request) + QLatin1Char('/')}) {
+    for (const QString& folder : codeListFolders()) {
         if (!transfer.FtpUploadReplacing(folder + name, m_files.codeList())) {
             inform(failureText(transfer.lastFailure()));
             return false;

@@ -8,14 +8,15 @@
 #include <QStringList>
 
 class CProgressDlg;
+class SignedCodeList;
 
 // Publishes a reference workstation's installed files to the FTP update
 // tree, the reverse of an update: PrepareUpload, DecideUploads, then
 // UploadLocalChanges. The server's account is the one FtpTransfer holds.
 //
-// Nothing goes up unless the tree's signed list (SignedCodeList) is there and
-// the item policy (ItemPolicy) admits every item with it, as a workstation
-// would. The files go up first, then the list; the server's manifest, with their entries written
+// Nothing goes up unless the tree's signed list (SignedCodeList) is there,
+// is not older than a list the server already holds, and the item policy
+// (ItemPolicy) admits every item with it, as a workstation would. The files go up first, then the list; the server's manifest, with their entries written
 // into a copy of it, goes last, under a temporary name renamed into place.
 // A run that fails on the way leaves the server's manifest as it was, so
 // clients never see entries whose files are not there (the files already
@@ -44,6 +45,8 @@ private:
     bool uploadItems(const QStringList& keys, bool changed, CProgressDlg& progress);
     bool uploadItem(const QString& key, bool changed);
     bool codeListAdmitsAll();
+    bool serverListsAreNotNewer(const SignedCodeList& list);
+    QStringList codeListFolders();
     bool publishCodeList();
     bool publishManifest();
     QString remotePath(const QString& relativePath);

@@ -6,6 +6,7 @@
 
 #include "Freshet/dialogs/CFreshetDlg.h"
 #include "Freshet/manifest/FileManifest.h"
+#include "Freshet/trust/SignedCodeList.h"
 #include "shared/modal/testsupport/ScriptedAnswerer.h"
 #include "testing/TableRow.h"
 
@@ -127,8 +128,8 @@ TEST_F(AdministratorDialog, UploadSendsNewerAndLocalOnlyFilesThenTheManifest)
 {
     const SmallUpdate update(scenario);
     scenario.installed(update.after);
-    scenario.signInstalledTree();
     scenario.offered(update.before);
+    scenario.signInstalledTree();
 
     click("1004", {QMessageBox::Yes, QMessageBox::Ok});
     EXPECT_EQ(shownTexts(), (QStringList{"检查到更新，是否自动更新？", "集成更新完成！"}));
@@ -152,8 +153,8 @@ TEST_F(AdministratorDialog, EqualTimesUploadNothing)
 {
     const SmallUpdate update(scenario);
     scenario.installed(update.after);
-    scenario.signInstalledTree();
     scenario.offered(update.after);
+    scenario.signInstalledTree();
     click("1004", {QMessageBox::Ok});
     EXPECT_EQ(shownTexts(), QStringList{"没检查到需要更新的文件！"});
     EXPECT_EQ(scenario.server.commandLog().find("STOR"), std::string::npos) << scenario.server.commandLog();
@@ -166,8 +167,8 @@ TEST_F(AdministratorDialog, GroupTheServerLacksJoinsItsSummary)
     local.push_back(Item{"Inventor_2020", "\\plugin\\inventor2020\\InventorAddin.so", UpdateScenario::kNew,
                          scenario.nativeCode("2020 module", "release")});
     scenario.installed(local);
-    scenario.signInstalledTree();
     scenario.offered(update.after);
+    scenario.signInstalledTree();
 
     click("1004", {QMessageBox::Yes, QMessageBox::Ok});
     const FileManifest published = serverManifestLoaded();
@@ -183,12 +184,40 @@ TEST_F(AdministratorDialog, PathsDifferingInCaseAreRefused)
     std::vector<Item> local = update.after;
     local[1].relativePath = "\\plugin\\inventor\\Menu.mnu";
     scenario.installed(local);
-    scenario.signInstalledTree();
     scenario.offered(update.before);
+    scenario.signInstalledTree();
     const std::string manifest = serverManifest();
 
     click("1004", {QMessageBox::Yes, QMessageBox::Ok, QMessageBox::Ok});
     EXPECT_EQ(shownTexts(), (QStringList{"检查到更新，是否自动更新？", "文件相对路径不一致！", "集成更新失败！"}));
+    EXPECT_EQ(serverManifest(), manifest);
+}
+
+// A list signed before the one the server holds would be refused by every
+// workstation that accepted the server's: nothing goes up, and the box names
+// both times.
+TEST_F(AdministratorDialog, ListOlderThanTheServersSendsNothing)
+{
+    const SmallUpdate update(scenario);
+    scenario.installed(update.after);
+    scenario.signInstalledTree();
+    scenario.offered(update.before);
+    const std::string manifest = serverManifest();
+    const QString signers = QString::fromStdString(scenario.install.updateFolder("Signers"));
+    QString reason;
+    const auto local = SignedCodeList::read(QString::fromStdString(scenario.install.updateFolder("CodeList.sig")), signers, reason);
+    const auto server = SignedCodeList::read(QString::fromStdString(scenario.server.home("plm/common/Update/CodeList.sig")),
+                                             signers, reason);
+    ASSERT_TRUE(local && server) << reason.toStdString();
+
+    click("1004", {QMessageBox::Yes, QMessageBox::Ok, QMessageBox::Ok});
+    const QStringList shown = shownTexts();
+    ASSERT_EQ(shown.size(), 3) << shown.join(" / ").toStdString();
+    EXPECT_TRUE(shown[1].contains(QString::fromStdString(local->signedAt()))
+                && shown[1].contains(QString::fromStdString(server->signedAt())))
+        << shown[1].toStdString();
+    EXPECT_EQ(shown[2], QStringLiteral("集成更新失败！"));
+    EXPECT_EQ(scenario.server.commandLog().find("STOR"), std::string::npos) << scenario.server.commandLog();
     EXPECT_EQ(serverManifest(), manifest);
 }
 
@@ -249,8 +278,8 @@ TEST_F(AdministratorDialog, FailureHalfWayLeavesTheServersManifest)
     std::vector<Item> local = update.after;
     local.push_back(Item{"Inventor_Common", "\\plugin\\blocked\\c.lsp", UpdateScenario::kNew, "c"});
     scenario.installed(local);
-    scenario.signInstalledTree();
     scenario.offered(update.before);
+    scenario.signInstalledTree();
     scenario.server.put("plm/plugin/blocked", "a file in the folder's place");
     const std::string manifest = serverManifest();
 

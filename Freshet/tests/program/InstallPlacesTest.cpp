@@ -17,19 +17,30 @@ namespace fs = std::filesystem;
 namespace {
 
 
-TEST(InstallPlaces, InstallBelowALongerFolderNameWritesOnlyBelowIt)
+// An installation below a folder that looks like another's update folder
+// writes only below its own root.
+class InstallBelowAFolder : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(InstallBelowAFolder, WritesOnlyBelowItsRoot)
 {
+    const QString below = QString::fromLatin1(GetParam());
     UpdateScenario scenario(UpdaterInstall::staged());
-    scenario.install.moveTo("P/common/Updates/K");
+    scenario.install.moveTo(("P/" + below).toStdString());
     offerSmallUpdate(scenario);
     const std::string above = fs::path(scenario.install.root()).parent_path().parent_path().parent_path().string();
-    const std::string aboveBefore = UpdateScenario::hashOf(above, {QStringLiteral("common/Updates/K")});
+    const std::string aboveBefore = UpdateScenario::hashOf(above, {below});
 
     const UpdaterInstall::Run run = scenario.run("1002", QStringLiteral("Inventor"), unattended);
     EXPECT_EQ(run.exitCode, 102) << run.errorOutput.toStdString();
     EXPECT_EQ(readFile(scenario.install.root("plugin/inventor/new/b.lsp")), "new b");
-    EXPECT_EQ(UpdateScenario::hashOf(above, {QStringLiteral("common/Updates/K")}), aboveBefore);
+    EXPECT_EQ(UpdateScenario::hashOf(above, {below}), aboveBefore);
 }
+
+INSTANTIATE_TEST_SUITE_P(InstallPlaces, InstallBelowAFolder,
+                         ::testing::Values("common/Updates/K", "common/Update/K"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return info.index == 0 ? std::string("LongerFolderName") : std::string("AnotherUpdateFolder");
+                         });
 
 // The updater directly in the install root: the tree updates, and the
 // updater's own files there stay out of reach.
@@ -51,15 +62,16 @@ TEST(InstallPlaces, UpdaterInTheInstallRootUpdatesTheTree)
 }
 
 // Runs the installed updater as the user `uid` of the installation's group,
-// with the umask of a shared installation.
-UpdaterInstall::Run runAs(UpdateScenario& scenario, int uid, const QString& flag)
+// with the umask of a shared installation unless another is named.
+UpdaterInstall::Run runAs(UpdateScenario& scenario, int uid, const QString& flag, const char* umask = "002")
 {
     kelto::testing::HelperProcess process;
     process.keepErrorOutputApart();
     UpdaterInstall::Run run;
     const QStringList arguments =
         QStringList{QStringLiteral("--reuid=%1").arg(uid), QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups"),
-                    QStringLiteral("/bin/sh"), QStringLiteral("-c"), QStringLiteral("umask 002; exec \"$0\" \"$@\""),
+                    QStringLiteral("/bin/sh"), QStringLiteral("-c"),
+                    QStringLiteral("umask %1; exec \"$0\" \"$@\"").arg(QLatin1String(umask)),
                     QString::fromStdString(scenario.install.updateFolder("Updater"))}
         + scenario.arguments(flag);
     if (process.start(QStringLiteral("/usr/bin/setpriv"), arguments, unattended + QStringList{QStringLiteral("HOME=/tmp")})
@@ -69,17 +81,26 @@ UpdaterInstall::Run runAs(UpdateScenario& scenario, int uid, const QString& flag
     return run;
 }
 
-TEST(InstallPlaces, SecondUserUpdatesAfterTheFirst)
-{
-    if (::geteuid() != 0 || !fs::exists("/usr/bin/setpriv"))
-        GTEST_SKIP() << "needs root to run the updater as two other users";
-    UpdateScenario scenario(UpdaterInstall::staged());
-    SmallUpdate update = offerSmallUpdate(scenario);
-    const fs::path shared = fs::path(scenario.install.root()).parent_path();
-    fs::permissions(shared, fs::perms::all);
-    for (const auto& entry : fs::recursive_directory_iterator(shared))
-        fs::permissions(entry.path(), fs::perms::all);
+// An installation that every user may write, as a shared one is set up, with
+// the small update offered.
+class SharedInstall : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (::geteuid() != 0 || !fs::exists("/usr/bin/setpriv"))
+            GTEST_SKIP() << "needs root to run the updater as two other users";
+        const fs::path shared = fs::path(scenario.install.root()).parent_path();
+        fs::permissions(shared, fs::perms::all);
+        for (const auto& entry : fs::recursive_directory_iterator(shared))
+            fs::permissions(entry.path(), fs::perms::all);
+    }
 
+    UpdateScenario scenario{UpdaterInstall::staged()};
+    SmallUpdate update{offerSmallUpdate(scenario)};
+};
+
+TEST_F(SharedInstall, SecondUserUpdatesAfterTheFirst)
+{
     const UpdaterInstall::Run first = runAs(scenario, 65534, QStringLiteral("1002"));
     ASSERT_EQ(first.exitCode, 102) << first.errorOutput.toStdString();
     update.after[1].time = "2025-09-01/12:00";
@@ -88,6 +109,25 @@ TEST(InstallPlaces, SecondUserUpdatesAfterTheFirst)
     const UpdaterInstall::Run second = runAs(scenario, 65533, QStringLiteral("1002"));
     EXPECT_EQ(second.exitCode, 102) << second.errorOutput.toStdString();
     EXPECT_EQ(readFile(scenario.install.root("plugin/inventor/menu.mnu")), "newer menu");
+}
+
+// The first user's umask closed the work folder to the others: the second
+// is told which folder it cannot write, and nothing is done.
+TEST_F(SharedInstall, SecondUserWhoCannotWriteTheWorkFolderIsTold)
+{
+    fs::remove_all(scenario.install.updateFolder("TempUpdate"));
+
+    const UpdaterInstall::Run first = runAs(scenario, 65534, QStringLiteral("1002"), "022");
+    ASSERT_EQ(first.exitCode, 102) << first.errorOutput.toStdString();
+    update.after[1].time = "2025-09-01/12:00";
+    update.after[1].content = "newer menu";
+    scenario.offered(update.after);
+    const std::string before = scenario.treeHash();
+    const UpdaterInstall::Run second = runAs(scenario, 65533, QStringLiteral("1002"));
+    EXPECT_EQ(second.exitCode, 103) << second.errorOutput.toStdString();
+    EXPECT_TRUE(second.errorOutput.contains(QString::fromStdString(scenario.install.updateFolder("TempUpdate"))))
+        << second.errorOutput.toStdString();
+    EXPECT_EQ(scenario.treeHash(), before);
 }
 
 } // namespace

@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 using kelto::testing::readFile;
@@ -41,39 +43,98 @@ TEST(SelfReplacement, SignedCopyReplacesTheReadOnlyInstalledUpdater)
         [&] { return readFile(scenario.install.updateFolder("Updater")) == copy; }, std::chrono::seconds(30)));
 }
 
-// The copy replaces nothing while a run holds the install's lock, and does
-// once the lock is let go.
-TEST(SelfReplacement, CopyWaitsForTheRunningUpdateToEnd)
+// The run killed while its box "update finished" stands: the copy it
+// started before the box still replaces the installed updater.
+TEST(SelfReplacement, RunKilledDuringItsFinishBoxStillReplacesTheUpdater)
 {
     UpdateScenario scenario;
+    const std::string installed = readFile(UpdaterInstall::testBuild());
+    const std::string copy = scenario.nativeCode(installed.substr(4), "release");
+    scenario.installed({shared, Item{"Inventor_Common", updaterPath, UpdateScenario::kOld, installed}});
+    scenario.offered({shared, Item{"Inventor_Common", updaterPath, UpdateScenario::kNew, copy}});
+
+    kelto::testing::HelperProcess& run = scenario.install.start(scenario.arguments("1002"));
+    ASSERT_TRUE(kelto::testing::waitUntil(
+        [&] { return scenario.install.boxes().contains(QStringLiteral("更新完成")); }, std::chrono::seconds(60)))
+        << scenario.install.boxes().toStdString();
+    ::kill(static_cast<pid_t>(run.pid()), SIGKILL);
+    ASSERT_TRUE(run.waitForExit(std::chrono::seconds(30)));
+
+    EXPECT_TRUE(kelto::testing::waitUntil(
+        [&] { return readFile(scenario.install.updateFolder("Updater")) == copy; }, std::chrono::seconds(30)));
+}
+
+// A copy in "TempUpdate" signed by "release" and named for the updater by
+// the installation's accepted list, over an installed "old updater"; its path.
+std::string signedListedCopy(UpdateScenario& scenario)
+{
     UpdaterInstall& install = scenario.install;
-    install.write("common/Update/Updater", "old updater");
     const std::string copy = install.updateFolder("TempUpdate/Updater");
     fs::create_directories(fs::path(copy).parent_path());
     fs::copy_file(UpdaterInstall::testBuild(), copy);
-    ASSERT_EQ(scenario.keys.sign("release", copy), 0);
-    auto running = std::make_unique<kelto::win::FileLock>(install.updateFolder("TempUpdate/UpdateLock"));
-    ASSERT_TRUE(running->isLocked());
+    EXPECT_EQ(scenario.keys.sign("release", copy), 0);
+    install.write(install.programFolder() + "/Updater", readFile(copy));
+    scenario.signInstalledTree();
+    install.write(install.programFolder() + "/Updater", "old updater");
+    return copy;
+}
 
+// The copy started for the installed updater, with the install's lock held
+// by a run, once it waits for that lock.
+class WaitingCopy : public ::testing::Test {
+protected:
+    WaitingCopy() : copy(signedListedCopy(scenario))
+    {
+        running = std::make_unique<kelto::win::FileLock>(scenario.install.updateFolder("TempUpdate/UpdateLock"));
+        EXPECT_TRUE(running->isLocked());
+        EXPECT_TRUE(process.start(QString::fromStdString(copy), {QString::fromStdString(
+                                                                    "<Replace_File>" + scenario.install.updateFolder("Updater")
+                                                                    + "</Replace_File>")}));
+        const auto holdsTheLockFile = [&] {
+            std::error_code error;
+            for (const auto& link : fs::directory_iterator("/proc/" + std::to_string(process.pid()) + "/fd", error)) {
+                if (fs::read_symlink(link.path(), error) == scenario.install.updateFolder("TempUpdate/UpdateLock"))
+                    return true;
+            }
+            return false;
+        };
+        EXPECT_TRUE(kelto::testing::waitUntil(holdsTheLockFile, std::chrono::seconds(30)));
+    }
+
+    UpdateScenario scenario;
+    const std::string copy;
+    std::unique_ptr<kelto::win::FileLock> running;
     kelto::testing::HelperProcess process;
-    ASSERT_TRUE(process.start(QString::fromStdString(copy),
-                              {QString::fromStdString("<Replace_File>" + install.updateFolder("Updater") + "</Replace_File>")}));
-    const auto holdsTheLockFile = [&] {
-        std::error_code error;
-        for (const auto& link : fs::directory_iterator("/proc/" + std::to_string(process.pid()) + "/fd", error)) {
-            if (fs::read_symlink(link.path(), error) == install.updateFolder("TempUpdate/UpdateLock"))
-                return true;
-        }
-        return false;
-    };
-    ASSERT_TRUE(kelto::testing::waitUntil(holdsTheLockFile, std::chrono::seconds(30)));
+};
+
+// The copy replaces nothing while a run holds the install's lock, and does
+// once the lock is let go.
+TEST_F(WaitingCopy, WaitsForTheRunningUpdateToEnd)
+{
     EXPECT_TRUE(process.running());
-    EXPECT_EQ(readFile(install.updateFolder("Updater")), "old updater");
+    EXPECT_EQ(readFile(scenario.install.updateFolder("Updater")), "old updater");
 
     running.reset();
     ASSERT_TRUE(process.waitForExit(std::chrono::seconds(30)));
     EXPECT_EQ(process.exitCode(), 100);
-    EXPECT_EQ(readFile(install.updateFolder("Updater")), readFile(copy));
+    EXPECT_EQ(readFile(scenario.install.updateFolder("Updater")), readFile(copy));
+}
+
+// Another file put at the copy's path during its wait (as a later run of a
+// hostile server could): the copy writes the bytes it read and verified.
+TEST_F(WaitingCopy, SwappedDuringItsWaitWritesTheBytesItVerified)
+{
+    const std::string verified = readFile(copy);
+    const std::string swapped = copy + ".swapped";
+    {
+        std::ofstream script(swapped, std::ios::binary);
+        script << "#!/bin/sh\nexit 0\n";
+    }
+    fs::rename(swapped, copy);
+
+    running.reset();
+    ASSERT_TRUE(process.waitForExit(std::chrono::seconds(30)));
+    EXPECT_EQ(readFile(scenario.install.updateFolder("Updater")), verified);
 }
 
 // Run 1 installs a signed copy, which waits for that run to end. Within the
@@ -133,22 +194,30 @@ INSTANTIATE_TEST_SUITE_P(Copies, UntrustedCopy,
                                            UntrustedRow{"SignedByAStranger", "stranger", false}),
                          kelto::testing::CaseName());
 
-// A copy started by hand with a path: it replaces only the updater above it.
+// A copy started by hand with a path: it replaces only the updater above it,
+// and only with bytes an accepted signer signed and the accepted list (here
+// naming the installed bytes) names for it.
 struct ReplaceRow {
     const char* name;
     const char* copyAt;    // below the update folder
     const char* target;    // below the install root
+    const char* key;       // "" unsigned
 };
 
 class ReplaceRefusal : public ::testing::TestWithParam<ReplaceRow> {};
 
 TEST_P(ReplaceRefusal, LeavesEveryFileAsItWas)
 {
-    UpdaterInstall install;
+    UpdateScenario scenario;
+    UpdaterInstall& install = scenario.install;
     const std::string target = install.write(GetParam().target, "keep me");
+    scenario.signInstalledTree();
     const std::string copy = install.updateFolder(GetParam().copyAt);
     fs::create_directories(fs::path(copy).parent_path());
     fs::copy_file(UpdaterInstall::testBuild(), copy, fs::copy_options::overwrite_existing);
+    if (*GetParam().key) {
+        ASSERT_EQ(scenario.keys.sign(GetParam().key, copy), 0);
+    }
     kelto::testing::HelperProcess process;
     process.keepErrorOutputApart();
     ASSERT_TRUE(process.start(QString::fromStdString(copy),
@@ -161,9 +230,12 @@ TEST_P(ReplaceRefusal, LeavesEveryFileAsItWas)
 
 INSTANTIATE_TEST_SUITE_P(
     Copies, ReplaceRefusal,
-    ::testing::Values(ReplaceRow{"AnotherFileNamed", "TempUpdate/Updater", "common/Update/other.bin"},
-                      ReplaceRow{"AFileOfAnotherFolder", "TempUpdate/Updater", "plugin/Updater"},
-                      ReplaceRow{"CopyOutsideTempUpdate", "Elsewhere/Updater", "common/Update/Updater"}),
+    ::testing::Values(ReplaceRow{"AnotherFileNamed", "TempUpdate/Updater", "common/Update/other.bin", ""},
+                      ReplaceRow{"AFileOfAnotherFolder", "TempUpdate/Updater", "plugin/Updater", ""},
+                      ReplaceRow{"CopyOutsideTempUpdate", "Elsewhere/Updater", "common/Update/Updater", ""},
+                      ReplaceRow{"UnsignedCopy", "TempUpdate/Updater", "common/Update/Updater", ""},
+                      ReplaceRow{"CopySignedByAStranger", "TempUpdate/Updater", "common/Update/Updater", "stranger"},
+                      ReplaceRow{"SignedCopyTheListDoesNotName", "TempUpdate/Updater", "common/Update/Updater", "release"}),
     kelto::testing::CaseName());
 
 } // namespace

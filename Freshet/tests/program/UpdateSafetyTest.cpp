@@ -74,6 +74,32 @@ TEST(UpdateSafety, FolderLinkedOutsideTheRootFailsBeforeAnythingIsReplaced)
     EXPECT_EQ(scenario.treeHash(), before);
 }
 
+// A journal in the work folder that names a folder outside the tree, as a
+// user who can write that folder could leave it: its "rollback" would put a
+// planted backup over a file there. The run settles nothing and says which
+// journal it refuses.
+TEST(UpdateSafety, JournalNamingAnOutsideFolderIsRefused)
+{
+    UpdateScenario scenario;
+    offerSmallUpdate(scenario);
+    kelto::testing::TempDir outside;
+    const std::string victim = outside.write("victim.txt", "untouched");
+    const std::string journal = scenario.install.updateFolder("TempUpdate/UpdateJournal");
+    scenario.install.write(scenario.install.programFolder() + "/TempUpdate/Backup/victim.txt", "planted");
+    scenario.install.write(scenario.install.programFolder() + "/TempUpdate/UpdateJournal",
+                           "kelto-update-journal 1\nstate committing\nplace " + outside.path() + "\nentry 1\t" + victim
+                               + "\t{work}/Staged/victim.txt\t{work}/Backup/victim.txt\n");
+    const std::string outsideBefore = UpdateScenario::hashOf(outside.path());
+    const std::string before = scenario.treeHash();
+
+    const UpdaterInstall::Run run = scenario.run("1002");
+    EXPECT_EQ(run.exitCode, 103);
+    EXPECT_TRUE(run.boxes.contains(QString::fromStdString(journal))) << run.boxes.toStdString();
+    EXPECT_EQ(readFile(victim), "untouched");
+    EXPECT_EQ(UpdateScenario::hashOf(outside.path()), outsideBefore);
+    EXPECT_EQ(scenario.treeHash(), before);
+}
+
 // Each download stays below its own limit, and the whole run below its own:
 // past it the run fails with the tree as it was.
 TEST(UpdateSafety, RunLargerThanItsLimitChangesNothing)
