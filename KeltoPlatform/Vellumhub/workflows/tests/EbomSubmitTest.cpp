@@ -372,11 +372,22 @@ TEST_F(EbomSubmitTest, NoEbomIsPostedWhileItsLinksCannotBeRead)
     EXPECT_EQ(writeBackCodes(), QList<int>{PipeCmd_WriteEbom});
 }
 
-TEST_F(EbomSubmitTest, ALinkSearchThatFailedWhenTheWizardOpenedStopsTheFirstSubmit)
+// A link search of the wizard's first show that the server did not answer,
+// or answered with children of another type, says nothing of the links: the
+// first Submit posts nothing and reads them again, the next one posts.
+struct UnreadLinksCase {
+    std::string name;
+    int status;
+    QString body;
+};
+
+class UnreadLinksTest : public EbomSubmitTest, public ::testing::WithParamInterface<UnreadLinksCase> {};
+
+TEST_P(UnreadLinksTest, TheFirstSubmitPostsNothing)
 {
     const QMap<QString, QString> before = serverLinks();
-    replyNext(kEbomLinksPath, 500, QString());
-    m_answers->push(closeNotice());  // the link search's request error
+    replyNext(kEbomLinksPath, GetParam().status, GetParam().body);
+    m_answers->push(closeNotice());  // the link search's error
     openWizard();
     m_answers->push(closeNotice());  // the refusal
     click(*m_wizard, "pushButton_next");
@@ -399,23 +410,13 @@ TEST_F(EbomSubmitTest, ALinkSearchThatFailedWhenTheWizardOpenedStopsTheFirstSubm
               (QMap<QString, QString>{{"P-1001", "update bl-2001-1"}, {"P-1003", "add "}, {"P-1002", "delete bl-2001-2"}}));
 }
 
-// A link search answered with a count of another type says nothing of the
-// links: the first Submit posts nothing.
-TEST_F(EbomSubmitTest, ALinkReplyOfTheWrongTypeIsNoLinkSearch)
-{
-    replyNext(kEbomLinksPath, 200,
-              QStringLiteral(R"({"code":200,"data":[{"id":"m-2001","childrenCount":"2","children":[]}]})"));
-    m_answers->push(closeNotice());  // the reply's analysis error
-    openWizard();
-    m_answers->push(closeNotice());  // the refusal
-    click(*m_wizard, "pushButton_next");
-    click(docStep(), "pushButton_submit");
-    ASSERT_TRUE(settled());
-
-    ASSERT_EQ(m_answers->records().size(), 2);
-    EXPECT_TRUE(m_answers->records().at(1).texts.join(" ").contains(kLinksUnread));
-    EXPECT_TRUE(submitted().isEmpty());
-}
+INSTANTIATE_TEST_SUITE_P(
+    FirstShow, UnreadLinksTest,
+    ::testing::Values(UnreadLinksCase{"RequestFailed", 500, QString()},
+                      UnreadLinksCase{"CountOfAnotherType", 200,
+                                      QStringLiteral(R"({"code":200,"data":[{"id":"m-2001","childrenCount":"2",)"
+                                                     R"("children":[]}]})")}),
+    kelto::testing::CaseName());
 
 TEST_F(EbomSubmitTest, AMaterialDetailQueryThatFailsDuringSubmitStopsIt)
 {
